@@ -1,0 +1,171 @@
+#pragma once
+// The one road to the database: a small interface with two back-ends (the SQLite file
+// through SQLCipher, and ODBC). Results are fully fetched into memory, so any number of
+// them may be open at once and other statements may run while one is walked.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace Db {
+
+// The SQL dialect. The file road (IsAccessDatabase) is always SqliteFile here.
+enum class BackendKind { SqliteFile, SqlServer, MySql };
+
+// A statement: text with '?' placeholders and the values bound to them, in order.
+// Appenders keep the statement shapes of the callers while every outside value is bound.
+class SqlStatement {
+public:
+    SqlStatement() = default;
+    SqlStatement(const QString &text) : m_text(text) {}               // NOLINT: implicit on purpose
+    SqlStatement(const char *text) : m_text(QString::fromUtf8(text)) {} // NOLINT
+    SqlStatement(const QString &text, const QVariantList &params) : m_text(text), m_params(params) {}
+
+    // Plain SQL text (never outside input).
+    SqlStatement &sql(const QString &text) { m_text += text; return *this; }
+    // A bound text, normalised as General::QuoteSqlText does but without doubling: trimmed,
+    // empty -> defaultValue ("/" unless given).
+    SqlStatement &text(const QString &value, const QString &defaultValue = QStringLiteral("/"));
+    // A bound text exactly as given (no trim, no "/").
+    SqlStatement &rawText(const QString &value);
+    SqlStatement &integer(qint64 value);
+    SqlStatement &number(double value);
+    // A bound date-time through the codec ("yyyy-mm-dd hh:mm:ss"); an invalid date binds EmptyDate.
+    SqlStatement &date(const QDateTime &value);
+    SqlStatement &date(const QDate &value);
+    SqlStatement &null();
+    // "(?,?,...)" bound from the list; an empty list gives "(NULL)", which matches nothing.
+    SqlStatement &inList(const QVector<qint64> &ids);
+    SqlStatement &inList(const QStringList &values);
+    // Appends another statement with its values.
+    SqlStatement &append(const SqlStatement &other);
+
+    const QString &textSql() const { return m_text; }
+    const QVariantList &params() const { return m_params; }
+    bool isEmpty() const { return m_text.isEmpty(); }
+    void clear() { m_text.clear(); m_params.clear(); }
+
+private:
+    QString m_text;
+    QVariantList m_params;
+};
+
+// The last error of a connection. It stays pending until the caller clears it:
+// a later successful statement does not clear it.
+struct DbError {
+    int number = 0;            // 0 = no error; the engine's code otherwise
+    QString sqlState;          // ODBC SQLSTATE, or a SQLite code as text
+    QString description;       // never holds a secret
+    bool missingObject = false; // "no such table / column" (and nothing else)
+    bool passwordRefused = false; // the file's key was refused (stands for the engine's 3031)
+    bool isError() const { return number != 0; }
+};
+
+// A fully fetched result: a cursor over rows, columns by position (from 0) and by name.
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(QStringList columns, QVector<QVariantList> rows);
+
+    int recordCount() const { return m_rows.size(); }   // exact
+    int RecordCount() const { return recordCount(); }
+    bool eof() const { return m_pos >= m_rows.size(); }
+    bool bof() const { return m_pos < 0; }
+    bool EOF_() const { return eof(); }
+    void moveFirst() { m_pos = 0; }
+    void moveNext() { if (m_pos < m_rows.size()) ++m_pos; }
+    void moveLast() { m_pos = m_rows.isEmpty() ? 0 : m_rows.size() - 1; }
+    void move(int row) { m_pos = row; }
+    int position() const { return m_pos; }
+    void close() { m_rows.clear(); m_columns.clear(); m_pos = 0; }
+
+    int columnCount() const { return m_columns.size(); }
+    const QStringList &columns() const { return m_columns; }
+    int columnIndex(const QString &name) const; // case-blind, -1 when absent
+
+    // Current row. Out of range (or at eof) gives a null value.
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    bool isNull(int column) const { return value(column).isNull(); }
+    bool isNull(const QString &name) const { return value(name).isNull(); }
+    // Typed reads: null -> "" / 0 / 0.0 / invalid date.
+    QString text(int column) const;
+    QString text(const QString &name) const;
+    qint64 toInt(int column) const;
+    qint64 toInt(const QString &name) const;
+    double toDouble(int column) const;
+    double toDouble(const QString &name) const;
+    QDateTime toDateTime(int column) const;   // through the codec
+    QDateTime toDateTime(const QString &name) const;
+    QDate toDate(int column) const { return toDateTime(column).date(); }
+    QDate toDate(const QString &name) const { return toDateTime(name).date(); }
+
+    // Direct row access (for bulk readers).
+    const QVector<QVariantList> &rows() const { return m_rows; }
+
+private:
+    QStringList m_columns;
+    QVector<QVariantList> m_rows;
+    int m_pos = 0;
+};
+
+class Database {
+public:
+    virtual ~Database() = default;
+
+    virtual BackendKind kind() const = 0;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+    // Runs a statement that returns no rows. False on failure (the error is pending).
+    virtual bool execute(const SqlStatement &stmt) = 0;
+    // Runs a query and fetches every row. False on failure (rs is left empty).
+    virtual bool query(const SqlStatement &stmt, Recordset &rs) = 0;
+    // Rows changed by the last execute.
+    virtual qint64 rowsAffected() const = 0;
+
+    // Transactions nest: the outermost begin is a real one (IMMEDIATE on the file),
+    // inner ones are savepoints. Commit or rollback with nothing open is a no-op.
+    bool beginTrans();
+    bool commitTrans();
+    bool rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // The pending error, kept until clearError().
+    const DbError &lastError() const { return m_error; }
+    bool hasError() const { return m_error.isError(); }
+    void clearError() { m_error = DbError(); }
+
+    // Statements sent to the engine since the last reset (for tests and benchmarks).
+    qint64 statementCount() const { return m_statementCount; }
+    void resetStatementCount() { m_statementCount = 0; }
+
+protected:
+    virtual bool rawExecute(const QString &sql) = 0; // no parameters, used for transaction control
+    void setError(const DbError &e) { m_error = e; }
+    void countStatement() { ++m_statementCount; }
+
+private:
+    DbError m_error;
+    int m_depth = 0;
+    qint64 m_statementCount = 0;
+};
+
+// Opens the file road. password empty = a plain SQLite file. create: make the file when missing.
+// On failure returns nullptr and fills *error (passwordRefused set for a wrong key).
+std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &password, bool create, DbError *error);
+// Opens an ODBC connection with a connect text (never shown in a message).
+std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error);
+
+// The one date codec: database form "yyyy-mm-dd hh:mm:ss". An invalid value encodes EmptyDate.
+namespace DateCodec {
+QString encode(const QDateTime &value);
+QString encode(const QDate &value);
+QDateTime decode(const QVariant &value); // accepts the database form, ISO forms, "dd/mm/yyyy[ hh:mm[:ss]]"
+}
+
+} // namespace Db

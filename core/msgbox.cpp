@@ -1,0 +1,68 @@
+#include "core/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Msg {
+namespace {
+Answerer &answererSlot() { static Answerer a; return a; }
+}
+
+QString applicationTitle() { return QStringLiteral("Quibrix"); }
+
+void setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
+bool hasAnswerer() { return static_cast<bool>(answererSlot()); }
+
+Result MsgBox(const QString &text, int flags, const QString &title)
+{
+    Message m;
+    m.text = text;
+    m.title = title.isEmpty() ? applicationTitle() : title;
+    m.buttons = flags & 7;
+    m.icon = flags & 0x70;
+    m.defaultButton = flags & 0x300;
+    if (answererSlot())
+        return answererSlot()(m);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return m.buttons == YesNo || m.buttons == YesNoCancel ? ResNo : ResOk;
+
+    QMessageBox box;
+    box.setWindowTitle(m.title);
+    box.setText(m.text);
+    box.setTextFormat(Qt::PlainText); // database text is never markup
+    switch (m.icon) {
+    case Critical: box.setIcon(QMessageBox::Critical); break;
+    case Question: box.setIcon(QMessageBox::Question); break;
+    case Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Information: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { const char *label; Result r; };
+    QVector<B> labels;
+    switch (m.buttons) {
+    case OkCancel: labels = {{"OK", ResOk}, {"Annuler", ResCancel}}; break;
+    case AbortRetryIgnore: labels = {{"Abandonner", ResAbort}, {"Réessayer", ResRetry}, {"Ignorer", ResIgnore}}; break;
+    case YesNoCancel: labels = {{"Oui", ResYes}, {"Non", ResNo}, {"Annuler", ResCancel}}; break;
+    case YesNo: labels = {{"Oui", ResYes}, {"Non", ResNo}}; break;
+    case RetryCancel: labels = {{"Réessayer", ResRetry}, {"Annuler", ResCancel}}; break;
+    default: labels = {{"OK", ResOk}}; break;
+    }
+    QVector<QPushButton *> buttons;
+    for (const B &b : labels) {
+        QMessageBox::ButtonRole role = (b.r == ResCancel || b.r == ResNo) ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        buttons.append(box.addButton(QString::fromUtf8(b.label), role));
+    }
+    int def = m.defaultButton == Default2 ? 1 : m.defaultButton == Default3 ? 2 : 0;
+    if (def < buttons.size())
+        box.setDefaultButton(buttons[def]);
+    if (m.buttons == Ok)
+        box.setEscapeButton(buttons[0]);
+    box.exec();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return labels[i].r;
+    return m.buttons == Ok ? ResOk : (m.buttons == YesNo ? ResNo : ResCancel);
+}
+
+} // namespace Msg

@@ -1,0 +1,36 @@
+#pragma once
+// The one message box of the program. Tests install an answerer that records each
+// message and returns a chosen button; no window calls QMessageBox itself.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace Msg {
+
+enum Buttons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum Icon { NoIcon = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum DefaultButton { Default1 = 0, Default2 = 256, Default3 = 512 };
+enum Result { ResOk = 1, ResCancel = 2, ResAbort = 3, ResRetry = 4, ResIgnore = 5, ResYes = 6, ResNo = 7 };
+
+struct Message {
+    QString text;
+    QString title;
+    int buttons = Ok;
+    int icon = NoIcon;
+    int defaultButton = Default1;
+};
+
+// flags: Buttons | Icon | DefaultButton, as the original's message box took them.
+// An empty title gives the application's title.
+Result MsgBox(const QString &text, int flags = Ok, const QString &title = QString());
+
+using Answerer = std::function<Result(const Message &)>;
+// Installs an answerer (tests); an empty function restores the real box.
+void setAnswerer(Answerer answerer);
+bool hasAnswerer();
+
+QString applicationTitle(); // "Quibrix"
+
+} // namespace Msg

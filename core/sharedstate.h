@@ -1,0 +1,68 @@
+#pragma once
+// State shared by every window, as the program keeps it for its whole run.
+// Set once per connection by the data layer, and by the shell at login.
+
+#include "core/database.h"
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+// --- The connection ---------------------------------------------------------
+inline std::unique_ptr<Db::Database> SharedDatabase;   // the one connection; null when none
+inline Db::SqlStatement SharedSqlText;                  // scratch statement of the callers
+inline Db::Recordset SharedRecordset;
+inline Db::SqlStatement NestedSqlText;                  // a second pair for look-ups
+inline Db::Recordset NestedRecordset;
+
+// --- Values set per connection ---------------------------------------------
+inline bool IsAccessDatabase = true;        // the file road (a SQLite file here)
+inline bool IsMySqlDatabase = false;        // ODBC to MySQL / MariaDB
+inline Db::BackendKind DatabaseKind = Db::BackendKind::SqliteFile; // the dialect
+inline QString AccessDatabasePath;
+inline QString DateDelimiter = QStringLiteral("'");
+inline QString WriteDateFormat = QStringLiteral("yyyy-mm-dd");
+inline QString QueryDateFormat = QStringLiteral("yyyy-mm-dd");
+inline QString DisplayDateFormat = QStringLiteral("dd/mm/yyyy");
+inline QString EmptyDate = QStringLiteral("01/01/1900");
+inline QString LikeWildcard = QStringLiteral("%");
+inline const QString EmptyTextMarker = QStringLiteral("/");
+// Civilities[0][n] short form, Civilities[1][n] long form, n = 0..2.
+inline QString Civilities[2][3] = {
+    {QStringLiteral("Mr"), QStringLiteral("Mme"), QStringLiteral("Mle")},
+    {QStringLiteral("Monsieur"), QStringLiteral("Madame"), QStringLiteral("Mademoiselle")}};
+inline bool DatabaseReady = false;
+inline bool DatabaseJustCreated = false;
+inline QString DatabaseDescription;
+inline bool UserManagementOn = false;
+inline bool OfferUserList = true;
+inline bool AutoLockPastTasks = false;
+inline QString ProspectTableName;
+inline QString LastRefreshStamp;
+
+// --- Values of the shell ----------------------------------------------------
+inline QString ComputerName;
+inline QString DecimalSeparator = QStringLiteral(",");
+inline int PresentationMode = 1;            // 0 tray icon, other = normal window
+inline QString CurrentUserCode;             // plain; empty when nobody is logged in
+inline QString CurrentUserResource;
+inline bool CurrentUserIsAdmin = false;
+inline QString LoginPassword;
+inline std::array<bool, 3> CurrentRights = {false, false, false}; // create, modify, delete
+
+// Entity words: element 0 singular, 1 plural, 2 feminine "1"/"0", 3 elision "1"/"0".
+using EntityTermArray = std::array<QString, 4>;
+inline EntityTermArray ResourceTerms = {QStringLiteral("Ressource"), QStringLiteral("Ressources"), QStringLiteral("1"), QStringLiteral("0")};
+inline EntityTermArray ClientTerms = {QStringLiteral("Client"), QStringLiteral("Clients"), QStringLiteral("0"), QStringLiteral("0")};
+inline EntityTermArray CompanyTerms = {QStringLiteral("Société"), QStringLiteral("Sociétés"), QStringLiteral("1"), QStringLiteral("0")};
+inline EntityTermArray PersonTerms = {QStringLiteral("Particulier"), QStringLiteral("Particuliers"), QStringLiteral("0"), QStringLiteral("0")};
+inline EntityTermArray TaskTerms = {QStringLiteral("Tâche"), QStringLiteral("Tâches"), QStringLiteral("1"), QStringLiteral("0")};
+
+// --- Dialog and window coordination ----------------------------------------
+inline int ModalDepth = 0;                  // every timer idles while > 0
+inline QString DialogResult;
+inline QString DialogExchange;
+inline bool PlanningNeedsRedraw = false;
+inline int FastScroll = 0;
+inline bool WheelScrollsDates = false;
+inline bool PlanningOpen = false;

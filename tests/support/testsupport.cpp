@@ -1,0 +1,98 @@
+#include "tests/support/testsupport.h"
+#include "core/modal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cstdlib>
+
+namespace QxTest {
+namespace {
+struct Entry { QString name; Factory factory; };
+QList<Entry> &registry() { static QList<Entry> r; return r; }
+QString &runRoot() { static QString root; return root; }
+}
+
+void registerTest(const char *name, Factory factory) { registry().append({QString::fromLatin1(name), std::move(factory)}); }
+
+QString freshDir(const QString &hint)
+{
+    QString dir = runRoot() + QLatin1Char('/') + hint + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void freshSettings()
+{
+    QString base = freshDir(QStringLiteral("home"));
+    QDir().mkpath(base + QStringLiteral("/config"));
+    QDir().mkpath(base + QStringLiteral("/data"));
+    QDir().mkpath(base + QStringLiteral("/runtime"));
+    QFile::setPermissions(base + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (base + QStringLiteral("/runtime")).toLocal8Bit());
+    qputenv("QX_TEST_HOME", base.toLocal8Bit());
+}
+
+MsgRecorder::MsgRecorder()
+{
+    Msg::setAnswerer([this](const Msg::Message &m) {
+        m_messages.append(m);
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        switch (m.buttons) {
+        case Msg::YesNo: case Msg::YesNoCancel: return Msg::ResYes;
+        case Msg::RetryCancel: return Msg::ResRetry;
+        case Msg::AbortRetryIgnore: return Msg::ResAbort;
+        default: return Msg::ResOk;
+        }
+    });
+}
+MsgRecorder::~MsgRecorder() { Msg::setAnswerer({}); }
+
+QStringList MsgRecorder::texts() const
+{
+    QStringList t;
+    for (const auto &m : m_messages) t << m.text;
+    return t;
+}
+bool MsgRecorder::contains(const QString &fragment) const
+{
+    for (const auto &m : m_messages) if (m.text.contains(fragment)) return true;
+    return false;
+}
+
+ModalDriver::ModalDriver(std::function<void(QWidget *)> driver) { Modal::setDriver(std::move(driver)); }
+ModalDriver::~ModalDriver() { Modal::setDriver({}); }
+
+} // namespace QxTest
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QString base = qEnvironmentVariable("QX_TEST_TMP", QDir::tempPath());
+    QTemporaryDir root(base + QStringLiteral("/run-XXXXXX"));
+    QxTest::runRoot() = root.path();
+    QxTest::freshSettings();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quibrix"));
+
+    // "-class Name" runs one class; other arguments go to QTest.
+    QStringList args = app.arguments();
+    QString only;
+    int at = args.indexOf(QStringLiteral("-class"));
+    if (at > 0 && at + 1 < args.size()) { only = args[at + 1]; args.remove(at, 2); }
+
+    int failures = 0;
+    for (const auto &e : QxTest::registry()) {
+        if (!only.isEmpty() && e.name != only)
+            continue;
+        QxTest::freshSettings();
+        std::unique_ptr<QObject> obj(e.factory());
+        failures += QTest::qExec(obj.get(), args);
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Shared test infrastructure: every test program links tests/support. A test class
+// registers itself with QX_TEST(Class); the common main runs every registered class,
+// each in a fresh settings and data folder (never the user's own).
+
+#include "core/msgbox.h"
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace QxTest {
+
+using Factory = std::function<QObject *()>;
+void registerTest(const char *name, Factory factory);
+
+template <typename T> struct Registrar {
+    explicit Registrar(const char *name) { registerTest(name, [] { return new T; }); }
+};
+
+// A new empty folder under the run's temporary folder; removed at the end of the run.
+QString freshDir(const QString &hint = QStringLiteral("t"));
+
+// Points the settings (XDG config) and the data folder at new empty folders.
+// The common main does this before each test class; call it in init() for per-function isolation.
+void freshSettings();
+
+// Records every message box and answers from a queue (then with the default answer:
+// Yes/OK for the first button). Installed for its lifetime.
+class MsgRecorder {
+public:
+    MsgRecorder();
+    ~MsgRecorder();
+    void answer(Msg::Result r) { m_answers.append(r); }
+    const QList<Msg::Message> &messages() const { return m_messages; }
+    QStringList texts() const;
+    bool contains(const QString &fragment) const;
+    void clear() { m_messages.clear(); }
+    int count() const { return m_messages.size(); }
+private:
+    QList<Msg::Message> m_messages;
+    QList<Msg::Result> m_answers;
+};
+
+// Works modal windows shown through Modal::exec with a function, for its lifetime.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(QWidget *)> driver);
+    ~ModalDriver();
+};
+
+} // namespace QxTest
+
+#define QX_TEST(Class) static QxTest::Registrar<Class> qx_test_registrar_##Class(#Class);
