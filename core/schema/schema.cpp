@@ -1,0 +1,5 @@
+#include "core/schema/schema.h"
+
+namespace Connection {
+bool CreateOrUpgradeSchema() { return true; }
+}
