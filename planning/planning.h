@@ -5,6 +5,7 @@
 // board's menus. What it shows is loaded by the board's data side into the grid; the
 // mouse editing of bars shares the window and its public state.
 
+#include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "planning/boardhours.h"
 #include "planning/boardlayout.h"
@@ -85,6 +86,15 @@ Factory factory(const QString &name);
 // Undo of this computer's last task change; none set: the item only refreshes.
 void setUndo(std::function<bool()> undo);
 std::function<bool()> undo();
+// The loaders of the board's data; the board's data side by default. Tests and the
+// benchmark may hand in loaders of their own.
+struct Loaders {
+    std::function<bool(BoardData::BoardState &, BoardData::BoardRowList &, BoardData::Reload)> rows;
+    std::function<bool(BoardData::HolidayList &, BoardData::Reload)> holidays;
+    std::function<bool(BoardData::BoardState &, BoardData::TabPlanning &)> bars;
+};
+void setLoaders(const Loaders &loaders);   // empty members: the defaults again
+Loaders loaders();
 // Reads the change stamp into LastRefreshStamp; none set: the board reads qx_refresh itself.
 void setStampReader(std::function<bool()> reader);
 bool readChangeStamp();
