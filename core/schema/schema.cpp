@@ -11,7 +11,7 @@ TypeWords wordsFor(Db::BackendKind kind)
     case Db::BackendKind::SqliteFile:
         // "memo" and "money" would take NUMERIC affinity on the file and turn "0123" into 123.
         w = {QStringLiteral("varchar"), QStringLiteral("text"), QStringLiteral("real"), QStringLiteral("smallint"),
-             QStringLiteral("integer"), QStringLiteral(" collate nocase"), QString()};
+             QStringLiteral("integer"), QStringLiteral(" collate ") + QLatin1String(Db::SqliteNoCaseCollation), QString()};
         break;
     case Db::BackendKind::MySql:
         w = {QStringLiteral("varchar"), QStringLiteral("text"), QStringLiteral("double"), QStringLiteral("smallint"),
