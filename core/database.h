@@ -38,7 +38,8 @@ public:
     SqlStatement &date(const QDateTime &value);
     SqlStatement &date(const QDate &value);
     SqlStatement &null();
-    // "(?,?,...)" bound from the list; an empty list gives "(NULL)", which matches nothing.
+    // "(1,2,...)" for numbers (written out: no limit on their count), "(?,?,...)" bound for
+    // texts; an empty list gives "(NULL)", which matches nothing.
     SqlStatement &inList(const QVector<qint64> &ids);
     SqlStatement &inList(const QStringList &values);
     // Appends another statement with its values.
