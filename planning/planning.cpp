@@ -761,8 +761,6 @@ bool Planning::LoadWorkingHours()
 
 void Planning::SetPeriodKind(bool refresh)
 {
-    const bool wasSuspended = EventsSuspended;
-    (void)wasSuspended;
     for (const char *n : PeriodItems)
         item(QString::fromLatin1(n))->setChecked(false);
     TxtNbJours->hide();
