@@ -66,3 +66,26 @@ inline bool PlanningNeedsRedraw = false;
 inline int FastScroll = 0;
 inline bool WheelScrollsDates = false;
 inline bool PlanningOpen = false;
+
+// Open flags of the windows: true while the window is open. The opener sets the flag, the
+// window (or its slot, core/windowref.h) clears it when it closes.
+inline bool ClientListOpen = false;
+inline bool ResourceListOpen = false;
+inline bool MessageComposerOpen = false;
+inline bool MailboxOpen = false;
+inline bool StepListOpen = false;
+inline bool TeamListOpen = false;
+inline bool CivilitiesFormOpen = false;
+inline bool SkillsFormOpen = false;
+inline bool ContractTypesFormOpen = false;
+inline bool SettingsFormOpen = false;
+inline bool UsersFormOpen = false;
+inline bool DatabaseChoiceOpen = false;
+inline bool NewDatabaseAssistantOpen = false;
+inline bool IntroPanelOpen = false;
+inline bool ResourceFormOpen = false;
+inline bool HolidaysFormOpen = false;
+inline bool HourProfilesOpen = false;
+
+// True once quitting has begun: windows closed by the shut-down must not reconnect.
+inline bool ShuttingDown = false;

@@ -143,6 +143,10 @@ public:
         return true;
     }
 
+    // The window, created hidden first when it is not loaded (for openers that work on
+    // any slot, such as the main window's menu).
+    QWidget *load() { return getWidget(); }
+
 protected:
     QWidget *getWidget()
     {
