@@ -346,6 +346,10 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
 
     const bool noUserResource = CurrentUserResource.isEmpty() || CurrentUserResource == QLatin1String("0");
     const bool adminLockApplies = AutoLockPastTasks && UserManagementOn && !CurrentUserIsAdmin;
+    // Rights on other persons' tasks apply only to a user with a linked resource, and no right
+    // applies while user management is off.
+    const bool otherModify = !UserManagementOn || noUserResource || state.OtherTasksRights[1];
+    const bool leaveModify = !UserManagementOn || state.LeaveRights[1];
 
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         BarTextPieces p;
@@ -379,9 +383,9 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
         b.lock = (!rs.isNull(11) && rs.toInt(11) == 1) ? 1 : 0;
         if (adminLockApplies && !isZero(rs.value(19)))
             b.lock = 2;
-        if (b.leaveCode != QLatin1String("/") && !state.LeaveRights[1] && b.lock == 0)
+        if (b.leaveCode != QLatin1String("/") && !leaveModify && b.lock == 0)
             b.lock = 1;
-        if (pres == 0 && !state.OtherTasksRights[1] && rs.text(1) != CurrentUserResource && b.lock == 0)
+        if (pres == 0 && !otherModify && rs.text(1) != CurrentUserResource && b.lock == 0)
             b.lock = 1;
         b.master = isZero(rs.value(12)) ? 0 : rs.toInt(12);
 
@@ -496,7 +500,7 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
         b.bubble = BuildPhraseText(state.PhrAffBulle, p);
         b.label = BuildPhraseText(state.PhrAffTache, p);
         // Lock rule 5: other persons' bars.
-        if (!state.OtherTasksRights[1] && b.lock == 0 && !b.ownBar)
+        if (!otherModify && b.lock == 0 && !b.ownBar)
             b.lock = 1;
 
         // Periodic series.
