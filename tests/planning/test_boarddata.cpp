@@ -21,7 +21,7 @@ const QString SectorQuoted = QStringLiteral("S'1\\");
 //  task types 1 Entretien, 2 Réparation; clients 10 Acme (zone 5), 11 Mme Durand, 12 O'Brien \ Co
 //  100 Entretien 03/03 08:00-10:30 on Alice and Bob, client Acme, urgency U1, project P1, done
 //  101 Réparation 04/03 14:00 - 05/03 00:00 on Alice, clients Durand and O'Brien, locked
-//  102 leave CP on Bob 05/03, null urgency and project
+//  102 leave CP on Bob 05/03
 //  103 outside the period
 //  104 weekly master (Mon, Wed, Fri 08:00-10:00) on Zed; Wednesday moved (105), Friday deleted (106)
 bool buildSmallBoard()
@@ -41,7 +41,7 @@ bool buildSmallBoard()
     ok = ok && linkResource(100, 1) && linkResource(100, 2) && linkClient(100, 10);
     ok = ok && addTask(101, 2, at(2026, 3, 4, 14), at(2026, 3, 5, 0), {{"blocage", 1}});
     ok = ok && linkResource(101, 1) && linkClient(101, 11) && linkClient(101, 12);
-    ok = ok && addTask(102, 0, QDateTime(), QDateTime(), {{"codeconge", "CP"}, {"urgence", QVariant()}, {"codeprojet", QVariant()}, {"origine", QVariant()}});
+    ok = ok && addTask(102, 0, QDateTime(), QDateTime(), {{"codeconge", "CP"}, {"origine", QVariant()}});
     ok = ok && addSlice(102, 1, at(2026, 3, 5, 8), at(2026, 3, 5, 17), 1.0, 0.0) && linkResource(102, 2);
     ok = ok && addTask(103, 1, at(2026, 4, 10, 8), at(2026, 4, 10, 9)) && linkResource(103, 1);
     ok = ok && addTask(104, 1, at(2026, 2, 2, 8), at(2026, 2, 2, 10), {{"noidper", 104}}) && linkResource(104, 3);
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(g.cellText(r101, ColEndDate), QStringLiteral("04/03/2026"));
         QCOMPARE(g.cellText(r101, ColEndTime), QStringLiteral("24:00"));
         QCOMPARE(g.cellText(r101, ColLock), QStringLiteral("1"));
-        // The leave entry: its type's colours and label; null urgency and project read as "/".
+        // The leave entry: its type's colours and label.
         const int r102 = rowOf(g, 102, 2);
         QCOMPARE(g.cellText(r102, ColLeaveCode), QStringLiteral("CP"));
         QCOMPARE(g.cellText(r102, ColBackColour), QStringLiteral("888"));
@@ -514,6 +514,29 @@ private slots:
             QVERIFY(large % 1000000 >= 10 * (small[pres] % 1000000) - 30); // many more bars
             QVERIFY(large / 1000000 < 20);
         }
+    }
+
+    void nullLookupColumnsNeverStopTheLoad()
+    {
+        // Databases written before the columns were not null may hold nulls in the codes.
+        QVERIFY(QxTest::openFreshSqlite(nullptr, false));
+        QVERIFY(buildSmallBoard());
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(
+            "update qx_taches_desc set urgence = null, codeprojet = null, codeconge = null, commentaire = null, "
+            "blocage = null, noalerte = null, blocadm = null where noid = 100")));
+        BoardState st = weekState(0);
+        st.PhrAffTache = QStringLiteral("EKLF");
+        TabPlanning g;
+        QxTest::MsgRecorder rec;
+        QVERIFY(load(st, g));
+        QCOMPARE(rec.count(), 0);
+        const int r = rowOf(g, 100, 1);
+        QCOMPARE(g.cellText(r, ColUrgency), QStringLiteral("/"));
+        QCOMPARE(g.cellText(r, ColProject), QStringLiteral("/"));
+        QCOMPARE(g.cellText(r, ColLeaveCode), QStringLiteral("/"));
+        QCOMPARE(g.cellText(r, ColLock), QStringLiteral("0"));
+        QCOMPARE(g.cellText(r, ColAlert), QString());
+        QCOMPARE(g.bar(r).label, QStringLiteral("Entretien"));
     }
 
     void failedMainStatement()
