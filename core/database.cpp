@@ -61,12 +61,18 @@ SqlStatement &SqlStatement::inList(const QVector<qint64> &ids)
         m_text += QStringLiteral("(NULL)");
         return *this;
     }
-    // Numbers are written as they stand (they cannot change the statement), so that a long
-    // list does not run into the engines' limit on bound values (999 on this SQLite).
+    // A long list is written out (numbers cannot change the statement), so that it does not
+    // run into the engines' limit on bound values (999 on this SQLite).
+    const bool writeOut = ids.size() > 500;
     m_text += QLatin1Char('(');
     for (int i = 0; i < ids.size(); ++i) {
         if (i) m_text += QLatin1Char(',');
-        m_text += QString::number(ids[i]);
+        if (writeOut) {
+            m_text += QString::number(ids[i]);
+        } else {
+            m_text += QLatin1Char('?');
+            m_params.append(QVariant(ids[i]));
+        }
     }
     m_text += QLatin1Char(')');
     return *this;
