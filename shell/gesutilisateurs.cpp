@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -275,7 +276,6 @@ void GesUtilisateurs::activate()
     if (!lecturesbase::EnsureAdminUser() || !lecturesbase::EnsureAdminGroup()) {
         CloseRequested = true;
     } else {
-        m_rights = lecturesbase::RightsFor(ScreenCodes::UtilGroup);
         ResetWindow();
     }
     if (CloseRequested)
@@ -503,6 +503,8 @@ void GesUtilisateurs::ResetWindow()
         requestClose();
         return;
     }
+    // The description row just read says whether rights apply.
+    m_rights = lecturesbase::RightsFor(ScreenCodes::UtilGroup);
     SetEditMode(false);
     Supprimer->setEnabled(false);
     if (ListView1->topLevelItemCount() > 0) {
@@ -951,7 +953,127 @@ bool GesUtilisateurs::eventFilter(QObject *o, QEvent *e)
 
 // --- The pick list of groups -----------------------------------------------------------
 
+namespace {
+
+// Stands for the generic list window until one is plugged in through ShowListWindow():
+// the request's rows, its shown columns (kind "*" decoded), Enter or a double-click
+// chooses, Esc leaves nothing chosen.
+class PickList : public QDialog {
+public:
+    explicit PickList(QWidget *owner) : QDialog(owner)
+    {
+        General::ListWindowSetup &p = General::ListWindowParams;
+        p.Chosen = false;
+        setObjectName(QStringLiteral("Liste"));
+        setWindowTitle(p.Caption);
+        ListView1 = new QTreeWidget(this);
+        ListView1->setObjectName(QStringLiteral("ListView1"));
+        ListView1->setRootIsDecorated(false);
+        ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        (new QVBoxLayout(this))->addWidget(ListView1);
+        QStringList titles;
+        for (int c = 0; c < General::ListWindowSetup::Columns; ++c)
+            if (p.Used[c])
+                m_columns << c;
+        for (int c : m_columns)
+            titles << p.Title[c];
+        ListView1->setHeaderLabels(titles);
+        for (int i = 0; i < m_columns.size(); ++i) {
+            ListView1->setColumnWidth(i, twips(p.Width[m_columns[i]]));
+            ListView1->setColumnHidden(i, p.Width[m_columns[i]] == 0);
+        }
+        Db::Recordset rs;
+        if (SharedDatabase && SharedDatabase->query(p.Sql, rs)) {
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                auto *it = new QTreeWidgetItem(ListView1);
+                for (int i = 0; i < m_columns.size(); ++i) {
+                    const int c = m_columns[i];
+                    const QString v = rs.text(c);
+                    it->setText(i, p.Kind[c] == QLatin1String("*") ? Codage::DecodeText(v) : v);
+                }
+            }
+        } else if (SharedDatabase) {
+            SharedDatabase->clearError();
+        }
+        connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { choose(); });
+        ListView1->installEventFilter(this);
+    }
+    QTreeWidget *ListView1 = nullptr;
+
+    void choose()
+    {
+        QTreeWidgetItem *it = ListView1->currentItem();
+        if (!it)
+            return;
+        General::ListWindowSetup &p = General::ListWindowParams;
+        for (int i = 0; i < m_columns.size(); ++i)
+            p.Result[m_columns[i]] = it->text(i);
+        p.Chosen = true;
+        accept();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                choose();
+                return true;
+            }
+        }
+        return QDialog::eventFilter(o, e);
+    }
+
+private:
+    QList<int> m_columns;
+};
+
+} // namespace
+
+std::function<void(QWidget *)> &GesUtilisateurs::ShowListWindow()
+{
+    static std::function<void(QWidget *)> f;
+    return f;
+}
+
 bool GesUtilisateurs::pickGroup(qint64 *number, QString *name)
 {
-    return false; // replaced below once the list window request is wired
+    General::ListWindowParams = General::NewListWindowSetup();
+    General::ListWindowSetup &p = General::ListWindowParams;
+    p.Caption = QStringLiteral("Liste des Groupes");
+    p.Used[0] = true;
+    p.Title[0] = QStringLiteral("Groupe");
+    p.Kind[0] = QStringLiteral("*");
+    p.Width[0] = 3500;
+    p.Used[1] = true;
+    p.Title[1] = QStringLiteral("NoGroupe");
+    p.Width[1] = 0;
+    p.Icon = 5;
+    // Built from numbers this window read itself; group 0 is offered to its members alone.
+    p.Sql = Db::SqlStatement(QStringLiteral("select codegroupe, nogroupe from qx_groupes"));
+    QStringList where;
+    const QList<qint64> have = numbers(CodeGroupe);
+    if (!have.isEmpty()) {
+        QStringList list;
+        for (qint64 n : have)
+            list << QString::number(n);
+        where << QStringLiteral("nogroupe not in (") + list.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (!have.contains(0) && !lecturesbase::MayActAsAdministrator())
+        where << QStringLiteral("nogroupe <> 0");
+    if (!where.isEmpty())
+        p.Sql.sql(QStringLiteral(" where ") + where.join(QStringLiteral(" and ")));
+    if (ShowListWindow()) {
+        ShowListWindow()(this);
+    } else {
+        auto *list = new PickList(this);
+        Modal::exec(list);
+        list->deleteLater();
+    }
+    if (!p.Chosen)
+        return false;
+    *name = p.Result[0];
+    *number = p.Result[1].toLongLong();
+    return true;
 }

@@ -5,6 +5,8 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "shell/gesgroupeutil.h"
+#include "shell/gesutilisateurs.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,7 +35,10 @@ const QString kExt = QStringLiteral(".ini");
 
 QMap<QString, WindowGetter> &getters()
 {
-    static QMap<QString, WindowGetter> g;
+    static QMap<QString, WindowGetter> g = {
+        {QStringLiteral("GesGroupeUtil"), [] { return static_cast<QWidget *>(GesGroupeUtilInstance.get()); }},
+        {QStringLiteral("GesUtilisateurs"), [] { return static_cast<QWidget *>(GesUtilisateursInstance.get()); }},
+    };
     return g;
 }
 
