@@ -1,6 +1,7 @@
 #include "shell/gesgroupeutil.h"
 
 #include "core/database.h"
+#include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
@@ -113,6 +114,7 @@ GesGroupeUtil::GesGroupeUtil(QWidget *parent) : QDialog(parent)
         l->installEventFilter(this);
     }
     Groupe->installEventFilter(this);
+    FormBehaviour::installSelectAllOnEntry(Groupe);
     setTabOrder(Groupe, ListTaches);
     setTabOrder(ListTaches, ListCreat);
     setTabOrder(ListCreat, ListModif);
@@ -314,9 +316,7 @@ void GesGroupeUtil::Supprimer_Click()
 
 bool GesGroupeUtil::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusIn && o == Groupe) {
-        QTimer::singleShot(0, Groupe, [g = Groupe] { g->selectAll(); });
-    } else if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             focusNextChild();

@@ -1,8 +1,9 @@
 #include "shell/gesutilisateurs.h"
 
-#include "core/connection/connection.h"
+#include "core/connection/description.h"
 #include "core/connection/scrambler.h"
 #include "core/database.h"
+#include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
@@ -260,6 +261,8 @@ GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
                        static_cast<QWidget *>(MotDePasse1), static_cast<QWidget *>(MotDePasse2),
                        static_cast<QWidget *>(RessourceUtil), static_cast<QWidget *>(ListGroupe), static_cast<QWidget *>(BlockAdm)})
         w->installEventFilter(this);
+    for (QLineEdit *e : {CodeUtil, LibUtil, MotDePasse1, MotDePasse2})
+        FormBehaviour::installSelectAllOnEntry(e);
 }
 
 // --- Opening and closing -------------------------------------------------------------
@@ -914,8 +917,6 @@ bool GesUtilisateurs::SaveSwitches()
 bool GesUtilisateurs::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {
-        if (auto *edit = qobject_cast<QLineEdit *>(o))
-            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
         if (o == ListGroupe)
             UpdateGroupButtons();
     } else if (e->type() == QEvent::FocusOut && o == CodeUtil) {
