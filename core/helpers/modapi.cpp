@@ -108,7 +108,7 @@ int GetCaptionHeight(const QWidget *window, const QWidget *)
     return outer.height() - clientHeight(window) - border;
 }
 
-void LockListViewHeader(QWidget *listView)
+void LockListViewHeader(QWidget *listView, bool lock)
 {
     QHeaderView *header = nullptr;
     if (auto *tree = qobject_cast<QTreeView *>(listView))
@@ -117,9 +117,9 @@ void LockListViewHeader(QWidget *listView)
         header = table->horizontalHeader();
     if (!header)
         return;
-    header->setSectionsClickable(false);
+    header->setSectionsClickable(!lock);
     header->setSectionsMovable(false);
-    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionResizeMode(lock ? QHeaderView::Fixed : QHeaderView::Interactive);
 }
 
 void SetWheelKeyHandler(WheelKeyHandler handler)

@@ -16,9 +16,9 @@ int GetCaptionHeight(const QWidget *window, const QWidget *control = nullptr);
 // Twips per pixel vertically on the widget's screen (15 at 96 dpi).
 double TwipsPerPixelY(const QWidget *widget);
 
-// The column headers of a list view (tree, table or list widget) can no longer be clicked,
-// resized or moved. Locking twice leaves them locked.
-void LockListViewHeader(QWidget *listView);
+// The column headers of a list view (tree or table view) can no longer be clicked, resized
+// or moved; lock false gives them back. Locking twice leaves them locked.
+void LockListViewHeader(QWidget *listView, bool lock = true);
 
 // The board's key handler, called as if an arrow key had been pressed: key 37 left,
 // 38 up, 39 right, 40 down, shift 0 or 1. The board plugs in its own when it opens.

@@ -206,6 +206,9 @@ private slots:
             QVERIFY(!h->sectionsMovable());
             QCOMPARE(h->sectionResizeMode(0), QHeaderView::Fixed);
         }
+        ModAPI::LockListViewHeader(&tree, false);
+        QVERIFY(tree.header()->sectionsClickable());
+        QCOMPARE(tree.header()->sectionResizeMode(0), QHeaderView::Interactive);
     }
 
     void windowMeasures()
