@@ -8,7 +8,10 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#if __has_include("shell/adminseed.h")
 #include "shell/adminseed.h"
+#define QX_HAVE_ADMIN_SEED 1
+#endif
 #include "shell/entityterms.h"
 #include "shell/gesgroupeutil.h"
 #include "shell/rights.h"
@@ -143,7 +146,11 @@ GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
     MdpVide->setObjectName(QStringLiteral("MdpVide"));
     MdpVide->setToolTip(QStringLiteral("Cochez pour enregistrer un mot de passe vide"));
 
+    for (QPushButton *b : {AjoutGroupe, SuppGroupe, DetGroupe, NouvGroup, DetRessource, NouvRessource})
+        b->setFixedWidth(34);
+    RessourceUtil->setMinimumWidth(220);
     auto *g = new QGridLayout(Frame2);
+    g->setColumnStretch(2, 1);
     g->addWidget(Lbl_Util[0], 0, 0);
     g->addWidget(CodeUtil, 0, 1);
     g->addWidget(Lbl_Util[1], 1, 0);
@@ -153,6 +160,7 @@ GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *gb = new QHBoxLayout;
     for (QPushButton *b : {AjoutGroupe, SuppGroupe, DetGroupe, NouvGroup})
         gb->addWidget(b);
+    gb->addStretch();
     g->addLayout(gb, 2, 2, Qt::AlignTop);
     g->addWidget(Lbl_Util[3], 3, 0);
     g->addWidget(RessourceUtil, 3, 1);
@@ -276,7 +284,12 @@ void GesUtilisateurs::showEvent(QShowEvent *e)
 
 void GesUtilisateurs::activate()
 {
-    if (!lecturesbase::EnsureAdminUser() || !lecturesbase::EnsureAdminGroup()) {
+#ifdef QX_HAVE_ADMIN_SEED
+    const bool seeded = lecturesbase::EnsureAdminUser() && lecturesbase::EnsureAdminGroup();
+#else
+    const bool seeded = true;
+#endif
+    if (!seeded) {
         CloseRequested = true;
     } else {
         ResetWindow();
