@@ -198,6 +198,23 @@ private slots:
         QVERIFY(!w->item("MenAnnulation")->isEnabled());
     }
 
+    void openedOnceAndReopenedWithTheSeenStamp()
+    {
+        Planning *first = OpenPlanningBoard();
+        QVERIFY(PlanningOpen);
+        QTRY_VERIFY(first->BoardInitialised && first->refreshCount() == 1);
+        QCOMPARE(OpenPlanningBoard(), first);      // shown again, not reloaded
+        QCOMPARE(first->refreshCount(), 1);
+        first->item("MenQuitter")->trigger();
+        QVERIFY(!PlanningOpen);
+        QTRY_VERIFY(!PlanningInstance.exists());
+        Planning *second = OpenPlanningBoard();
+        QVERIFY(second != first || !PlanningInstance.exists());
+        QVERIFY(second->windowTitle().contains(QStringLiteral("Mise à jour : POSTE1/")));
+        PlanningInstance.release();
+        QVERIFY(!PlanningOpen);
+    }
+
     void periodKinds_data()
     {
         QTest::addColumn<QString>("item");
