@@ -4,6 +4,7 @@
 #include "planning/boarddata.h"
 #include "planning/boardrows.h"
 #include "planning/prospects.h"
+#include "core/clock.h"
 #include "core/sharedstate.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
@@ -140,6 +141,33 @@ private slots:
         // The rows of one key are consecutive, and the grid reads back through the column contract.
         QCOMPARE(grid.cellText(0, ColTask), QString::number(grid.bar(0).task));
         QCOMPARE(grid.columnCount(), 36);
+    }
+
+    void periodBounds_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void periodBounds()
+    {
+        // Bounds included: midnight after the last day and midnight of the first day.
+        QX_OPEN_BACKEND(true);
+        QVERIFY(ensureTables() && addResource(1, "Anne") && addTaskType(1, "Entretien"));
+        const QList<QPair<QDateTime, QDateTime>> slices = {
+            {at(2026, 3, 9, 0), at(2026, 3, 9, 1)},   // 1 starts at midnight after the last day
+            {at(2026, 3, 1, 22), at(2026, 3, 2, 0)},  // 2 ends at midnight of the first day
+            {at(2026, 2, 20, 8), at(2026, 3, 20, 8)}, // 3 spans the period
+            {at(2026, 3, 9, 0, 1), at(2026, 3, 9, 2)}, // 4 after
+            {at(2026, 3, 1, 8), at(2026, 3, 1, 23, 59)}, // 5 before
+        };
+        for (int i = 0; i < slices.size(); ++i)
+            QVERIFY(addTask(i + 1, 1, slices[i].first, slices[i].second) && linkResource(i + 1, 1));
+        BoardState st = weekState(0);
+        TabPlanning g;
+        QVERIFY(load(st, g));
+        QList<qint64> got = tasks(g).values();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, QList<qint64>({1, 2, 3}));
     }
 
     void baseColumnsAndTexts()
@@ -449,6 +477,28 @@ private slots:
         QVERIFY(r >= 0);
         QCOMPARE(g.bar(r).lock, lock);
         QCOMPARE(g.bar(r).ownBar, own);
+    }
+
+    void adminLockOfPeriodicSeries()
+    {
+        // The administrative lock of a master covers its past occurrences only.
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(buildSmallBoard());
+        QVERIFY(addTask(110, 1, at(2026, 3, 2, 8), at(2026, 3, 2, 9), {{"noidper", 110}, {"blocadm", 1}}));
+        QVERIFY(linkResource(110, 3));
+        QVERIFY(addDailyRule(110, QDate(2026, 3, 2), QDate(2026, 3, 5), "08:00", "09:00"));
+        Clock::setFixed(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+        UserManagementOn = true;
+        AutoLockPastTasks = true;
+        BoardState st = weekState(0);
+        TabPlanning g;
+        QVERIFY(load(st, g));
+        Clock::setFixed(QDateTime());
+        const int first = rowOf(g, 110, 3);
+        QList<int> locks;
+        for (int k = 0; k < 4; ++k)
+            locks << g.bar(first + k).lock;
+        QCOMPARE(locks, QList<int>({2, 0, 0, 0})); // 02/03 is past; 03/03 08:00 started after yesterday 00:00
     }
 
     void statementsDoNotGrowWithBars_data()
