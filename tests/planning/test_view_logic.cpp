@@ -7,7 +7,9 @@
 #include "planning/periodkinds.h"
 
 #include <QFontDatabase>
+#include <QImage>
 #include <QMap>
+#include <QPainter>
 
 using namespace Board;
 
@@ -377,6 +379,45 @@ private slots:
         QCOMPARE(placeBars(bars, QDate(2027, 1, 4), 7, h)[0].overlaps, p[0].overlaps); // same again
     }
 
+    void lanesMatchTheGridOrderScan()
+    {
+        // The spec's scan: every earlier placed bar of the run, in grid order.
+        auto reference = [](const QVector<BarPlacement> &p, int k, int begin) {
+            QVector<int> o;
+            for (int j = begin; j < k; ++j)
+                if (p[j].placed && ((p[j].x1 < p[k].x1 && p[k].x1 < p[j].x2) || (p[k].x1 <= p[j].x1 && p[k].x2 >= p[j].x2)
+                                    || (p[j].x1 < p[k].x2 && p[k].x2 < p[j].x2)))
+                    o << j;
+            return o;
+        };
+        BoardWorkingHours h;
+        const QDate first(2027, 3, 1);
+        QVector<BarTimes> bars;
+        quint32 seed = 7;
+        auto next = [&seed](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 16) % quint32(n)); };
+        for (int row = 1; row <= 4; ++row)
+            for (int i = 0; i < 150; ++i) {
+                const QDate d = first.addDays(next(40) - 5);
+                const QString st = QStringLiteral("%1:00").arg(6 + next(14), 2, 10, QLatin1Char('0'));
+                const QString et = next(5) == 0 ? QStringLiteral("24:00") : QStringLiteral("%1:30").arg(7 + next(12), 2, 10, QLatin1Char('0'));
+                bars << BarTimes{row, d, st, d.addDays(next(4)), et};
+            }
+        const auto p = placeBars(bars, first, 31, h);
+        for (const RowRun &run : rowRuns(bars))
+            for (int k = run.begin; k < run.end; ++k) {
+                if (!p[k].placed) continue;
+                QVector<int> earlier;
+                for (int j : p[k].overlaps) if (j < k) earlier << j;
+                QCOMPARE(earlier, reference(p, k, run.begin));
+                int lane = 0;
+                QVector<int> taken;
+                for (int j : earlier) taken << p[j].lane;
+                while (taken.contains(lane)) ++lane;
+                QCOMPARE(p[k].lane, lane);
+                for (int j : p[k].overlaps) QCOMPARE(p[j].maxLane, p[k].maxLane);   // one group, one height
+            }
+    }
+
     void barsAreClippedToThePeriod()
     {
         BoardWorkingHours h;
@@ -395,6 +436,45 @@ private slots:
         QCOMPARE(p[2].x1, 1.0f);                         // before the working day: left edge
         QCOMPARE(p[2].x2, 2.0f);                         // 24:00: right edge
         QCOMPARE(p[3].x1, p[3].x2);                      // wholly after the day: a line
+    }
+
+    void dateHeaderBands_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<int>("hourStep");
+        QTest::newRow("one day, every hour fits") << 1 << 12000.0 << 0 << 1;
+        QTest::newRow("six days, every second hour") << 6 << 6000.0 << 0 << 2;
+        QTest::newRow("a week") << 7 << 12000.0 << 0 << 2;
+        QTest::newRow("a year: no day row") << 365 << 16000.0 << 200 << 2;
+    }
+    void dateHeaderBands()
+    {
+        QFETCH(int, days);
+        QFETCH(double, width);
+        QFETCH(int, extra);
+        QFETCH(int, hourStep);
+        HeaderInput in;
+        in.start = QDate(2027, 3, 1);
+        in.days = days;
+        in.width = width;
+        in.hours.HorDeb = QStringLiteral("08:00");
+        in.hours.HorFin = QStringLiteral("18:00");
+        in.hours.DayHours = 10;
+        in.family = QStringLiteral("DejaVu Sans");
+        in.widestDayName = widestDayName(in.family);
+        QImage img(int(width / 15) + 1, 67, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        setTwips(p, 96, 96);
+        const HeaderResult r = drawDateHeader(p, in);
+        p.end();
+        QCOMPARE(r.extra, extra);
+        QCOMPARE(r.hourStep, hourStep);
+        QCOMPARE(r.dayWidth, width / days);
+        // The month band of March takes the odd-month colour.
+        QCOMPARE(img.pixelColor(3, 3), colourFromLong(12648447));
     }
 
     void textIsCutToTheBox()
