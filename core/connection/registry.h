@@ -1,0 +1,41 @@
+#pragma once
+// Per-user settings store: text values grouped in sections, in an INI file of the user's
+// configuration folder (the registry of the original). Section paths and value names are
+// matched without regard to case, as the registry does: "Protect" and "protect" are one
+// section. Nothing here shows a message or throws.
+
+#include <QString>
+
+namespace Module1 {
+
+// The settings file: GenericConfigLocation + "/quibrix/quibrix.ini", resolved at each call
+// so that a changed XDG_CONFIG_HOME (tests) takes effect at once. Created with mode 0600.
+QString SettingsFilePath();
+
+// Joins the non-empty parts with "\"; any run of "\" and "/" becomes one "\", and leading
+// or trailing separators are dropped, so "a//b", "a\\b" and "a/b" address one key.
+QString BuildKeyPath(const QString &part1, const QString &part2 = QString(),
+                     const QString &part3 = QString(), const QString &part4 = QString());
+
+// The stored text, or defaultValue when the section or value is missing, when the stored
+// text is empty, or on any error.
+QString ReadRegistryValue(const QString &section, const QString &valueName, const QString &defaultValue = QString());
+
+// Stores value as text, creating the section (and parents) when missing. True only when
+// the file was written.
+bool WriteRegistryValue(const QString &section, const QString &valueName, const QString &value);
+
+// Non-empty valueName: deletes that value; True when it existed and is gone.
+// Empty valueName: deletes the section with everything below it; True when it existed and
+// is gone, False for a section that does not exist.
+bool DeleteRegistryEntry(const QString &section, const QString &valueName = QString());
+
+// The logon entry: an XDG autostart file named after the application's title, whose
+// command line is the program's full path, then one blank and args when args are given.
+bool AddToWindowsStartup(const QString &args = QString());
+bool RemoveFromWindowsStartup();
+bool IsInWindowsStartup();
+// Path of that autostart file (GenericConfigLocation + "/autostart/<title>.desktop").
+QString StartupEntryPath();
+
+} // namespace Module1

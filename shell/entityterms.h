@@ -1,0 +1,61 @@
+#pragma once
+// The words each database uses for its five main entities (qx_remplacement), kept in the
+// shared arrays of core/sharedstate.h, and the French forms captions are built with.
+// Entries of an array: 0 singular, 1 plural, 2 feminine "1"/"0", 3 elision "1"/"0".
+
+#include "core/sharedstate.h"
+#include <QString>
+#include <array>
+
+namespace EntityTerms {
+
+// Rows of the settings window, and the index of the matching array.
+enum Entity { Resource = 0, Client = 1, Company = 2, Person = 3, Task = 4 };
+constexpr int EntityCount = 5;
+
+// The stored code of an entity: "Ressource", "Client", "Societe", "Particulier", "Tache".
+QString Code(Entity e);
+EntityTermArray &Terms(Entity e);
+
+// Writes the built-in words into the five arrays.
+void SetDefaults();
+
+// The defaults, then the rows of qx_remplacement. False after its message when the read
+// fails (the rows read so far stay). A stored "/" (an empty word) is read as empty.
+bool Read();
+
+// One row of the settings window: the entity code (the label's tag), the two selected
+// indexes and the two words as typed.
+struct Row {
+    QString code;
+    int genre = 0;    // 0 "Masculin", 1 "Féminin"
+    int voyelle = 0;  // 0 "Le", 1 "L'"
+    QString singular;
+    QString plural;
+};
+// Saves the rows in order, each by itself, and applies each saved row to its array at once.
+// Stops with its message at the first failure (earlier rows stay saved and applied).
+bool Save(const std::array<Row, EntityCount> &rows);
+
+// --- Forms ---------------------------------------------------------------------------
+bool IsFeminine(const EntityTermArray &t);
+bool Elides(const EntityTermArray &t);
+QString Singular(const EntityTermArray &t);
+QString Plural(const EntityTermArray &t);
+// "l'", "la " or "le " (elision tested first); Capital: "L'", "La ", "Le ".
+QString Article(const EntityTermArray &t);
+QString ArticleCapital(const EntityTermArray &t);
+// "de l'", "de la " or "du ".
+QString OfArticle(const EntityTermArray &t);
+// The feminine ending of a word that follows ("e" after " humain", "le" after " matériel"):
+// the ending when the entity is feminine, else nothing. Elision plays no part.
+QString Agreement(const EntityTermArray &t, const QString &feminineEnding = QStringLiteral("e"));
+// "un " / "une ".
+QString IndefiniteArticle(const EntityTermArray &t);
+
+// Article + singular ("la Tâche", "l'Équipe", "le Client").
+QString TheSingular(const EntityTermArray &t);
+// OfArticle + singular ("de la Tâche", "de l'Équipe", "du Client").
+QString OfSingular(const EntityTermArray &t);
+
+} // namespace EntityTerms

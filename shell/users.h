@@ -1,0 +1,60 @@
+#pragma once
+// Stored users (qx_utilisateurs with their qx_utilgroupe rows): reading, the password check
+// of the login, and the writes of the users window. Codes, labels and group names stay
+// scrambled (other tables compare those forms in SQL); passwords are salted hashes in
+// hashmdp. A row written before hashes existed keeps its scrambled password in motutil:
+// it is accepted once and rewritten as a hash.
+
+#include <QList>
+#include <QString>
+
+namespace Users {
+
+struct UserRecord {
+    QString code;         // plain
+    QString label;        // plain; a stored empty text reads "/"
+    qint64 groupNumber = 0; // the row's nogroupe, 0 and unused
+    qint64 resource = 0;  // noressource, 0 = none
+    QString legacyPassword; // motutil as stored (scrambled), used only while hash is empty
+    QString hash;         // hashmdp
+};
+
+enum class Lookup { Found, Missing, Failed };
+
+// Reads the user whose code is plainCode (as typed: not trimmed, case counts). Silent;
+// Failed leaves the error cleared.
+Lookup ReadUser(const QString &plainCode, UserRecord *out);
+
+// The typed password against the user's stored one, blanks around it ignored on both
+// sides. A matching legacy value is rewritten as a hash (a failed rewrite does not refuse
+// the login). Silent.
+bool CheckPassword(const UserRecord &user, const QString &typed);
+
+// The stored form of a password for the column hashmdp (the typed text, trimmed).
+QString HashForStorage(const QString &plain);
+
+// The user is a member of group 0. *failed is set when the read fails (the result is then false).
+bool IsAdminGroupMember(const QString &plainCode, bool *failed = nullptr);
+// The number of users in group 0 other than plainCode (-1 when the read fails).
+int OtherAdminCount(const QString &plainCode);
+
+// What the users window saves for one user.
+struct UserEdit {
+    QString code;               // as typed
+    QString label;
+    qint64 resource = 0;
+    bool setPassword = false;   // false: an existing user keeps its password
+    QString password;
+    QList<qint64> groups;       // in list order
+};
+
+// One transaction: the user row (inserted or updated) and all its memberships. Shows the
+// messages of the users window and returns false on failure, with nothing changed.
+// Refuses a change that would leave group 0 without a member.
+bool SaveUser(const UserEdit &edit);
+
+// One transaction: memberships, reminders as recipient and as creator (live and undo
+// tables), then the user. Refuses to delete the last member of group 0. Shows its messages.
+bool DeleteUser(const QString &plainCode);
+
+} // namespace Users

@@ -1,0 +1,132 @@
+#include "tests/support/testsupport.h"
+#include "core/connection/registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace Module1;
+
+class TestRegistry : public QObject {
+    Q_OBJECT
+    static bool ownerOnly(const QString &path)
+    {
+        const QFile::Permissions p = QFileInfo(path).permissions();
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        return (p & others) == 0 && (p & QFile::ReadOwner) && (p & QFile::WriteOwner);
+    }
+private slots:
+    void init() { QxTest::freshSettings(); }
+
+    void valuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QStringLiteral("C:/base/planning.db");
+        QTest::newRow("comma") << QStringLiteral("a,b, c");
+        QTest::newRow("outer spaces") << QStringLiteral("  x  ");
+        QTest::newRow("variant marker") << QStringLiteral("@Variant(abc)");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\temp\\");
+        QTest::newRow("accents and euro") << QStringLiteral("Éléonore 12 €");
+        QTest::newRow("ini syntax") << QStringLiteral("[s]\nk=v;#x");
+        QTest::newRow("digits") << QStringLiteral("048112097");
+    }
+    void valuesRoundTrip()
+    {
+        QFETCH(QString, value);
+        QVERIFY(WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("DSN Name"), value));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Base"), QStringLiteral("DSN Name"), QStringLiteral("def")), value);
+    }
+
+    void missingOrEmptyReadsAsDefault()
+    {
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Base"), QStringLiteral("ODBC"), QStringLiteral("0")), QStringLiteral("0"));
+        QVERIFY(WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("ODBC"), QString()));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Base"), QStringLiteral("ODBC"), QStringLiteral("0")), QStringLiteral("0"));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Nowhere"), QStringLiteral("x")), QString());
+    }
+
+    void namesAndPathsMatchWithoutCase()
+    {
+        QVERIFY(WriteRegistryValue(QStringLiteral("Protect"), QStringLiteral("MDP"), QStringLiteral("123")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("protect"), QStringLiteral("mdp")), QStringLiteral("123"));
+        QVERIFY(WriteRegistryValue(QStringLiteral("PROTECT"), QStringLiteral("Mdp"), QStringLiteral("456")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Protect"), QStringLiteral("MDP")), QStringLiteral("456"));
+
+        QVERIFY(WriteRegistryValue(QStringLiteral("Filtres\\Zone"), QStringLiteral("v"), QStringLiteral("1")));
+        for (const char *alias : {"filtres//zone", "Filtres\\\\Zone", "FILTRES/zone", "/Filtres\\/Zone/"})
+            QCOMPARE(ReadRegistryValue(QString::fromLatin1(alias), QStringLiteral("V")), QStringLiteral("1"));
+        QCOMPARE(BuildKeyPath(QStringLiteral("SOFTWARE"), QStringLiteral("quibrix"), QStringLiteral("a//b"), QStringLiteral("c\\\\/d")),
+                 QStringLiteral("SOFTWARE\\quibrix\\a\\b\\c\\d"));
+    }
+
+    void settingsFileIsPrivateAndFollowsConfigFolder()
+    {
+        QVERIFY(WriteRegistryValue(QStringLiteral("Mail"), QStringLiteral("PasseSMTP"), QStringLiteral("x")));
+        const QString first = SettingsFilePath();
+        QVERIFY(first.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+        QVERIFY(first.endsWith(QStringLiteral("/quibrix/quibrix.ini")));
+        QVERIFY(ownerOnly(first));
+        QVERIFY(WriteRegistryValue(QStringLiteral("Mail"), QStringLiteral("Serveur"), QStringLiteral("y")));
+        QVERIFY(ownerOnly(first));
+
+        QxTest::freshSettings();
+        QVERIFY(SettingsFilePath() != first);
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Mail"), QStringLiteral("PasseSMTP"), QStringLiteral("none")), QStringLiteral("none"));
+    }
+
+    void refusedWriteIsReported()
+    {
+        // A folder where the file should be: the store cannot be written.
+        QVERIFY(QDir().mkpath(SettingsFilePath()));
+        QVERIFY(!WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("x"), QStringLiteral("1")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    }
+
+    void deletingValuesAndSections()
+    {
+        QVERIFY(WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin"), QStringLiteral("/tmp/a.db")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("Filtres"), QStringLiteral("top"), QStringLiteral("1")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("Filtres\\A"), QStringLiteral("x"), QStringLiteral("2")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("Filtres\\A\\B\\C"), QStringLiteral("y"), QStringLiteral("3")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("FiltresBis"), QStringLiteral("z"), QStringLiteral("4")));
+
+        QVERIFY(DeleteRegistryEntry(QStringLiteral("BASE"), QStringLiteral("chemin")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin"), QStringLiteral("gone")), QStringLiteral("gone"));
+        QVERIFY(!DeleteRegistryEntry(QStringLiteral("Base"), QStringLiteral("Chemin")));
+
+        QVERIFY(DeleteRegistryEntry(QStringLiteral("filtres")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Filtres"), QStringLiteral("top")), QString());
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Filtres\\A\\B\\C"), QStringLiteral("y")), QString());
+        QCOMPARE(ReadRegistryValue(QStringLiteral("FiltresBis"), QStringLiteral("z")), QStringLiteral("4"));
+        QVERIFY(!DeleteRegistryEntry(QStringLiteral("Filtres")));
+        QVERIFY(!DeleteRegistryEntry(QStringLiteral("NeverWritten")));
+    }
+
+    void logonEntry()
+    {
+        QVERIFY(!IsInWindowsStartup());
+        QVERIFY(!RemoveFromWindowsStartup());
+        QVERIFY(AddToWindowsStartup());
+        QVERIFY(IsInWindowsStartup());
+        QVERIFY(StartupEntryPath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/")));
+        QVERIFY(StartupEntryPath().endsWith(QStringLiteral("/Quibrix.desktop")));
+
+        auto execLine = [] {
+            QSettings entry(StartupEntryPath(), QSettings::IniFormat);
+            return entry.value(QStringLiteral("Desktop Entry/Exec")).toString();
+        };
+        const QString program = QCoreApplication::applicationFilePath();
+        QVERIFY(!program.contains(QLatin1Char(' ')));
+        QCOMPARE(execLine(), program);
+        QVERIFY(AddToWindowsStartup(QStringLiteral("-min")));
+        QCOMPARE(execLine(), program + QStringLiteral(" -min"));
+
+        QVERIFY(RemoveFromWindowsStartup());
+        QVERIFY(!IsInWindowsStartup());
+    }
+};
+QX_TEST(TestRegistry)
+#include "test_registry.moc"

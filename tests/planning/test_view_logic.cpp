@@ -1,0 +1,418 @@
+// The board's settings, working hours, period kinds and geometry, without a window.
+#include "tests/support/testsupport.h"
+#include "planning/boardhours.h"
+#include "planning/boardlayout.h"
+#include "planning/boardsettings.h"
+#include "planning/boardview.h"
+#include "planning/periodkinds.h"
+
+#include <QFontDatabase>
+#include <QMap>
+
+using namespace Board;
+
+namespace {
+SettingReader mapReader(const QMap<QString, QString> &values)
+{
+    return [values](const QString &name, const QString &def) {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value().isEmpty() ? def : it.value();
+        return def;
+    };
+}
+BarTimes bar(qint64 key, const QDate &sd, const char *st, const QDate &ed, const char *et)
+{
+    return {key, sd, QString::fromLatin1(st), ed, QString::fromLatin1(et)};
+}
+}
+
+class TestViewSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void emptySectionGivesDefaults()
+    {
+        QStringList asked;
+        auto s = readDisplaySettings(mapReader({}), 0, QStringLiteral("Serif"),
+                                     [&](int, const QString &f) { asked << f; return true; });
+        QCOMPARE(s.NbRessMax, 20);
+        QCOMPARE(s.LargMaxRess, 20);
+        QCOMPARE(s.CoulAffTache, 0);
+        QCOMPARE(s.PhrAffTache, QStringLiteral("E"));
+        QCOMPARE(s.PhrAffbulle, QStringLiteral("ACBCECF"));
+        QCOMPARE(s.HautMaxRess, 900.0);
+        QVERIFY(!s.WheelScrollsDates);
+        QCOMPARE(s.FastScroll, 0);
+        QCOMPARE(s.MoisPair, 12648447);
+        QCOMPARE(s.JoursImpairs, qint32(0x8000000F));
+        QCOMPARE(asked, QStringList({"Serif", "Serif", "Serif"}));
+        QCOMPARE(s.DateDet, QStringLiteral("Serif"));
+    }
+
+    void valuesAreBroughtIntoRange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("presentation");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("colour not a number") << "MoisPair" << "abc" << 0 << "MoisPair" << 12648447.0;
+        QTest::newRow("colour red") << "MoisPair" << "255" << 0 << "MoisPair" << 255.0;
+        QTest::newRow("system colour kept") << "JoursWeek" << "-2147483633" << 0 << "JoursWeek" << -2147483633.0;
+        QTest::newRow("colour too big") << "Jour" << "4294967296" << 0 << "Jour" << 8421631.0;
+        QTest::newRow("rows 3") << "NbRessMax" << "3" << 0 << "NbRessMax" << 5.0;
+        QTest::newRow("rows 100") << "NbRessMax" << "100" << 0 << "NbRessMax" << 50.0;
+        QTest::newRow("rows -12") << "NbRessMax" << "-12" << 0 << "NbRessMax" << 12.0;
+        QTest::newRow("rows 1a2") << "NbRessMax" << "1a2" << 0 << "NbRessMax" << 12.0;
+        QTest::newRow("client width 99") << "LargMaxRessC" << "99" << 1 << "LargMaxRess" << 95.0;
+        QTest::newRow("client width unread for resources") << "LargMaxRessC" << "99" << 0 << "LargMaxRess" << 20.0;
+        QTest::newRow("task width") << "LargMaxRessT" << "3" << 2 << "LargMaxRess" << 5.0;
+        QTest::newRow("mode 4") << "CoulAffTache" << "4" << 0 << "CoulAffTache" << 0.0;
+        QTest::newRow("mode -1") << "CoulAffTache" << "-1" << 0 << "CoulAffTache" << 0.0;
+        QTest::newRow("mode 2.5") << "CoulAffTache" << "2.5" << 0 << "CoulAffTache" << 2.0;
+        QTest::newRow("mode 2.6") << "CoulAffTache" << "2.6" << 0 << "CoulAffTache" << 3.0;
+        QTest::newRow("height 150") << "HautMaxRess" << "150" << 0 << "HautMaxRess" << 200.0;
+        QTest::newRow("height 900.5") << "HautMaxRess" << "900.5" << 0 << "HautMaxRess" << 900.5;
+        QTest::newRow("height 6000") << "HautMaxRess" << "6000" << 0 << "HautMaxRess" << 5000.0;
+        QTest::newRow("height abc") << "HautMaxRess" << "abc" << 0 << "HautMaxRess" << 200.0;
+        QTest::newRow("wheel 1.0") << "WheelAction" << "1.0" << 0 << "WheelScrollsDates" << 1.0;
+        QTest::newRow("wheel 2") << "WheelAction" << "2" << 0 << "WheelScrollsDates" << 0.0;
+        QTest::newRow("fast 00") << "DefilRapide" << "00" << 0 << "FastScroll" << 1.0;
+        QTest::newRow("fast blank 0") << "DefilRapide" << " 0" << 0 << "FastScroll" << 1.0;
+        QTest::newRow("fast 0") << "DefilRapide" << "0" << 0 << "FastScroll" << 0.0;
+        QTest::newRow("bubble name in any case") << "PhrAffBulle" << "AB" << 0 << "PhrAffbulle" << 2.0;
+    }
+    void valuesAreBroughtIntoRange()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(int, presentation);
+        QFETCH(QString, field);
+        QFETCH(double, expected);
+        auto s = readDisplaySettings(mapReader({{name, text}}), presentation, QStringLiteral("Serif"), {});
+        const QMap<QString, double> got = {
+            {"MoisPair", s.MoisPair}, {"JoursWeek", s.JoursWeek}, {"Jour", s.Jour}, {"NbRessMax", s.NbRessMax},
+            {"LargMaxRess", s.LargMaxRess}, {"CoulAffTache", s.CoulAffTache}, {"HautMaxRess", s.HautMaxRess},
+            {"WheelScrollsDates", s.WheelScrollsDates ? 1 : 0}, {"FastScroll", s.FastScroll},
+            {"PhrAffbulle", double(s.PhrAffbulle.size())}};
+        QCOMPARE(got.value(field), expected);
+    }
+
+    void fontThatCannotBeAppliedTakesTheDesignFont()
+    {
+        auto s = readDisplaySettings(mapReader({{"DateRess", "NoSuchFont"}, {"DateDet", "Other"}}), 0, QStringLiteral("Serif"),
+                                     [](int area, const QString &) { return area != 1; });
+        QCOMPARE(s.DateRess, QStringLiteral("Serif"));
+        QCOMPARE(s.DateDet, QStringLiteral("Other"));
+    }
+
+    void colourLongsMapToScreenColours()
+    {
+        QCOMPARE(colourFromLong(255), QColor(255, 0, 0));
+        QCOMPARE(colourFromLong(12640511), QColor(255, 224, 192));
+        QCOMPARE(longFromColour(QColor(192, 255, 255)), 16777152);
+        QPalette pal;
+        pal.setColor(QPalette::Button, QColor(1, 2, 3));
+        QCOMPARE(colourFromLong(SysButtonFace, pal), QColor(1, 2, 3));
+    }
+};
+
+class TestViewHours : public QObject {
+    Q_OBJECT
+private slots:
+    void timesAreNormalised_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("start drops minutes") << "08:30" << 0 << "08:00";
+        QTest::newRow("end to next hour") << "17:30" << 1 << "18:00";
+        QTest::newRow("end midnight") << "00:00" << 1 << "24:00";
+        QTest::newRow("end 23:45") << "23:45" << 1 << "24:00";
+        QTest::newRow("start 25:70") << "25:70" << 0 << "23:00";
+        QTest::newRow("half-day 25:70") << "25:70" << 2 << "23:59";
+        QTest::newRow("one digit") << "9" << 0 << "09:00";
+        QTest::newRow("letters") << "ab:cd" << 2 << "00:00";
+    }
+    void timesAreNormalised()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, column);
+        QFETCH(QString, expected);
+        QCOMPARE(normaliseWorkingTime(text, column), expected);
+    }
+
+    void rowGivesWorkingDaysAndLength_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("saturday worked") << "1111110" << "1111110";
+        QTest::newRow("monday off") << "0111100" << "0111100";
+        QTest::newRow("short text keeps defaults") << "111" << "1111100";
+        QTest::newRow("letters keep defaults") << "0x0x0x1" << "0101001";
+    }
+    void rowGivesWorkingDaysAndLength()
+    {
+        QFETCH(QString, days);
+        QFETCH(QString, expected);
+        BoardWorkingHours h;
+        applyWorkingHoursRow(h, {"08:30", "17:30", "09:00", "13:00", "14:00", "18:00", "09:00", "18:00", days});
+        QString got;
+        for (bool b : h.WorkingDays) got += b ? '1' : '0';
+        QCOMPARE(got, expected);
+        QCOMPARE(h.HorDeb, QStringLiteral("08:00"));
+        QCOMPARE(HoursBetween(h.HorDeb, h.HorFin), 10.0f);
+    }
+
+    void hoursBetween_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<float>("hours");
+        QTest::newRow("day") << "09:00" << "18:00" << 9.0f;
+        QTest::newRow("quarters") << "09:30" << "12:15" << 2.75f;
+        QTest::newRow("backwards") << "18:00" << "09:00" << -9.0f;
+        QTest::newRow("whole day") << "00:00" << "24:00" << 24.0f;
+    }
+    void hoursBetween()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(float, hours);
+        QCOMPARE(HoursBetween(from, to), hours);
+        bool ok = true;
+        QCOMPARE(HoursBetween(QStringLiteral("xx:00"), to, &ok), 0.0f);
+        QVERIFY(!ok);
+    }
+
+    void zeroLengthDayNeverDividesByZero()
+    {
+        BoardWorkingHours h;
+        h.HorFin = h.HorDeb;
+        h.DayHours = 0;
+        QCOMPARE(h.scaleHours(), 24.0f);
+        const float f = dayFraction(QStringLiteral("12:00"), h);
+        QVERIFY(std::isfinite(f));
+        QCOMPARE(f, 0.125f);
+    }
+};
+
+class TestViewPeriods : public QObject {
+    Q_OBJECT
+private slots:
+    void kindTextsMapToIndexes()
+    {
+        const QStringList c = defaultPeriodCaptions();
+        QCOMPARE(periodKindIndex(QStringLiteral("Semaine"), c), int(KindWeek));
+        QCOMPARE(periodKindIndex(QStringLiteral("Annuel"), c), int(KindYear));
+        QCOMPARE(periodKindIndex(QStringLiteral("Weekly"), c), int(KindMonth));
+        QCOMPARE(periodKindIndex(QString(), c), int(KindMonth));
+    }
+
+    void scales_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<float>("H");
+        QTest::addColumn<float>("subdivisions");
+        QTest::addColumn<int>("step");
+        QTest::newRow("day") << int(KindDay) << 0 << 9.0f << 108.0f << 5;
+        QTest::newRow("week") << int(KindWeek) << 0 << 9.0f << 18.0f << 30;
+        QTest::newRow("two weeks") << int(KindTwoWeeks) << 0 << 9.0f << 9.0f << 30;
+        QTest::newRow("month") << int(KindMonth) << 0 << 9.0f << 2.0f << 30;
+        QTest::newRow("year") << int(KindYear) << 0 << 9.0f << 1.0f << 30;
+        QTest::newRow("day, empty working day") << int(KindDay) << 0 << 0.0f << 24.0f << 5;
+        QTest::newRow("two weeks, empty working day") << int(KindTwoWeeks) << 0 << 0.0f << 24.0f << 30;
+        QTest::newRow("2 days") << int(KindNbDays) << 2 << 9.0f << 108.0f << 5;
+        QTest::newRow("4 days") << int(KindNbDays) << 4 << 9.0f << 54.0f << 10;
+        QTest::newRow("14 days") << int(KindNbDays) << 14 << 9.0f << 9.0f << 30;
+        QTest::newRow("20 days, empty day") << int(KindNbDays) << 20 << 0.0f << 24.0f << 30;
+        QTest::newRow("61 days") << int(KindNbDays) << 61 << 9.0f << 2.0f << 30;
+        QTest::newRow("62 days") << int(KindNbDays) << 62 << 9.0f << 1.0f << 30;
+    }
+    void scales()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, days);
+        QFETCH(float, H);
+        QFETCH(float, subdivisions);
+        QFETCH(int, step);
+        PeriodScale s = kind == KindNbDays ? scaleForDays(days, H) : scaleForKind(kind, H);
+        QCOMPARE(s.DaySubdivisions, subdivisions);
+        QCOMPARE(s.TimeStepMinutes, step);
+    }
+
+    void periodEnds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<int>("nbDays");
+        QTest::addColumn<QDate>("end");
+        QTest::newRow("month from 31 january") << int(KindMonth) << QDate(2027, 1, 31) << 0 << QDate(2027, 2, 27);
+        QTest::newRow("month from 15 march") << int(KindMonth) << QDate(2027, 3, 15) << 0 << QDate(2027, 4, 14);
+        QTest::newRow("week from thursday") << int(KindWeek) << QDate(2027, 1, 7) << 0 << QDate(2027, 1, 13);
+        QTest::newRow("year") << int(KindYear) << QDate(2028, 2, 29) << 0 << QDate(2029, 2, 27);
+        QTest::newRow("day") << int(KindDay) << QDate(2027, 1, 7) << 0 << QDate(2027, 1, 7);
+        QTest::newRow("no days gives one") << int(KindNbDays) << QDate(2027, 1, 7) << 0 << QDate(2027, 1, 7);
+        QTest::newRow("ten days") << int(KindNbDays) << QDate(2027, 1, 7) << 10 << QDate(2027, 1, 16);
+        QTest::newRow("quarter") << int(KindQuarter) << QDate(2027, 11, 30) << 0 << QDate(2028, 2, 28);
+    }
+    void periodEnds()
+    {
+        QFETCH(int, kind);
+        QFETCH(QDate, start);
+        QFETCH(int, nbDays);
+        QFETCH(QDate, end);
+        QCOMPARE(periodEndDate(kind, start, nbDays), end);
+        QVERIFY(displayedDayCount(start, end) >= 1);
+    }
+
+    void steps()
+    {
+        QCOMPARE(stepDate(QDate(2027, 1, 31), 7), QDate(2027, 2, 7));
+        QCOMPARE(stepDate(QDate(2027, 1, 31), 30), QDate(2027, 2, 28));
+        QCOMPARE(stepDate(QDate(2027, 3, 31), -30), QDate(2027, 2, 28));
+        QCOMPARE(stepDate(QDate(2027, 3, 1), -1), QDate(2027, 2, 28));
+    }
+
+    void typedDatesAreCompleted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected");
+        QTest::addColumn<bool>("outOfRange");
+        QTest::newRow("day alone") << "5" << QDate(2027, 3, 5) << false;
+        QTest::newRow("ddmm") << "2512" << QDate(2027, 12, 25) << false;
+        QTest::newRow("dd/mm") << "25/12" << QDate(2027, 12, 25) << false;
+        QTest::newRow("ddmmyy") << "010203" << QDate(2003, 2, 1) << false;
+        QTest::newRow("ddmmyyyy") << "01022030" << QDate(2030, 2, 1) << false;
+        QTest::newRow("dd/mm/yy") << "01/02/99" << QDate(1999, 2, 1) << false;
+        QTest::newRow("full") << "31/12/2099" << QDate(2099, 12, 31) << false;
+        QTest::newRow("29 february common year") << "29/02/2027" << QDate() << false;
+        QTest::newRow("word") << "demain" << QDate() << false;
+        QTest::newRow("before 1850") << "31/12/1849" << QDate() << true;
+        QTest::newRow("after 2100") << "02/01/2100" << QDate() << true;
+        QTest::newRow("2100 itself") << "01/01/2100" << QDate(2100, 1, 1) << false;
+    }
+    void typedDatesAreCompleted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        QFETCH(bool, outOfRange);
+        bool out = false;
+        QCOMPARE(completeDate(text, QDate(2027, 3, 20), &out), expected);
+        QCOMPARE(out, outOfRange);
+    }
+};
+
+class TestViewGeometry : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutSharesTheWidth()
+    {
+        LayoutInput in;
+        in.innerWidth = 10000; in.innerHeight = 8000; in.filterLeft = 0; in.filterTop = 0; in.filterHeight = 1500;
+        in.statusHeight = 300; in.scrollWidth = 255; in.largMaxRess = 20; in.rowCount = 19; in.nbRessMax = 20;
+        LayoutResult r = computeLayout(in);
+        QCOMPARE(r.picGauche.width(), 2000.0);
+        QCOMPARE(r.picDetail.width(), 8000.0);
+        QCOMPARE(r.picDates.width(), 8000.0);
+        QVERIFY(!r.scrollVisible);
+        QCOMPARE(r.picAff.top(), 1500.0);
+        in.rowCount = 20;
+        r = computeLayout(in);
+        QVERIFY(r.scrollVisible);
+        QCOMPARE(r.picDetail.width(), 8000.0 - 255);
+        QCOMPARE(r.picDates.width(), r.picDetail.width());
+        in.filterVisible = false; in.filterLeft = 60;
+        r = computeLayout(in);
+        QCOMPARE(r.picAff.top(), 0.0);
+        QCOMPARE(r.picAff.left(), 60.0);
+    }
+
+    void rowBands()
+    {
+        QCOMPARE(rowBandHeight(6000, 0, 20, 200), 300.0);   // no rows: no cap
+        QCOMPARE(rowBandHeight(6000, 3, 20, 5000), 2000.0);
+        QCOMPARE(rowBandHeight(6000, 3, 20, 900), 900.0);
+        QCOMPARE(rowBandHeight(6000, 40, 20, 900), 300.0);
+    }
+
+    void lanes_data()
+    {
+        // One row; bars given as day offsets from a Monday with times within a 09:00-18:00 day.
+        QTest::addColumn<QVector<BarTimes>>("bars");
+        QTest::addColumn<QVector<int>>("lanes");
+        QTest::addColumn<QVector<int>>("maxLanes");
+        const QDate d(2027, 1, 4);
+        QTest::newRow("worked example")
+            << QVector<BarTimes>{bar(1, d, "09:00", d.addDays(1), "09:00"), bar(1, d.addDays(2), "09:00", d.addDays(3), "09:00"),
+                                 bar(1, d.addDays(0), "13:30", d.addDays(2), "13:30")}
+            << QVector<int>{0, 0, 1} << QVector<int>{1, 1, 1};
+        QTest::newRow("chain") << QVector<BarTimes>{bar(1, d, "09:00", d, "18:00"), bar(1, d, "13:30", d.addDays(1), "13:30"),
+                                                     bar(1, d.addDays(1), "09:00", d.addDays(2), "09:00")}
+                               << QVector<int>{0, 1, 0} << QVector<int>{1, 1, 1};
+        QTest::newRow("touching bars share a lane")
+            << QVector<BarTimes>{bar(1, d, "09:00", d, "18:00"), bar(1, d.addDays(1), "09:00", d.addDays(1), "18:00")}
+            << QVector<int>{0, 0} << QVector<int>{0, 0};
+        QTest::newRow("identical extents") << QVector<BarTimes>{bar(1, d, "10:00", d, "12:00"), bar(1, d, "10:00", d, "12:00")}
+                                           << QVector<int>{0, 1} << QVector<int>{1, 1};
+        QTest::newRow("other rows do not overlap")
+            << QVector<BarTimes>{bar(1, d, "10:00", d, "12:00"), bar(2, d, "10:00", d, "12:00")}
+            << QVector<int>{0, 0} << QVector<int>{0, 0};
+        QTest::newRow("bar outside the period takes no part")
+            << QVector<BarTimes>{bar(1, d.addDays(-5), "09:00", d.addDays(-1), "24:00"), bar(1, d.addDays(-2), "09:00", d, "12:00")}
+            << QVector<int>{0, 0} << QVector<int>{-1, 0};
+    }
+    void lanes()
+    {
+        QFETCH(QVector<BarTimes>, bars);
+        QFETCH(QVector<int>, lanes);
+        QFETCH(QVector<int>, maxLanes);
+        BoardWorkingHours h;
+        auto p = placeBars(bars, QDate(2027, 1, 4), 7, h);
+        QVector<int> gotLanes, gotMax;
+        for (const auto &b : p) { gotLanes << b.lane; gotMax << b.maxLane; }
+        QCOMPARE(gotLanes, lanes);
+        QCOMPARE(gotMax, maxLanes);
+        QCOMPARE(placeBars(bars, QDate(2027, 1, 4), 7, h)[0].overlaps, p[0].overlaps); // same again
+    }
+
+    void barsAreClippedToThePeriod()
+    {
+        BoardWorkingHours h;
+        const QDate first(2027, 1, 4);
+        auto p = placeBars({bar(1, first.addDays(-3), "12:00", first.addDays(10), "12:00"),
+                            bar(1, first.addDays(-2), "09:00", first.addDays(-1), "24:00"),
+                            bar(1, first.addDays(1), "06:00", first.addDays(1), "24:00"),
+                            bar(1, first.addDays(2), "19:00", first.addDays(2), "20:00")},
+                           first, 7, h);
+        QVERIFY(p[0].placed && p[0].cutStart && p[0].cutEnd);
+        QCOMPARE(p[0].x1, 0.0f);
+        QCOMPARE(p[0].x2, 7.0f);
+        QVERIFY(p[0].rawStart < 0 && p[0].rawEnd > 7);
+        QVERIFY(!p[1].placed);                           // ends at midnight before the period
+        QCOMPARE(p[1].lane, 0);
+        QCOMPARE(p[2].x1, 1.0f);                         // before the working day: left edge
+        QCOMPARE(p[2].x2, 2.0f);                         // 24:00: right edge
+        QCOMPARE(p[3].x1, p[3].x2);                      // wholly after the day: a line
+    }
+
+    void textIsCutToTheBox()
+    {
+        const QFont f = twipsFont(QStringLiteral("DejaVu Sans"), 8);
+        const double lh = textHeight(f, QStringLiteral("X"));
+        const double w4 = textWidth(f, QStringLiteral("ABCD"));
+        QCOMPARE(fitTextInBox(f, 0, 10000, 0, lh * 1.5, QStringLiteral("one\r\ntwo")), QStringList({"one"}));
+        QCOMPARE(fitTextInBox(f, 0, 10000, 0, lh * 3.5, QStringLiteral("one\r\n\r\ntwo")), QStringList({"one", " ", "two"}));
+        QCOMPARE(fitTextInBox(f, 0, w4 + 1, 0, lh * 2, QStringLiteral("ABCDEFGH")), QStringList({"ABCD"}));
+        QCOMPARE(fitTextInBox(f, 0, 1, 0, lh * 2, QStringLiteral("ABCDEFGH")), QStringList({""}));
+        QCOMPARE(fitTextInBox(f, 0, 10000, 0, lh * 2.5, QStringLiteral("one\r\n")), QStringList({"one", " "}));
+        QCOMPARE(fitTextInBox(f, 0, 10000, 0, lh * 0.5, QStringLiteral("one")), QStringList());
+    }
+};
+
+QX_TEST(TestViewSettings)
+QX_TEST(TestViewHours)
+QX_TEST(TestViewPeriods)
+QX_TEST(TestViewGeometry)
+#include "test_view_logic.moc"
