@@ -4,6 +4,7 @@
 // About window, which stays until its user closes it. logo.jpg and logo.txt of the
 // branding folder replace the logo, the first credits line, the link text and the address.
 
+#include "core/sharedstate.h"
 #include "core/windowref.h"
 #include <QDialog>
 #include <QString>

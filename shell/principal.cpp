@@ -443,7 +443,7 @@ bool Principal::Form_Load()
                        &NewDatabaseAssistantOpen, &MailboxOpen, &TeamListOpen})
         *flag = false;
 
-    EntityTerms::SetDefaultEntityTerms();
+    EntityTerms::SetDefaults();
     UserManagementOn = false;
     ModalDepth = 0;
 
@@ -634,7 +634,7 @@ void Principal::JeReviens()
         }
     }
 
-    EntityTerms::ReadEntityTerms();
+    EntityTerms::Read();
     ApplyMenuRights(true);
     releaseThisComputersLocks();
 }

@@ -1,9 +1,14 @@
 #include "shell/startup.h"
 
 #include "core/connection/registry.h"
+#include "core/connection/secrets.h"
+#include "core/schema/schema.h"
+#include "core/sharedstate.h"
 #include "core/helpers/general.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -79,6 +84,56 @@ bool NoDatabaseConfigured()
     const QString base = QStringLiteral("Base");
     return Module1::ReadRegistryValue(base, QStringLiteral("Chemin")).isEmpty()
         && Module1::ReadRegistryValue(base, QStringLiteral("ODBC"), QStringLiteral("0")) != QLatin1String("1");
+}
+
+} // namespace Startup
+
+namespace Startup {
+
+bool ConfigureDefaultDatabase()
+{
+    if (!NoDatabaseConfigured())
+        return true;
+    const QString path = DefaultDatabasePath();
+    if (!QFileInfo::exists(path)) {
+        // A plain file (no password) with every table, made without any dialog.
+        Db::DbError err;
+        std::unique_ptr<Db::Database> db = Db::openSqliteFile(path, QString(), true, &err);
+        if (!db)
+            return false;
+        std::unique_ptr<Db::Database> previous = std::move(SharedDatabase);
+        const bool wasAccess = IsAccessDatabase;
+        const bool wasMySql = IsMySqlDatabase;
+        const Db::BackendKind wasKind = DatabaseKind;
+        const QString wasPath = AccessDatabasePath;
+        SharedDatabase = std::move(db);
+        IsAccessDatabase = true;
+        IsMySqlDatabase = false;
+        DatabaseKind = Db::BackendKind::SqliteFile;
+        AccessDatabasePath = path;
+        bool ok = Connection::CreateOrUpgradeSchema();
+        if (ok) {
+            // One workstation, one user to begin with: no login until users are managed.
+            ok = SharedDatabase->execute(Db::SqlStatement(
+                QStringLiteral("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
+            SharedDatabase->clearError();
+        }
+        SharedDatabase->close();
+        SharedDatabase = std::move(previous);
+        IsAccessDatabase = wasAccess;
+        IsMySqlDatabase = wasMySql;
+        DatabaseKind = wasKind;
+        AccessDatabasePath = wasPath;
+        DatabaseReady = false;
+        if (!ok) {
+            QFile::remove(path);
+            return false;
+        }
+    }
+    Module1::WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("ODBC"), QStringLiteral("0"));
+    Module1::WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin"), path);
+    Secrets::Remove(QStringLiteral("Protect"), QStringLiteral("MDP"));
+    return true;
 }
 
 } // namespace Startup
