@@ -127,6 +127,9 @@ public:
     virtual bool query(const SqlStatement &stmt, Recordset &rs) = 0;
     // Rows changed by the last execute.
     virtual qint64 rowsAffected() const = 0;
+    // The name of the database the connection works in (the file path on SQLite,
+    // the current catalog on ODBC).
+    virtual QString databaseName() const = 0;
 
     // Transactions nest: the outermost begin is a real one (IMMEDIATE on the file),
     // inner ones are savepoints. Commit or rollback with nothing open is a no-op.
@@ -148,12 +151,18 @@ protected:
     virtual bool rawExecute(const QString &sql) = 0; // no parameters, used for transaction control
     void setError(const DbError &e) { m_error = e; }
     void countStatement() { ++m_statementCount; }
+    void resetTransactionDepth(); // the engine ended every transaction (close, lost connection)
 
 private:
     DbError m_error;
     int m_depth = 0;
     qint64 m_statementCount = 0;
 };
+
+// SQLite file: text columns are declared with this collation (registered on every
+// connection), which compares without regard to case, accented letters included;
+// LIKE folds the same way.
+inline constexpr const char *SqliteNoCaseCollation = "qxnocase";
 
 // Opens the file road. password empty = a plain SQLite file. create: make the file when missing.
 // On failure returns nullptr and fills *error (passwordRefused set for a wrong key).

@@ -1,0 +1,33 @@
+#pragma once
+// INI files with the profile functions' rules (language files, the default INI file):
+// section and key names matched without regard to case, values trimmed, at most 127
+// characters read, an empty or missing value read as the default, and a write that
+// creates the file, the section and the key while keeping the rest of the file as it is.
+
+#include <QString>
+
+namespace ModProfile {
+
+// path followed by "/", unless it already ends with one ("" gives "/").
+QString AddBackslash(const QString &path);
+
+// The default file: the data folder, "/", the application's name and ".ini".
+QString DefaultIniFile();
+// The default section: the application's name.
+QString DefaultIniSection();
+
+// Writes value under key in section of file (empty section or file: the defaults).
+// True when the file was written.
+bool WriteIniValue(const QString &key, const QString &value, const QString &section = QString(),
+                   const QString &file = QString());
+
+// The value of key in section of file, or defaultValue when it is missing or empty.
+QString INIProfileRead(const QString &key, const QString &defaultValue, const QString &section = QString(),
+                       const QString &file = QString());
+inline QString ReadIniValue(const QString &key, const QString &defaultValue, const QString &section = QString(),
+                            const QString &file = QString())
+{
+    return INIProfileRead(key, defaultValue, section, file);
+}
+
+} // namespace ModProfile

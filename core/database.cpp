@@ -1,0 +1,312 @@
+#include "core/database.h"
+#include "core/sharedstate.h"
+
+namespace Db {
+
+// --- SqlStatement -----------------------------------------------------------
+
+SqlStatement &SqlStatement::text(const QString &value, const QString &defaultValue)
+{
+    // Same normalisation as General::QuoteSqlText, without the doubling: the value is bound.
+    QString v = value.trimmed();
+    if (v.isEmpty())
+        v = defaultValue;
+    v = v.trimmed();
+    return rawText(v);
+}
+
+SqlStatement &SqlStatement::rawText(const QString &value)
+{
+    m_text += QLatin1Char('?');
+    // A null QString would bind as SQL NULL; a text is never null here.
+    m_params.append(QVariant(value.isNull() ? QString(QLatin1String("")) : value));
+    return *this;
+}
+
+SqlStatement &SqlStatement::integer(qint64 value)
+{
+    m_text += QLatin1Char('?');
+    m_params.append(QVariant(value));
+    return *this;
+}
+
+SqlStatement &SqlStatement::number(double value)
+{
+    m_text += QLatin1Char('?');
+    m_params.append(QVariant(value));
+    return *this;
+}
+
+SqlStatement &SqlStatement::date(const QDateTime &value)
+{
+    m_text += QLatin1Char('?');
+    m_params.append(QVariant(DateCodec::encode(value)));
+    return *this;
+}
+
+SqlStatement &SqlStatement::date(const QDate &value)
+{
+    m_text += QLatin1Char('?');
+    m_params.append(QVariant(DateCodec::encode(value)));
+    return *this;
+}
+
+SqlStatement &SqlStatement::null()
+{
+    m_text += QLatin1Char('?');
+    m_params.append(QVariant());
+    return *this;
+}
+
+SqlStatement &SqlStatement::inList(const QVector<qint64> &ids)
+{
+    if (ids.isEmpty()) {
+        m_text += QStringLiteral("(NULL)");
+        return *this;
+    }
+    m_text += QLatin1Char('(');
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i) m_text += QLatin1Char(',');
+        m_text += QLatin1Char('?');
+        m_params.append(QVariant(ids[i]));
+    }
+    m_text += QLatin1Char(')');
+    return *this;
+}
+
+SqlStatement &SqlStatement::inList(const QStringList &values)
+{
+    if (values.isEmpty()) {
+        m_text += QStringLiteral("(NULL)");
+        return *this;
+    }
+    m_text += QLatin1Char('(');
+    for (int i = 0; i < values.size(); ++i) {
+        if (i) m_text += QLatin1Char(',');
+        m_text += QLatin1Char('?');
+        m_params.append(QVariant(values[i]));
+    }
+    m_text += QLatin1Char(')');
+    return *this;
+}
+
+SqlStatement &SqlStatement::append(const SqlStatement &other)
+{
+    m_text += other.m_text;
+    m_params += other.m_params;
+    return *this;
+}
+
+// --- Recordset --------------------------------------------------------------
+
+Recordset::Recordset(QStringList columns, QVector<QVariantList> rows)
+    : m_columns(std::move(columns)), m_rows(std::move(rows)), m_pos(0)
+{
+}
+
+int Recordset::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Recordset::value(int column) const
+{
+    if (m_pos < 0 || m_pos >= m_rows.size())
+        return QVariant();
+    const QVariantList &row = m_rows[m_pos];
+    if (column < 0 || column >= row.size())
+        return QVariant();
+    return row[column];
+}
+
+QVariant Recordset::value(const QString &name) const { return value(columnIndex(name)); }
+
+QString Recordset::text(int column) const
+{
+    QVariant v = value(column);
+    if (v.isNull())
+        return QString(QLatin1String(""));
+    if (v.typeId() == QMetaType::Double) {
+        // Whole numbers read as "12", not "12.0", as the original's text conversion gave.
+        double d = v.toDouble();
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+QString Recordset::text(const QString &name) const { return text(columnIndex(name)); }
+
+qint64 Recordset::toInt(int column) const
+{
+    QVariant v = value(column);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return qint64(v.toDouble());
+    bool ok = false;
+    qint64 r = v.toLongLong(&ok);
+    if (!ok)
+        r = qint64(v.toString().trimmed().toDouble());
+    return r;
+}
+qint64 Recordset::toInt(const QString &name) const { return toInt(columnIndex(name)); }
+
+double Recordset::toDouble(int column) const
+{
+    QVariant v = value(column);
+    if (v.isNull())
+        return 0.0;
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+double Recordset::toDouble(const QString &name) const { return toDouble(columnIndex(name)); }
+
+QDateTime Recordset::toDateTime(int column) const { return DateCodec::decode(value(column)); }
+QDateTime Recordset::toDateTime(const QString &name) const { return toDateTime(columnIndex(name)); }
+
+// --- Transactions -----------------------------------------------------------
+
+namespace {
+QString savepointName(int depth) { return QStringLiteral("qx_sp%1").arg(depth); }
+}
+
+bool Database::beginTrans()
+{
+    if (!isOpen())
+        return false;
+    bool ok = false;
+    if (m_depth == 0) {
+        switch (kind()) {
+        case BackendKind::SqliteFile: ok = rawExecute(QStringLiteral("BEGIN IMMEDIATE")); break;
+        case BackendKind::MySql: ok = rawExecute(QStringLiteral("START TRANSACTION")); break;
+        case BackendKind::SqlServer: ok = rawExecute(QStringLiteral("BEGIN TRANSACTION")); break;
+        }
+    } else if (kind() == BackendKind::SqlServer) {
+        ok = rawExecute(QStringLiteral("SAVE TRANSACTION ") + savepointName(m_depth));
+    } else {
+        ok = rawExecute(QStringLiteral("SAVEPOINT ") + savepointName(m_depth));
+    }
+    if (ok)
+        ++m_depth;
+    return ok;
+}
+
+bool Database::commitTrans()
+{
+    if (m_depth == 0 || !isOpen())
+        return true;
+    if (m_depth > 1) {
+        // An inner commit only folds the savepoint into the outer transaction.
+        bool ok = kind() == BackendKind::SqlServer ? true
+                                                   : rawExecute(QStringLiteral("RELEASE SAVEPOINT ") + savepointName(m_depth - 1));
+        if (ok)
+            --m_depth;
+        return ok;
+    }
+    if (rawExecute(QStringLiteral("COMMIT"))) {
+        m_depth = 0;
+        return true;
+    }
+    // A commit that fails leaves nothing half written: the whole transaction goes.
+    rawExecute(QStringLiteral("ROLLBACK"));
+    m_depth = 0;
+    return false;
+}
+
+bool Database::rollback()
+{
+    if (m_depth == 0 || !isOpen())
+        return true;
+    if (m_depth > 1) {
+        QString sp = savepointName(m_depth - 1);
+        bool ok;
+        if (kind() == BackendKind::SqlServer) {
+            ok = rawExecute(QStringLiteral("ROLLBACK TRANSACTION ") + sp);
+        } else {
+            ok = rawExecute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp);
+            if (ok)
+                ok = rawExecute(QStringLiteral("RELEASE SAVEPOINT ") + sp);
+        }
+        --m_depth;
+        return ok;
+    }
+    bool ok = rawExecute(QStringLiteral("ROLLBACK"));
+    m_depth = 0;
+    return ok;
+}
+
+void Database::resetTransactionDepth() { m_depth = 0; }
+
+// --- Date codec -------------------------------------------------------------
+
+namespace DateCodec {
+
+namespace {
+QDateTime emptyDateTime()
+{
+    QDate d = QDate::fromString(EmptyDate, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        d = QDate(1900, 1, 1);
+    return QDateTime(d, QTime(0, 0));
+}
+}
+
+QString encode(const QDateTime &value)
+{
+    QDateTime v = value.isValid() ? value : emptyDateTime();
+    QTime t = v.time();
+    return v.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+        + QTime(t.hour(), t.minute(), t.second()).toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString encode(const QDate &value)
+{
+    return encode(value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime());
+}
+
+QDateTime decode(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QDateTime();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return value.toDateTime();
+    case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
+    default: break;
+    }
+    QString s = value.toString().trimmed();
+    if (s.isEmpty())
+        return QDateTime();
+    s.replace(QLatin1Char('T'), QLatin1Char(' '));
+    // Drop fractions of a second and a trailing zone mark.
+    if (s.endsWith(QLatin1Char('Z')))
+        s.chop(1);
+    int dot = s.indexOf(QLatin1Char('.'), 11);
+    if (dot > 0 && s.indexOf(QLatin1Char('-')) == 4)
+        s.truncate(dot);
+
+    QString datePart = s.section(QLatin1Char(' '), 0, 0);
+    QString timePart = s.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty);
+    QDate d;
+    if (datePart.indexOf(QLatin1Char('-')) == 4)
+        d = QDate::fromString(datePart, QStringLiteral("yyyy-M-d"));
+    else if (datePart.count(QLatin1Char('/')) == 2)
+        d = QDate::fromString(datePart, QStringLiteral("d/M/yyyy"));
+    if (!d.isValid())
+        return QDateTime();
+    QTime t(0, 0);
+    if (!timePart.isEmpty()) {
+        t = QTime::fromString(timePart, QStringLiteral("H:m:s"));
+        if (!t.isValid())
+            t = QTime::fromString(timePart, QStringLiteral("H:m"));
+        if (!t.isValid())
+            return QDateTime();
+    }
+    return QDateTime(d, t);
+}
+
+} // namespace DateCodec
+
+} // namespace Db

@@ -1,0 +1,442 @@
+#include "core/db/odbcdatabase.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+#include <vector>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's SQLWCHAR is UTF-16");
+
+namespace Db {
+
+namespace {
+
+const SQLWCHAR *wtext(const QString &s) { return reinterpret_cast<const SQLWCHAR *>(s.utf16()); }
+QString fromW(const SQLWCHAR *p, qsizetype n) { return QString::fromUtf16(reinterpret_cast<const char16_t *>(p), n); }
+QString fromW0(const SQLWCHAR *p)
+{
+    qsizetype n = 0;
+    while (p[n]) ++n;
+    return fromW(p, n);
+}
+bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+QString hideSecret(QString text, const QString &secret)
+{
+    if (secret.size() >= 3)
+        text.replace(secret, QStringLiteral("***"));
+    return text;
+}
+
+DbError diagError(SQLSMALLINT type, SQLHANDLE h, const QString &secret)
+{
+    DbError e;
+    SQLWCHAR state[6] = {0};
+    SQLINTEGER native = 0;
+    SQLWCHAR msg[2048] = {0};
+    SQLSMALLINT len = 0;
+    if (h && ok(SQLGetDiagRecW(type, h, 1, state, &native, msg, SQLSMALLINT(sizeof msg / sizeof msg[0]), &len))) {
+        e.sqlState = fromW0(state);
+        e.description = hideSecret(fromW(msg, qMin<qsizetype>(len, qsizetype(sizeof msg / sizeof msg[0]) - 1)), secret);
+    } else {
+        e.sqlState = QStringLiteral("HY000");
+        e.description = QStringLiteral("ODBC error");
+    }
+    e.number = native > 0 ? int(native) : 1;
+    static const QStringList missing = {QStringLiteral("42S02"), QStringLiteral("42S22"), QStringLiteral("S0002"), QStringLiteral("S0022")};
+    e.missingObject = missing.contains(e.sqlState) || native == 1146 || native == 1054;
+    return e;
+}
+
+QString wrapValue(const QString &v)
+{
+    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}')) || v.contains(QLatin1Char('=')))
+        return QLatin1Char('{') + QString(v).replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}');
+    return v;
+}
+
+// Buffers of the bound values, alive until the statement has run.
+struct BoundParams {
+    std::vector<std::u16string> texts;
+    std::vector<QByteArray> blobs;
+    std::vector<SQLBIGINT> ints;
+    std::vector<double> doubles;
+    std::vector<SQLLEN> inds;
+};
+
+bool bindParams(SQLHSTMT st, const QVariantList &params, BoundParams &b)
+{
+    const size_t n = size_t(params.size());
+    b.texts.reserve(n); b.blobs.reserve(n); b.ints.reserve(n); b.doubles.reserve(n); b.inds.resize(n);
+    static char nullBuf[1] = {0};
+    for (size_t i = 0; i < n; ++i) {
+        const QVariant &v = params[int(i)];
+        SQLUSMALLINT no = SQLUSMALLINT(i + 1);
+        SQLRETURN rc;
+        if (v.isNull() || !v.isValid()) {
+            b.inds[i] = SQL_NULL_DATA;
+            rc = SQLBindParameter(st, no, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullBuf, 0, &b.inds[i]);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+            case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+                b.ints.push_back(v.toLongLong());
+                b.inds[i] = 0;
+                rc = SQLBindParameter(st, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &b.ints.back(), 0, &b.inds[i]);
+                break;
+            case QMetaType::Double: case QMetaType::Float:
+                b.doubles.push_back(v.toDouble());
+                b.inds[i] = 0;
+                rc = SQLBindParameter(st, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &b.doubles.back(), 0, &b.inds[i]);
+                break;
+            case QMetaType::QByteArray: {
+                b.blobs.push_back(v.toByteArray());
+                QByteArray &d = b.blobs.back();
+                b.inds[i] = SQLLEN(d.size());
+                rc = SQLBindParameter(st, no, SQL_PARAM_INPUT, SQL_C_BINARY, d.size() > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY,
+                                      SQLULEN(qMax<qsizetype>(d.size(), 1)), 0, d.data(), SQLLEN(d.size()), &b.inds[i]);
+                break;
+            }
+            default: {
+                QString s = v.typeId() == QMetaType::QDateTime ? DateCodec::encode(v.toDateTime())
+                          : v.typeId() == QMetaType::QDate   ? DateCodec::encode(v.toDate())
+                                                              : v.toString();
+                b.texts.push_back(std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())));
+                std::u16string &t = b.texts.back();
+                SQLLEN bytes = SQLLEN(t.size() * sizeof(char16_t));
+                b.inds[i] = bytes;
+                rc = SQLBindParameter(st, no, SQL_PARAM_INPUT, SQL_C_WCHAR, t.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR,
+                                      SQLULEN(qMax<size_t>(t.size(), 1)), 0, t.data(), bytes, &b.inds[i]);
+                break;
+            }
+            }
+        }
+        if (!ok(rc))
+            return false;
+    }
+    return true;
+}
+
+enum class ColKind { Integer, Real, Text, Binary };
+
+ColKind kindOf(SQLSMALLINT type)
+{
+    switch (type) {
+    case SQL_INTEGER: case SQL_SMALLINT: case SQL_TINYINT: case SQL_BIGINT: case SQL_BIT:
+        return ColKind::Integer;
+    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE: case SQL_DECIMAL: case SQL_NUMERIC:
+        return ColKind::Real;
+    case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
+        return ColKind::Binary;
+    default:
+        return ColKind::Text; // texts, dates and times (as "yyyy-mm-dd hh:mm:ss"), others
+    }
+}
+
+bool readColumn(SQLHSTMT st, SQLUSMALLINT col, ColKind kind, QVariant &out)
+{
+    SQLLEN ind = 0;
+    SQLRETURN rc;
+    switch (kind) {
+    case ColKind::Integer: {
+        SQLBIGINT v = 0;
+        rc = SQLGetData(st, col, SQL_C_SBIGINT, &v, 0, &ind);
+        if (!ok(rc)) return false;
+        out = ind == SQL_NULL_DATA ? QVariant() : QVariant(qint64(v));
+        return true;
+    }
+    case ColKind::Real: {
+        double v = 0;
+        rc = SQLGetData(st, col, SQL_C_DOUBLE, &v, 0, &ind);
+        if (!ok(rc)) return false;
+        out = ind == SQL_NULL_DATA ? QVariant() : QVariant(v);
+        return true;
+    }
+    case ColKind::Binary: {
+        QByteArray all;
+        char buf[8192];
+        for (;;) {
+            rc = SQLGetData(st, col, SQL_C_BINARY, buf, sizeof buf, &ind);
+            if (rc == SQL_NO_DATA) break;
+            if (!ok(rc)) return false;
+            if (ind == SQL_NULL_DATA) { out = QVariant(); return true; }
+            qsizetype got = (ind == SQL_NO_TOTAL || ind > SQLLEN(sizeof buf)) ? qsizetype(sizeof buf) : qsizetype(ind);
+            all.append(buf, got);
+            if (rc == SQL_SUCCESS) break;
+        }
+        out = QVariant(all);
+        return true;
+    }
+    case ColKind::Text: {
+        QString all;
+        SQLWCHAR buf[4096];
+        const SQLLEN bufBytes = SQLLEN(sizeof buf);
+        bool any = false;
+        for (;;) {
+            rc = SQLGetData(st, col, SQL_C_WCHAR, buf, bufBytes, &ind);
+            if (rc == SQL_NO_DATA) break;
+            if (!ok(rc)) return false;
+            if (ind == SQL_NULL_DATA) { out = QVariant(); return true; }
+            any = true;
+            qsizetype chars = (ind == SQL_NO_TOTAL || ind >= bufBytes) ? qsizetype(sizeof buf / sizeof buf[0]) - 1
+                                                                       : qsizetype(ind / SQLLEN(sizeof(SQLWCHAR)));
+            all += fromW(buf, chars);
+            if (rc == SQL_SUCCESS) break;
+        }
+        out = QVariant(any ? all : QString(QLatin1String("")));
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> parseConnectText(const QString &text)
+{
+    QList<QPair<QString, QString>> out;
+    qsizetype i = 0, n = text.size();
+    while (i < n) {
+        while (i < n && (text[i] == QLatin1Char(';') || text[i] == QLatin1Char(' ')))
+            ++i;
+        if (i >= n) break;
+        qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0) {
+            // A bare word ("ODBC" of the engine's connect text) carries no attribute.
+            qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+            i = semi < 0 ? n : semi + 1;
+            continue;
+        }
+        QString key = text.mid(i, eq - i).trimmed();
+        i = eq + 1;
+        QString value;
+        if (i < n && text[i] == QLatin1Char('{')) {
+            ++i;
+            while (i < n) {
+                if (text[i] == QLatin1Char('}')) {
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('}')) { value += QLatin1Char('}'); i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                value += text[i++];
+            }
+            while (i < n && text[i] != QLatin1Char(';')) ++i;
+        } else {
+            qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+            value = text.mid(i, (semi < 0 ? n : semi) - i);
+            i = semi < 0 ? n : semi;
+        }
+        if (i < n) ++i;
+        out.append({key, value});
+    }
+    return out;
+}
+
+OdbcDatabase::~OdbcDatabase() { close(); }
+
+void OdbcDatabase::close()
+{
+    if (m_dbc) {
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        m_dbc = nullptr;
+    }
+    if (m_env) {
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+        m_env = nullptr;
+    }
+    resetTransactionDepth();
+}
+
+std::unique_ptr<OdbcDatabase> OdbcDatabase::open(const QString &connectText, DbError *error)
+{
+    DbError dummy;
+    DbError &err = error ? *error : dummy;
+    err = DbError();
+
+    std::unique_ptr<OdbcDatabase> d(new OdbcDatabase);
+    QString text;
+    bool hasCharset = false;
+    for (const auto &kv : parseConnectText(connectText)) {
+        if (kv.second.isEmpty())
+            continue;
+        QString key = kv.first.toUpper();
+        if (key == QLatin1String("PWD") || key == QLatin1String("PASSWORD"))
+            d->m_secret = kv.second;
+        if (key == QLatin1String("CHARSET"))
+            hasCharset = true;
+        text += kv.first + QLatin1Char('=') + wrapValue(kv.second) + QLatin1Char(';');
+    }
+    // Texts travel as UTF-8 with four-byte characters (the euro sign, any letter).
+    if (!hasCharset)
+        text += QStringLiteral("CHARSET=utf8mb4;");
+
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+        err.number = 1; err.sqlState = QStringLiteral("HY001");
+        err.description = QStringLiteral("Unable to allocate an ODBC Environment Handle");
+        return nullptr;
+    }
+    d->m_env = env;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!ok(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+        err = diagError(SQL_HANDLE_ENV, env, d->m_secret);
+        return nullptr;
+    }
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    SQLWCHAR outText[1024];
+    SQLSMALLINT outLen = 0;
+    SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR *>(wtext(text)), SQL_NTS, outText,
+                                     SQLSMALLINT(sizeof outText / sizeof outText[0]), &outLen, SQL_DRIVER_NOPROMPT);
+    if (!ok(rc)) {
+        err = diagError(SQL_HANDLE_DBC, dbc, d->m_secret);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        return nullptr;
+    }
+    d->m_dbc = dbc;
+
+    SQLWCHAR name[256] = {0};
+    SQLSMALLINT nameLen = 0;
+    if (ok(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof name, &nameLen)))
+        d->m_dbms = fromW0(name);
+    const QString upper = d->m_dbms.toUpper();
+    d->m_kind = (upper.contains(QLatin1String("MYSQL")) || upper.contains(QLatin1String("MARIADB"))) ? BackendKind::MySql
+                                                                                                    : BackendKind::SqlServer;
+    if (d->m_kind == BackendKind::MySql) {
+        // A backslash in a literal is a plain character, as on every other engine.
+        if (!d->rawExecute(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@sql_mode, ''), 'NO_BACKSLASH_ESCAPES')"))) {
+            err = d->lastError();
+            return nullptr;
+        }
+    }
+    d->clearError();
+    d->resetStatementCount();
+    return d;
+}
+
+QString OdbcDatabase::databaseName() const
+{
+    if (!m_dbc)
+        return QString();
+    SQLWCHAR buf[512] = {0};
+    SQLINTEGER len = 0;
+    if (!ok(SQLGetConnectAttrW(m_dbc, SQL_ATTR_CURRENT_CATALOG, buf, sizeof buf - sizeof buf[0], &len)))
+        return QString();
+    return fromW0(buf);
+}
+
+bool OdbcDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr); }
+
+bool OdbcDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullptr); }
+
+bool OdbcDatabase::query(const SqlStatement &stmt, Recordset &rs)
+{
+    rs = Recordset();
+    return run(stmt, &rs);
+}
+
+bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs)
+{
+    if (!m_dbc) {
+        DbError e;
+        e.number = 1;
+        e.sqlState = QStringLiteral("08003");
+        e.description = QStringLiteral("connection not open");
+        setError(e);
+        return false;
+    }
+    SQLHSTMT st = nullptr;
+    if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st))) {
+        setError(diagError(SQL_HANDLE_DBC, m_dbc, m_secret));
+        return false;
+    }
+    auto fail = [&](SQLSMALLINT type, SQLHANDLE h) {
+        DbError e = diagError(type, h, m_secret);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        if (e.sqlState.startsWith(QLatin1String("08")))
+            resetTransactionDepth(); // the connection is gone, and its transaction with it
+        setError(e);
+        return false;
+    };
+
+    countStatement();
+    BoundParams bound;
+    SQLRETURN rc;
+    QString text = stmt.textSql();
+    if (stmt.params().isEmpty()) {
+        rc = SQLExecDirectW(st, const_cast<SQLWCHAR *>(wtext(text)), SQL_NTS);
+    } else {
+        rc = SQLPrepareW(st, const_cast<SQLWCHAR *>(wtext(text)), SQL_NTS);
+        if (!ok(rc))
+            return fail(SQL_HANDLE_STMT, st);
+        SQLSMALLINT expected = 0;
+        if (ok(SQLNumParams(st, &expected)) && expected != SQLSMALLINT(stmt.params().size())) {
+            SQLFreeHandle(SQL_HANDLE_STMT, st);
+            DbError e;
+            e.number = 1;
+            e.sqlState = QStringLiteral("07002");
+            e.description = QStringLiteral("bound values do not match the placeholders");
+            setError(e);
+            return false;
+        }
+        if (!bindParams(st, stmt.params(), bound))
+            return fail(SQL_HANDLE_STMT, st);
+        rc = SQLExecute(st);
+    }
+    if (!ok(rc) && rc != SQL_NO_DATA)
+        return fail(SQL_HANDLE_STMT, st);
+
+    SQLLEN count = 0;
+    m_rowsAffected = ok(SQLRowCount(st, &count)) && count > 0 ? qint64(count) : 0;
+
+    bool haveResult = false;
+    QStringList columns;
+    QVector<QVariantList> rows;
+    for (;;) {
+        SQLSMALLINT ncol = 0;
+        SQLNumResultCols(st, &ncol);
+        if (ncol > 0) {
+            if (rs && !haveResult) {
+                std::vector<ColKind> kinds;
+                for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(ncol); ++c) {
+                    SQLWCHAR name[256] = {0};
+                    SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+                    SQLULEN size = 0;
+                    SQLDescribeColW(st, c, name, SQLSMALLINT(sizeof name / sizeof name[0]), &nameLen, &type, &size, &digits, &nullable);
+                    columns << fromW(name, qMin<qsizetype>(nameLen, 255));
+                    kinds.push_back(kindOf(type));
+                }
+                for (;;) {
+                    rc = SQLFetch(st);
+                    if (rc == SQL_NO_DATA) break;
+                    if (!ok(rc)) return fail(SQL_HANDLE_STMT, st);
+                    QVariantList row;
+                    row.reserve(ncol);
+                    for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(ncol); ++c) {
+                        QVariant v;
+                        if (!readColumn(st, c, kinds[c - 1], v))
+                            return fail(SQL_HANDLE_STMT, st);
+                        row << v;
+                    }
+                    rows.append(row);
+                }
+                haveResult = true;
+            }
+        }
+        rc = SQLMoreResults(st);
+        if (rc == SQL_NO_DATA) break;
+        if (!ok(rc)) return fail(SQL_HANDLE_STMT, st);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    if (rs && haveResult)
+        *rs = Recordset(columns, rows);
+    return true;
+}
+
+std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error)
+{
+    return OdbcDatabase::open(connectText, error);
+}
+
+} // namespace Db

@@ -1,0 +1,372 @@
+#include "core/db/sqlitedatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
+#include <vector>
+
+namespace Db {
+
+namespace {
+
+const int BusyTimeoutMs = 10000;
+
+bool isAscii(const unsigned char *p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (p[i] & 0x80)
+            return false;
+    return true;
+}
+
+// Compares two texts without regard to case; accented letters fold too (É = é),
+// unlike SQLite's NOCASE, which folds ASCII letters only.
+int noCaseCollate(void *, int n1, const void *v1, int n2, const void *v2)
+{
+    auto p1 = static_cast<const unsigned char *>(v1);
+    auto p2 = static_cast<const unsigned char *>(v2);
+    if (isAscii(p1, n1) && isAscii(p2, n2)) {
+        int n = qMin(n1, n2);
+        for (int i = 0; i < n; ++i) {
+            int c1 = (p1[i] >= 'A' && p1[i] <= 'Z') ? p1[i] + 32 : p1[i];
+            int c2 = (p2[i] >= 'A' && p2[i] <= 'Z') ? p2[i] + 32 : p2[i];
+            if (c1 != c2)
+                return c1 < c2 ? -1 : 1;
+        }
+        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    }
+    QString a = QString::fromUtf8(reinterpret_cast<const char *>(p1), n1);
+    QString b = QString::fromUtf8(reinterpret_cast<const char *>(p2), n2);
+    int r = a.compare(b, Qt::CaseInsensitive);
+    return r == 0 ? 0 : (r < 0 ? -1 : 1);
+}
+
+struct LikeToken { bool any = false; bool one = false; uint ch = 0; };
+
+bool likeMatch(const std::vector<LikeToken> &pat, const QList<uint> &s)
+{
+    // Iterative wildcard match with back-tracking to the last '%'.
+    size_t p = 0, star = size_t(-1);
+    qsizetype i = 0, mark = 0;
+    while (i < s.size()) {
+        if (p < pat.size() && !pat[p].any && (pat[p].one || pat[p].ch == s[i])) {
+            ++p; ++i;
+        } else if (p < pat.size() && pat[p].any) {
+            star = p++;
+            mark = i;
+        } else if (star != size_t(-1)) {
+            p = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pat.size() && pat[p].any)
+        ++p;
+    return p == pat.size();
+}
+
+QString valueText(sqlite3_value *v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+// like(pattern, text [, escape]): LIKE with the same folding as the collation.
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL
+        || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QList<uint> pattern = valueText(argv[0]).toCaseFolded().toUcs4();
+    QList<uint> text = valueText(argv[1]).toCaseFolded().toUcs4();
+    uint escape = 0;
+    bool hasEscape = false;
+    if (argc == 3) {
+        QList<uint> e = valueText(argv[2]).toCaseFolded().toUcs4();
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+        hasEscape = true;
+    }
+    std::vector<LikeToken> tokens;
+    tokens.reserve(size_t(pattern.size()));
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        LikeToken t;
+        uint c = pattern[i];
+        if (hasEscape && c == escape && i + 1 < pattern.size()) {
+            t.ch = pattern[++i];
+        } else if (c == U'%') {
+            if (!tokens.empty() && tokens.back().any)
+                continue;
+            t.any = true;
+        } else if (c == U'_') {
+            t.one = true;
+        } else {
+            t.ch = c;
+        }
+        tokens.push_back(t);
+    }
+    sqlite3_result_int(ctx, likeMatch(tokens, text) ? 1 : 0);
+}
+
+bool isPlainSqliteFile(const QString &path, bool *empty)
+{
+    QFile f(path);
+    *empty = f.size() == 0;
+    if (*empty || !f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = f.read(16);
+    return head == QByteArray("SQLite format 3\0", 16);
+}
+
+bool bindValue(sqlite3_stmt *st, int index, const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return sqlite3_bind_null(st, index) == SQLITE_OK;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(st, index, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        QByteArray b = (v.typeId() == QMetaType::QDate ? DateCodec::encode(v.toDate()) : DateCodec::encode(v.toDateTime())).toUtf8();
+        return sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        QByteArray b = v.toString().toUtf8();
+        return sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_BLOB: {
+        const void *p = sqlite3_column_blob(st, col);
+        return QVariant(QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(st, col)));
+    }
+    case SQLITE_NULL: return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col)));
+    }
+}
+
+DbError makeError(sqlite3 *db, int code)
+{
+    DbError e;
+    e.number = code & 0xff;
+    if (e.number == 0)
+        e.number = SQLITE_ERROR;
+    e.sqlState = QString::number(e.number);
+    e.description = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    const QString d = e.description;
+    e.missingObject = e.number == SQLITE_ERROR
+        && (d.startsWith(QLatin1String("no such table")) || d.startsWith(QLatin1String("no such column"))
+            || d.contains(QLatin1String(" has no column named ")));
+    return e;
+}
+
+} // namespace
+
+SqliteDatabase::~SqliteDatabase() { close(); }
+
+void SqliteDatabase::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    resetTransactionDepth();
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const QString &password, bool create, DbError *error)
+{
+    DbError dummy;
+    DbError &err = error ? *error : dummy;
+    err = DbError();
+
+    QFileInfo fi(path);
+    bool exists = fi.isFile();
+    if (path.isEmpty() || (!exists && !create) || fi.isDir()) {
+        err.number = SQLITE_CANTOPEN;
+        err.sqlState = QString::number(SQLITE_CANTOPEN);
+        err.description = QStringLiteral("unable to open database file");
+        return nullptr;
+    }
+    bool empty = true;
+    bool plain = exists && isPlainSqliteFile(path, &empty);
+    if (!exists)
+        empty = true;
+
+    std::unique_ptr<SqliteDatabase> d(new SqliteDatabase);
+    d->m_path = path;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        err = makeError(d->m_db, rc);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(d->m_db, 0);
+    sqlite3_busy_timeout(d->m_db, BusyTimeoutMs);
+
+    // A plain file opens without a key, whatever was stored for it.
+    if (!password.isEmpty() && !plain) {
+        QByteArray key = password.toUtf8();
+        rc = sqlite3_key(d->m_db, key.constData(), int(key.size()));
+        if (rc != SQLITE_OK) {
+            err = makeError(d->m_db, rc);
+            return nullptr;
+        }
+        // The settings this SQLCipher writes with, stated so that later versions (whose
+        // defaults differ) still read the files. The last two are unknown here and ignored.
+        for (const char *pragma : {"PRAGMA cipher_page_size = 1024", "PRAGMA kdf_iter = 64000",
+                                   "PRAGMA cipher_hmac_algorithm = HMAC_SHA1",
+                                   "PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1"}) {
+            if (!d->rawExecute(QString::fromLatin1(pragma))) {
+                err = d->lastError();
+                return nullptr;
+            }
+        }
+    }
+
+    sqlite3_create_collation(d->m_db, SqliteNoCaseCollation, SQLITE_UTF8, nullptr, noCaseCollate);
+    for (int args : {2, 3})
+        sqlite3_create_function(d->m_db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr);
+
+    // SQLCipher accepts any key; a wrong (or missing) one shows at the first read.
+    if (!d->rawExecute(QStringLiteral("select count(*) from sqlite_master"))) {
+        err = d->lastError();
+        if (err.number == SQLITE_NOTADB && !empty)
+            err.passwordRefused = true;
+        return nullptr;
+    }
+    // Several workstations on one file: readers do not block the writer.
+    if (!d->rawExecute(QStringLiteral("PRAGMA journal_mode = WAL"))) {
+        err = d->lastError();
+        return nullptr;
+    }
+    d->clearError();
+    d->resetStatementCount();
+    return d;
+}
+
+bool SqliteDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr); }
+
+bool SqliteDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullptr); }
+
+bool SqliteDatabase::query(const SqlStatement &stmt, Recordset &rs)
+{
+    rs = Recordset();
+    return run(stmt, &rs);
+}
+
+bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs)
+{
+    if (!m_db) {
+        DbError e;
+        e.number = SQLITE_MISUSE;
+        e.sqlState = QString::number(SQLITE_MISUSE);
+        e.description = QStringLiteral("database not open");
+        setError(e);
+        return false;
+    }
+    QByteArray sql = stmt.textSql().toUtf8();
+    const char *tail = sql.constData();
+    const char *end = tail + sql.size();
+    const QVariantList &params = stmt.params();
+    int used = 0;
+    QStringList columns;
+    QVector<QVariantList> rows;
+    bool haveResult = false;
+
+    while (tail < end) {
+        sqlite3_stmt *st = nullptr;
+        const char *next = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &next);
+        if (rc != SQLITE_OK) {
+            setError(makeError(m_db, rc));
+            return false;
+        }
+        tail = next;
+        if (!st)
+            continue; // blank or comment only
+        countStatement();
+        int n = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= n; ++i) {
+            if (used >= params.size() || !bindValue(st, i, params[used++])) {
+                DbError e;
+                e.number = SQLITE_RANGE;
+                e.sqlState = QString::number(SQLITE_RANGE);
+                e.description = QStringLiteral("bound values do not match the placeholders");
+                sqlite3_finalize(st);
+                setError(e);
+                return false;
+            }
+        }
+        int ncol = sqlite3_column_count(st);
+        bool collect = rs && ncol > 0;
+        if (collect) {
+            columns.clear();
+            rows.clear();
+            for (int c = 0; c < ncol; ++c)
+                columns << QString::fromUtf8(sqlite3_column_name(st, c));
+            haveResult = true;
+        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!collect)
+                continue;
+            QVariantList row;
+            row.reserve(ncol);
+            for (int c = 0; c < ncol; ++c)
+                row << columnValue(st, c);
+            rows.append(row);
+        }
+        if (rc != SQLITE_DONE) {
+            DbError e = makeError(m_db, rc);
+            sqlite3_finalize(st);
+            if (sqlite3_get_autocommit(m_db))
+                resetTransactionDepth(); // the engine rolled the transaction back
+            setError(e);
+            return false;
+        }
+        sqlite3_finalize(st);
+        m_rowsAffected = sqlite3_changes(m_db);
+    }
+    if (used != params.size()) {
+        DbError e;
+        e.number = SQLITE_RANGE;
+        e.sqlState = QString::number(SQLITE_RANGE);
+        e.description = QStringLiteral("bound values do not match the placeholders");
+        setError(e);
+        return false;
+    }
+    if (rs && haveResult)
+        *rs = Recordset(columns, rows);
+    return true;
+}
+
+std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &password, bool create, DbError *error)
+{
+    return SqliteDatabase::open(path, password, create, error);
+}
+
+} // namespace Db

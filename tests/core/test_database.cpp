@@ -1,0 +1,386 @@
+#include "tests/support/testdb.h"
+#include "tests/support/testsupport.h"
+#include "core/sharedstate.h"
+
+#include <QFile>
+
+namespace {
+
+QString textColumn(int width)
+{
+    if (DatabaseKind == Db::BackendKind::SqliteFile)
+        return QStringLiteral("varchar(%1) collate %2").arg(width).arg(QLatin1String(Db::SqliteNoCaseCollation));
+    return QStringLiteral("varchar(%1)").arg(width);
+}
+
+QList<qint64> ids(Db::Database &db, const Db::SqlStatement &stmt)
+{
+    Db::Recordset rs;
+    if (!db.query(stmt, rs))
+        return {-1};
+    QList<qint64> out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out << rs.toInt(0);
+    return out;
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QxTest::closeSharedDatabase(); }
+
+    void dateComparisons_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QList<qint64>>("expected");
+        const QDateTime day(QDate(2026, 3, 7), QTime(0, 0));
+        struct Case { const char *tag; const char *op; QDateTime value; QList<qint64> expected; };
+        const QList<Case> cases = {
+            {"= date alone", "=", day, {1}},
+            {"= date and time", "=", QDateTime(QDate(2026, 3, 7), QTime(9, 0)), {2}},
+            {"< date", "<", day, {5, 6}},
+            {"<= end of day", "<=", QDateTime(QDate(2026, 3, 7), QTime(23, 59, 59)), {1, 2, 3, 5, 6}},
+            {">= date", ">=", day, {1, 2, 3, 4}},
+            {">= date and time", ">=", QDateTime(QDate(2026, 3, 7), QTime(9, 0)), {2, 3, 4}},
+            {"= empty date", "=", QDateTime(), {5}},
+            {"> empty date", ">", QDateTime(), {1, 2, 3, 4, 6}},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const Case &c : cases)
+                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(b, QLatin1String(c.tag)))) << b << QString::fromLatin1(c.op) << c.value << c.expected;
+    }
+    void dateComparisons()
+    {
+        QX_OPEN_BACKEND(false);
+        QFETCH(QString, op);
+        QFETCH(QDateTime, value);
+        QFETCH(QList<qint64>, expected);
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute("create table qx_t (id integer, dt datetime)"));
+        const QList<QPair<int, QDateTime>> rows = {
+            {1, QDateTime(QDate(2026, 3, 7), QTime(0, 0))},
+            {2, QDateTime(QDate(2026, 3, 7), QTime(9, 0))},
+            {3, QDateTime(QDate(2026, 3, 7), QTime(23, 59, 59))},
+            {4, QDateTime(QDate(2026, 3, 8), QTime(0, 0))},
+            {5, QDateTime()},
+            {6, QDateTime(QDate(2026, 3, 6), QTime(18, 30))},
+        };
+        for (const auto &r : rows) {
+            Db::SqlStatement s("insert into qx_t (id, dt) values (");
+            s.integer(r.first).sql(",").date(r.second).sql(")");
+            QVERIFY2(db.execute(s), qPrintable(db.lastError().description));
+        }
+        Db::SqlStatement q("select id from qx_t where dt " + op + " ");
+        q.date(value).sql(" order by id");
+        QCOMPARE(ids(db, q), expected);
+
+        // Every value reads back as written; the empty date as EmptyDate.
+        Db::Recordset rs;
+        QVERIFY(db.query("select id, dt from qx_t order by id", rs));
+        QCOMPARE(rs.recordCount(), rows.size());
+        for (const auto &r : rows) {
+            QDateTime want = r.second.isValid() ? r.second : QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+            QCOMPARE(rs.toDateTime("DT"), want);
+            rs.moveNext();
+        }
+    }
+
+    void hostileTextReadsBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("value");
+        const QStringList values = {
+            QStringLiteral("l'équipe d'été"),
+            QStringLiteral("C:\\temp\\new"),
+            QStringLiteral("ends with a backslash\\"),
+            QStringLiteral("\\'; drop table qx_t; --"),
+            QStringLiteral("x' or '1'='1"),
+            QStringLiteral("€ 12,50 — ça coûte"),
+            QStringLiteral("Éléonore \U0001F600"),
+        };
+        for (const QString &b : QxTest::backends())
+            for (int i = 0; i < values.size(); ++i)
+                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(b).arg(i))) << b << values[i];
+    }
+    void hostileTextReadsBackUnchanged()
+    {
+        QX_OPEN_BACKEND(false);
+        QFETCH(QString, value);
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute(Db::SqlStatement("create table qx_t (id integer, lib " + textColumn(200) + ")")));
+        Db::SqlStatement ins("insert into qx_t (id, lib) values (1, ");
+        ins.rawText(value).sql(")");
+        QVERIFY2(db.execute(ins), qPrintable(db.lastError().description));
+        Db::Recordset rs;
+        QVERIFY(db.query("select lib from qx_t", rs));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text(0), value);
+        // Found again by equality on the bound value.
+        Db::SqlStatement find("select id from qx_t where lib = ");
+        find.rawText(value);
+        QCOMPARE(ids(db, find), QList<qint64>{1});
+    }
+
+    void boundTextIsNormalised()
+    {
+        QVERIFY(QxTest::openFreshSqlite(nullptr, false));
+        Db::Recordset rs;
+        Db::SqlStatement s("select ");
+        s.text(QStringLiteral("  a b  ")).sql(", ").text(QString()).sql(", ").text(QStringLiteral("   "), QStringLiteral("0"));
+        QVERIFY(SharedDatabase->query(s, rs));
+        QCOMPARE(rs.text(0), QStringLiteral("a b"));
+        QCOMPARE(rs.text(1), QStringLiteral("/"));
+        QCOMPARE(rs.text(2), QStringLiteral("0"));
+    }
+
+    void textComparesWithoutCase_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QList<qint64>>("expected");
+        struct Case { const char *tag; const char *where; QString value; QList<qint64> expected; };
+        const QList<Case> cases = {
+            {"like accented prefix", "lib like ", QStringLiteral("éléo%"), {1}},
+            {"like upper suffix", "lib like ", QStringLiteral("%NORE"), {1}},
+            {"like one character", "lib like ", QStringLiteral("_LÉONORE"), {1}},
+            {"like no match", "lib like ", QStringLiteral("léo%"), {}},
+            {"equal upper accented", "lib = ", QStringLiteral("ÉLÉONORE"), {1}},
+            {"equal machine name", "lib = ", QStringLiteral("pc1"), {2}},
+            {"in list", "lib in ", QString(), {2}},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const Case &c : cases)
+                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(b, QLatin1String(c.tag)))) << b << QString::fromLatin1(c.where) << c.value << c.expected;
+    }
+    void textComparesWithoutCase()
+    {
+        QX_OPEN_BACKEND(false);
+        QFETCH(QString, where);
+        QFETCH(QString, value);
+        QFETCH(QList<qint64>, expected);
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute(Db::SqlStatement("create table qx_t (id integer, lib " + textColumn(60) + ")")));
+        QVERIFY(db.execute(Db::SqlStatement("insert into qx_t (id, lib) values (1, ?)", {QStringLiteral("Éléonore")})));
+        QVERIFY(db.execute(Db::SqlStatement("insert into qx_t (id, lib) values (2, ?)", {QStringLiteral("PC1")})));
+        Db::SqlStatement q("select id from qx_t where " + where);
+        if (value.isEmpty())
+            q.inList(QStringList{QStringLiteral("Pc1"), QStringLiteral("x")});
+        else
+            q.rawText(value);
+        q.sql(" order by id");
+        QCOMPARE(ids(db, q), expected);
+    }
+
+    void nestedTransactions_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void nestedTransactions()
+    {
+        QX_OPEN_BACKEND(false);
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute("create table qx_t (id integer)"));
+        auto insert = [&](int id) { return db.execute(Db::SqlStatement("insert into qx_t (id) values (?)", {id})); };
+        const Db::SqlStatement all("select id from qx_t order by id");
+
+        // Nothing open: commit and rollback do nothing and raise no error.
+        QVERIFY(db.commitTrans());
+        QVERIFY(db.rollback());
+        QVERIFY(!db.hasError());
+
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        QVERIFY(db.beginTrans());
+        QVERIFY(insert(1));
+        QVERIFY(db.beginTrans());
+        QVERIFY(insert(2));
+        QVERIFY(db.rollback());          // the inner part only
+        QCOMPARE(db.transactionDepth(), 1);
+        QVERIFY(db.beginTrans());
+        QVERIFY(insert(3));
+        QVERIFY(db.commitTrans());       // kept only by the outer commit
+        QCOMPARE(ids(*other, all), QList<qint64>{});
+        QVERIFY(db.commitTrans());
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(ids(*other, all), (QList<qint64>{1, 3}));
+
+        // Rolling back the outer one discards an inner part already committed.
+        QVERIFY(db.beginTrans());
+        QVERIFY(db.beginTrans());
+        QVERIFY(insert(4));
+        QVERIFY(db.commitTrans());
+        QVERIFY(db.rollback());
+        QCOMPARE(ids(db, all), (QList<qint64>{1, 3}));
+        QVERIFY(!db.hasError());
+    }
+
+    void errorsStayPendingAndMissingObjectsAreToldApart_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("missing");
+        struct Case { const char *tag; const char *sql; bool missing; };
+        const QList<Case> cases = {
+            {"missing table", "select id from qx_nosuch", true},
+            {"missing column", "select nosuch from qx_t", true},
+            {"insert into missing column", "insert into qx_t (nosuch) values (1)", true},
+            {"syntax error", "selec id from qx_t", false},
+            {"table already there", "create table qx_t (id integer)", false},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const Case &c : cases)
+                QTest::newRow(qPrintable(QStringLiteral("%1/%2").arg(b, QLatin1String(c.tag)))) << b << QString::fromLatin1(c.sql) << c.missing;
+    }
+    void errorsStayPendingAndMissingObjectsAreToldApart()
+    {
+        QX_OPEN_BACKEND(false);
+        QFETCH(QString, sql);
+        QFETCH(bool, missing);
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute("create table qx_t (id integer)"));
+        Db::Recordset rs;
+        QVERIFY(!db.query(sql, rs));
+        QCOMPARE(rs.recordCount(), 0);
+        const Db::DbError e = db.lastError();
+        QVERIFY(e.number > 0);
+        QVERIFY(!e.description.isEmpty());
+        QVERIFY(!e.sqlState.isEmpty());
+        QCOMPARE(e.missingObject, missing);
+        // A later success leaves it pending; only the caller clears it.
+        QVERIFY(db.execute("insert into qx_t (id) values (1)"));
+        QCOMPARE(db.lastError().number, e.number);
+        db.clearError();
+        QVERIFY(!db.hasError());
+    }
+
+    void recordsetReadsByPositionAndName()
+    {
+        QVERIFY(QxTest::openFreshSqlite(nullptr, false));
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute("create table qx_t (id integer, lib varchar(20), mt real, dt datetime)"));
+        QVERIFY(db.execute("insert into qx_t values (1, '0123', 2.5, '2026-12-14 09:30:00')"));
+        QVERIFY(db.execute("insert into qx_t values (2, null, null, null)"));
+        db.resetStatementCount();
+        Db::Recordset rs, nested;
+        QVERIFY(db.query("select id, lib, mt, dt from qx_t order by id", rs));
+        QVERIFY(db.query("select count(*) from qx_t", nested)); // a second result while the first is walked
+        QCOMPARE(db.statementCount(), 2);
+        QCOMPARE(nested.toInt(0), 2);
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.text("LIB"), QStringLiteral("0123"));
+        QCOMPARE(rs.toDouble(2), 2.5);
+        QCOMPARE(rs.toDate("dt"), QDate(2026, 12, 14));
+        rs.moveNext();
+        QVERIFY(rs.isNull(1) && rs.isNull("mt"));
+        QCOMPARE(rs.text(1), QString(""));
+        QCOMPARE(rs.toInt("mt"), 0);
+        QVERIFY(!rs.toDateTime(3).isValid());
+        rs.moveNext();
+        QVERIFY(rs.eof());
+        QVERIFY(rs.value(0).isNull());
+        rs.moveLast();
+        QCOMPARE(rs.toInt(0), 2);
+        QCOMPARE(rs.columnIndex("nosuch"), -1);
+
+        QCOMPARE(ids(db, Db::SqlStatement("select id from qx_t where id in ").inList(QVector<qint64>{})), QList<qint64>{});
+        QCOMPARE(ids(db, Db::SqlStatement("select id from qx_t where id in ").inList(QVector<qint64>{2, 7})), QList<qint64>{2});
+    }
+
+    void dateCodec_data()
+    {
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("database form") << QVariant("2026-03-07 09:05:30") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30));
+        QTest::newRow("date alone") << QVariant("2026-03-07") << QDateTime(QDate(2026, 3, 7), QTime(0, 0));
+        QTest::newRow("iso with fraction") << QVariant("2026-03-07T09:05:30.250") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30));
+        QTest::newRow("display form") << QVariant("07/03/2026") << QDateTime(QDate(2026, 3, 7), QTime(0, 0));
+        QTest::newRow("display form with minutes") << QVariant("7/3/2026 09:05") << QDateTime(QDate(2026, 3, 7), QTime(9, 5));
+        QTest::newRow("impossible date") << QVariant("2026-02-30") << QDateTime();
+        QTest::newRow("null") << QVariant() << QDateTime();
+    }
+    void dateCodec()
+    {
+        QFETCH(QVariant, input);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(Db::DateCodec::decode(input), expected);
+        if (expected.isValid())
+            QCOMPARE(Db::DateCodec::decode(Db::DateCodec::encode(expected)), expected);
+        QCOMPARE(Db::DateCodec::encode(QDateTime(QDate(2026, 3, 7), QTime(9, 5))), QStringLiteral("2026-03-07 09:05:00"));
+        QCOMPARE(Db::DateCodec::encode(QDate()), QStringLiteral("1900-01-01 00:00:00"));
+    }
+
+    void passwordEncryptsTheFile()
+    {
+        const QString path = QxTest::freshDir() + QStringLiteral("/secret.db");
+        const QString password = QStringLiteral("s3c;r=t'é");
+        Db::DbError err;
+        {
+            auto db = Db::openSqliteFile(path, password, true, &err);
+            QVERIFY2(db, qPrintable(err.description));
+            QVERIFY(db->execute("create table qx_t (lib varchar(20))"));
+            QVERIFY(db->execute("insert into qx_t values ('confidentiel')"));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray content = f.readAll();
+        QVERIFY(!content.startsWith("SQLite format 3"));
+        QVERIFY(!content.contains("confidentiel"));
+        f.close();
+
+        for (const QString &wrong : {QStringLiteral("S3c;r=t'é"), QString()}) {
+            QVERIFY(!Db::openSqliteFile(path, wrong, false, &err));
+            QVERIFY(err.passwordRefused);
+        }
+        auto db = Db::openSqliteFile(path, password, false, &err);
+        QVERIFY2(db, qPrintable(err.description));
+        Db::Recordset rs;
+        QVERIFY(db->query("select lib from qx_t", rs));
+        QCOMPARE(rs.text(0), QStringLiteral("confidentiel"));
+    }
+
+    void plainAndMissingFiles()
+    {
+        QString path;
+        QVERIFY(QxTest::openFreshSqlite(&path, false));
+        QVERIFY(SharedDatabase->execute("create table qx_t (id integer)"));
+        QxTest::closeSharedDatabase();
+        Db::DbError err;
+        // A plain file opens even when a password is stored for it.
+        QVERIFY(Db::openSqliteFile(path, QStringLiteral("stored"), false, &err));
+        const QString missing = QxTest::freshDir() + QStringLiteral("/none.db");
+        QVERIFY(!Db::openSqliteFile(missing, QString(), false, &err));
+        QVERIFY(err.isError() && !err.passwordRefused);
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void odbcRefusalKeepsThePasswordOutOfTheMessage()
+    {
+        QX_REQUIRE_MARIADB();
+        Db::DbError err;
+        const QString pwd = QStringLiteral("wrong-Pa55word");
+        auto db = Db::openOdbc(QStringLiteral("ODBC;DATABASE=;UID=%1;PWD=%2;DSN=%3;")
+                                   .arg(qEnvironmentVariable("QX_TEST_MARIADB_USER"), pwd, qEnvironmentVariable("QX_TEST_MARIADB_DSN")),
+                               &err);
+        QVERIFY(!db);
+        QVERIFY(err.isError());
+        QVERIFY(!err.description.isEmpty());
+        QVERIFY(!err.description.contains(pwd));
+    }
+
+    void odbcConnectionReportsItsDatabase()
+    {
+        QX_REQUIRE_MARIADB();
+        QString name;
+        QVERIFY(QxTest::openFreshMariaDb(&name, false));
+        QCOMPARE(SharedDatabase->kind(), Db::BackendKind::MySql);
+        QCOMPARE(SharedDatabase->databaseName(), name);
+    }
+};
+QX_TEST(TestDatabase)
+#include "test_database.moc"

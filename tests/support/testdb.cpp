@@ -1,0 +1,182 @@
+#include "tests/support/testdb.h"
+#include "tests/support/testsupport.h"
+#include "core/schema/schema.h"
+#include "core/sharedstate.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+namespace QxTest {
+
+namespace {
+enum class Last { None, Sqlite, MariaDb };
+Last g_last = Last::None;
+QString g_lastSqlitePath;
+QString g_lastMariaDb;
+QStringList g_createdDatabases;
+std::unique_ptr<Db::Database> g_admin; // the server without a database, for CREATE/DROP
+
+QString braced(const QString &v) { return QLatin1Char('{') + QString(v).replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}'); }
+
+void dropCreatedDatabases()
+{
+    if (g_admin) {
+        for (const QString &name : g_createdDatabases)
+            g_admin->execute(QStringLiteral("DROP DATABASE IF EXISTS `") + name + QLatin1Char('`'));
+    }
+    g_createdDatabases.clear();
+    g_admin.reset();
+}
+
+void setFileGlobals(const QString &path)
+{
+    IsAccessDatabase = true;
+    IsMySqlDatabase = false;
+    DatabaseKind = Db::BackendKind::SqliteFile;
+    AccessDatabasePath = path;
+}
+
+void setCommonGlobals()
+{
+    DateDelimiter = QStringLiteral("'");
+    WriteDateFormat = QStringLiteral("yyyy-mm-dd");
+    QueryDateFormat = QStringLiteral("yyyy-mm-dd");
+    DisplayDateFormat = QStringLiteral("dd/mm/yyyy");
+    EmptyDate = QStringLiteral("01/01/1900");
+    LikeWildcard = QStringLiteral("%");
+    DatabaseJustCreated = false;
+}
+
+bool finishOpen(bool withSchema)
+{
+    setCommonGlobals();
+    if (withSchema && !Connection::CreateOrUpgradeSchema()) {
+        SharedDatabase.reset();
+        DatabaseReady = false;
+        return false;
+    }
+    DatabaseReady = true;
+    return true;
+}
+} // namespace
+
+void closeSharedDatabase()
+{
+    SharedRecordset.close();
+    NestedRecordset.close();
+    SharedDatabase.reset();
+    DatabaseReady = false;
+    setFileGlobals(QString());
+}
+
+bool openFreshSqlite(QString *path, bool withSchema)
+{
+    closeSharedDatabase();
+    const QString file = freshDir(QStringLiteral("db")) + QStringLiteral("/quibrix.db");
+    Db::DbError err;
+    SharedDatabase = Db::openSqliteFile(file, QString(), true, &err);
+    if (!SharedDatabase) {
+        qWarning("cannot create %s: %s", qPrintable(file), qPrintable(err.description));
+        return false;
+    }
+    setFileGlobals(file);
+    g_last = Last::Sqlite;
+    g_lastSqlitePath = file;
+    if (path)
+        *path = file;
+    return finishOpen(withSchema);
+}
+
+QString mariaDbConnectText(const QString &dbName)
+{
+    QString text = QStringLiteral("DSN=") + braced(qEnvironmentVariable("QX_TEST_MARIADB_DSN"))
+        + QStringLiteral(";UID=") + braced(qEnvironmentVariable("QX_TEST_MARIADB_USER"))
+        + QStringLiteral(";PWD=") + braced(qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD")) + QLatin1Char(';');
+    if (!dbName.isEmpty())
+        text += QStringLiteral("DATABASE=") + braced(dbName) + QLatin1Char(';');
+    return text;
+}
+
+bool mariaDbAvailable()
+{
+    static int state = -1;
+    if (state < 0) {
+        state = 0;
+        if (!qEnvironmentVariableIsEmpty("QX_TEST_MARIADB_DSN")) {
+            Db::DbError err;
+            g_admin = Db::openOdbc(mariaDbConnectText(), &err);
+            if (g_admin)
+                state = 1;
+            else
+                qWarning("MariaDB test server does not answer: %s", qPrintable(err.description));
+            qAddPostRoutine(dropCreatedDatabases);
+        }
+    }
+    return state == 1 && g_admin;
+}
+
+bool openFreshMariaDb(QString *dbName, bool withSchema)
+{
+    closeSharedDatabase();
+    if (!mariaDbAvailable())
+        return false;
+    const QString name = QStringLiteral("qxt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    if (!g_admin->execute(QStringLiteral("CREATE DATABASE `") + name + QStringLiteral("` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"))) {
+        qWarning("cannot create database %s: %s", qPrintable(name), qPrintable(g_admin->lastError().description));
+        g_admin->clearError();
+        return false;
+    }
+    g_createdDatabases << name;
+    Db::DbError err;
+    SharedDatabase = Db::openOdbc(mariaDbConnectText(name), &err);
+    if (!SharedDatabase) {
+        qWarning("cannot open database %s: %s", qPrintable(name), qPrintable(err.description));
+        return false;
+    }
+    IsAccessDatabase = false;
+    IsMySqlDatabase = true;
+    DatabaseKind = Db::BackendKind::MySql;
+    AccessDatabasePath.clear();
+    g_last = Last::MariaDb;
+    g_lastMariaDb = name;
+    if (dbName)
+        *dbName = name;
+    return finishOpen(withSchema);
+}
+
+std::unique_ptr<Db::Database> openSecondConnection()
+{
+    Db::DbError err;
+    std::unique_ptr<Db::Database> db;
+    switch (g_last) {
+    case Last::Sqlite: db = Db::openSqliteFile(g_lastSqlitePath, QString(), false, &err); break;
+    case Last::MariaDb: db = Db::openOdbc(mariaDbConnectText(g_lastMariaDb), &err); break;
+    case Last::None: break;
+    }
+    if (!db && g_last != Last::None)
+        qWarning("second connection refused: %s", qPrintable(err.description));
+    return db;
+}
+
+bool openFreshBackend(const QString &backend, bool withSchema)
+{
+    if (backend == QLatin1String("sqlite"))
+        return openFreshSqlite(nullptr, withSchema);
+    if (backend == QLatin1String("mariadb"))
+        return openFreshMariaDb(nullptr, withSchema);
+    return false;
+}
+
+QStringList backends() { return {QStringLiteral("sqlite"), QStringLiteral("mariadb")}; }
+
+void addBackendColumn() { QTest::addColumn<QString>("backend"); }
+
+void addBackendRows(const QString &tag)
+{
+    for (const QString &b : backends()) {
+        const QString name = tag.isEmpty() ? b : tag + QLatin1Char('/') + b;
+        QTest::newRow(qPrintable(name)) << b;
+    }
+}
+
+} // namespace QxTest

@@ -1,0 +1,52 @@
+#pragma once
+// Databases for tests: a fresh SQLite file or a fresh database on the MariaDB test server
+// (started by scripts/run-tests), opened into SharedDatabase with the per-connection
+// globals set as the opener sets them.
+
+#include "core/database.h"
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+namespace QxTest {
+
+// A new file in freshDir(), opened into SharedDatabase; withSchema runs the schema routine.
+bool openFreshSqlite(QString *path = nullptr, bool withSchema = true);
+
+// True when the test server answers (QX_TEST_MARIADB_DSN/USER/PASSWORD, ODBCINI).
+bool mariaDbAvailable();
+// The connect text of the test server, for a database (empty: the data source's own).
+QString mariaDbConnectText(const QString &dbName = QString());
+// A new database on the test server, opened into SharedDatabase.
+bool openFreshMariaDb(QString *dbName = nullptr, bool withSchema = true);
+
+// Another connection to the database of the last fresh open ("another workstation").
+std::unique_ptr<Db::Database> openSecondConnection();
+
+// "sqlite" or "mariadb".
+bool openFreshBackend(const QString &backend, bool withSchema = true);
+QStringList backends();
+// For _data() tables: the column "backend" ...
+void addBackendColumn();
+// ... and one row per back-end, tagged "<tag>/<backend>" (or "<backend>").
+void addBackendRows(const QString &tag = QString());
+
+// Closes SharedDatabase and resets the per-connection globals to the file road.
+void closeSharedDatabase();
+
+} // namespace QxTest
+
+#define QX_REQUIRE_MARIADB() \
+    do { \
+        if (!QxTest::mariaDbAvailable()) \
+            QSKIP("MariaDB test server not available (run the tests through scripts/run-tests)"); \
+    } while (0)
+
+// In a test whose _data() has the "backend" column: opens a fresh database on it,
+// skipping the row when MariaDB is not there.
+#define QX_OPEN_BACKEND(withSchema) \
+    QFETCH(QString, backend); \
+    if (backend == QLatin1String("mariadb")) \
+        QX_REQUIRE_MARIADB(); \
+    QVERIFY2(QxTest::openFreshBackend(backend, withSchema), qPrintable(QStringLiteral("cannot open ") + backend))
