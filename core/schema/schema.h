@@ -1,7 +1,105 @@
 #pragma once
+// The schema routine: every table of the system, created or upgraded by an ordered list of
+// steps, each probing for its table or column and writing only what is missing.
+
+#include "core/database.h"
+#include <QString>
+#include <QVector>
 
 namespace Connection {
-// Creates the missing tables and columns of the open database and stamps its version.
-// Shows its own message and returns false on failure.
+// Sets the per-connection words and formats, creates the missing tables and columns of the
+// open database, reads the civilities and stamps the version. Shows its own message and
+// returns false when a step failed.
 bool CreateOrUpgradeSchema();
 }
+
+namespace Schema {
+
+// The version a complete run stamps. Versioned steps run while the stored number is below it.
+// 1 = every step pending (a new or old database); 2 = the layout of the first release.
+constexpr int CurrentVersion = 3;
+
+// The six classes of column type, written with the back-end's word. IntegerWord is a column
+// whose statement spells "integer" itself.
+enum class ColumnClass { ShortText, LongText, Money, SmallInt, Integer, DateTime, IntegerWord };
+
+struct ColumnDef {
+    QString name;
+    ColumnClass cls = ColumnClass::ShortText;
+    int size = 0;               // short text only
+    bool nullable = false;
+    bool extraBlank = false;    // two blanks before " not null" in its statement
+};
+
+// How a CREATE statement lays out its text: "create table " name [" "] "(" then, per column,
+// prefix name gap type " not null", joined by ",", then ")".
+struct TableDef {
+    QString name;
+    QVector<ColumnDef> columns;
+    bool blankBeforeBracket = false;
+    QString columnPrefix;       // "" or " "
+    QString nameGap = QStringLiteral(" ");
+};
+
+enum class StepKind {
+    Version,        // step 1: the version table and its row
+    Create,         // create a missing table
+    AddColumn,      // add a missing column, optionally followed by a fill
+    Civility,       // read one civility row, seed it when missing
+    Recreate,       // drop and create again a table of an older layout
+};
+
+struct Step {
+    int number = 0;
+    StepKind kind = StepKind::Create;
+    bool versioned = true;      // runs only while the stored version is below CurrentVersion
+    QString probe;
+    const TableDef *table = nullptr;   // Version, Create, Recreate
+    // AddColumn: statement = alterPrefix + type word of column + null words.
+    QString alterPrefix;
+    ColumnDef column;
+    QString tableName;          // AddColumn: the table that receives the column
+    bool notNullDefaultZero = false; // " not null default 0" in place of " null"
+    QString fill;               // AddColumn: UPDATE run after the column is there
+    // Civility
+    int civility = -1;
+    QString seedInsert, seedShort, seedLong;
+    // Messages: {ressource} {ressources} {client} {clients} {societe} {societes} {taches}
+    // stand for the entity words in memory when the step runs.
+    QString message;
+    QString title;
+    QString dropMessage;        // Recreate: when the drop fails
+    QString dropStatement;
+    bool showStatementFirst = false; // step 48 shows the failed statement before its message
+};
+
+// Every step in the order it runs (the version row first, the index step excluded).
+const QVector<Step> &steps();
+// All tables the steps create, in order.
+QVector<const TableDef *> tables();
+
+// The back-end words of one dialect.
+struct TypeWords {
+    QString shortText, longText, money, smallInt, integer;
+    QString textCollation;      // appended to every text column ("" when the table's own applies)
+    QString tableOptions;       // appended after a CREATE statement's closing bracket
+};
+TypeWords wordsFor(Db::BackendKind kind);
+QString typeText(const ColumnDef &c, const TypeWords &w);
+QString createStatement(const TableDef &t, const TypeWords &w);
+QString addColumnStatement(const Step &s, const TypeWords &w);
+QString expandTerms(const QString &message);
+
+// The indexes of the index step: non-unique, on the columns that the board, the statistics
+// and the look-ups filter or join on.
+struct IndexDef {
+    QString name;
+    QString table;
+    QStringList columns;
+};
+const QVector<IndexDef> &indexes();
+// Creates the indexes that are missing on existing tables. Never stops the open: a failure is
+// shown and the run goes on. Returns the number of indexes created.
+int EnsureIndexes();
+
+} // namespace Schema

@@ -1,0 +1,30 @@
+#pragma once
+// Record locks and the change stamp, through which several workstations share one database.
+
+#include "core/database.h"
+#include <QString>
+
+namespace lecturesbase {
+
+// Lock types: 0 a task or leave entry, 1 a client, 2 none (released at login), 3 a resource.
+// True: this computer holds the lock and may open the record. False: a message was shown.
+bool TakeLock(int lockType, qint64 recordId);
+// Releases every lock of that type that this computer holds. False after an error message.
+bool ReleaseLocks(int lockType);
+// Reads the stamp into LastRefreshStamp (inserts a first one into an empty table).
+bool ReadChangeStamp();
+// Writes a new stamp, different from the one the table held.
+bool WriteChangeStamp();
+
+// The take without messages or shared state, for one connection and one computer name.
+enum class LockOutcome { Taken, Busy, ReadFailed, WriteFailed };
+LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId);
+
+// The message shown when another computer holds a record of that type.
+QString busyMessage(int lockType);
+
+// A stamp: the computer's name (trimmed, "/" when empty) and the last eight characters of
+// "00000000" followed by the seconds since midnight with their hundredths.
+QString makeStamp(const QString &computerName, qint64 hundredthsSinceMidnight);
+
+} // namespace lecturesbase

@@ -1,0 +1,120 @@
+// The index step: run at every open, it creates the indexes that are missing and changes
+// nothing else, so that workstations of older builds still read the database.
+
+#include "core/msgbox.h"
+#include "core/schema/schema.h"
+#include "core/sharedstate.h"
+
+#include <QSet>
+
+namespace Schema {
+namespace {
+
+IndexDef ix(const char *table, std::initializer_list<const char *> cols)
+{
+    IndexDef d;
+    d.table = QString::fromLatin1(table);
+    for (const char *c : cols)
+        d.columns << QString::fromLatin1(c);
+    d.name = QStringLiteral("ix_") + d.table + QLatin1Char('_') + d.columns.join(QLatin1Char('_'));
+    return d;
+}
+
+QVector<IndexDef> buildIndexes()
+{
+    return {
+        // The board's and the statistics' joins from a task to its parts, and the look-ups.
+        ix("qx_taches_desc", {"noid"}), ix("qx_taches_desc", {"noidper"}), ix("qx_taches_desc", {"noidtache"}),
+        ix("qx_taches_dates", {"noid"}), ix("qx_taches_dates", {"datedeb"}),
+        ix("qx_taches_ressources", {"noid"}), ix("qx_taches_ressources", {"noidressource"}),
+        ix("qx_taches_clients", {"noid"}), ix("qx_taches_clients", {"noidsoc"}),
+        ix("qx_taches_couts", {"noidtache"}),
+        ix("qx_periode", {"noid"}),
+        ix("qx_alertes", {"noid"}), ix("qx_alertes", {"noidtype"}),
+        ix("qx_societes", {"noidsoc"}), ix("qx_ressources", {"noid"}),
+        ix("qx_equipes_ress", {"noequipe"}), ix("qx_etapes_taches", {"noetape"}),
+        // Locks are looked up by kind and record.
+        ix("qx_verrou", {"typeverrou", "noid"}),
+        // A snapshot of the undo history is read by computer and number.
+        ix("histo_taches_desc", {"nomordi", "nohisto"}), ix("histo_taches_dates", {"nomordi", "nohisto"}),
+        ix("histo_taches_ressources", {"nomordi", "nohisto"}), ix("histo_taches_clients", {"nomordi", "nohisto"}),
+        ix("histo_taches_couts", {"nomordi", "nohisto"}), ix("histo_periode", {"nomordi", "nohisto"}),
+        ix("histo_alertes", {"nomordi", "nohisto"}),
+    };
+}
+
+struct Catalog {
+    QSet<QString> tables;   // lower case
+    QSet<QString> indexes;  // lower case
+};
+
+bool readNames(const QString &sql, QSet<QString> &into)
+{
+    SharedSqlText = Db::SqlStatement(sql);
+    SharedRecordset.close();
+    if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
+        SharedRecordset.close();
+        SharedDatabase->clearError();
+        return false;
+    }
+    for (const QVariantList &row : SharedRecordset.rows())
+        if (!row.isEmpty())
+            into.insert(row.at(0).toString().toLower());
+    SharedRecordset.close();
+    return true;
+}
+
+bool readCatalog(Catalog &c)
+{
+    switch (DatabaseKind) {
+    case Db::BackendKind::SqliteFile:
+        return readNames(QStringLiteral("select name from sqlite_master where type = 'table'"), c.tables)
+               && readNames(QStringLiteral("select name from sqlite_master where type = 'index'"), c.indexes);
+    case Db::BackendKind::MySql:
+        return readNames(QStringLiteral("select table_name from information_schema.tables where table_schema = database()"), c.tables)
+               && readNames(QStringLiteral("select distinct index_name from information_schema.statistics where table_schema = database()"), c.indexes);
+    case Db::BackendKind::SqlServer:
+        return readNames(QStringLiteral("select name from sys.tables"), c.tables)
+               && readNames(QStringLiteral("select name from sys.indexes where name is not null"), c.indexes);
+    }
+    return false;
+}
+
+} // namespace
+
+const QVector<IndexDef> &indexes()
+{
+    static const QVector<IndexDef> all = buildIndexes();
+    return all;
+}
+
+int EnsureIndexes()
+{
+    Catalog cat;
+    if (!readCatalog(cat)) {
+        Msg::MsgBox(QStringLiteral("Impossible de lire la liste des index de la base"), Msg::Ok | Msg::Exclamation,
+                    QStringLiteral("Attention"));
+        return 0;
+    }
+    int created = 0;
+    QStringList failed;
+    for (const IndexDef &d : indexes()) {
+        // A table that a current database lacks is not created here, and gets no index.
+        if (!cat.tables.contains(d.table) || cat.indexes.contains(d.name))
+            continue;
+        SharedSqlText = Db::SqlStatement(QStringLiteral("create index %1 on %2 (%3)").arg(d.name, d.table, d.columns.join(QLatin1Char(','))));
+        if (SharedDatabase->execute(SharedSqlText)) {
+            ++created;
+        } else {
+            SharedDatabase->clearError();
+            failed << d.name;
+        }
+    }
+    // The indexes only speed the work up: the open goes on without them.
+    if (!failed.isEmpty())
+        Msg::MsgBox(QStringLiteral("Impossible de créer les index : ") + failed.join(QStringLiteral(", ")),
+                    Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+    return created;
+}
+
+} // namespace Schema

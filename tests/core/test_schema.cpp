@@ -1,0 +1,401 @@
+#include "tests/core/test_schema_support.h"
+#include "tests/support/testdb.h"
+#include "tests/support/testsupport.h"
+
+#include "core/schema/schema.h"
+#include "core/sharedstate.h"
+
+using namespace SchemaTest;
+
+namespace {
+
+const QString AllSteps = QStringLiteral("update qx_versions set numver = 1 where nomtable = 'qx'");
+
+bool runSchema() { return Connection::CreateOrUpgradeSchema(); }
+
+QSet<QString> expectedTables()
+{
+    QSet<QString> t;
+    for (const Schema::TableDef *d : Schema::tables())
+        t.insert(d->name);
+    return t;
+}
+
+} // namespace
+
+class TestSchema : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QxTest::closeSharedDatabase(); }
+    void cleanup()
+    {
+        QxTest::closeSharedDatabase();
+        ResourceTerms = {QStringLiteral("Ressource"), QStringLiteral("Ressources"), QStringLiteral("1"), QStringLiteral("0")};
+    }
+
+    void newDatabaseGetsEverythingInOneRun_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void newDatabaseGetsEverythingInOneRun()
+    {
+        QX_OPEN_BACKEND(false);
+        QxTest::MsgRecorder rec;
+        LikeWildcard = QStringLiteral("?");
+        WriteDateFormat.clear();
+        QVERIFY(runSchema());
+        QCOMPARE(rec.texts(), QStringList());
+        QVERIFY(DatabaseReady);
+        QCOMPARE(LikeWildcard, QStringLiteral("%"));
+        QCOMPARE(WriteDateFormat, QStringLiteral("yyyy-mm-dd"));
+        QCOMPARE(QueryDateFormat, QStringLiteral("yyyy-mm-dd"));
+
+        QSet<QString> tables = expectedTables();
+        QCOMPARE(tables.size(), 73);
+        QSet<QString> missing = tables - tableNames();
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringList(missing.begin(), missing.end()).join(',')));
+        QCOMPARE(scalar("select numver from qx_versions where nomtable = 'qx'"), QString::number(Schema::CurrentVersion));
+        QCOMPARE(scalar("select count(*) from qx_versions"), QStringLiteral("1"));
+        QCOMPARE(readColumn("select racc from qx_civilites order by numero"), (QStringList{"mr", "mme", "mle"}));
+        QCOMPARE(Civilities[1][2], QStringLiteral("Mademoiselle"));
+        for (const char *empty : {"qx_refresh", "qx_remplacement", "qx_paramplan", "qx_tableprospect", "qx_chlibres"})
+            QCOMPARE(scalar(QStringLiteral("select count(*) from ") + empty), QStringLiteral("0"));
+        QSet<QString> idx = indexNames();
+        for (const Schema::IndexDef &d : Schema::indexes())
+            QVERIFY2(idx.contains(d.name), qPrintable(d.name));
+
+        // A current database: the version read, three civility reads, the two catalog reads of
+        // the index step and the version update; nothing else.
+        SharedDatabase->resetStatementCount();
+        QVERIFY(runSchema());
+        QCOMPARE(SharedDatabase->statementCount(), qint64(7));
+        QCOMPARE(rec.count(), 0);
+    }
+
+    // Every column, read back from the engine, has the class, size and null rule of the steps.
+    void createdColumnsMatchTheStepTable_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void createdColumnsMatchTheStepTable()
+    {
+        QX_OPEN_BACKEND(true);
+        const auto expected = expectedColumns();
+        QCOMPARE(expected.size(), 73);
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            QVector<ColumnInfo> got = columnsOf(it.key());
+            QStringList a, b;
+            for (const ColumnInfo &c : got) a << c.name + ' ' + c.cls + (c.nullable ? " null" : "");
+            for (const ColumnInfo &c : it.value()) b << c.name + ' ' + c.cls + (c.nullable ? " null" : "");
+            QCOMPARE(a.join(", ") + " [" + it.key() + "]", b.join(", ") + " [" + it.key() + "]");
+        }
+        // The column orders of the two task description tables on a new database.
+        QStringList desc, histo;
+        for (const ColumnInfo &c : columnsOf("qx_taches_desc")) desc << c.name;
+        for (const ColumnInfo &c : columnsOf("histo_taches_desc")) histo << c.name;
+        QCOMPARE(desc.mid(13), (QStringList{"noalerte", "effect", "dteffect", "commenteffect", "noidprospect", "noidutil", "blocadm"}));
+        QCOMPARE(histo.mid(16), (QStringList{"noalerte", "noidprospect", "noidutil", "effect", "dteffect", "commenteffect", "blocadm"}));
+    }
+
+    // Text keeps its leading zeros, and every column that holds a task number holds any.
+    void valuesSurviveTheColumnTypes_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void valuesSurviveTheColumnTypes()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(exec("insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,commentaire,noalerte,noidutil) "
+                     "values (70000,1,'/','/',0,0,0,'/','0123',70000,0)"));
+        QCOMPARE(scalar("select commentaire from qx_taches_desc where noid = 70000"), QStringLiteral("0123"));
+        QCOMPARE(scalar("select noalerte from qx_taches_desc where noid = 70000"), QStringLiteral("70000"));
+        QVERIFY(exec("insert into qx_periode (noid,hordeb,horfin,jourfin,periodicite,typequot,jourquot,jourhebdo,jour,typemois,jourmois,"
+                     "jourfinmois,mois,jourmoisan,moisan,datedeb,datefin) values (70000,'09:00','10:00',0,1,0,1,1,'1111100',0,1,0,"
+                     "'111111111111',1,1,'2026-01-01 00:00:00','2026-12-31 00:00:00')"));
+        QCOMPARE(scalar("select noid from qx_periode"), QStringLiteral("70000"));
+        QVERIFY(exec("insert into qx_alertes (noid,ecart,typealerte,noidtype,noidsecond,commentaire,codeutil,codeutilcreat,datecreat) "
+                     "values (70000,15,'TACHE',70000,0,'/','001','001','2026-01-01 00:00:00')"));
+        QCOMPARE(scalar("select noidtype from qx_alertes where noid = 70000"), QStringLiteral("70000"));
+        QVERIFY(exec("insert into qx_etapes_taches (noetape,notache,typecrit) values (1,70000,0)"));
+        QCOMPARE(scalar("select notache from qx_etapes_taches"), QStringLiteral("70000"));
+        // Codes compare without regard to case on both back-ends.
+        QVERIFY(exec("insert into qx_verrou (typeverrou,noid,nomordi) values (0,1,'Éléonore-PC')"));
+        QCOMPARE(scalar("select count(*) from qx_verrou where nomordi = 'éléonore-pc'"), QStringLiteral("1"));
+    }
+
+    // The version row decides which steps run.
+    void versionRowDrivesTheSteps_data()
+    {
+        QxTest::addBackendColumn();
+        QTest::addColumn<QString>("numver");        // "" = no "qx" row
+        QTest::addColumn<bool>("tableComesBack");
+        QTest::addColumn<QString>("numverAfter");
+        const QString now = QString::number(Schema::CurrentVersion);
+        struct R { const char *tag; const char *numver; bool back; QString after; };
+        for (const R &r : {R{"no qx row", "", true, now}, R{"pending", "1", true, now}, R{"first release", "2", true, now},
+                           R{"current", "3", false, now}, R{"newer program", "7", false, QStringLiteral("7")}})
+            for (const QString &b : QxTest::backends())
+                QTest::newRow(qPrintable(QString::fromLatin1(r.tag) + '/' + b)) << b << QString::fromLatin1(r.numver) << r.back << r.after;
+    }
+    void versionRowDrivesTheSteps()
+    {
+        QFETCH(QString, numver);
+        QFETCH(bool, tableComesBack);
+        QFETCH(QString, numverAfter);
+        QX_OPEN_BACKEND(true);
+        QVERIFY(exec("drop table qx_villes"));
+        QVERIFY(exec("delete from qx_versions"));
+        if (!numver.isEmpty())
+            QVERIFY(exec("insert into qx_versions(nomtable,numver) values ('qx','" + numver + "')"));
+        QVERIFY(exec("insert into qx_versions(nomtable,numver) values ('autre','9')"));
+        QxTest::MsgRecorder rec;
+        QVERIFY(runSchema());
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(tableNames().contains("qx_villes"), tableComesBack);
+        QCOMPARE(scalar("select numver from qx_versions where nomtable = 'qx'"), numverAfter);
+        QCOMPARE(scalar("select count(*) from qx_versions"), QStringLiteral("2"));
+        QVERIFY(DatabaseReady);
+    }
+
+    // A database of the first release gets the column of the password hashes.
+    void firstReleaseDatabaseGetsThePasswordHashColumn()
+    {
+        QVERIFY(QxTest::openFreshSqlite(nullptr, false));
+        Schema::TypeWords w = Schema::wordsFor(DatabaseKind);
+        for (const Schema::TableDef *t : Schema::tables())
+            QVERIFY(exec(Schema::createStatement(*t, w)));
+        QVERIFY(exec("insert into qx_versions(nomtable,numver) values ('qx','2')"));
+        QVERIFY(exec("insert into qx_utilisateurs (codeutil,libutil,nogroupe,noressource,motutil,dtsaisie,ordisaisie,dtmodif,ordimodif) "
+                     "values ('001','002',0,0,'003','2026-01-01 00:00:00','PC','2026-01-01 00:00:00','PC')"));
+        QVERIFY(runSchema());
+        QCOMPARE(scalar("select hashmdp from qx_utilisateurs"), QStringLiteral("<null>"));
+        QCOMPARE(scalar("select codeutil from qx_utilisateurs"), QStringLiteral("001"));
+    }
+
+    void civilityRowsAreReadAndReseeded_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void civilityRowsAreReadAndReseeded()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(exec("update qx_civilites set racc = 'M.', comp = 'Monsieur le' where numero = 0"));
+        QVERIFY(exec("delete from qx_civilites where numero = 2"));
+        QVERIFY(exec("insert into qx_civilites (numero,racc,comp) values (5,'Dr','Docteur')"));
+        QVERIFY(runSchema());
+        QCOMPARE(Civilities[0][0], QStringLiteral("M."));
+        QCOMPARE(Civilities[1][0], QStringLiteral("Monsieur le"));
+        QCOMPARE(Civilities[0][2], QStringLiteral("Mle"));
+        QCOMPARE(scalar("select comp from qx_civilites where numero = 2"), QStringLiteral("Mademoiselle"));
+        QCOMPARE(scalar("select racc from qx_civilites where numero = 0"), QStringLiteral("M."));
+        QCOMPARE(scalar("select count(*) from qx_civilites"), QStringLiteral("4"));
+    }
+
+    // A step whose statement fails shows its one message (two for the messages table) and no
+    // later step runs; the version row keeps 1 and the words are set all the same.
+    void failingStepStopsTheRun_data()
+    {
+        QxTest::addBackendColumn();
+        QTest::addColumn<QString>("blocker");        // a table of that name without the probed column
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("nextTable");      // made by the next step: must not exist
+        QTest::addColumn<QString>("resourcePlural");
+        struct R { const char *tag, *blocker; QStringList messages; const char *title, *next, *plural; };
+        const QList<R> rows = {
+            {"step 18", "qx_chlibres", {"Impossible de créer les tables (champs libres)"}, "Erreur", "qx_libre1", "Ressources"},
+            {"step 40 words", "qx_resscontrat", {"Impossible de créer les tables (Contrat Intervenants)"}, "Erreur", "qx_resscompetences", "Intervenants"},
+            {"step 43", "qx_profil", {"Impossible de créer la table profil"}, "Erreur SQL", "qx_profildet", "Ressources"},
+            {"step 71", "qx_taches_couts", {"Impossible de créer la table (Taches/Coûts)"}, "Erreur SQL", "qx_equipes", "Ressources"},
+            {"step 86", "histo_taches_ressources", {"Impossible de créer la table (histo Ressources)"}, "Erreur SQL", "histo_taches_clients", "Ressources"},
+        };
+        for (const R &r : rows)
+            for (const QString &b : QxTest::backends())
+                QTest::newRow(qPrintable(QString::fromLatin1(r.tag) + '/' + b))
+                    << b << QString::fromLatin1(r.blocker) << r.messages << QString::fromLatin1(r.title)
+                    << QString::fromLatin1(r.next) << QString::fromLatin1(r.plural);
+    }
+    void failingStepStopsTheRun()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, title);
+        QFETCH(QString, nextTable);
+        QFETCH(QString, resourcePlural);
+        QX_OPEN_BACKEND(false);
+        QVERIFY(exec("create table " + blocker + " (autre integer)"));
+        ResourceTerms[1] = resourcePlural;
+        LikeWildcard = QStringLiteral("?");
+        QxTest::MsgRecorder rec;
+        QVERIFY(!runSchema());
+        QCOMPARE(rec.texts(), messages);
+        QCOMPARE(rec.messages().last().title, title);
+        QCOMPARE(rec.messages().last().icon, int(Msg::Critical));
+        QVERIFY(!tableNames().contains(nextTable));
+        QVERIFY(!DatabaseReady);
+        QCOMPARE(LikeWildcard, QStringLiteral("%"));
+        QCOMPARE(scalar("select numver from qx_versions where nomtable = 'qx'"), QStringLiteral("1"));
+    }
+
+    void messagesStepShowsItsStatementFirst()
+    {
+        QVERIFY(QxTest::openFreshSqlite(nullptr, false));
+        QVERIFY(exec("create table qx_messages (autre integer)"));
+        QxTest::MsgRecorder rec;
+        QVERIFY(!runSchema());
+        QCOMPARE(rec.count(), 2);
+        QVERIFY(rec.messages()[0].text.startsWith("create table qx_messages(noidmessage integer not null,utilemett varchar(60)"));
+        QCOMPARE(rec.messages()[0].icon, int(Msg::NoIcon));
+        QCOMPARE(rec.messages()[0].title, Msg::applicationTitle());
+        QCOMPARE(rec.messages()[1].text, QStringLiteral("Impossible de créer la table des messages"));
+        QVERIFY(!tableNames().contains("qx_taches"));
+    }
+
+    // An old database that stopped halfway is completed by the next open, and every row of the
+    // tables that already existed stays; the columns added later hold their defaults.
+    void halfwayDatabaseIsCompleted_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void halfwayDatabaseIsCompleted()
+    {
+        QX_OPEN_BACKEND(false);
+        QVERIFY(exec("create table histo_taches_desc (autre integer)"));
+        {
+            QxTest::MsgRecorder rec;
+            QVERIFY(!runSchema());
+            QCOMPARE(rec.texts(), QStringList{"Impossible de créer la table (histo description)"});
+        }
+        QVERIFY(exec("insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,commentaire) "
+                     "values (7,1,'/','/',0,0,0,'/','gardée')"));
+        QVERIFY(exec("insert into qx_taches_dates (noid,noiddate,datedeb,datefin) values (7,1,'2026-12-14 09:00:00','2026-12-14 10:00:00')"));
+        QVERIFY(exec("insert into qx_alertes (noid,ecart,typealerte,noidtype,noidsecond,commentaire,codeutil,codeutilcreat,datecreat) "
+                     "values (7,15,'TACHE',7,0,'/','001','001','2026-01-01 00:00:00')"));
+        QVERIFY(exec("drop table histo_taches_desc"));
+        QxTest::MsgRecorder rec;
+        QVERIFY(runSchema());
+        QCOMPARE(rec.count(), 0);
+        QVERIFY((expectedTables() - tableNames()).isEmpty());
+        QCOMPARE(scalar("select commentaire from qx_taches_desc where noid = 7"), QStringLiteral("gardée"));
+        QCOMPARE(scalar("select noidutil from qx_taches_desc where noid = 7"), QStringLiteral("0"));
+        QCOMPARE(scalar("select blocadm from qx_taches_desc where noid = 7"), QStringLiteral("<null>"));
+        QCOMPARE(scalar("select noidprospect from qx_taches_desc where noid = 7"), QStringLiteral("<null>"));
+        QCOMPARE(scalar("select count(*) from qx_taches_dates"), QStringLiteral("1"));
+        QCOMPARE(scalar("select count(*) from qx_alertes"), QStringLiteral("1"));
+        QCOMPARE(scalar("select numver from qx_versions where nomtable = 'qx'"), QString::number(Schema::CurrentVersion));
+    }
+
+    // An older client table gets its closed flag and zone, filled with 0 in every existing row;
+    // a fill left undone by an earlier run is done while the upgrade is pending.
+    void addedClientColumnsAreFilled()
+    {
+        QVERIFY(QxTest::openFreshSqlite(nullptr, false));
+        Schema::TypeWords w = Schema::wordsFor(DatabaseKind);
+        QVERIFY(exec(Schema::createStatement(*Schema::tables().at(2), w)));   // qx_societes as first made
+        QVERIFY(exec("alter table qx_societes add cloture smallint null"));
+        QVERIFY(exec("insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
+                     "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
+                     "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (4,0,'Ancienne','/','/',0,'/','/','1900-01-01 00:00:00',"
+                     "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','/','1900-01-01 00:00:00','/',0,0)"));
+        QVERIFY(runSchema());
+        QCOMPARE(scalar("select cloture from qx_societes where noidsoc = 4"), QStringLiteral("0"));
+        QCOMPARE(scalar("select noidzone from qx_societes where noidsoc = 4"), QStringLiteral("0"));
+        QCOMPARE(scalar("select nomico from qx_societes where noidsoc = 4"), QStringLiteral("<null>"));
+    }
+
+    // Reminders of the older layout are dropped only when the column is reported missing.
+    void oldRemindersTableIsRecreated()
+    {
+        QVERIFY(QxTest::openFreshSqlite(nullptr, false));
+        QVERIFY(exec("create table qx_alertes (noid smallint not null, codeutil varchar(60) not null)"));
+        QVERIFY(exec("insert into qx_alertes (noid,codeutil) values (3,'001')"));
+        QxTest::MsgRecorder rec;
+        QVERIFY(runSchema());
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(columnsOf("qx_alertes").size(), 9);
+        QCOMPARE(scalar("select count(*) from qx_alertes"), QStringLiteral("0"));
+    }
+
+    // A probe that fails for any other reason than a missing table or column stops the run with
+    // the step's message: nothing is created, altered or dropped.
+    void probeFailureOtherThanMissingStops_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reminders") << "select ecart from qx_alertes" << "Erreur lors de la mise à jour de la table alertes";
+        QTest::newRow("create step") << "select codeutil from qx_utilisateurs" << "Impossible de créer les tables (Utilisateurs)";
+        QTest::newRow("column step") << "select cloture from qx_societes" << "Impossible de modifier la table des Clients";
+        QTest::newRow("version") << "select numver from qx_versions" << "Impossible de créer la table versions";
+    }
+    void probeFailureOtherThanMissingStops()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, message);
+        QVERIFY(QxTest::openFreshSqlite(nullptr, true));
+        QVERIFY(exec(AllSteps));
+        QVERIFY(exec("insert into qx_alertes (noid,ecart,typealerte,noidtype,noidsecond,commentaire,codeutil,codeutilcreat,datecreat) "
+                     "values (3,15,'TACHE',3,0,'/','001','001','2026-01-01 00:00:00')"));
+        FaultyDatabase *db = wrapShared();
+        db->failWhen("^" + QRegularExpression::escape(failing));
+        db->resetStatementCount();
+        QxTest::MsgRecorder rec;
+        QVERIFY(!runSchema());
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(db->failures(), 1);
+        db->heal();
+        QCOMPARE(scalar("select count(*) from qx_alertes"), QStringLiteral("1"));
+        QVERIFY(!DatabaseReady);
+    }
+
+    // The final version update is the one failure that does not stop the open.
+    void failedVersionUpdateStillOpens()
+    {
+        QVERIFY(QxTest::openFreshSqlite(nullptr, true));
+        FaultyDatabase *db = wrapShared();
+        db->failWhen("^update qx_versions");
+        QxTest::MsgRecorder rec;
+        QVERIFY(runSchema());
+        QCOMPARE(rec.texts(), QStringList{"Impossible de mettre à jour la table version"});
+        QVERIFY(DatabaseReady);
+    }
+
+    // The index step creates what is missing and nothing else, and skips an absent table.
+    void indexStepCreatesOnlyWhatIsMissing_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void indexStepCreatesOnlyWhatIsMissing()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(exec(DatabaseKind == Db::BackendKind::SqliteFile ? QStringLiteral("drop index ix_qx_taches_dates_noid")
+                                                                  : QStringLiteral("drop index ix_qx_taches_dates_noid on qx_taches_dates")));
+        QVERIFY(exec("drop table qx_verrou"));
+        QVERIFY(exec("create index mon_index on qx_taches_desc (urgence)"));
+        const QSet<QString> before = indexNames();
+        QxTest::MsgRecorder rec;
+        QCOMPARE(Schema::EnsureIndexes(), 1);
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(indexNames() - before, (QSet<QString>{"ix_qx_taches_dates_noid"}));
+        QVERIFY(indexNames().contains("mon_index"));
+        QVERIFY(!tableNames().contains("qx_verrou"));
+        QCOMPARE(Schema::EnsureIndexes(), 0);
+    }
+
+    // Statement texts of the steps, as the back-ends receive them.
+    void statementTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("statement");
+        const int file = int(Db::BackendKind::SqliteFile), my = int(Db::BackendKind::MySql);
+        QTest::newRow("versions") << my << 1 << "create table qx_versions (nomtable varchar(10) not null,numver varchar(10) not null)"
+                                                " character set utf8mb4 collate utf8mb4_general_ci";
+        QTest::newRow("services") << my << 8 << "create table qx_services(code  varchar(10) not null,libelle  varchar(60) not null)"
+                                                " character set utf8mb4 collate utf8mb4_general_ci";
+        QTest::newRow("slices") << file << 63 << "create table qx_taches_dates ( noid integer not null, noiddate smallint not null,"
+                                                 " datedeb datetime not null, datefin datetime not null)";
+        QTest::newRow("cloture") << file << 4 << "alter table qx_societes add cloture smallint null";
+        QTest::newRow("prospect") << my << 83 << "alter table qx_taches_desc add  noidprospect smallint null";
+        QTest::newRow("noidutil") << file << 92 << "alter table qx_taches_desc add noidutil smallint not null default 0";
+        QTest::newRow("blocauto") << my << 99 << "alter table qx_description add blocauto integer null";
+        QTest::newRow("icon") << file << 76 << "alter table qx_ressources add nomico varchar(255) collate qxnocase null";
+        QTest::newRow("money") << my << 64 << "alter table qx_taches_dates add nbjours double null";
+    }
+    void statementTexts()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, step);
+        QFETCH(QString, statement);
+        Schema::TypeWords w = Schema::wordsFor(Db::BackendKind(kind));
+        const Schema::Step *s = nullptr;
+        for (const Schema::Step &x : Schema::steps())
+            if (x.number == step) s = &x;
+        QVERIFY(s);
+        QString got = s->kind == Schema::StepKind::AddColumn ? Schema::addColumnStatement(*s, w) : Schema::createStatement(*s->table, w);
+        QCOMPARE(got, statement);
+    }
+};
+QX_TEST(TestSchema)
+#include "test_schema.moc"
