@@ -1,6 +1,7 @@
 #include "shell/login.h"
 
 #include "core/connection/scrambler.h"
+#include "core/helpers/general.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "shell/tray.h"
@@ -189,7 +190,8 @@ bool PannConnect::eventFilter(QObject *o, QEvent *e)
         }
     } else if (e->type() == QEvent::FocusIn && (o == LogUtil || o == LibUtil)) {
         auto *box = static_cast<QLineEdit *>(o);
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        // After the focus change has settled, or a mouse click would undo the selection.
+        QTimer::singleShot(0, box, [box] { General::SelectAllText(box); });
     }
     return QDialog::eventFilter(o, e);
 }

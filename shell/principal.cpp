@@ -428,6 +428,7 @@ void Principal::SetFreeFieldDefaults()
 
 bool Principal::Form_Load()
 {
+    m_loaded = true;
     IsAccessDatabase = true;
     CurrentUserCode.clear();
     CurrentUserResource = QStringLiteral("0");
@@ -496,7 +497,8 @@ bool Principal::Form_Load()
 
 void Principal::closeEvent(QCloseEvent *e)
 {
-    if (m_unloaded) {
+    // A main window that never started (read only for its tables) has nothing to shut down.
+    if (m_unloaded || !m_loaded) {
         e->accept();
         return;
     }

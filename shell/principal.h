@@ -178,6 +178,7 @@ private:
     Tray::TrayIcon *m_tray = nullptr;
     bool m_mainEnabled = true;
     bool m_trayFallback = false;
+    bool m_loaded = false;
     bool m_unloaded = false;
     bool m_inUnload = false;
     bool m_configureDefaultDatabase = false;

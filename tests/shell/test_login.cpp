@@ -31,6 +31,8 @@ private slots:
     {
         QxTest::freshSettings();
         quietStart();
+        Modal::setDriver([](QWidget *w) { w->close(); }); // a window no test expects never blocks
+        answerSilently();
         CurrentUserCode.clear();
         CurrentUserResource = QStringLiteral("0");
         CurrentUserIsAdmin = false;
@@ -263,6 +265,7 @@ private slots:
 
     void failedReconnectionLogsOutFirst()
     {
+        setUserManagement(false);
         fillUsers();
         m = newMain();
         m->JeReviens();

@@ -54,6 +54,8 @@ private slots:
     {
         QxTest::freshSettings();
         quietStart();
+        Modal::setDriver([](QWidget *w) { w->close(); }); // a window no test expects never blocks
+        answerSilently();
         StandIn::loads() = 0;
         CurrentUserCode.clear();
         UserManagementOn = false;
@@ -137,8 +139,9 @@ private slots:
             QVERIFY(!m->Timer2->isActive());
             QVERIFY(!item(m, "MenSendMessage")->isVisible());
         } else if (who == QLatin1String("off")) {
-            QCOMPARE(enabled.size(), int(std::size(kUserItems)));
-            QVERIFY(!item(m, "MenSendMessage")->isVisible()); // nobody is logged in
+            // Everything but the composer, hidden (hence unusable) since nobody is logged in.
+            QCOMPARE(enabled.size(), int(std::size(kUserItems)) - 1);
+            QVERIFY(!item(m, "MenSendMessage")->isVisible());
             QVERIFY(m->Timer2->isActive());
         } else if (who == QLatin1String("limited")) {
             QCOMPARE(CurrentUserCode, QStringLiteral("marie"));

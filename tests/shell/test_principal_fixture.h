@@ -12,6 +12,10 @@
 #include "tests/support/testdb.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
+#include "shell/startup.h"
 #include <QTest>
 #include <QWidget>
 #include <functional>
@@ -39,6 +43,15 @@ inline void quietStart(const QString &presentation = QStringLiteral("1"), bool t
     Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("presentation"), presentation);
     Tray::SetAvailableForTests(trayAvailable ? 1 : 0);
     PasswordHash::SetDefaultIterations(1);
+}
+
+// Answers every message box that a test does not record itself (No to questions), so
+// that no real box ever waits for a click.
+inline void answerSilently()
+{
+    Msg::setAnswerer([](const Msg::Message &m) {
+        return m.buttons == Msg::YesNo || m.buttons == Msg::YesNoCancel ? Msg::ResNo : Msg::ResOk;
+    });
 }
 
 inline Principal *newMain()

@@ -3,6 +3,7 @@
 
 #include "core/connection/secrets.h"
 #include "core/modal.h"
+#include "core/schema/schema.h"
 #include "shell/intro.h"
 #include "shell/startup.h"
 
@@ -25,6 +26,8 @@ private slots:
     {
         QxTest::freshSettings();
         quietStart();
+        Modal::setDriver([](QWidget *w) { w->close(); }); // a window no test expects never blocks
+        answerSilently();
         QxTest::closeSharedDatabase();
         DatabaseReady = false;
     }
@@ -82,6 +85,7 @@ private slots:
     void configuredDatabaseIsNeverReplacedByTheDefault()
     {
         const QString path = configuredFile();
+        setUserManagement(false);
         QxTest::closeSharedDatabase();
         m = newMain();
         m->setConfigureDefaultDatabase(true);
@@ -102,14 +106,21 @@ private slots:
         const QString path = QxTest::freshDir() + QStringLiteral("/protegee.db");
         {
             Db::DbError err;
-            auto db = Db::openSqliteFile(path, QStringLiteral("s3cret"), true, &err);
-            QVERIFY(db);
+            SharedDatabase = Db::openSqliteFile(path, QStringLiteral("s3cret"), true, &err);
+            QVERIFY(SharedDatabase);
+            QVERIFY(Connection::CreateOrUpgradeSchema());
+            setUserManagement(false);
+            QxTest::closeSharedDatabase();
         }
         configure(path);
         if (stored)
             Secrets::Store(QStringLiteral("Protect"), QStringLiteral("MDP"), QStringLiteral("s3cret"));
         int dialogs = 0;
         QxTest::ModalDriver drive([&](QWidget *w) {
+            if (w->objectName() != QLatin1String("GesMdpAccess")) {
+                w->close();
+                return;
+            }
             ++dialogs;
             auto *box = w->findChild<QLineEdit *>();
             QVERIFY2(box, qPrintable(w->objectName()));
