@@ -102,7 +102,7 @@ Intro::Intro(QWidget *parent) : QDialog(parent)
     const QStringList credits = {QStringLiteral("© Quibrix"), QStringLiteral("All rights reserved"), QString()};
     for (int i = 0; i < 3; ++i) {
         auto *l = new QLabel(credits[i], this);
-        l->setObjectName(QStringLiteral("Lbl_Copyright"));
+        l->setObjectName(QStringLiteral("Lbl_Copyright_") + QString::number(i));
         l->setProperty("index", i);
         Lbl_Copyright.append(l);
     }

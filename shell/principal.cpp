@@ -150,7 +150,8 @@ void Principal::buildControls()
         QVector<QLabel *> labels;
         for (int i = 0; i < captions.size(); ++i) {
             auto *l = new QLabel(captions[i], this);
-            l->setObjectName(QString::fromLatin1(name));
+            // Members of a control array carry their index in their name: Mois_0, Jour_6.
+            l->setObjectName(QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i));
             l->setProperty("index", i);
             l->hide();
             labels.append(l);
