@@ -8,6 +8,8 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "shell/rights.h"
+#include "core/helpers/locks.h"
+#include "core/helpers/modapi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,16 +134,7 @@ bool readChangeStamp()
 {
     if (stampSlot())
         return stampSlot()();
-    Db::Recordset rs;
-    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement("select utilmaj from qx_refresh"), rs)) {
-        if (SharedDatabase)
-            SharedDatabase->clearError();
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture de la base"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
-        return false;
-    }
-    if (!rs.rows().isEmpty() && !rs.rows().first().isEmpty())
-        LastRefreshStamp = rs.rows().first().first().toString();
-    return true;
+    return lecturesbase::ReadChangeStamp();
 }
 } // namespace BoardWindows
 
@@ -394,18 +387,6 @@ void Planning::buildControls()
     for (QWidget *w : {static_cast<QWidget *>(TextDate), static_cast<QWidget *>(TxtNbJours), static_cast<QWidget *>(ComboCloture)})
         w->installEventFilter(this);
     Calendrier->installEventFilter(this);
-    for (PicBox *b : {PicGauche, PicDates, PicRessource, PicDetail})
-        connect(b, &PicBox::wheelTurned, this, [this](QWheelEvent *e) {
-            if (!PlanningOpen) return;
-            m_wheelAccumulator += e->angleDelta().y();
-            while (qAbs(m_wheelAccumulator) >= 120) {
-                const bool away = m_wheelAccumulator > 0;
-                m_wheelAccumulator += away ? -120 : 120;
-                if (WheelScrollsDates) PicDetail_KeyDown(away ? 37 : 39, FastScroll);
-                else PicDetail_KeyDown(away ? 38 : 40, 0);
-            }
-            e->accept();
-        });
     connect(PicDetail, &PicBox::keyPressed, this, [this](QKeyEvent *e) {
         int code = 0;
         switch (e->key()) {
@@ -610,6 +591,9 @@ void Planning::Form_Activate()
         }
     }
     Timer3->stop();
+    // From now on each wheel message over the board is one arrow key for the bar area.
+    ModAPI::SetWheelKeyHandler([this](int &key, int &shift) { PicDetail_KeyDown(key, shift); });
+    ModAPI::HookWheel(this);
     SelectionMode = false;
     FirstRow = 1;
     EventsSuspended = true;
@@ -688,6 +672,8 @@ void Planning::RefreshBoard()
     state.LeaveRights = LeaveRights;
     state.OtherTasksRights = OthersTasksRights;
     WidestDayName = widestDayName(PicDates->fontFamily);
+    ModAPI::UnhookWheel();
+    ModAPI::HookWheel(this);
 
     if (!LoadWorkingHours()) {
         finish();
@@ -1066,11 +1052,11 @@ void Planning::PicDetail_KeyDown(int keyCode, int shift)
     m_keyBusy = true;
     switch (keyCode) {
     case 38:
-        if (VscrollRessources->value() > VscrollRessources->minimum())
+        if (VscrollRessources->isVisible() && VscrollRessources->value() > VscrollRessources->minimum())
             VscrollRessources->setValue(VscrollRessources->value() - 1);
         break;
     case 40:
-        if (VscrollRessources->value() < VscrollRessources->maximum())
+        if (VscrollRessources->isVisible() && VscrollRessources->value() < VscrollRessources->maximum())
             VscrollRessources->setValue(VscrollRessources->value() + 1);
         break;
     case 37: case 39: {
@@ -1342,6 +1328,8 @@ void Planning::closeEvent(QCloseEvent *e)
 {
     m_closing = true;
     PlanningOpen = false;
+    ModAPI::UnhookWheel();
+    ModAPI::SetWheelKeyHandler({});
     Timer2->stop();
     Timer3->stop();
     Timer1->stop();

@@ -57,7 +57,6 @@ signals:
     void mouseMoved(QMouseEvent *e);
     void mouseReleased(QMouseEvent *e);
     void keyPressed(QKeyEvent *e);
-    void wheelTurned(QWheelEvent *e);
     void left();
 
 protected:
@@ -67,7 +66,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override { emit mouseMoved(e); }
     void mouseReleaseEvent(QMouseEvent *e) override { emit mouseReleased(e); }
     void keyPressEvent(QKeyEvent *e) override { emit keyPressed(e); }
-    void wheelEvent(QWheelEvent *e) override { emit wheelTurned(e); }
     void leaveEvent(QEvent *) override { emit left(); }
 
 private:
@@ -237,7 +235,6 @@ private:
     bool m_keyBusy = false;
     bool m_closing = false;
     int m_refreshCount = 0;
-    int m_wheelAccumulator = 0;
     int m_heldStep = 0;
     QTimer m_coalesce;
     QElapsedTimer m_sinceRefresh;

@@ -97,6 +97,7 @@ protected:
     {
         if (e->type() == QEvent::MouseButtonRelease && obj->isWidgetType()) {
             m_refusedTarget = nullptr;
+            m_approved = nullptr;
             return false;
         }
         if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick)

@@ -268,9 +268,9 @@ private slots:
         QCOMPARE(afterSettings, loads + 1);
         QVERIFY(WheelScrollsDates);
         for (int i = 0; i < 10; ++i) {
-            QWheelEvent e(QPointF(50, 50), w->PicDetail->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(w->PicDetail, &e);
+            const QPointF at = w->PicDetail->mapTo(w, QPointF(50, 50));
+            QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w->windowHandle(), &e);
         }
         QCOMPARE(w->TextDate->text(), QStringLiteral("11/03/2027"));
         QVERIFY(fx.barsLoaded - afterSettings <= 1);
