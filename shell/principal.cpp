@@ -3,7 +3,9 @@
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/connection/secrets.h"
+#include "core/connection/choixbase.h"
 #include "core/connection/connection.h"
+#include "core/connection/connectionhooks.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
 #include "core/modal.h"
@@ -11,8 +13,10 @@
 #include "core/sharedstate.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
+#include "shell/gesutilisateurs.h"
 #include "shell/hotkeys.h"
 #include "shell/intro.h"
+#include "shell/langfiles.h"
 #include "shell/login.h"
 #include "shell/rights.h"
 #include "shell/startup.h"
@@ -86,13 +90,32 @@ Principal::Principal(QWidget *parent) : QMainWindow(parent)
     m_tray->setTip(kTitle);
     connect(m_tray, &Tray::TrayIcon::doubleClicked, this, &Principal::TrayDoubleClick);
     connect(m_tray, &Tray::TrayIcon::contextRequested, this, &Principal::TrayRightClick);
+    registerKnownWindows();
+}
+
+void Principal::registerKnownWindows()
+{
+    // The windows of this program that the menu opens; an item whose window is not listed
+    // here says it is not available.
     registerWindow(QStringLiteral("Intro"), &IntroInstance);
+    registerWindow(QStringLiteral("ChoixBase"), &ChoixBaseInstance);
+    registerWindow(QStringLiteral("GesUtilisateurs"), &GesUtilisateursInstance);
+    registerWindow(QStringLiteral("TestLang"), &TestLangInstance);
+
+    // Windows that report back to the main window.
+    ConnectionHooks::JeReviens = [this] { JeReviens(); };
+    ConnectionHooks::activer = [this] { activer(); };
+    GesUtilisateurs::OnClosed() = [this] { JeReviens(); };
 }
 
 Principal::~Principal()
 {
-    if (WindowRefs::owner() == this)
+    if (WindowRefs::owner() == this) {
         WindowRefs::owner() = nullptr;
+        ConnectionHooks::JeReviens = nullptr;
+        ConnectionHooks::activer = nullptr;
+        GesUtilisateurs::OnClosed() = nullptr;
+    }
 }
 
 void Principal::buildControls()

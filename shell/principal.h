@@ -163,6 +163,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void registerKnownWindows();
     void buildControls();
     void buildMenu();
     void OpenWindow(const QString &windowName);
