@@ -381,7 +381,7 @@ private slots:
 
     void lanesMatchTheGridOrderScan()
     {
-        // The spec's scan: every earlier placed bar of the run, in grid order.
+        // The plain scan: every earlier placed bar of the run, in grid order.
         auto reference = [](const QVector<BarPlacement> &p, int k, int begin) {
             QVector<int> o;
             for (int j = begin; j < k; ++j)
