@@ -1,6 +1,7 @@
 #include "planning/frm_periode.h"
 
 #include "core/clock.h"
+#include "core/helpers/general.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
@@ -33,15 +34,6 @@ int px(int twips)
     return twips / 15;
 }
 
-QString keepDigits(const QString &text)
-{
-    QString out;
-    for (const QChar c : text)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            out += c;
-    return out;
-}
-
 // The last two characters of "00" followed by the number.
 QString twoDigits(int n)
 {
@@ -51,65 +43,6 @@ QString twoDigits(int n)
 QString twoDigits(const QString &text)
 {
     return (QStringLiteral("00") + text).right(2);
-}
-
-// A typed date completed to "dd/mm/yyyy" (1-2 characters: a day of this month, 4 ddmm,
-// 5 dd/mm, 6 ddmmyy, 8 ddmmyyyy or dd/mm/yy, 10 dd/mm/yyyy); empty when it is no date, and
-// empty after a warning when it lies outside 1850-2100.
-QString completeDate(const QString &typed)
-{
-    const QString t = typed.trimmed();
-    const QDate today = Clock::today();
-    int d = 0, m = today.month(), y = today.year();
-    auto num = [&t](int from, int len, bool *ok) { return t.mid(from, len).toInt(ok); };
-    auto fullYear = [](int yy) { return yy < 30 ? 2000 + yy : 1900 + yy; };
-    bool ok1 = true, ok2 = true, ok3 = true;
-    switch (t.size()) {
-    case 1:
-    case 2:
-        d = t.toInt(&ok1);
-        break;
-    case 4:
-        d = num(0, 2, &ok1);
-        m = num(2, 2, &ok2);
-        break;
-    case 5:
-        d = num(0, 2, &ok1);
-        m = num(3, 2, &ok2);
-        break;
-    case 6:
-        d = num(0, 2, &ok1);
-        m = num(2, 2, &ok2);
-        y = fullYear(num(4, 2, &ok3));
-        break;
-    case 8:
-        if (t.at(2) == QLatin1Char('/')) {
-            d = num(0, 2, &ok1);
-            m = num(3, 2, &ok2);
-            y = fullYear(num(6, 2, &ok3));
-        } else {
-            d = num(0, 2, &ok1);
-            m = num(2, 2, &ok2);
-            y = num(4, 4, &ok3);
-        }
-        break;
-    case 10:
-        d = num(0, 2, &ok1);
-        m = num(3, 2, &ok2);
-        y = num(6, 4, &ok3);
-        break;
-    default:
-        return QString();
-    }
-    const QDate date(y, m, d);
-    if (!ok1 || !ok2 || !ok3 || !date.isValid())
-        return QString();
-    if (date < QDate(1850, 1, 1) || date > QDate(2100, 1, 1)) {
-        Msg::MsgBox(QStringLiteral("Date incorrecte 1850 -> 2100"), Msg::Ok | Msg::Information,
-                    QStringLiteral("Attention"));
-        return QString();
-    }
-    return FormatDisplayDate(date);
 }
 
 // The number at the start of a text, minus sign included ("07" -> 7, "-1" -> -1).
@@ -536,7 +469,7 @@ void Frm_Periode::correctField(QWidget *w)
     if (!edit)
         return;
     if (edit == TousLesJours || edit == ToutesLesSem || edit == TousLesAns || edit == TousLesMois) {
-        QString t = keepDigits(edit->text());
+        QString t = General::KeepDigits(edit->text());
         if (t.isEmpty() || numericValue(t) == 0)
             t = QStringLiteral("1");
         if (edit == TousLesMois && numericValue(t) >= 32)
@@ -547,7 +480,7 @@ void Frm_Periode::correctField(QWidget *w)
     for (int i = 0; i < 2; ++i) {
         if (edit == TxtHeures[size_t(i)] || edit == TxtMinutes[size_t(i)]) {
             const bool hours = edit == TxtHeures[size_t(i)];
-            QString t = keepDigits(edit->text());
+            QString t = General::KeepDigits(edit->text());
             if (t.isEmpty() || numericValue(t) == 0)
                 t = QStringLiteral("00");
             else if (numericValue(t) >= (hours ? 24 : 60))
@@ -557,14 +490,14 @@ void Frm_Periode::correctField(QWidget *w)
         }
     }
     if (edit == DateDeb) {
-        QString t = completeDate(edit->text());
+        QString t = General::CompleteDateText(edit->text(), 1);
         if (t.isEmpty())
             t = FormatDisplayDate(Clock::today());
         edit->setText(t);
         return;
     }
     if (edit == DateFin || edit == DtDebTest || edit == DtFinTest)
-        edit->setText(completeDate(edit->text()));
+        edit->setText(General::CompleteDateText(edit->text(), 1));
 }
 
 void Frm_Periode::correctFocusedField()
@@ -624,7 +557,7 @@ bool Frm_Periode::eventFilter(QObject *o, QEvent *e)
                 m_spinTarget = 0;
             else if (edit == TxtMinutes[0] || edit == TxtMinutes[1])
                 m_spinTarget = 1;
-            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+            QTimer::singleShot(0, edit, [edit] { General::SelectAllText(edit); });
         }
         break;
     case QEvent::FocusOut: {
@@ -715,7 +648,7 @@ bool Frm_Periode::WriteRuleList()
         dayMask += c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     for (QCheckBox *c : ChkMois)
         monthMask += c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
-    auto number = [](QLineEdit *e) { return QString::number(LeadingNumber(keepDigits(e->text()))); };
+    auto number = [](QLineEdit *e) { return QString::number(LeadingNumber(General::KeepDigits(e->text()))); };
 
     QStringList l;
     l << QString();
@@ -836,7 +769,7 @@ void Frm_Periode::Tester_Click()
     // The rule as the controls show it; the day numbers are used only when they are numbers.
     auto dayNumber = [](QLineEdit *e) {
         const QString t = e->text().trimmed();
-        return (!t.isEmpty() && keepDigits(t) == t) ? t.toInt() : 0;
+        return (!t.isEmpty() && General::KeepDigits(t) == t) ? t.toInt() : 0;
     };
     rule.hordeb = TxtHeures[0]->text() + QLatin1Char(':') + TxtMinutes[0]->text();
     rule.horfin = TxtHeures[1]->text() + QLatin1Char(':') + TxtMinutes[1]->text();
