@@ -97,6 +97,28 @@ SqlStatement &SqlStatement::append(const SqlStatement &other)
     return *this;
 }
 
+QString SqlStatement::displayText() const
+{
+    QString out;
+    int next = 0;
+    bool inQuote = false;
+    for (QChar c : m_text) {
+        if (c == QLatin1Char('\'')) inQuote = !inQuote;
+        if (c != QLatin1Char('?') || inQuote || next >= m_params.size()) {
+            out += c;
+            continue;
+        }
+        const QVariant &v = m_params[next++];
+        if (v.isNull())
+            out += QStringLiteral("NULL");
+        else if (v.typeId() == QMetaType::QString)
+            out += QLatin1Char('\'') + v.toString().replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+        else
+            out += v.toString();
+    }
+    return out;
+}
+
 // --- Recordset --------------------------------------------------------------
 
 Recordset::Recordset(QStringList columns, QVector<QVariantList> rows)

@@ -45,6 +45,9 @@ public:
     SqlStatement &append(const SqlStatement &other);
 
     const QString &textSql() const { return m_text; }
+    // The text with each '?' replaced by its value as a literal (texts quoted, apostrophes
+    // doubled): for messages that show a failed statement, never for running it.
+    QString displayText() const;
     const QVariantList &params() const { return m_params; }
     bool isEmpty() const { return m_text.isEmpty(); }
     void clear() { m_text.clear(); m_params.clear(); }

@@ -1,5 +1,5 @@
 #include "planning/boardsettings.h"
-#include <QSettings>
+#include "core/connection/registry.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -175,21 +175,17 @@ BoardDisplaySettings readDisplaySettings(const SettingReader &read, int presenta
 
 QString readSetting(const QString &section, const QString &name, const QString &defaultText)
 {
-    QSettings st(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quibrix"), QStringLiteral("quibrix"));
-    QString v = st.value(section.toLower() + QLatin1Char('/') + name.toLower()).toString();
-    return v.isEmpty() ? defaultText : v;
+    return Module1::ReadRegistryValue(section, name, defaultText);
 }
 
 void writeSetting(const QString &section, const QString &name, const QString &value)
 {
-    QSettings st(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quibrix"), QStringLiteral("quibrix"));
-    st.setValue(section.toLower() + QLatin1Char('/') + name.toLower(), value);
+    Module1::WriteRegistryValue(section, name, value);
 }
 
 void deleteSection(const QString &section)
 {
-    QSettings st(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quibrix"), QStringLiteral("quibrix"));
-    st.remove(section.toLower());
+    Module1::DeleteRegistryEntry(section);
 }
 
 QString readPlanningSetting(const QString &name, const QString &defaultText)

@@ -1,6 +1,7 @@
 #include "planning/frm_periode.h"
 
 #include "core/clock.h"
+#include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
@@ -297,7 +298,8 @@ void Frm_Periode::buildControls()
     connect(Quitter, &QPushButton::clicked, this, &Frm_Periode::Quitter_Click);
     connect(Tester, &QPushButton::clicked, this, &Frm_Periode::Tester_Click);
 
-    // Keyboard and field behaviour.
+    // Keyboard and field behaviour: Enter and Esc move through the tab order (Esc in the
+    // first field closes the window), corrections when a field is left, text selected on entry.
     QList<QWidget *> keyed = {TxtHeures[0], TxtMinutes[0], TxtHeures[1], TxtMinutes[1], OptionQuotidien, OptionHebdo,
                               OptionMensuel, OptionAnnuel, OptionJour[0], TousLesJours, OptionJour[1], ToutesLesSem,
                               OptionMois[0], TousLesMois, OptionMois[1], JourMois, TousLesAns, MoisAn, DateDeb,
@@ -306,8 +308,17 @@ void Frm_Periode::buildControls()
         keyed << c;
     for (QCheckBox *c : ChkMois)
         keyed << c;
-    for (QWidget *w : keyed)
-        w->installEventFilter(this);
+    FormBehaviour::installFieldNavigation(keyed, [this] { close(); });
+    for (QLineEdit *e : {TxtHeures[0], TxtMinutes[0], TxtHeures[1], TxtMinutes[1], TousLesJours, ToutesLesSem,
+                         TousLesMois, TousLesAns, DateDeb, DateFin, DtDebTest, DtFinTest}) {
+        FormBehaviour::setLeaveCheck(e, [this, e] {
+            correctField(e);
+            return true;
+        });
+        FormBehaviour::installSelectAllOnEntry(e);
+    }
+    for (QLineEdit *e : {TxtHeures[0], TxtMinutes[0], TxtHeures[1], TxtMinutes[1]})
+        e->installEventFilter(this);
     setTabOrderChain();
 }
 
@@ -502,9 +513,7 @@ void Frm_Periode::correctField(QWidget *w)
 
 void Frm_Periode::correctFocusedField()
 {
-    QWidget *f = focusWidget();
-    if (f && isAncestorOf(f))
-        correctField(f);
+    FormBehaviour::validateFocusedField(this);
 }
 
 void Frm_Periode::spin(int row, int value)
@@ -530,46 +539,13 @@ void Frm_Periode::spin(int row, int value)
 
 bool Frm_Periode::eventFilter(QObject *o, QEvent *e)
 {
-    auto *w = qobject_cast<QWidget *>(o);
-    if (!w)
-        return QDialog::eventFilter(o, e);
-    switch (e->type()) {
-    case QEvent::KeyPress: {
-        auto *ke = static_cast<QKeyEvent *>(e);
-        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            break;
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            focusNextPrevChild(true);
-            return true;
-        }
-        if (ke->key() == Qt::Key_Escape) {
-            if (w == TxtHeures[0])
-                close();
-            else
-                focusNextPrevChild(false);
-            return true;
-        }
-        break;
-    }
-    case QEvent::FocusIn:
-        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-            if (edit == TxtHeures[0] || edit == TxtHeures[1])
-                m_spinTarget = 0;
-            else if (edit == TxtMinutes[0] || edit == TxtMinutes[1])
-                m_spinTarget = 1;
-            QTimer::singleShot(0, edit, [edit] { General::SelectAllText(edit); });
-        }
-        break;
-    case QEvent::FocusOut: {
-        // Leaving the field, not the window: a message box or another window taking the
-        // focus does not run the correction.
-        const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            correctField(w);
-        break;
-    }
-    default:
-        break;
+    // The spin buttons change the hours or the minutes, after the kind of time field that
+    // last had the focus.
+    if (e->type() == QEvent::FocusIn) {
+        if (o == TxtHeures[0] || o == TxtHeures[1])
+            m_spinTarget = 0;
+        else if (o == TxtMinutes[0] || o == TxtMinutes[1])
+            m_spinTarget = 1;
     }
     return QDialog::eventFilter(o, e);
 }

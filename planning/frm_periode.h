@@ -1,7 +1,8 @@
 #pragma once
 // Frm_Periode, "Périodicité": the editor of one periodicity rule, with its tester.
 // The rule comes from, and goes back to, the task window's 17-text rule list; the opener and
-// the editor exchange through DialogExchange and DialogResult.
+// the editor exchange through DialogExchange and DialogResult. Members of a control array
+// carry their index in their name: TxtHeures_0, ChkJour_6, OptionFin_1.
 
 #include <QDialog>
 #include <QStringList>

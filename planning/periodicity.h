@@ -86,6 +86,8 @@ bool LoadPeriodRule(Db::Database &db, const QString &taskNumberText, QStringList
                     LoadResult *result = nullptr);
 
 // Writes the list as the rule of task taskNumber (update when a row exists, else insert).
+// Runs inside the caller's transaction when one is open, so that a task save can commit or
+// roll back the task together with its rule.
 // Refuses a list whose start date is not a date. A failure shows
 // "Erreur lors de la mise à jour de la périodicité" and returns false.
 bool SavePeriodRule(Db::Database &db, qint64 taskNumber, const QStringList &items);

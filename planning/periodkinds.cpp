@@ -1,5 +1,5 @@
 #include "planning/periodkinds.h"
-#include "core/msgbox.h"
+#include "core/helpers/general.h"
 
 namespace Board {
 
@@ -141,11 +141,9 @@ QDate completeDate(const QString &input, const QDate &today, bool *outOfRange)
 
 QDate completeDateWithMessage(const QString &text, const QDate &today)
 {
-    bool out = false;
-    QDate d = completeDate(text, today, &out);
-    if (out)
-        Msg::MsgBox(QStringLiteral("Date incorrecte 1850 -> 2100"), Msg::Ok | Msg::Information, QStringLiteral("Attention"));
-    return d;
+    Q_UNUSED(today);
+    const QString full = General::CompleteDateText(text, 1);
+    return full.isEmpty() ? QDate() : QDate::fromString(full, QStringLiteral("dd/MM/yyyy"));
 }
 
 } // namespace Board

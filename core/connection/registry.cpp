@@ -2,6 +2,8 @@
 #include "core/msgbox.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QMutex>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +26,37 @@ QString settingsKey(const QString &section, const QString &valueName = QString()
 {
     return BuildKeyPath(section, valueName).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower();
 }
+
+// Reads go through one QSettings kept while the file stays as it was: a new QSettings
+// parses the whole file again, and some callers (the scrambler's key) read at every call.
+class CachedReader {
+public:
+    template <typename F> auto with(const QString &path, F f)
+    {
+        QMutexLocker lock(&m_mutex);
+        const QFileInfo info(path);
+        if (!m_settings || m_path != path || m_modified != info.lastModified() || m_size != info.size()) {
+            m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+            m_path = path;
+            m_modified = info.lastModified();
+            m_size = info.size();
+        }
+        return f(*m_settings);
+    }
+    void forget()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_settings.reset();
+    }
+private:
+    QMutex m_mutex;
+    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QDateTime m_modified;
+    qint64 m_size = -1;
+};
+
+CachedReader &reader() { static CachedReader r; return r; }
 
 // The file holds secrets (scrambled passwords): readable by its owner alone, from its
 // creation on.
@@ -39,6 +73,7 @@ void preparePrivateFile(const QString &path)
 bool finish(QSettings &s)
 {
     s.sync();
+    reader().forget();
     QFile::setPermissions(s.fileName(), QFile::ReadOwner | QFile::WriteOwner);
     return s.status() == QSettings::NoError;
 }
@@ -102,10 +137,9 @@ QString ReadRegistryValue(const QString &section, const QString &valueName, cons
     const QString path = SettingsFilePath();
     if (!QFileInfo::exists(path))
         return defaultValue;
-    QSettings s(path, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError)
-        return defaultValue;
-    const QVariant v = s.value(settingsKey(section, valueName));
+    const QVariant v = reader().with(path, [&](QSettings &s) {
+        return s.status() == QSettings::NoError ? s.value(settingsKey(section, valueName)) : QVariant();
+    });
     if (!v.isValid())
         return defaultValue;
     // A hand-edited unquoted "a, b" comes back as a list: it is still one text.

@@ -201,7 +201,8 @@ QList<QPair<QString, QString>> parseConnectText(const QString &text)
             ++i;
         if (i >= n) break;
         qsizetype eq = text.indexOf(QLatin1Char('='), i);
-        if (eq < 0) {
+        qsizetype semi0 = text.indexOf(QLatin1Char(';'), i);
+        if (eq < 0 || (semi0 >= 0 && semi0 < eq)) {
             // A bare word ("ODBC" of the engine's connect text) carries no attribute.
             qsizetype semi = text.indexOf(QLatin1Char(';'), i);
             i = semi < 0 ? n : semi + 1;
@@ -265,7 +266,13 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::open(const QString &connectText, DbE
             d->m_secret = kv.second;
         if (key == QLatin1String("CHARSET"))
             hasCharset = true;
-        text += kv.first + QLatin1Char('=') + wrapValue(kv.second) + QLatin1Char(';');
+        const QString pair = kv.first + QLatin1Char('=') + wrapValue(kv.second) + QLatin1Char(';');
+        // The data source comes first: some drivers let the values read from the data source
+        // override the attributes that precede its name, whereas the typed ones must win.
+        if (key == QLatin1String("DSN") || key == QLatin1String("DRIVER"))
+            text.prepend(pair);
+        else
+            text += pair;
     }
     // Texts travel as UTF-8 with four-byte characters (the euro sign, any letter).
     if (!hasCharset)

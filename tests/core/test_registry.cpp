@@ -77,6 +77,18 @@ private slots:
         QCOMPARE(ReadRegistryValue(QStringLiteral("Mail"), QStringLiteral("PasseSMTP"), QStringLiteral("none")), QStringLiteral("none"));
     }
 
+    void changesByAnotherWorkstationProcessAreSeen()
+    {
+        QVERIFY(WriteRegistryValue(QStringLiteral("Planning"), QStringLiteral("WheelAction"), QStringLiteral("0")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Planning"), QStringLiteral("WheelAction")), QStringLiteral("0"));
+        {
+            QFile f(SettingsFilePath());
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("\n[planning]\ndefilrapide=1\n");
+        }
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Planning"), QStringLiteral("DefilRapide")), QStringLiteral("1"));
+    }
+
     void refusedWriteIsReported()
     {
         // A folder where the file should be: the store cannot be written.

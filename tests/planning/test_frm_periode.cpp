@@ -77,18 +77,17 @@ struct Editor {
 class TestFrmPeriode : public QObject {
     Q_OBJECT
 private slots:
+    // One database for the class; each test starts without company working time.
+    void initTestCase() { QVERIFY(PeriodicityFixture::open(QStringLiteral("sqlite"))); }
+    void cleanupTestCase() { QxTest::closeSharedDatabase(); }
     void init()
     {
-        QVERIFY(PeriodicityFixture::open(QStringLiteral("sqlite")));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_paramplan")));
         Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         DialogExchange.clear();
         DialogResult.clear();
     }
-    void cleanup()
-    {
-        Clock::setFixed(QDateTime());
-        QxTest::closeSharedDatabase();
-    }
+    void cleanup() { Clock::setFixed(QDateTime()); }
 
     void newRuleDefaultsFromCompanyWorkingTime()
     {
@@ -138,6 +137,7 @@ private slots:
         QVERIFY(e.w->CloseRequested());
         QVERIFY(!e.w->isVisible());
         QCOMPARE(e.list, items(kMonthly));
+        QVERIFY(PeriodicityFixture::open(QStringLiteral("sqlite")));
     }
 
     void fieldCorrections_data()

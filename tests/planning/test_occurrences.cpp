@@ -24,6 +24,51 @@ QStringList startDays(const Expansion &ex)
     return out;
 }
 
+// The daily and weekly walks written literally, from the rule's first day, with no jump to
+// the window: the expansion skips ahead and must list exactly the same days.
+QStringList literalWalk(const PeriodicityRule &r, const QDate &rs, const QDate &re, const WorkingDays &wd)
+{
+    QStringList out;
+    const QDate S = r.datedeb;
+    if (re < S)
+        return out;
+    const QDate E0 = r.hasEnd() ? r.datefin : re;
+    if (rs > E0)
+        return out;
+    const QDate E = E0 <= re ? E0 : re;
+    const qint64 D = S.daysTo(E);
+    const int J = r.jourfin;
+    auto name = [](const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); };
+    if (r.periodicite == Daily) {
+        const int step = r.typequot == 0 ? r.jourquot : 1;
+        for (qint64 i = 0; i <= D; i += step) {
+            const QDate d = S.addDays(i);
+            if (d.addDays(J) < rs)
+                continue;
+            if (d > E)
+                break;
+            if (d >= rs && (r.typequot == 0 || wd[size_t(d.dayOfWeek() - 1)]))
+                out << name(d);
+        }
+    } else {
+        for (qint64 i = 0; i <= D; ++i) {
+            if (i > 0 && i % 7 == 0) {
+                i = i - 7 + 7 * r.jourhebdo;
+                if (i > D)
+                    break;
+            }
+            const QDate d = S.addDays(i);
+            if (d.addDays(J) < rs)
+                continue;
+            if (d > E)
+                break;
+            if (r.jour.mid(d.dayOfWeek() - 1, 1) == QLatin1String("1"))
+                out << name(d);
+        }
+    }
+    return out;
+}
+
 WorkingDays mondayToSaturday()
 {
     return {true, true, true, true, true, true, false};
@@ -154,6 +199,36 @@ private slots:
                                                DefaultWorkingDays(), ExpansionMode::Stored);
         QVERIFY(!ex.ruleValid);
         QVERIFY(ex.occurrences.isEmpty());
+    }
+
+    void skippingAheadListsWhatTheLiteralWalkLists()
+    {
+        const QDate S(2023, 11, 15);
+        for (int kind : {int(Daily), int(Weekly)}) {
+            for (int step = 1; step <= 4; ++step) {
+                for (int J : {0, 1, 3, 8}) {
+                    PeriodicityRule r;
+                    r.periodicite = kind;
+                    r.typequot = step == 4 ? 1 : 0;
+                    r.jourquot = step;
+                    r.jourhebdo = step;
+                    r.jour = QStringLiteral("1010011");
+                    r.jourfin = J;
+                    r.hordeb = QStringLiteral("08:00");
+                    r.horfin = QStringLiteral("17:00");
+                    r.datedeb = S;
+                    r.datefin = step == 2 ? QDate(2024, 3, 1) : QDate(1900, 1, 1);
+                    for (int offset = -20; offset <= 140; offset += 9) {
+                        const QDate rs = S.addDays(offset);
+                        for (int len : {0, 6, 30}) {
+                            const QDate re = rs.addDays(len);
+                            const Expansion ex = ExpandOccurrences(r, rs, re, DefaultWorkingDays(), ExpansionMode::Stored);
+                            QCOMPARE(startDays(ex), literalWalk(r, rs, re, DefaultWorkingDays()));
+                        }
+                    }
+                }
+            }
+        }
     }
 
     void occurrenceTextsAndTimes()

@@ -121,6 +121,11 @@ private slots:
         QCOMPARE(rec.count(), 0);
 
         QVERIFY(DeletePeriodRule(db, 40000));
+        // Inside a task save's transaction the rule goes with it.
+        QVERIFY(db.beginTrans());
+        QVERIFY(SavePeriodRule(db, 41, rule));
+        QVERIFY(db.rollback());
+        QVERIFY(!LoadPeriodRule(db, QStringLiteral("41"), read));
         QVERIFY(!LoadPeriodRule(db, QStringLiteral("40000"), read, &result));
         QCOMPARE(result, LoadResult::NoRule);
         QCOMPARE(read, DefaultRuleList(QStringLiteral("40000")));

@@ -73,6 +73,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Secrets go to the settings file, never to the tester's own keyring.
+    qputenv("QX_NO_KEYRING", "1");
     QString base = qEnvironmentVariable("QX_TEST_TMP", QDir::tempPath());
     QTemporaryDir root(base + QStringLiteral("/run-XXXXXX"));
     QxTest::runRoot() = root.path();

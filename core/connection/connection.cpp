@@ -1,0 +1,159 @@
+#include "core/connection/connection.h"
+#include "core/connection/connectionstring.h"
+#include "core/connection/description.h"
+#include "core/connection/passwordprompt.h"
+#include "core/connection/registry.h"
+#include "core/connection/secrets.h"
+#include "core/msgbox.h"
+#include "core/schema/schema.h"
+#include "core/sharedstate.h"
+
+#include <QFileInfo>
+
+namespace Connection {
+
+namespace {
+
+QString base(const QString &name, const QString &def = QString()) { return Module1::ReadRegistryValue(BaseSection, name, def); }
+
+QString describe(const Db::DbError &e) { return e.description + QLatin1Char(' ') + QString::number(e.number); }
+
+// A hidden file counts as missing, as the original's listing of ordinary files did.
+bool fileExists(const QString &path)
+{
+    QFileInfo fi(path);
+    return fi.isFile() && !fi.isHidden() && !fi.fileName().isEmpty();
+}
+
+void closeShared()
+{
+    SharedRecordset.close();
+    NestedRecordset.close();
+    if (SharedDatabase) {
+        SharedDatabase->close();
+        SharedDatabase.reset();
+    }
+    DatabaseReady = false;
+}
+
+bool finalSteps()
+{
+    if (!CreateOrUpgradeSchema()) {
+        closeShared();
+        return false;
+    }
+    if (DatabaseJustCreated)
+        WriteDescription();
+    else
+        ReadDescription();
+    DateDelimiter = QStringLiteral("'");
+    return true;
+}
+
+bool openExistingFile()
+{
+    const QString stored = Secrets::Load(ProtectSection, QStringLiteral("MDP"));
+    Db::DbError err;
+    SharedDatabase = Db::openSqliteFile(AccessDatabasePath, stored, false, &err);
+    if (SharedDatabase)
+        return finalSteps();
+    if (err.passwordRefused) {
+        DialogResult.clear();
+        AskFilePassword();
+        const QString typed = DialogResult;
+        if (typed.isEmpty()) {
+            Msg::MsgBox(QStringLiteral("Mot de passe non valide"), Msg::Exclamation, QStringLiteral("Incorrect"));
+            return false;
+        }
+        SharedDatabase = Db::openSqliteFile(AccessDatabasePath, typed, false, &err);
+        if (!SharedDatabase) {
+            Msg::MsgBox(describe(err));
+            return false;
+        }
+        Secrets::Store(ProtectSection, QStringLiteral("MDP"), typed);
+        return finalSteps();
+    }
+    Msg::MsgBox(describe(err));
+    return false;
+}
+
+bool createFile()
+{
+    const QString question = QStringLiteral("Voulez vous créer cette base de donnée ?") + QLatin1Char('\n') + AccessDatabasePath;
+    if (Msg::MsgBox(question, Msg::YesNo | Msg::Question | Msg::Default1, QStringLiteral("Création")) != Msg::ResYes)
+        return false;
+    DialogResult.clear();
+    AskNewFilePassword(AccessDatabasePath);
+    if (DialogResult == CreationCancelMarker()) {
+        Msg::MsgBox(QStringLiteral("Création de la base de données annulée"), Msg::Information, QStringLiteral("Annulation"));
+        return false;
+    }
+    const QString password = DialogResult;
+    Db::DbError err;
+    std::unique_ptr<Db::Database> created = Db::openSqliteFile(AccessDatabasePath, password, true, &err);
+    if (!created) {
+        Msg::MsgBox(describe(err));
+        return false;
+    }
+    created->close();
+    created.reset();
+    Secrets::Store(ProtectSection, QStringLiteral("MDP"), password);
+    DatabaseJustCreated = true;
+    return OpenDatabase(false);
+}
+
+bool openDataSource(const QString &dsn, const QString &database, const QString &user, const QString &password)
+{
+    Db::DbError err;
+    SharedDatabase = Db::openOdbc(BuildConnectionString(7, dsn, database, user, password), &err);
+    if (!SharedDatabase) {
+        Msg::MsgBox(err.description, Msg::Exclamation, QStringLiteral("Erreur"));
+        return false;
+    }
+    SharedRecordset.close();
+    return finalSteps();
+}
+
+} // namespace
+
+bool IsMySqlDriver(const QString &driver)
+{
+    const QString u = driver.toUpper();
+    return u.contains(QLatin1String("MYSQL")) || u.contains(QLatin1String("MARIADB"));
+}
+
+bool OpenDatabase(bool offerCreate)
+{
+    if (SharedDatabase)
+        SharedDatabase->clearError();
+    const bool odbc = base(QStringLiteral("ODBC"), QStringLiteral("0")) == QLatin1String("1");
+    const QString driver = base(QStringLiteral("Driver"));
+    const QString dsn = base(QStringLiteral("DSN Name"));
+    const QString database = base(QStringLiteral("NomBase"));
+    const QString user = base(QStringLiteral("Utilisateur"));
+    const QString path = base(QStringLiteral("Chemin"));
+
+    // Nothing to open: the previous connection, and the flags that describe it, stay.
+    if (!odbc && path.isEmpty())
+        return false;
+
+    IsAccessDatabase = !odbc;
+    IsMySqlDatabase = odbc && IsMySqlDriver(driver);
+    DatabaseKind = IsAccessDatabase ? Db::BackendKind::SqliteFile
+                 : IsMySqlDatabase  ? Db::BackendKind::MySql
+                                    : Db::BackendKind::SqlServer;
+    AccessDatabasePath = path;
+    closeShared();
+
+    if (!IsAccessDatabase)
+        return openDataSource(dsn, database, user, Secrets::Load(BaseSection, QStringLiteral("Pass")));
+    if (fileExists(AccessDatabasePath))
+        return openExistingFile();
+    if (!offerCreate) {
+        Msg::MsgBox(QStringLiteral("La base de donnée est mal définie ou inaccessible"), Msg::Critical, QStringLiteral("QUIBRIX"));
+        return false;
+    }
+    return createFile();
+}
+
+} // namespace Connection

@@ -1,0 +1,93 @@
+#include "core/connection/description.h"
+#include "core/msgbox.h"
+#include "core/sharedstate.h"
+
+namespace Connection {
+
+namespace {
+const QString ReadFailed = QStringLiteral("Erreur lors de la lecture de la description de la base");
+}
+
+bool ReadDescription()
+{
+    DatabaseDescription = QStringLiteral("???");
+    OfferUserList = true;
+    UserManagementOn = true;
+    AutoLockPastTasks = false;
+    if (!SharedDatabase) {
+        Msg::MsgBox(ReadFailed, Msg::Critical, QStringLiteral("Erreur"));
+        return false;
+    }
+    SharedDatabase->clearError();
+    SharedSqlText = Db::SqlStatement("select description,geslogin,afflogin,blocauto from qx_description");
+    if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
+        SharedRecordset.close();
+        SharedDatabase->clearError();
+        Msg::MsgBox(ReadFailed, Msg::Critical, QStringLiteral("Erreur"));
+        return false;
+    }
+    if (SharedRecordset.recordCount() > 0) {
+        SharedRecordset.moveFirst();
+        const QString d = SharedRecordset.text(0);
+        DatabaseDescription = d == EmptyTextMarker ? QString() : d;
+        UserManagementOn = SharedRecordset.toInt(1) != 0;
+        OfferUserList = SharedRecordset.toInt(2) != 0;
+        if (!SharedRecordset.isNull(3))
+            AutoLockPastTasks = SharedRecordset.toInt(3) != 0;
+    } else {
+        DatabaseDescription = QString();
+        OfferUserList = true;
+        UserManagementOn = true;
+    }
+    SharedRecordset.close();
+    return true;
+}
+
+bool WriteDescription()
+{
+    if (!SharedDatabase) {
+        Msg::MsgBox(ReadFailed);
+        return false;
+    }
+    SharedDatabase->clearError();
+    SharedSqlText = Db::SqlStatement("select description from qx_description");
+    if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
+        SharedRecordset.close();
+        SharedDatabase->clearError();
+        Msg::MsgBox(ReadFailed);
+        return false;
+    }
+    const bool exists = SharedRecordset.recordCount() > 0;
+    SharedRecordset.close();
+    const int g = UserManagementOn ? 1 : 0;
+    const int a = OfferUserList ? 1 : 0;
+    const int b = AutoLockPastTasks ? 1 : 0;
+    Db::SqlStatement s;
+    if (exists) {
+        s.sql("update qx_description set description = ").text(DialogExchange, EmptyTextMarker)
+            .sql(", geslogin = ").integer(g).sql(", afflogin = ").integer(a).sql(", blocauto = ").integer(b);
+    } else {
+        s.sql("insert into qx_description (description,geslogin,afflogin,blocauto) values ( ").text(DialogExchange, EmptyTextMarker)
+            .sql(", ").integer(g).sql(", ").integer(a).sql(", ").integer(b).sql(")");
+    }
+    SharedSqlText = s;
+    if (!SharedDatabase->execute(SharedSqlText)) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(SharedSqlText.displayText());
+        return false;
+    }
+    DatabaseDescription = DialogExchange;
+    return true;
+}
+
+void PurgeDeletedMessages()
+{
+    if (!SharedDatabase)
+        return;
+    SharedDatabase->clearError();
+    SharedSqlText = Db::SqlStatement("delete from qx_messages where suppemett = 1 and suppdest = 1");
+    if (!SharedDatabase->execute(SharedSqlText))
+        SharedDatabase->clearError();
+}
+
+} // namespace Connection

@@ -1,0 +1,17 @@
+#pragma once
+// The description row of the database (qx_description) and the purge of messages that
+// both sides have deleted.
+
+namespace Connection {
+
+// Fills DatabaseDescription, UserManagementOn, OfferUserList and AutoLockPastTasks.
+// False (after its message) only when the row cannot be read; no row reads as an
+// empty description with user management on.
+bool ReadDescription();
+// Writes DialogExchange and the three switches into the row (update, or insert the first
+// time); on success DatabaseDescription takes DialogExchange.
+bool WriteDescription();
+// Deletes the messages deleted by their sender and their recipient; reports nothing.
+void PurgeDeletedMessages();
+
+} // namespace Connection

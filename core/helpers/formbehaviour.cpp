@@ -1,0 +1,289 @@
+#include "core/helpers/formbehaviour.h"
+#include "core/helpers/general.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace FormBehaviour {
+namespace {
+
+const char *const kCausesValidation = "qxCausesValidation";
+
+class CheckHolder : public QObject {
+public:
+    explicit CheckHolder(QWidget *box, LeaveCheck c) : QObject(box), check(std::move(c))
+    {
+        setObjectName(QStringLiteral("qx_leave_check"));
+    }
+    LeaveCheck check;
+};
+
+CheckHolder *holderOf(const QWidget *box)
+{
+    return box ? box->findChild<CheckHolder *>(QStringLiteral("qx_leave_check"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// The box (or the composite control around it) that owns a check.
+QWidget *checkedBox(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget()) {
+        if (holderOf(p))
+            return p;
+        if (p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+bool causesValidation(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget()) {
+        const QVariant v = p->property(kCausesValidation);
+        if (v.isValid())
+            return v.toBool();
+        if (p->isWindow())
+            break;
+    }
+    return true;
+}
+
+// The widget that a click on w gives the focus to, as QApplication chooses it.
+QWidget *clickFocusTarget(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget()) {
+        if (p->isEnabled() && (p->focusPolicy() & Qt::ClickFocus))
+            return p;
+        if (p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+class Guard : public QObject {
+public:
+    static Guard &instance()
+    {
+        static Guard *g = [] {
+            auto *guard = new Guard(qApp);
+            qApp->installEventFilter(guard);
+            QObject::connect(qApp, &QApplication::focusChanged, guard, &Guard::focusChanged);
+            return guard;
+        }();
+        return *g;
+    }
+
+    bool run(QWidget *box)
+    {
+        CheckHolder *h = holderOf(box);
+        if (!h || !h->check || m_checking)
+            return true;
+        m_checking = true;
+        const QPointer<QWidget> alive(box);
+        const bool ok = h->check();
+        m_checking = false;
+        return ok || !alive;
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && obj->isWidgetType()) {
+            m_refusedTarget = nullptr;
+            m_approved = nullptr;
+            return false;
+        }
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (!obj->isWidgetType())
+            return false;
+        QWidget *target = clickFocusTarget(static_cast<QWidget *>(obj));
+        // A real click moves the focus before the press is delivered: when the check refused
+        // that move, the press must not reach the control either.
+        if (m_refusedTarget && target
+            && (target == m_refusedTarget || target->focusProxy() == m_refusedTarget || target->isAncestorOf(m_refusedTarget)))
+            return true;
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *box = focus ? checkedBox(focus) : nullptr;
+        if (!box || !target || target == box || box->isAncestorOf(target) || target->window() != box->window()
+            || !causesValidation(target))
+            return false;
+        // A press sent straight to the control (no focus move yet): check before it lands.
+        if (!run(box))
+            return true;
+        m_approved = box;
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    void focusChanged(QWidget *old, QWidget *now)
+    {
+        if (m_restoring || !old || !now)
+            return;
+        QWidget *box = checkedBox(old);
+        if (!box || now == box || box->isAncestorOf(now) || now->window() != box->window())
+            return;
+        if (m_approved == box) {
+            m_approved = nullptr;
+            return;
+        }
+        m_approved = nullptr;
+        if (!causesValidation(now) || run(box))
+            return;
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            m_refusedTarget = now;
+        m_restoring = true;
+        box->setFocus(Qt::OtherFocusReason);
+        m_restoring = false;
+    }
+
+    QPointer<QWidget> m_refusedTarget;
+    QPointer<QWidget> m_approved;
+    bool m_checking = false;
+    bool m_restoring = false;
+};
+
+class Navigator : public QObject {
+public:
+    Navigator(QObject *parent, QPointer<QWidget> first, std::function<void()> onEscape)
+        : QObject(parent), m_first(std::move(first)), m_onEscape(std::move(onEscape)) {}
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || !obj->isWidgetType())
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::NoModifier)
+            return false;
+        auto *w = static_cast<QWidget *>(obj);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            moveFocus(w, Qt::Key_Tab);
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            if (w == m_first) {
+                if (m_onEscape)
+                    m_onEscape();
+            } else {
+                moveFocus(w, Qt::Key_Backtab);
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static void moveFocus(QWidget *from, Qt::Key key)
+    {
+        // As a Tab typed in the field: the window's tab order decides.
+        QKeyEvent tab(QEvent::KeyPress, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(from, &tab);
+    }
+
+    QPointer<QWidget> m_first;
+    std::function<void()> m_onEscape;
+};
+
+class SelectOnEntry : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn && obj->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(obj);
+            General::SelectAllText(w);
+            // A click places the cursor after the focus arrives: select again once it has.
+            if (static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason) {
+                QPointer<QWidget> p(w);
+                QTimer::singleShot(0, w, [p] { if (p && p->hasFocus()) General::SelectAllText(p); });
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void setLeaveCheck(QWidget *box, LeaveCheck check)
+{
+    if (!box)
+        return;
+    delete holderOf(box);
+    if (check) {
+        new CheckHolder(box, std::move(check));
+        Guard::instance();
+    }
+}
+
+bool hasLeaveCheck(const QWidget *box)
+{
+    return holderOf(box) != nullptr;
+}
+
+void setCausesValidation(QWidget *control, bool causes)
+{
+    if (control)
+        control->setProperty(kCausesValidation, causes);
+}
+
+bool validateFocusedField(QWidget *window)
+{
+    if (!window)
+        return true;
+    QWidget *focus = window->window()->focusWidget();
+    QWidget *box = focus ? checkedBox(focus) : nullptr;
+    return !box || Guard::instance().run(box);
+}
+
+void installFieldNavigation(const QList<QWidget *> &fields, std::function<void()> onEscapeInFirst)
+{
+    if (fields.isEmpty() || !fields.first())
+        return;
+    auto *nav = new Navigator(fields.first(), fields.first(), std::move(onEscapeInFirst));
+    for (QWidget *f : fields)
+        if (f)
+            f->installEventFilter(nav);
+}
+
+void installSelectAllOnEntry(QWidget *box)
+{
+    if (!box)
+        return;
+    auto *sel = box->findChild<SelectOnEntry *>(QStringLiteral("qx_select_on_entry"), Qt::FindDirectChildrenOnly);
+    if (sel)
+        return;
+    sel = new SelectOnEntry(box);
+    sel->setObjectName(QStringLiteral("qx_select_on_entry"));
+    box->installEventFilter(sel);
+}
+
+void installSelectAllOnEntryForChildren(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QLineEdit *e : window->findChildren<QLineEdit *>()) {
+        // The edit inside a spin box or a combo box is reached through its owner.
+        if (qobject_cast<QAbstractSpinBox *>(e->parentWidget()) || qobject_cast<QComboBox *>(e->parentWidget()))
+            continue;
+        installSelectAllOnEntry(e);
+    }
+    for (QAbstractSpinBox *s : window->findChildren<QAbstractSpinBox *>())
+        installSelectAllOnEntry(s);
+    for (QComboBox *c : window->findChildren<QComboBox *>())
+        if (c->isEditable())
+            installSelectAllOnEntry(c);
+}
+
+} // namespace FormBehaviour
