@@ -208,6 +208,8 @@ Planning::Planning(QWidget *parent) : QMainWindow(parent)
     EventsSuspended = true;
     Timer2->start();
     Timer3->start();
+    // The window is never smaller than 5000 twips in either direction.
+    setMinimumSize(int(5000 * logicalDpiX() / 1440.0), int(5000 * logicalDpiY() / 1440.0));
     resize(1000, 700);
 }
 

@@ -70,13 +70,13 @@ void selectAllLater(QLineEdit *e) { QTimer::singleShot(0, e, [e] { e->selectAll(
 GesMdpAccess::GesMdpAccess(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("GesMdpAccess"));
-    setWindowTitle(QStringLiteral("Mot de Passe - Base ACCESS"));
+    setWindowTitle(QStringLiteral("Mot de Passe - Fichier de base de données"));
     Image1 = makeImage(this);
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto *fl = new QHBoxLayout(frame);
     fl->addWidget(makeLabel(frame, QStringLiteral("Label1"), QStringLiteral("Entrez le Mot de passe :")));
-    MotDePasse = makeBox(frame, QStringLiteral("MotDePasse"), 15, QStringLiteral("Saisissez le mot de passer pour la base ACCESS"), true);
+    MotDePasse = makeBox(frame, QStringLiteral("MotDePasse"), 15, QStringLiteral("Saisissez le mot de passer pour le fichier de base de données"), true);
     fl->addWidget(MotDePasse);
     Valider = makeButton(this, QStringLiteral("Valider"));
     Quitter = makeButton(this, QStringLiteral("Quitter"));
@@ -139,7 +139,7 @@ SaisMotdePasse::SaisMotdePasse(QWidget *parent) : QDialog(parent)
     auto *frame1 = new QGroupBox(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto *g1 = new QGridLayout(frame1);
-    MotDePasse[0] = makeBox(frame1, QStringLiteral("MotDePasse_0"), 15, QStringLiteral("Saisissez un mot de passe ACCESS pour la base de données"), true);
+    MotDePasse[0] = makeBox(frame1, QStringLiteral("MotDePasse_0"), 15, QStringLiteral("Saisissez un mot de passe pour la base de données"), true);
     MotDePasse[1] = makeBox(frame1, QStringLiteral("MotDePasse_1"), 15, QStringLiteral("Confirmez le mot de passe"), true);
     g1->addWidget(makeLabel(frame1, QStringLiteral("Label1_2"), QStringLiteral("Entrez le Mot de passe :")), 0, 0);
     g1->addWidget(MotDePasse[0], 0, 1);

@@ -1,5 +1,6 @@
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "core/helpers/general.h"
 #include "core/sharedstate.h"
 
 #include <QFile>
@@ -123,6 +124,12 @@ private slots:
         Db::SqlStatement find("select id from qx_t where lib = ");
         find.rawText(value);
         QCOMPARE(ids(db, find), QList<qint64>{1});
+
+        // The literal road: quoted text between apostrophes stores the same text.
+        QVERIFY(db.execute(Db::SqlStatement("insert into qx_t (id, lib) values (2, '" + General::QuoteSqlText(value) + "')")));
+        QVERIFY(db.query("select lib from qx_t where id = 2", rs));
+        QCOMPARE(rs.text(0), value);
+        QCOMPARE(ids(db, Db::SqlStatement("select id from qx_t where lib = '" + General::QuoteSqlText(value) + "' order by id")), (QList<qint64>{1, 2}));
     }
 
     void boundTextIsNormalised()

@@ -12,6 +12,7 @@
 #include "core/sharedstate.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -630,6 +631,58 @@ private slots:
         });
         w->item("MenAffichage")->trigger();
         QCOMPARE(Module1::ReadRegistryValue("Planning", "NbRessMax"), QStringLiteral("5"));
+    }
+
+    void pastTasksAreLockedOncePerOpening()
+    {
+        exec(QStringLiteral("create table qx_taches_desc (noid integer, blocadm integer)"));
+        exec(QStringLiteral("create table qx_taches_dates (noid integer, datedeb datetime)"));
+        exec(QStringLiteral("create table qx_periode (noid integer)"));
+        exec(QStringLiteral("insert into qx_taches_desc values (1, 0), (2, 0), (3, 0), (4, 0)"));
+        exec(QStringLiteral("insert into qx_taches_dates values (1, '2027-03-19 00:00:00'), (2, '2027-03-19 08:00:00'), "
+                            "(3, '2027-03-01 09:00:00'), (4, '2027-03-19 00:00:00')"));
+        exec(QStringLiteral("insert into qx_periode values (4)"));   // a periodic master
+        AutoLockPastTasks = true;
+        UserManagementOn = true;
+        QxTest::MsgRecorder rec;
+        openBoard();
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(Db::SqlStatement("select noid from qx_taches_desc where blocadm = 1 order by noid"), rs));
+        QVector<qint64> locked;
+        for (const auto &row : rs.rows()) locked << row.value(0).toLongLong();
+        QCOMPARE(locked, QVector<qint64>({1, 3}));   // yesterday 08:00 is after yesterday 00:00
+        exec(QStringLiteral("update qx_taches_desc set blocadm = 0"));
+        w->RefreshBoard();
+        QVERIFY(SharedDatabase->query(Db::SqlStatement("select count(*) from qx_taches_desc where blocadm = 1"), rs));
+        QCOMPARE(rs.rows().first().first().toInt(), 0);
+        QVERIFY(!rec.contains(QStringLiteral("blocages")));
+        AutoLockPastTasks = false;
+        UserManagementOn = false;
+    }
+
+    void calendarAndKeys()
+    {
+        openBoard();
+        w->BtnDate->click();
+        QVERIFY(w->CalendarShown && w->Calendrier->isVisible());
+        const int loads = fx.barsLoaded;
+        emit w->Calendrier->clicked(QDate(2027, 4, 2));
+        QCOMPARE(w->TextDate->text(), QStringLiteral("02/04/2027"));
+        QVERIFY(!w->CalendarShown && !w->Calendrier->isVisible());
+        QCOMPARE(fx.barsLoaded, loads + 1);
+        w->BtnDate->click();                       // one click opens it again
+        QVERIFY(w->CalendarShown);
+        w->BtnDate->click();
+        QVERIFY(!w->CalendarShown);
+        // Enter moves on like Tab, Esc goes back like Shift+Tab.
+        w->TextDate->setFocus();
+        QTest::keyClick(w->TextDate, Qt::Key_Return);
+        QVERIFY(!w->TextDate->hasFocus());
+        QWidget *next = QApplication::focusWidget();
+        QTest::keyClick(w->TextDate, Qt::Key_Escape);
+        w->TextDate->setFocus();
+        QTest::keyClick(w->TextDate, Qt::Key_Escape);
+        QVERIFY(QApplication::focusWidget() != w->TextDate && QApplication::focusWidget() != next);
     }
 
     void phraseEditing()

@@ -1,0 +1,381 @@
+#include "tests/support/testdb.h"
+#include "tests/support/testsupport.h"
+#include "core/connection/choixbase.h"
+#include "core/connection/connection.h"
+#include "core/connection/connectionhooks.h"
+#include "core/connection/listodbc.h"
+#include "core/connection/registry.h"
+#include "core/connection/secrets.h"
+#include "core/modal.h"
+#include "core/sharedstate.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+QString base(const QString &name) { return Module1::ReadRegistryValue(QStringLiteral("Base"), name); }
+void setBase(const QString &name, const QString &value) { Module1::WriteRegistryValue(QStringLiteral("Base"), name, value); }
+
+QString newFile(const QString &description)
+{
+    const QString path = QxTest::freshDir() + QStringLiteral("/base.db");
+    Db::DbError err;
+    auto db = Db::openSqliteFile(path, QString(), true, &err);
+    db->execute("create table qx_description (description varchar(80), geslogin smallint, afflogin smallint, blocauto integer null)");
+    db->execute(Db::SqlStatement("insert into qx_description values (?, 0, 1, 0)", {description}));
+    return path;
+}
+
+// Points the driver manager at an odbc.ini of the test's own for its lifetime.
+class OdbcIni {
+public:
+    explicit OdbcIni(const QString &content)
+    {
+        m_old = qgetenv("ODBCINI");
+        const QString path = QxTest::freshDir() + QStringLiteral("/odbc.ini");
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(content.toUtf8());
+        qputenv("ODBCINI", QFile::encodeName(path));
+    }
+    ~OdbcIni() { qputenv("ODBCINI", m_old); }
+private:
+    QByteArray m_old;
+};
+
+struct Hooks {
+    int jeReviens = 0;
+    int activer = 0;
+    std::function<void()> during;
+    Hooks()
+    {
+        ConnectionHooks::JeReviens = [this] {
+            ++jeReviens;
+            if (during) during();
+            DatabaseJustCreated = false;
+            Connection::OpenDatabase(false);
+        };
+        ConnectionHooks::activer = [this] { ++activer; };
+    }
+    ~Hooks() { ConnectionHooks::JeReviens = {}; ConnectionHooks::activer = {}; }
+};
+
+ChoixBase *showChoixBase()
+{
+    auto *w = new ChoixBase;
+    DatabaseChoiceOpen = true;
+    w->show();
+    return w;
+}
+
+} // namespace
+
+class TestChoixBase : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QxTest::freshSettings();
+        QxTest::closeSharedDatabase();
+        DatabaseDescription = QStringLiteral("???");
+        ChoixBase::chooseFile = {};
+    }
+    void cleanup()
+    {
+        ChoixBase::chooseFile = {};
+        QxTest::closeSharedDatabase();
+    }
+
+    void openingShowsTheStoredSettings_data()
+    {
+        QTest::addColumn<QString>("odbc");
+        QTest::addColumn<bool>("odbcOption");
+        QTest::newRow("nothing stored") << QString() << false;
+        QTest::newRow("two") << "2" << false;
+        QTest::newRow("one") << "1" << true;
+    }
+    void openingShowsTheStoredSettings()
+    {
+        QFETCH(QString, odbc);
+        QFETCH(bool, odbcOption);
+        if (!odbc.isEmpty())
+            setBase("ODBC", odbc);
+        QPointer<ChoixBase> w = showChoixBase();
+        QCOMPARE(w->NomFic->text(), QString());
+        QCOMPARE(w->NomODBC->text(), QStringLiteral(" ( - )"));
+        QCOMPARE(w->OptionODBC->isChecked(), odbcOption);
+        QCOMPARE(base("ODBC"), odbcOption ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(w->detfic->isEnabled(), !odbcOption);
+        QCOMPARE(w->Btn_ODBC->isEnabled(), odbcOption);
+        QVERIFY(!w->Description->isEnabled()); // no database ready
+        QCOMPARE(w->Description->maxLength(), 80);
+        delete w;
+    }
+
+    void optionClickWritesTheKindButLeavesTheRunningConnection()
+    {
+        QVERIFY(QxTest::openFreshSqlite(nullptr, false));
+        QPointer<ChoixBase> w = showChoixBase();
+        Hooks hooks;
+        w->OptionODBC->click();
+        QCOMPARE(base("ODBC"), QStringLiteral("1"));
+        QVERIFY(IsAccessDatabase); // still describes the open file
+        QVERIFY(SharedDatabase);
+        QVERIFY(w->close());
+        QCOMPARE(hooks.activer, 1);
+        QVERIFY(!DatabaseChoiceOpen);
+        QCOMPARE(hooks.jeReviens, 0);
+        QCOMPARE(base("ODBC"), QStringLiteral("1"));
+    }
+
+    void choosingAFileOpensItAtOnce()
+    {
+        const QString first = newFile(QStringLiteral("Première"));
+        const QString second = newFile(QStringLiteral("Seconde"));
+        setBase("Chemin", first);
+        QxTest::MsgRecorder rec;
+        QVERIFY(Connection::OpenDatabase(false));
+        QPointer<ChoixBase> w = showChoixBase();
+        QCOMPARE(w->NomFic->text(), first);
+        QVERIFY(w->Description->isEnabled());
+        QString offered;
+        ChoixBase::chooseFile = [&](QWidget *, const QString &initial) { offered = initial; return second; };
+        w->detfic->click();
+        QCOMPARE(offered, first);
+        QCOMPARE(base("Chemin"), second);
+        QCOMPARE(AccessDatabasePath, second);
+        QCOMPARE(SharedDatabase->databaseName(), second);
+        QVERIFY(DatabaseReady);
+        QCOMPARE(w->Description->text(), QStringLiteral("Seconde"));
+
+        // Cancelling the file dialog changes nothing.
+        ChoixBase::chooseFile = [](QWidget *, const QString &) { return QString(); };
+        Db::Database *open = SharedDatabase.get();
+        w->detfic->click();
+        QCOMPARE(SharedDatabase.get(), open);
+        QCOMPARE(base("Chemin"), second);
+        delete w;
+    }
+
+    void aFileThatCannotOpenGoesBack_data()
+    {
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("another file") << false;
+        QTest::newRow("the same file again") << true;
+    }
+    void aFileThatCannotOpenGoesBack()
+    {
+        QFETCH(bool, sameFile);
+        const QString previous = sameFile ? QxTest::freshDir() + QStringLiteral("/absent.db") : newFile(QStringLiteral("Avant"));
+        const QString missing = sameFile ? previous : QxTest::freshDir() + QStringLiteral("/absent.db");
+        setBase("Chemin", previous);
+        QxTest::MsgRecorder rec;
+        if (!sameFile)
+            QVERIFY(Connection::OpenDatabase(false));
+        QPointer<ChoixBase> w = showChoixBase();
+        ChoixBase::chooseFile = [&](QWidget *, const QString &) { return missing; };
+        rec.answer(Msg::ResNo); // no creation
+        if (sameFile)
+            rec.answer(Msg::ResNo);
+        w->detfic->click();
+        QCOMPARE(w->NomFic->text(), previous);
+        QCOMPARE(base("Chemin"), previous);
+        QCOMPARE(AccessDatabasePath, previous);
+        QCOMPARE(DatabaseReady, !sameFile);
+        QCOMPARE(w->Description->isEnabled(), !sameFile);
+        QCOMPARE(bool(SharedDatabase), !sameFile);
+        if (!sameFile)
+            QCOMPARE(w->Description->text(), QStringLiteral("Avant"));
+        QVERIFY(!QFile::exists(missing));
+        delete w;
+    }
+
+    void validerReconnectsAndWritesTheDescription()
+    {
+        const QString path = newFile(QStringLiteral("Avant"));
+        setBase("Chemin", path);
+        QxTest::MsgRecorder rec;
+        QVERIFY(Connection::OpenDatabase(false));
+        Hooks hooks;
+        QPointer<ChoixBase> w = showChoixBase();
+        w->Description->setText(QStringLiteral("L'agence"));
+        // A close request while validating is refused.
+        hooks.during = [&] { QVERIFY(!w->close()); };
+        w->Valider->click();
+        QCOMPARE(hooks.jeReviens, 1);
+        QVERIFY(rec.contains(QStringLiteral("Impossible de valider")));
+        QCOMPARE(DatabaseDescription, QStringLiteral("L'agence"));
+        QVERIFY(w.isNull() || !w->isVisible());
+        QCOMPARE(hooks.activer, 1);
+        QVERIFY(!DatabaseChoiceOpen);
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query("select description from qx_description", rs));
+        QCOMPARE(rs.text(0), QStringLiteral("L'agence"));
+    }
+
+    void validerReconnectsOnlyWhenThereIsSomethingToOpen_data()
+    {
+        QTest::addColumn<bool>("odbcOption");
+        QTest::addColumn<int>("reconnections");
+        QTest::newRow("file option, no path") << false << 0;
+        QTest::newRow("odbc option, nothing stored") << true << 1;
+    }
+    void validerReconnectsOnlyWhenThereIsSomethingToOpen()
+    {
+        QFETCH(bool, odbcOption);
+        QFETCH(int, reconnections);
+        QxTest::MsgRecorder rec;
+        Hooks hooks;
+        QPointer<ChoixBase> w = showChoixBase();
+        if (odbcOption)
+            w->OptionODBC->click();
+        w->Valider->click();
+        QCOMPARE(hooks.jeReviens, reconnections);
+        QCOMPARE(base("ODBC"), odbcOption ? QStringLiteral("1") : QStringLiteral("0"));
+        QVERIFY(!SharedDatabase);
+        QVERIFY(w.isNull() || !w->isVisible());
+    }
+};
+QX_TEST(TestChoixBase)
+
+class TestListODBC : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QxTest::freshSettings(); }
+
+    void listsServerAndMySqlSourcesOnly()
+    {
+        OdbcIni ini(QStringLiteral("[pg]\nDriver=PostgreSQL Unicode\n[srv]\nDriver=SQL Server\n[odbc17]\nDriver=ODBC Driver 17 for SQL Server\n"
+                                   "[lower]\nDriver=sql server native\n[my]\nDriver=MYSQL ODBC 5.1 Driver\n[maria]\nDriver=MariaDB Unicode\n"));
+        setBase("DSN Name", "MY");
+        setBase("Utilisateur", "moi");
+        setBase("NomBase", "planning");
+        Secrets::Store(QStringLiteral("Base"), QStringLiteral("Pass"), QStringLiteral("secret"));
+        ListODBC w;
+        w.show();
+        QStringList names;
+        for (int i = 0; i < w.ListDSN->count(); ++i)
+            names << w.ListDSN->itemText(i);
+        QCOMPARE(names, (QStringList{"srv", "lower", "my", "maria"}));
+        QCOMPARE(w.TypeDSN->count(), 4);
+        QCOMPARE(w.ListDSN->currentText(), QStringLiteral("my"));
+        QCOMPARE(w.Lbl_Desc->text(), QStringLiteral("MYSQL ODBC 5.1 Driver"));
+        QCOMPARE(w.NomUtil->text(), QStringLiteral("moi"));
+        QCOMPARE(w.MdpUtil->text(), QStringLiteral("secret"));
+        QCOMPARE(w.MdpUtil->echoMode(), QLineEdit::Password);
+        QCOMPARE(w.NomBase->text(), QStringLiteral("planning"));
+    }
+
+    void storedSourceNoLongerDefinedOrNoneStored_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("no longer defined") << "ancienne" << "moi";
+        QTest::newRow("none stored") << "" << "";
+    }
+    void storedSourceNoLongerDefinedOrNoneStored()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, user);
+        OdbcIni ini(QStringLiteral("[srv]\nDriver=SQL Server\n[maria]\nDriver=MariaDB Unicode\n"));
+        setBase("DSN Name", stored);
+        setBase("Utilisateur", "moi");
+        ListODBC w;
+        w.show();
+        QCOMPARE(w.ListDSN->currentText(), QStringLiteral("srv"));
+        QCOMPARE(w.Lbl_Desc->text(), QStringLiteral("SQL Server"));
+        QCOMPARE(w.NomUtil->text(), user);
+    }
+
+    void noSourceOfThoseDriversCloses()
+    {
+        OdbcIni ini(QStringLiteral("[pg]\nDriver=PostgreSQL Unicode\n[acc]\nDriver=Microsoft Access Driver\n"));
+        QxTest::MsgRecorder rec;
+        ListODBC w;
+        w.show();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.messages()[0].text, QStringLiteral("Aucun ODBC de défini"));
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Désolé"));
+        QCOMPARE(rec.messages()[0].icon, int(Msg::Information));
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(base("ODBC"), QString());
+    }
+
+    void testedSourceIsStoredButTheRunningSwitchesStay()
+    {
+        QX_REQUIRE_MARIADB();
+        QString name;
+        QVERIFY(QxTest::openFreshMariaDb(&name, false));
+        QVERIFY(SharedDatabase->execute("create table qx_description (description varchar(80), geslogin smallint, afflogin smallint, blocauto integer null)"));
+        QVERIFY(SharedDatabase->execute("insert into qx_description values ('Serveur', 0, 0, 1)"));
+        QxTest::closeSharedDatabase();
+        DatabaseDescription = QStringLiteral("Base en cours");
+        UserManagementOn = true;
+        OfferUserList = true;
+
+        setBase("DSN Name", qEnvironmentVariable("QX_TEST_MARIADB_DSN"));
+        QxTest::MsgRecorder rec;
+        QPointer<ChoixBase> choix = new ChoixBase;
+        choix->show();
+        choix->OptionODBC->click();
+        int step = 0;
+        const QString wrong = QStringLiteral("pas;bon");
+        QxTest::ModalDriver drive([&](QWidget *w) {
+            auto *l = qobject_cast<ListODBC *>(w);
+            QVERIFY(l);
+            QCOMPARE(ModalDepth, 1);
+            QCOMPARE(ListODBCInstance, l);
+            l->NomBase->setText(name);
+            l->NomUtil->setText(qEnvironmentVariable("QX_TEST_MARIADB_USER"));
+            // A failed test stores nothing and leaves the window open.
+            l->MdpUtil->setText(wrong);
+            l->Valider->click();
+            ++step;
+            QVERIFY(l->isVisible());
+            QVERIFY(!rec.messages().last().text.contains(wrong));
+            QCOMPARE(base("ODBC"), QStringLiteral("1"));
+            QCOMPARE(base("NomBase"), QString());
+            l->MdpUtil->setText(qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD"));
+            l->Valider->click();
+            ++step;
+        });
+        choix->Btn_ODBC->click();
+        QCOMPARE(step, 2);
+        QCOMPARE(ModalDepth, 0);
+        QVERIFY(!ListODBCInstance);
+        QCOMPARE(rec.messages().last().text, QStringLiteral("Connexion réussie sur la base - ") + name);
+        QCOMPARE(rec.messages().last().title, QStringLiteral("Félicitations"));
+        QCOMPARE(base("Driver"), QStringLiteral("MariaDB Unicode"));
+        QCOMPARE(base("NomBase"), name);
+        QCOMPARE(base("Utilisateur"), qEnvironmentVariable("QX_TEST_MARIADB_USER"));
+        QCOMPARE(Secrets::Load(QStringLiteral("Base"), QStringLiteral("Pass")), qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD"));
+        QVERIFY(base("Pass") != qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD"));
+        QCOMPARE(choix->Description->text(), QStringLiteral("Serveur"));
+        QVERIFY(choix->NomODBC->text().contains(name));
+        // Nothing of the running connection changed before the new source is opened.
+        QCOMPARE(DatabaseDescription, QStringLiteral("Base en cours"));
+        QVERIFY(UserManagementOn && OfferUserList);
+
+        // Valider opens it; its description row then applies.
+        Hooks hooks;
+        choix->Valider->click();
+        QCOMPARE(hooks.jeReviens, 1);
+        QVERIFY(SharedDatabase);
+        QVERIFY(IsMySqlDatabase);
+        QCOMPARE(SharedDatabase->databaseName(), name);
+        QCOMPARE(DatabaseDescription, QStringLiteral("Serveur"));
+        QVERIFY(!UserManagementOn && !OfferUserList && AutoLockPastTasks);
+        QxTest::closeSharedDatabase();
+    }
+};
+QX_TEST(TestListODBC)
+#include "test_choixbase.moc"
