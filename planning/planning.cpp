@@ -154,7 +154,8 @@ Planning *OpenPlanningBoard()
 // --- The window -----------------------------------------------------------------------------
 
 namespace {
-QString twoDigits(int v) { return (QStringLiteral("00") + QString::number(v)).right(2); }
+// A modal window or a message box is open: timers of the board wait.
+bool modalOpen() { return ModalDepth > 0 || QApplication::activeModalWidget() != nullptr; }
 QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 const char *const RaffNames[] = {"Raff0", "Raff5", "Raff10", "Raff15", "Raff30", "Raff1m", "Raff2m", "Raff3m", "Raff5m"};
 const int RaffSeconds[] = {0, 5, 10, 15, 30, 60, 120, 180, 300};
@@ -182,7 +183,7 @@ Planning::Planning(QWidget *parent) : QMainWindow(parent)
     connect(Timer3, &QTimer::timeout, this, &Planning::Timer3_Timer);
     m_coalesce.setSingleShot(true);
     connect(&m_coalesce, &QTimer::timeout, this, [this] {
-        if (ModalDepth > 0 || m_refreshing) { m_coalesce.start(150); return; }
+        if (modalOpen() || m_refreshing) { m_coalesce.start(150); return; }
         RefreshBoard();
     });
 
@@ -760,8 +761,6 @@ bool Planning::LoadWorkingHours()
 
 void Planning::SetPeriodKind(bool refresh)
 {
-    const bool wasSuspended = EventsSuspended;
-    (void)wasSuspended;
     for (const char *n : PeriodItems)
         item(QString::fromLatin1(n))->setChecked(false);
     TxtNbJours->hide();
@@ -1011,7 +1010,7 @@ void Planning::requestRefresh()
 {
     if (m_coalesce.isActive())
         return;
-    const bool idle = !m_refreshing && ModalDepth == 0;
+    const bool idle = !m_refreshing && !modalOpen();
     if (idle && (!m_sinceRefresh.isValid() || m_sinceRefresh.elapsed() >= 150)) {
         RefreshBoard();
         return;
@@ -1036,7 +1035,7 @@ void Planning::stepButtonPressed(int step)
 void Planning::Timer1_Timer()
 {
     QToolButton *held = m_heldStep == -1 ? DateMoins : m_heldStep == 1 ? DatePlus : m_heldStep < 0 ? GaucheToute : DroiteToute;
-    if (ModalDepth > 0 || !held->isDown()) {
+    if (modalOpen() || !held->isDown()) {
         Timer1->stop(); // the release went elsewhere (a message box took the mouse)
         return;
     }
@@ -1202,7 +1201,7 @@ void Planning::Timer3_Timer()
     if (!isActiveWindow() && !item("RaffTacheFond")->isChecked())
         return;
     LastRefreshTime = now;
-    if (ModalDepth > 0 || m_refreshing)
+    if (modalOpen() || m_refreshing)
         return;
     if (RangeSelecting || BarDragging || Trait[0]->isVisible() || Trait[1]->isVisible() || GuideGrabbed)
         return;

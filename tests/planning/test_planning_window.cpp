@@ -130,7 +130,8 @@ class TestPlanningWindow : public QObject {
         w->resize(1200, 700);
         w->show();
         w->activateWindow();
-        QTest::qWaitForWindowActive(w);
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("the board window did not become active");
         PlanningOpen = true;
         w->Form_Activate();
         return w;
@@ -288,6 +289,16 @@ private slots:
         QVERIFY(fx.barsLoaded - held <= 1);
         QTest::mouseRelease(w->DatePlus, Qt::LeftButton);
         QVERIFY(!w->Timer1->isActive());
+        // A message box that takes the mouse while the button is held ends the repeat.
+        QTest::mousePress(w->DatePlus, Qt::LeftButton);
+        QVERIFY(w->Timer1->isActive());
+        const QString shown = w->TextDate->text();
+        ModalDepth = 1;
+        w->Timer1_Timer();
+        ModalDepth = 0;
+        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->TextDate->text(), shown);
+        QTest::mouseRelease(w->DatePlus, Qt::LeftButton);
     }
 
     void dateBoxAndNumberOfDays()
