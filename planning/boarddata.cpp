@@ -93,13 +93,44 @@ void appendListed(QString &list, const QString &value)
     list += value;
 }
 
-QString timeText(const QDateTime &dt) { return dt.time().toString(QStringLiteral("HH:mm")); }
-QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-
 void setDateTexts(const BoardBar &b, BarTextPieces &p)
 {
-    p.StartDateText = QStringLiteral("Début : ") + dateText(b.start.date()) + QLatin1Char(' ') + timeText(b.start);
-    p.EndDateText = QStringLiteral("Fin : ") + dateText(b.shownEndDate()) + QLatin1Char(' ') + b.shownEndTime();
+    p.StartDateText = QStringLiteral("Début : ") + BoardDateText(b.start.date()) + QLatin1Char(' ') + BoardTimeText(b.start.time());
+    p.EndDateText = QStringLiteral("Fin : ") + BoardDateText(b.shownEndDate()) + QLatin1Char(' ') + b.shownEndTime();
+}
+
+// The database form "yyyy-mm-dd hh:mm:ss" read digit by digit (the bulk of a load's dates);
+// any other form goes through the codec.
+// Slice bounds repeat (round hours of a few weeks): each distinct text is decoded once.
+QDateTime readDateTime(const Db::Recordset &rs, int column, QHash<QString, QDateTime> &cache)
+{
+    const QVariant v = rs.value(column);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        const auto hit = cache.constFind(s);
+        if (hit != cache.constEnd())
+            return *hit;
+        const QChar *c = s.constData();
+        auto dig = [&](int i, int n) {
+            int r = 0;
+            for (int k = 0; k < n; ++k) {
+                const ushort u = c[i + k].unicode();
+                if (u < '0' || u > '9')
+                    return -1;
+                r = r * 10 + (u - '0');
+            }
+            return r;
+        };
+        if (s.size() == 19 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && c[10] == QLatin1Char(' ')
+            && c[13] == QLatin1Char(':') && c[16] == QLatin1Char(':')) {
+            const QDate d(dig(0, 4), dig(5, 2), dig(8, 2));
+            const QTime t(dig(11, 2), dig(14, 2), dig(17, 2));
+            if (d.isValid() && t.isValid())
+                return *cache.insert(s, QDateTime(d, t));
+        }
+        return *cache.insert(s, Db::DateCodec::decode(v));
+    }
+    return Db::DateCodec::decode(v);
 }
 
 // The tasks that touch the period (or are periodic masters), as a sub-query of task numbers.
@@ -351,6 +382,7 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
     const bool otherModify = !UserManagementOn || noUserResource || state.OtherTasksRights[1];
     const bool leaveModify = !UserManagementOn || state.LeaveRights[1];
 
+    QHash<QString, QDateTime> dateCache;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         BarTextPieces p;
         BoardBar b;
@@ -360,8 +392,8 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
         if (pres == 0 && rs.text(1) == CurrentUserResource)
             b.ownBar = true;
         b.rowLabel = rs.text(2);
-        b.start = rs.toDateTime(3);
-        b.end = rs.toDateTime(4);
+        b.start = readDateTime(rs, 3, dateCache);
+        b.end = readDateTime(rs, 4, dateCache);
         setDateTexts(b, p);
         b.taskType = rs.toInt(5);
         // Null codes count as none rather than stopping the load.

@@ -44,7 +44,8 @@ public:
     void LayoutFilterBar();
     // Hides the open drop-down list (the window's ClosePopups calls it).
     void closeDropDownLists();
-    // Writes the boxes' current choices into the state's filters (the loaders read them).
+    // Writes the boxes' current choices into the state's filters (the loaders read them). The bar
+    // does it before it asks for a refresh; a refresh started elsewhere calls it first.
     void readChoices();
 
     // Controls.

@@ -3,8 +3,13 @@
 namespace BoardData {
 
 namespace {
-QString dateText(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QString timeText(const QDateTime &t) { return t.isValid() ? t.time().toString(QStringLiteral("HH:mm")) : QString(); }
+void twoDigits(QChar *out, int v)
+{
+    out[0] = QLatin1Char(char('0' + (v / 10) % 10));
+    out[1] = QLatin1Char(char('0' + v % 10));
+}
+QString dateText(const QDate &d) { return BoardDateText(d); }
+QString timeText(const QDateTime &t) { return t.isValid() ? BoardTimeText(t.time()) : QString(); }
 QString floatText(float v) { return QString::number(double(v), 'g', 9); }
 QString idText(qint64 v) { return v == 0 ? QString() : QString::number(v); }
 bool endsAtMidnight(const QDateTime &end) { return end.isValid() && end.time() == QTime(0, 0); }
@@ -25,6 +30,29 @@ QDateTime withTime(const QDateTime &dt, const QString &hhmm)
     return QDateTime(d, QTime(h, m));
 }
 } // namespace
+
+QString BoardDateText(const QDate &d)
+{
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    QString s(10, QLatin1Char('/'));
+    QChar *c = s.data();
+    twoDigits(c, d.day());
+    twoDigits(c + 3, d.month());
+    twoDigits(c + 6, d.year() / 100);
+    twoDigits(c + 8, d.year() % 100);
+    return s;
+}
+
+QString BoardTimeText(const QTime &t)
+{
+    if (!t.isValid())
+        return QString();
+    QString s(5, QLatin1Char(':'));
+    twoDigits(s.data(), t.hour());
+    twoDigits(s.data() + 3, t.minute());
+    return s;
+}
 
 QDate BoardBar::shownEndDate() const
 {

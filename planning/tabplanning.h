@@ -68,6 +68,10 @@ enum Col : int {
 inline constexpr qint64 DefaultBarBackColour = 12640511; // C0E0FF: red 255, green 224, blue 192
 inline constexpr qint64 DefaultBarTextColour = 0;
 
+// "dd/mm/yyyy" and "hh:mm" as the grid writes them.
+QString BoardDateText(const QDate &d);
+QString BoardTimeText(const QTime &t);
+
 // One bar. Empty cells are the zero values noted per field.
 struct BoardBar {
     qint64 task = 0;                 // col 0
