@@ -80,6 +80,7 @@ inline bool SkillsFormOpen = false;
 inline bool ContractTypesFormOpen = false;
 inline bool SettingsFormOpen = false;
 inline bool UsersFormOpen = false;
+inline bool LanguageTestOpen = false;
 inline bool DatabaseChoiceOpen = false;
 inline bool NewDatabaseAssistantOpen = false;
 inline bool IntroPanelOpen = false;

@@ -228,3 +228,181 @@ bool DeleteUser(const QString &plainCode)
 }
 
 } // namespace Users
+
+#include "shell/entityterms.h"
+#include "shell/rights.h"
+
+namespace Groups {
+
+QStringList EditorCodes()
+{
+    return {ScreenCodes::Ressources, ScreenCodes::Societe, ScreenCodes::Equipe, ScreenCodes::Etapes,
+            ScreenCodes::DefTaches, ScreenCodes::Conges, ScreenCodes::JFer, ScreenCodes::DefCong,
+            ScreenCodes::TachVois, ScreenCodes::UtilGroup};
+}
+
+QStringList EditorCaptions()
+{
+    using namespace EntityTerms;
+    return {QStringLiteral("Gestion des ") + Plural(ResourceTerms),
+            QStringLiteral("Gestion des ") + Plural(ClientTerms),
+            QStringLiteral("Gestion des équipes"),
+            QStringLiteral("Gestion des étapes"),
+            QStringLiteral("Définition des ") + Plural(TaskTerms),
+            QStringLiteral("Gestion des Congés"),
+            QStringLiteral("Jours fériés"),
+            QStringLiteral("Définition des congés"),
+            Plural(TaskTerms) + QStringLiteral(" des autres"),
+            QStringLiteral("Utilisateurs et Groupes")};
+}
+
+Users::Lookup ReadGroupName(qint64 number, QString *name)
+{
+    if (!SharedDatabase || !SharedDatabase->isOpen())
+        return Users::Lookup::Failed;
+    Db::SqlStatement s(QStringLiteral("select codegroupe from qx_groupes where nogroupe = "));
+    s.integer(number);
+    Db::Recordset rs;
+    if (!SharedDatabase->query(s, rs)) {
+        SharedDatabase->clearError();
+        return Users::Lookup::Failed;
+    }
+    if (rs.recordCount() == 0)
+        return Users::Lookup::Missing;
+    rs.moveFirst();
+    if (name)
+        *name = Codage::DecodeText(rs.text(0));
+    return Users::Lookup::Found;
+}
+
+Users::Lookup ReadRights(qint64 number, const QString &code, RightRow *row)
+{
+    if (!SharedDatabase || !SharedDatabase->isOpen())
+        return Users::Lookup::Failed;
+    Db::SqlStatement s(QStringLiteral("select creat, modif, supp from qx_autgroupe where nogroupe = "));
+    s.integer(number).sql(QStringLiteral(" and typechoix = ")).text(code);
+    Db::Recordset rs;
+    if (!SharedDatabase->query(s, rs)) {
+        SharedDatabase->clearError();
+        return Users::Lookup::Failed;
+    }
+    if (rs.recordCount() == 0)
+        return Users::Lookup::Missing;
+    rs.moveFirst();
+    if (row) {
+        row->code = code;
+        row->create = rs.toInt(0) == 1;
+        row->modify = rs.toInt(1) == 1;
+        row->remove = rs.toInt(2) == 1;
+    }
+    return Users::Lookup::Found;
+}
+
+namespace {
+
+// One try of the save; *retry is set when the server chose this transaction as the loser
+// of a lock conflict (MariaDB deadlock), after which the whole save may run again.
+Result saveOnce(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved,
+                bool *retry)
+{
+    *retry = false;
+    auto fail = [&](Result r) {
+        const QString state = db.lastError().sqlState;
+        *retry = state == QLatin1String("40001") || db.lastError().number == 1213;
+        db.rollback();
+        db.clearError();
+        return r;
+    };
+    if (!db.beginTrans()) {
+        db.clearError();
+        return Result::ReadFailed;
+    }
+    Db::Recordset rs;
+    if (number < 0) {
+        // Inside the transaction: the file's IMMEDIATE transaction serialises writers; a
+        // server locks what it read until the commit.
+        Db::SqlStatement s(QStringLiteral("select max(nogroupe) from qx_groupes"));
+        if (db.kind() != Db::BackendKind::SqliteFile)
+            s.sql(db.kind() == Db::BackendKind::SqlServer ? QString() : QStringLiteral(" for update"));
+        if (!db.query(s, rs))
+            return fail(Result::ReadFailed);
+        rs.moveFirst();
+        number = (rs.recordCount() == 0 || rs.isNull(0)) ? 1 : rs.toInt(0) + 1;
+    }
+    Db::SqlStatement find(QStringLiteral("select nogroupe from qx_groupes where nogroupe = "));
+    find.integer(number);
+    if (!db.query(find, rs))
+        return fail(Result::ReadFailed);
+    Db::SqlStatement w;
+    if (rs.recordCount() > 0) {
+        w.sql(QStringLiteral("update qx_groupes set codegroupe = ")).rawText(Codage::EncodeText(name));
+        w.sql(QStringLiteral(" where nogroupe = ")).integer(number);
+    } else {
+        w.sql(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values ("));
+        w.rawText(Codage::EncodeText(name)).sql(QStringLiteral(", ")).integer(number).sql(QStringLiteral(")"));
+    }
+    if (!db.execute(w))
+        return fail(Result::WriteFailed);
+    Db::SqlStatement del(QStringLiteral("delete from qx_autgroupe where nogroupe = "));
+    del.integer(number);
+    if (!db.execute(del))
+        return fail(Result::WriteFailed);
+    for (const RightRow &r : rights) {
+        Db::SqlStatement ins(QStringLiteral("insert into qx_autgroupe (nogroupe, typechoix, creat, modif, supp) values ("));
+        ins.integer(number).sql(QStringLiteral(", ")).text(r.code);
+        ins.sql(QStringLiteral(", ")).integer(r.create ? 1 : 0);
+        ins.sql(QStringLiteral(", ")).integer(r.modify ? 1 : 0);
+        ins.sql(QStringLiteral(", ")).integer(r.remove ? 1 : 0).sql(QStringLiteral(")"));
+        if (!db.execute(ins))
+            return fail(Result::WriteFailed);
+    }
+    if (!db.commitTrans())
+        return fail(Result::WriteFailed);
+    if (saved)
+        *saved = number;
+    return Result::Ok;
+}
+
+} // namespace
+
+Result SaveGroup(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved)
+{
+    Result r = Result::WriteFailed;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        bool retry = false;
+        r = saveOnce(db, number, name, rights, saved, &retry);
+        if (r == Result::Ok || !retry)
+            break;
+    }
+    return r;
+}
+
+Result DeleteGroup(Db::Database &db, qint64 number)
+{
+    if (number == 0)
+        return Result::WriteFailed;
+    if (!db.beginTrans()) {
+        db.clearError();
+        return Result::WriteFailed;
+    }
+    const QString heads[] = {QStringLiteral("delete from qx_utilgroupe where nogroupe = "),
+                             QStringLiteral("delete from qx_autgroupe where nogroupe = "),
+                             QStringLiteral("delete from qx_groupes where nogroupe = ")};
+    for (const QString &head : heads) {
+        Db::SqlStatement s(head);
+        s.integer(number);
+        if (!db.execute(s)) {
+            db.rollback();
+            db.clearError();
+            return Result::WriteFailed;
+        }
+    }
+    if (!db.commitTrans()) {
+        db.rollback();
+        db.clearError();
+        return Result::WriteFailed;
+    }
+    return Result::Ok;
+}
+
+} // namespace Groups

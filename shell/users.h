@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Users {
 
@@ -58,3 +59,39 @@ bool SaveUser(const UserEdit &edit);
 bool DeleteUser(const QString &plainCode);
 
 } // namespace Users
+
+namespace Db { class Database; }
+
+// User groups (qx_groupes) and their rights rows (qx_autgroupe), as the group editor keeps them.
+namespace Groups {
+
+// The ten object types of the group editor, in its row order ("DEFZONES" is not one).
+QStringList EditorCodes();
+// Their captions, built from the entity words in force.
+QStringList EditorCaptions();
+
+struct RightRow {
+    QString code;
+    bool create = false;
+    bool modify = false;
+    bool remove = false;
+};
+
+enum class Result { Ok, ReadFailed, WriteFailed };
+
+// The plain name of group number; Missing when no row has it.
+Users::Lookup ReadGroupName(qint64 number, QString *name);
+// The stored marks of one group for one code (Missing: no row).
+Users::Lookup ReadRights(qint64 number, const QString &code, RightRow *row);
+
+// Saves a group and all its rights rows in one transaction on db. number < 0 creates a group:
+// its number (highest plus one, 1 when only group 0 exists) is taken inside that transaction,
+// so two workstations creating a group at once get two groups. *saved receives the number.
+// The name is stored as typed, scrambled. Shows nothing (callable from any thread).
+Result SaveGroup(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved = nullptr);
+
+// Removes a group with its memberships and rights rows in one transaction. Group 0 is never
+// removed (WriteFailed). Shows nothing.
+Result DeleteGroup(Db::Database &db, qint64 number);
+
+} // namespace Groups

@@ -142,6 +142,33 @@ private slots:
         QCOMPARE(grid.columnCount(), 36);
     }
 
+    void periodBounds_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void periodBounds()
+    {
+        // Bounds included: midnight after the last day and midnight of the first day.
+        QX_OPEN_BACKEND(true);
+        QVERIFY(ensureTables() && addResource(1, "Anne") && addTaskType(1, "Entretien"));
+        const QList<QPair<QDateTime, QDateTime>> slices = {
+            {at(2026, 3, 9, 0), at(2026, 3, 9, 1)},   // 1 starts at midnight after the last day
+            {at(2026, 3, 1, 22), at(2026, 3, 2, 0)},  // 2 ends at midnight of the first day
+            {at(2026, 2, 20, 8), at(2026, 3, 20, 8)}, // 3 spans the period
+            {at(2026, 3, 9, 0, 1), at(2026, 3, 9, 2)}, // 4 after
+            {at(2026, 3, 1, 8), at(2026, 3, 1, 23, 59)}, // 5 before
+        };
+        for (int i = 0; i < slices.size(); ++i)
+            QVERIFY(addTask(i + 1, 1, slices[i].first, slices[i].second) && linkResource(i + 1, 1));
+        BoardState st = weekState(0);
+        TabPlanning g;
+        QVERIFY(load(st, g));
+        QList<qint64> got = tasks(g).values();
+        std::sort(got.begin(), got.end());
+        QCOMPARE(got, QList<qint64>({1, 2, 3}));
+    }
+
     void baseColumnsAndTexts()
     {
         QVERIFY(QxTest::openFreshSqlite());

@@ -1,0 +1,345 @@
+#include "shell/langfiles.h"
+
+#include "core/connection/iniprofile.h"
+#include "core/helpers/general.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "core/sharedstate.h"
+#include "shell/gesgroupeutil.h"
+#include "shell/gesutilisateurs.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace ModLang {
+namespace {
+
+const QString kExt = QStringLiteral(".ini");
+
+QMap<QString, WindowGetter> &getters()
+{
+    static QMap<QString, WindowGetter> g = {
+        {QStringLiteral("GesGroupeUtil"), [] { return static_cast<QWidget *>(GesGroupeUtilInstance.get()); }},
+        {QStringLiteral("GesUtilisateurs"), [] { return static_cast<QWidget *>(GesUtilisateursInstance.get()); }},
+    };
+    return g;
+}
+
+QString fileIn(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name + kExt; }
+
+// The key name and suffix of a control: "_<index>" for an array element other than 0.
+void keyParts(const QObject *o, QString *name, QString *suffix)
+{
+    *name = o->objectName();
+    suffix->clear();
+    const QVariant idx = o->property("qxIndex");
+    if (!idx.isValid())
+        return;
+    const int i = idx.toInt();
+    const QString tail = QLatin1Char('_') + QString::number(i);
+    if (name->endsWith(tail))
+        name->chop(tail.size());
+    if (i != 0)
+        *suffix = tail;
+}
+
+// A text property of a control: Caption, Text or ToolTipText. Null access: not present.
+struct Property {
+    QString key;
+    std::function<QString()> get;
+    std::function<void(const QString &)> set;
+};
+
+QList<Property> propertiesOf(QObject *o)
+{
+    QList<Property> out;
+    QString name, suffix;
+    keyParts(o, &name, &suffix);
+    auto add = [&](const char *kind, std::function<QString()> get, std::function<void(const QString &)> set) {
+        out.append({name + QLatin1String(kind) + suffix, std::move(get), std::move(set)});
+    };
+    if (auto *l = qobject_cast<QLabel *>(o))
+        add("_Caption", [l] { return l->text(); }, [l](const QString &v) { l->setText(v); });
+    else if (auto *b = qobject_cast<QAbstractButton *>(o))
+        add("_Caption", [b] { return b->text(); }, [b](const QString &v) { b->setText(v); });
+    else if (auto *g = qobject_cast<QGroupBox *>(o))
+        add("_Caption", [g] { return g->title(); }, [g](const QString &v) { g->setTitle(v); });
+    else if (auto *a = qobject_cast<QAction *>(o))
+        add("_Caption", [a] { return a->text(); }, [a](const QString &v) { a->setText(v); });
+
+    if (auto *e = qobject_cast<QLineEdit *>(o))
+        add("_Text", [e] { return e->text(); }, [e](const QString &v) { e->setText(v); });
+    else if (auto *c = qobject_cast<QComboBox *>(o)) {
+        if (c->isEditable())
+            add("_Text", [c] { return c->currentText(); }, [c](const QString &v) { c->setEditText(v); });
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(o))
+        add("_Text", [p] { return p->toPlainText(); }, [p](const QString &v) { p->setPlainText(v); });
+    else if (auto *t = qobject_cast<QTextEdit *>(o))
+        add("_Text", [t] { return t->toPlainText(); }, [t](const QString &v) { t->setPlainText(v); });
+
+    if (auto *w = qobject_cast<QWidget *>(o))
+        add("_ttyp", [w] { return w->toolTip(); }, [w](const QString &v) { w->setToolTip(v); });
+    else if (auto *a = qobject_cast<QAction *>(o))
+        add("_ttyp", [a] { return a->toolTip() == a->text() ? QString() : a->toolTip(); },
+            [a](const QString &v) { a->setToolTip(v); });
+    return out;
+}
+
+// The controls of a window: named widgets and actions, in creation order, Qt's own
+// internal children left out.
+QList<QObject *> controlsOf(QWidget *form)
+{
+    QList<QObject *> out;
+    for (QObject *o : form->findChildren<QObject *>()) {
+        const QString n = o->objectName();
+        if (n.isEmpty() || n.startsWith(QLatin1String("qt_")))
+            continue;
+        if (qobject_cast<QWidget *>(o) || qobject_cast<QAction *>(o))
+            out.append(o);
+    }
+    return out;
+}
+
+QString readValue(const QString &section, const QString &key)
+{
+    return ModProfile::INIProfileRead(key, QString(), section, LanguageFile());
+}
+
+} // namespace
+
+QString &LanguageFile()
+{
+    static QString f;
+    return f;
+}
+
+QString ProgramLanguageFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/lang"); }
+QString UserLanguageFolder() { return General::DataFolder() + QStringLiteral("/lang"); }
+QString DumpFile() { return fileIn(UserLanguageFolder(), QStringLiteral("default")); }
+
+QStringList ListLanguages()
+{
+    QStringList names;
+    for (const QString &folder : {UserLanguageFolder(), ProgramLanguageFolder()}) {
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*") + kExt}, QDir::Files);
+        for (const QFileInfo &f : files) {
+            const QString n = f.fileName().chopped(kExt.size());
+            if (!names.contains(n))
+                names.append(n);
+        }
+    }
+    return names;
+}
+
+bool SelectLanguageFile(const QString &name)
+{
+    if (!name.isEmpty() && !name.contains(QLatin1Char('/'))) {
+        for (const QString &folder : {UserLanguageFolder(), ProgramLanguageFolder()}) {
+            const QString path = fileIn(folder, name);
+            if (QFileInfo(path).isFile()) {
+                LanguageFile() = path;
+                return true;
+            }
+        }
+    }
+    if (name.isEmpty())
+        LanguageFile().clear();
+    return false;
+}
+
+void ApplyLanguage(QWidget *form)
+{
+    if (!form || LanguageFile().isEmpty())
+        return;
+    const QString section = form->objectName();
+    const QString caption = readValue(section, QStringLiteral("Caption"));
+    if (!caption.isEmpty())
+        form->setWindowTitle(UnescapeIniText(caption));
+    for (QObject *o : controlsOf(form)) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
+            for (int t = 0; t < tabs->count(); ++t) {
+                if (tabs->tabText(t).isEmpty())
+                    continue;
+                const QString v = readValue(section, tabs->objectName() + QStringLiteral("_Caption") + QString::number(t));
+                if (!v.isEmpty())
+                    tabs->setTabText(t, UnescapeIniText(v));
+            }
+            continue;
+        }
+        for (const Property &p : propertiesOf(o)) {
+            if (p.get().isEmpty())
+                continue;
+            const QString v = readValue(section, p.key);
+            if (!v.isEmpty())
+                p.set(UnescapeIniText(v));
+        }
+    }
+}
+
+void DumpFormTexts(QWidget *form)
+{
+    if (!form)
+        return;
+    QDir().mkpath(UserLanguageFolder());
+    const QString file = DumpFile();
+    const QString section = form->objectName();
+    ModProfile::WriteIniValue(QStringLiteral("Caption"), EscapeIniText(form->windowTitle()), section, file);
+    for (QObject *o : controlsOf(form)) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
+            for (int t = 0; t < tabs->count(); ++t)
+                if (!tabs->tabText(t).isEmpty())
+                    ModProfile::WriteIniValue(tabs->objectName() + QStringLiteral("_Caption") + QString::number(t),
+                                              EscapeIniText(tabs->tabText(t)), section, file);
+            continue;
+        }
+        for (const Property &p : propertiesOf(o)) {
+            const QString v = p.get();
+            if (!v.isEmpty())
+                ModProfile::WriteIniValue(p.key, EscapeIniText(v), section, file);
+        }
+    }
+}
+
+QString EscapeIniText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    out.replace(QLatin1Char('\n'), QStringLiteral("\\f"));
+    return out;
+}
+
+QString UnescapeIniText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            const QChar n = text[i + 1];
+            if (n == QLatin1Char('\\')) { out += QLatin1Char('\\'); ++i; continue; }
+            if (n == QLatin1Char('r')) { out += QLatin1Char('\r'); ++i; continue; }
+            if (n == QLatin1Char('f')) { out += QLatin1Char('\n'); ++i; continue; }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QStringList DumpWindowNames()
+{
+    return {QStringLiteral("GesSocietes"), QStringLiteral("apercu"), QStringLiteral("apercupagede"),
+            QStringLiteral("ChoixBase"), QStringLiteral("FrmParam"), QStringLiteral("GesCivilites"),
+            QStringLiteral("GesCompetences"), QStringLiteral("GesContrats"), QStringLiteral("GesGroupeUtil"),
+            QStringLiteral("GesMdpAccess"), QStringLiteral("GesParticuliers"), QStringLiteral("GesRessources"),
+            QStringLiteral("GesSocietes"), QStringLiteral("GesUtilisateurs"), QStringLiteral("Intro"),
+            QStringLiteral("ListClients"), QStringLiteral("Liste"), QStringLiteral("ListRessources"),
+            QStringLiteral("postit"), QStringLiteral("Principal"), QStringLiteral("SaisMotdePasse"),
+            QStringLiteral("SaisTables")};
+}
+
+void RegisterWindow(const QString &name, WindowGetter getter) { getters().insert(name, std::move(getter)); }
+
+QWidget *WindowByName(const QString &name)
+{
+    const auto it = getters().constFind(name);
+    return it == getters().constEnd() || !*it ? nullptr : (*it)();
+}
+
+} // namespace ModLang
+
+// --- TestLang ----------------------------------------------------------------------------
+
+TestLang::TestLang(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("TestLang"));
+    setWindowTitle(QStringLiteral("Form1"));
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    Command1 = new QPushButton(QStringLiteral("Command1"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("Command2"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command3 = new QPushButton(QStringLiteral("Command3"), this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    MonthView1 = new QCalendarWidget(this);
+    MonthView1->setObjectName(QStringLiteral("MonthView1"));
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command3);
+    buttons->addStretch();
+    auto *top = new QHBoxLayout(this);
+    top->addWidget(List1);
+    top->addLayout(buttons);
+    top->addWidget(MonthView1);
+
+    List1->addItem(QString());
+    List1->addItems(ModLang::ListLanguages());
+
+    connect(Command1, &QPushButton::clicked, this, &TestLang::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &TestLang::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &TestLang::Command3_Click);
+}
+
+namespace {
+void notAvailable()
+{
+    Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
+                QStringLiteral("Désolé"));
+}
+}
+
+void TestLang::Command1_Click()
+{
+    QWidget *company = ModLang::WindowByName(QStringLiteral("GesSocietes"));
+    const QListWidgetItem *row = List1->currentItem();
+    ModLang::SelectLanguageFile(row && row->isSelected() ? row->text() : QString());
+    if (!company)
+        return notAvailable();
+    ModLang::ApplyLanguage(company);
+    Modal::exec(company);
+    company->close();
+    company->deleteLater();
+}
+
+void TestLang::Command2_Click()
+{
+    for (const QString &name : ModLang::DumpWindowNames())
+        ModLang::DumpFormTexts(ModLang::WindowByName(name));
+    Msg::MsgBox(QStringLiteral("FINI"), Msg::Ok);
+}
+
+void TestLang::Command3_Click()
+{
+    QWidget *urgencies = ModLang::WindowByName(QStringLiteral("GesUrgences"));
+    if (!urgencies)
+        return notAvailable();
+    Modal::exec(urgencies);
+    urgencies->close();
+    urgencies->deleteLater();
+}
+
+void TestLang::closeEvent(QCloseEvent *e)
+{
+    LanguageTestOpen = false;
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,161 @@
+#include "tests/support/testsupport.h"
+#include "core/connection/iniprofile.h"
+#include "shell/langfiles.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// A window with the kinds of controls the files deal with: a label array (elements 0 and
+// 2), a button, a text box, a tool tip left empty in the design, and a tabbed panel.
+class FenTest : public QWidget {
+public:
+    FenTest()
+    {
+        setObjectName(QStringLiteral("FenTest"));
+        setWindowTitle(QStringLiteral("Fenêtre\r\nde test"));
+        for (int i : {0, 2}) {
+            auto *l = new QLabel(QStringLiteral("Libellé %1").arg(i), this);
+            l->setObjectName(QStringLiteral("Lbl_%1").arg(i));
+            l->setProperty("qxIndex", i);
+            lbl[i / 2] = l;
+        }
+        ok = new QPushButton(QStringLiteral("C:\\rapports"), this);
+        ok->setObjectName(QStringLiteral("Valider"));
+        ok->setToolTip(QStringLiteral("Valide"));
+        box = new QLineEdit(QStringLiteral("texte"), this);
+        box->setObjectName(QStringLiteral("Saisie"));
+        tabs = new QTabWidget(this);
+        tabs->setObjectName(QStringLiteral("Onglets"));
+        tabs->addTab(new QWidget, QStringLiteral("Général"));
+        tabs->addTab(new QWidget, QStringLiteral("Suite"));
+    }
+    QLabel *lbl[2];
+    QPushButton *ok;
+    QLineEdit *box;
+    QTabWidget *tabs;
+};
+
+QString dumped(const QString &key) { return ModProfile::INIProfileRead(key, QStringLiteral("<none>"), QStringLiteral("FenTest"), ModLang::DumpFile()); }
+}
+
+class TestLangFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QxTest::freshSettings();
+        ModLang::LanguageFile().clear();
+    }
+
+    void escapeRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("plain") << "Valider" << "Valider";
+        QTest::newRow("line break") << "a\r\nb" << "a\\r\\fb";
+        QTest::newRow("backslash before r") << "C:\\rapports" << "C:\\\\rapports";
+        QTest::newRow("backslash before f") << "\\f" << "\\\\f";
+        QTest::newRow("trailing backslash") << "dossier\\" << "dossier\\\\";
+        QTest::newRow("escaped look-alike") << "\\\\r" << "\\\\\\\\r";
+    }
+    void escapeRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(ModLang::EscapeIniText(text), escaped);
+        QCOMPARE(ModLang::UnescapeIniText(escaped), text);
+    }
+
+    void dumpThenApply()
+    {
+        FenTest w;
+        w.lbl[1]->setToolTip(QString());
+        ModLang::DumpFormTexts(&w);
+        ModLang::DumpFormTexts(&w); // a second pass rewrites the same values
+        QCOMPARE(dumped(QStringLiteral("Caption")), QStringLiteral("Fenêtre\\r\\fde test"));
+        QCOMPARE(dumped(QStringLiteral("Lbl_Caption")), QStringLiteral("Libellé 0"));
+        QCOMPARE(dumped(QStringLiteral("Lbl_Caption_2")), QStringLiteral("Libellé 2"));
+        QCOMPARE(dumped(QStringLiteral("Valider_Caption")), QStringLiteral("C:\\\\rapports"));
+        QCOMPARE(dumped(QStringLiteral("Valider_ttyp")), QStringLiteral("Valide"));
+        QCOMPARE(dumped(QStringLiteral("Saisie_Text")), QStringLiteral("texte"));
+        QCOMPARE(dumped(QStringLiteral("Onglets_Caption1")), QStringLiteral("Suite"));
+        QCOMPARE(dumped(QStringLiteral("Lbl_ttyp_2")), QStringLiteral("<none>"));
+        QFile f(ModLang::DumpFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()).count(QStringLiteral("[FenTest]"), Qt::CaseInsensitive), 1);
+        f.close();
+
+        // The translator's edits, applied to a fresh copy of the window.
+        const QString file = ModLang::DumpFile();
+        ModProfile::WriteIniValue(QStringLiteral("Caption"), QStringLiteral("Test\\r\\fwindow"), QStringLiteral("FenTest"), file);
+        ModProfile::WriteIniValue(QStringLiteral("Lbl_Caption_2"), QStringLiteral("Label two"), QStringLiteral("FenTest"), file);
+        ModProfile::WriteIniValue(QStringLiteral("Lbl_ttyp_2"), QStringLiteral("never shown"), QStringLiteral("FenTest"), file);
+        ModProfile::WriteIniValue(QStringLiteral("Saisie_Text"), QString(300, QLatin1Char('x')), QStringLiteral("FenTest"), file);
+        ModProfile::WriteIniValue(QStringLiteral("Onglets_Caption0"), QStringLiteral("General"), QStringLiteral("FenTest"), file);
+        QVERIFY(ModLang::SelectLanguageFile(QStringLiteral("default")));
+        FenTest fresh;
+        fresh.lbl[1]->setToolTip(QString());
+        ModLang::ApplyLanguage(&fresh);
+        QCOMPARE(fresh.windowTitle(), QStringLiteral("Test\r\nwindow"));
+        QCOMPARE(fresh.lbl[0]->text(), QStringLiteral("Libellé 0"));
+        QCOMPARE(fresh.lbl[1]->text(), QStringLiteral("Label two"));
+        QCOMPARE(fresh.lbl[1]->toolTip(), QString());            // empty in the design: stays empty
+        QCOMPARE(fresh.ok->text(), QStringLiteral("C:\\rapports")); // backslashes survive the round trip
+        QCOMPARE(fresh.box->text(), QString(127, QLatin1Char('x')));
+        QCOMPARE(fresh.tabs->tabText(0), QStringLiteral("General"));
+        QCOMPARE(fresh.tabs->tabText(1), QStringLiteral("Suite"));
+    }
+
+    void languagesAndChoice()
+    {
+        QVERIFY(ModLang::ListLanguages().isEmpty());
+        QVERIFY(!ModLang::SelectLanguageFile(QStringLiteral("default")));
+        FenTest w;
+        ModLang::DumpFormTexts(&w);
+        QCOMPARE(ModLang::ListLanguages(), QStringList{QStringLiteral("default")});
+        QFile::copy(ModLang::DumpFile(), ModLang::UserLanguageFolder() + QStringLiteral("/english.ini"));
+        QVERIFY(ModLang::SelectLanguageFile(QStringLiteral("english")));
+        const QString chosen = ModLang::LanguageFile();
+        QVERIFY(chosen.endsWith(QStringLiteral("/english.ini")));
+        // A file deleted after the list was filled keeps the previous choice; no path tricks.
+        QFile::remove(ModLang::UserLanguageFolder() + QStringLiteral("/default.ini"));
+        QVERIFY(!ModLang::SelectLanguageFile(QStringLiteral("default")));
+        QVERIFY(!ModLang::SelectLanguageFile(QStringLiteral("../lang/english")));
+        QCOMPARE(ModLang::LanguageFile(), chosen);
+        QVERIFY(!ModLang::SelectLanguageFile(QString()));
+        QCOMPARE(ModLang::LanguageFile(), QString());
+    }
+
+    void testWindowDumpsRegisteredWindows()
+    {
+        FenTest *company = new FenTest;
+        company->setObjectName(QStringLiteral("GesSocietes"));
+        ModLang::RegisterWindow(QStringLiteral("GesSocietes"), [company] { return company; });
+        QxTest::MsgRecorder rec;
+        TestLang t;
+        QCOMPARE(t.windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(t.List1->count(), 1);
+        QCOMPARE(t.List1->item(0)->text(), QString());
+        t.Command2->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("FINI")});
+        QCOMPARE(ModProfile::INIProfileRead(QStringLiteral("Valider_Caption"), QString(), QStringLiteral("GesSocietes"), ModLang::DumpFile()),
+                 QStringLiteral("C:\\\\rapports"));
+        QCOMPARE(ModProfile::INIProfileRead(QStringLiteral("Caption"), QString(), QStringLiteral("GesGroupeUtil"), ModLang::DumpFile()),
+                 QStringLiteral("Gestion des Groupes Utilisateurs"));
+        QVERIFY(!company->isVisible()); // loaded for the dump, not shown
+        TestLang again;
+        QCOMPARE(again.List1->count(), 2);
+        ModLang::RegisterWindow(QStringLiteral("GesSocietes"), {});
+        delete company;
+    }
+};
+QX_TEST(TestLangFiles)
+#include "test_langfiles.moc"
