@@ -1,6 +1,7 @@
 #include "planning/boarddata.h"
 #include "planning/bartexts.h"
 #include "planning/prospects.h"
+#include "core/clock.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 
@@ -382,6 +383,7 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
     const bool otherModify = !UserManagementOn || noUserResource || state.OtherTasksRights[1];
     const bool leaveModify = !UserManagementOn || state.LeaveRights[1];
 
+    const QDateTime pastLimit(Clock::today().addDays(-1), QTime(0, 0));
     QHash<QString, QDateTime> dateCache;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         BarTextPieces p;
@@ -411,14 +413,18 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
         b.leaveCode = rs.isNull(9) ? QStringLiteral("/") : rs.text(9);
         b.slice = rs.toInt(10);
 
-        // Lock rules 1 to 4.
+        // Lock rules 1 to 4. lockWithoutAdmin is the state the bar has without the administrative
+        // lock: the occurrences of a periodic series take it when they are not past themselves.
         b.lock = (!rs.isNull(11) && rs.toInt(11) == 1) ? 1 : 0;
-        if (adminLockApplies && !isZero(rs.value(19)))
+        int lockWithoutAdmin = b.lock;
+        const bool adminLocked = adminLockApplies && !isZero(rs.value(19));
+        if (adminLocked)
             b.lock = 2;
-        if (b.leaveCode != QLatin1String("/") && !leaveModify && b.lock == 0)
-            b.lock = 1;
-        if (pres == 0 && !otherModify && rs.text(1) != CurrentUserResource && b.lock == 0)
-            b.lock = 1;
+        const bool leaveLocked = b.leaveCode != QLatin1String("/") && !leaveModify;
+        const bool otherRowLocked = pres == 0 && !otherModify && rs.text(1) != CurrentUserResource;
+        for (int *l : {&b.lock, &lockWithoutAdmin})
+            if ((leaveLocked || otherRowLocked) && *l == 0)
+                *l = 1;
         b.master = isZero(rs.value(12)) ? 0 : rs.toInt(12);
 
         // Type or leave type.
@@ -532,8 +538,12 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
         b.bubble = BuildPhraseText(state.PhrAffBulle, p);
         b.label = BuildPhraseText(state.PhrAffTache, p);
         // Lock rule 5: other persons' bars.
-        if (!otherModify && b.lock == 0 && !b.ownBar)
-            b.lock = 1;
+        if (!otherModify && !b.ownBar) {
+            if (b.lock == 0)
+                b.lock = 1;
+            if (lockWithoutAdmin == 0)
+                lockWithoutAdmin = 1;
+        }
 
         // Periodic series.
         if (b.master == 0) {
@@ -557,6 +567,10 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
             o.start = occ.occurrences[k].first;
             o.end = occ.occurrences[k].second;
             o.occurrence = k + 1;
+            // The administrative lock is for past tasks: it covers an occurrence that started by
+            // yesterday 00:00, as the locking of past tasks does, not the future of the series.
+            if (adminLocked && !(o.start <= pastLimit))
+                o.lock = lockWithoutAdmin;
             setDateTexts(o, p);
             o.bubble = BuildPhraseText(state.PhrAffBulle, p);
             o.label = BuildPhraseText(state.PhrAffTache, p);

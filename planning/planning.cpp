@@ -8,6 +8,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "shell/rights.h"
+#include "planning/prospects.h"
 #include "core/helpers/locks.h"
 #include "core/helpers/modapi.h"
 
@@ -84,13 +85,6 @@ void PicBox::resizeEvent(QResizeEvent *) { ensureSize(); }
 
 // --- Windows of other parts -----------------------------------------------------------------
 
-// The data side's loaders; until they are part of the program the board shows no rows.
-namespace BoardData {
-bool LoadBoardRows(BoardState &, BoardRowList &, Reload) __attribute__((weak));
-bool LoadPublicHolidays(HolidayList &, Reload) __attribute__((weak));
-bool LoadBoardBars(BoardState &, TabPlanning &) __attribute__((weak));
-}
-
 namespace BoardWindows {
 namespace {
 Loaders &loaderSlot() { static Loaders l; return l; }
@@ -109,24 +103,11 @@ Loaders loaders()
 {
     Loaders l = loaderSlot();
     if (!l.rows)
-        l.rows = [](BoardData::BoardState &s, BoardData::BoardRowList &r, BoardData::Reload m) {
-            if (&BoardData::LoadBoardRows) return BoardData::LoadBoardRows(s, r, m);
-            r.rows.clear();
-            return true;
-        };
+        l.rows = [](BoardData::BoardState &s, BoardData::BoardRowList &r, BoardData::Reload m) { return BoardData::LoadBoardRows(s, r, m); };
     if (!l.holidays)
-        l.holidays = [](BoardData::HolidayList &h, BoardData::Reload m) {
-            if (&BoardData::LoadPublicHolidays) return BoardData::LoadPublicHolidays(h, m);
-            h.items.clear();
-            h.loaded = true;
-            return true;
-        };
+        l.holidays = [](BoardData::HolidayList &h, BoardData::Reload m) { return BoardData::LoadPublicHolidays(h, m); };
     if (!l.bars)
-        l.bars = [](BoardData::BoardState &s, BoardData::TabPlanning &g) {
-            if (&BoardData::LoadBoardBars) return BoardData::LoadBoardBars(s, g);
-            g.clear();
-            return true;
-        };
+        l.bars = [](BoardData::BoardState &s, BoardData::TabPlanning &g) { return BoardData::LoadBoardBars(s, g); };
     return l;
 }
 
@@ -244,71 +225,27 @@ void Planning::buildControls()
     central->setObjectName(QStringLiteral("Centre"));
     setCentralWidget(central);
 
-    Frm_Haut = new QFrame(central);
-    Frm_Haut->setObjectName(QStringLiteral("Frm_Haut"));
-    auto *grid = new QGridLayout(Frm_Haut);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
-    for (int i = 0; i < 14; ++i) {
-        Lbl_Haut[i] = new QLabel(Frm_Haut);
-        Lbl_Haut[i]->setObjectName(QStringLiteral("Lbl_Haut_%1").arg(i));
-        Lbl_Haut[i]->setTextFormat(Qt::PlainText);
-        Lbl_Haut[i]->hide();
-    }
-    Lbl_Haut[1]->setText(QStringLiteral("Présentation :"));
-    Lbl_Haut[2]->setText(QStringLiteral("Date :"));
-    ComboPres = new QComboBox(Frm_Haut);
-    ComboPres->setObjectName(QStringLiteral("ComboPres"));
-    TextDate = new QLineEdit(Frm_Haut);
-    TextDate->setObjectName(QStringLiteral("TextDate"));
-    TextDate->setMaxLength(10);
-    TextDate->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
-    auto mkButton = [&](const char *name, const char *text, const char *tip) {
-        auto *b = new QToolButton(Frm_Haut);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromUtf8(text));
-        b->setToolTip(QString::fromUtf8(tip));
-        return b;
-    };
-    GaucheToute = mkButton("GaucheToute", "«", "Reculer");
-    DateMoins = mkButton("DateMoins", "‹", "Jour précédent");
-    BtnDate = mkButton("BtnDate", "▾", "Calendrier");
-    DatePlus = mkButton("DatePlus", "›", "Jour suivant");
-    DroiteToute = mkButton("DroiteToute", "»", "Avancer");
-    TxtNbJours = new QLineEdit(Frm_Haut);
-    TxtNbJours->setObjectName(QStringLiteral("TxtNbJours"));
-    TxtNbJours->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
-    VScrollNbJours = new QScrollBar(Qt::Vertical, Frm_Haut);
-    VScrollNbJours->setObjectName(QStringLiteral("VScrollNbJours"));
+    // The filter bar carries the period controls; the board works them.
+    Frm_Haut = new BoardData::FilterBar(&state, central);
+    for (int i = 0; i < 14; ++i)
+        Lbl_Haut[i] = Frm_Haut->Lbl_Haut(i);
+    ComboPres = Frm_Haut->ComboPres;
+    TextDate = Frm_Haut->TextDate;
+    BtnDate = Frm_Haut->BtnDate;
+    DateMoins = Frm_Haut->DateMoins;
+    DatePlus = Frm_Haut->DatePlus;
+    GaucheToute = Frm_Haut->GaucheToute;
+    DroiteToute = Frm_Haut->DroiteToute;
+    TxtNbJours = Frm_Haut->TxtNbJours;
+    VScrollNbJours = Frm_Haut->VScrollNbJours;
+    ComboCloture = Frm_Haut->ComboCloture;
     VScrollNbJours->setRange(1, 365);
-    VScrollNbJours->setInvertedAppearance(true);
-    VScrollNbJours->setInvertedControls(true);
-    VScrollNbJours->setFixedHeight(TextDate->sizeHint().height());
     TxtNbJours->hide();
     VScrollNbJours->hide();
-    ComboCloture = new QComboBox(Frm_Haut);
-    ComboCloture->setObjectName(QStringLiteral("ComboCloture"));
-    ComboCloture->addItems({QStringLiteral("Non clôturés"), QStringLiteral("Clôturés"), QStringLiteral("Tous")});
-    ComboCloture->hide();
-    Lbl_Haut[9]->setText(QStringLiteral("Clôture :"));
-
-    auto *dateRow = new QHBoxLayout;
-    dateRow->setSpacing(2);
-    for (QWidget *w : {static_cast<QWidget *>(GaucheToute), static_cast<QWidget *>(DateMoins), static_cast<QWidget *>(TextDate),
-                       static_cast<QWidget *>(BtnDate), static_cast<QWidget *>(DatePlus), static_cast<QWidget *>(DroiteToute),
-                       static_cast<QWidget *>(TxtNbJours), static_cast<QWidget *>(VScrollNbJours)})
-        dateRow->addWidget(w);
-    dateRow->addStretch();
-    Lbl_Haut[1]->show();
-    Lbl_Haut[2]->show();
-    grid->addWidget(Lbl_Haut[1], 0, 0);
-    grid->addWidget(ComboPres, 0, 1);
-    grid->addWidget(Lbl_Haut[2], 0, 2);
-    grid->addLayout(dateRow, 0, 3);
-    grid->addWidget(Lbl_Haut[9], 0, 4);
-    grid->addWidget(ComboCloture, 0, 5);
-    grid->setColumnStretch(6, 1);
+    connect(Frm_Haut, &BoardData::FilterBar::refreshBoardRequested, this, [this] {
+        if (!EventsSuspended && BoardInitialised) RefreshBoard();
+    });
+    connect(Frm_Haut, &BoardData::FilterBar::closePopupsRequested, this, &Planning::ClosePopups);
 
     Calendrier = new QCalendarWidget(central);
     Calendrier->setObjectName(QStringLiteral("Calendrier"));
@@ -365,11 +302,6 @@ void Planning::buildControls()
         PeriodKind = index >= 0 && index <= 8 ? captions.value(index) : captions.value(KindMonth);
         SetPeriodKind(true);
     });
-    connect(ComboCloture, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) {
-        if (EventsSuspended) return;
-        ClosePopups();
-        RefreshBoard();
-    });
     connect(BtnDate, &QToolButton::clicked, this, [this] {
         if (!CalendarShown) { ClosePopups(); showCalendar(); }
         else { Calendrier->hide(); CalendarShown = false; }
@@ -387,7 +319,7 @@ void Planning::buildControls()
     }
     connect(VScrollNbJours, &QScrollBar::valueChanged, this, &Planning::nbJoursSpinChanged);
     connect(VscrollRessources, &QScrollBar::valueChanged, this, &Planning::rowScrollChanged);
-    for (QWidget *w : {static_cast<QWidget *>(TextDate), static_cast<QWidget *>(TxtNbJours), static_cast<QWidget *>(ComboCloture)})
+    for (QWidget *w : {static_cast<QWidget *>(TextDate), static_cast<QWidget *>(TxtNbJours)})
         w->installEventFilter(this);
     Calendrier->installEventFilter(this);
     connect(PicDetail, &PicBox::keyPressed, this, [this](QKeyEvent *e) {
@@ -577,6 +509,7 @@ void Planning::Form_Activate()
     if (BoardInitialised || m_closing)
         return;
     BoardInitialised = true; // the start-up runs once, even when it re-enters
+    Frm_Haut->LayoutFilterBar();
 
     // Administrative locking of past tasks, once per opening. Periodic masters are left
     // out: their one slice lies at the start of the rule, and locking them would lock
@@ -609,6 +542,7 @@ void Planning::Form_Activate()
         if (v >= 1 && v <= 365) VScrollNbJours->setValue(int(v));
         else { TxtNbJours->setText(QStringLiteral("30")); VScrollNbJours->setValue(30); }
     }
+    lecturesbase::ReadProspectTableName();
     PeriodKind = readPlanningSetting(QStringLiteral("Periode"), periodCaptions().value(KindMonth));
     {
         const QString p = readPlanningSetting(QStringLiteral("Presentation"), QStringLiteral("0"));
@@ -617,6 +551,10 @@ void Planning::Form_Activate()
     RefreshSeconds = int(qMin<qint64>(digitsValue(readPlanningSetting(QStringLiteral("Raffraichissement"), QStringLiteral("0"))), 1000000));
     item("RaffTacheFond")->setChecked(readPlanningSetting(QStringLiteral("RaffAuto"), QStringLiteral("0")) == QLatin1String("1"));
     ApplyRefreshInterval();
+    if (!Frm_Haut->LoadAllFilters()) {
+        unloadWindow();
+        return;
+    }
     EventsSuspended = false;
     BoardInitialised = true;
     RefreshBoard();
@@ -690,6 +628,7 @@ void Planning::RefreshBoard()
     Lbl_Haut[9]->setVisible(showClosure);
     ComboCloture->setVisible(showClosure);
 
+    Frm_Haut->readChoices();
     LoadingBoard = true;
     LayoutBoard();
     LoadingBoard = false;
@@ -812,17 +751,18 @@ void Planning::LayoutBoard()
     auto px = [&](double twips) { return int(std::lround(twips / tx)); };
     auto py = [&](double twips) { return int(std::lround(twips / ty)); };
 
-    const int margin = 0;
-    const int filterH = Frm_Haut->isVisible() || !isVisible() ? Frm_Haut->sizeHint().height() : 0;
-    Frm_Haut->setGeometry(margin, 0, central->width() - 2 * margin, Frm_Haut->isHidden() ? 0 : filterH);
+    const int margin = Frm_Haut->x();
+    Frm_Haut->resize(central->width() - 2 * margin, Frm_Haut->height());
     Carre->hide();
     PeriodStart = Clock::today();
     PicRessource->clearPicture();
     PicDetail->clearPicture();
 
     const BoardData::Reload mode = LoadingBoard ? BoardData::Reload::Always : BoardData::Reload::IfChanged;
-    PicAff->hide();
+    // The board area is hidden only when its rows cannot be shown: hiding it meanwhile would
+    // move the keyboard focus out of the bar area at every layout.
     if (!BoardWindows::loaders().rows(state, ListViewRessource, mode)) {
+        PicAff->hide();
         if (!BoardInitialised) unloadWindow(); else UnloadRequested = true;
         return;
     }
@@ -831,6 +771,7 @@ void Planning::LayoutBoard()
     else
         setWindowTitle(captionText());
     if (!BoardWindows::loaders().holidays(ListViewJFer, mode)) {
+        PicAff->hide();
         if (!BoardInitialised) unloadWindow(); else UnloadRequested = true;
         return;
     }
@@ -1076,6 +1017,8 @@ void Planning::ClosePopups()
 {
     Calendrier->hide();
     CalendarShown = false;
+    if (Frm_Haut)
+        Frm_Haut->closeDropDownLists();
 }
 
 void Planning::showCalendar()
@@ -1141,20 +1084,27 @@ void Planning::rowScrollChanged(int v)
 
 bool Planning::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == TextDate || o == TxtNbJours || o == ComboCloture) {
+    if (o == TextDate || o == TxtNbJours) {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) { focusNextChild(); return true; }
             if (k->key() == Qt::Key_Escape) { focusPreviousChild(); return true; }
-        } else if (e->type() == QEvent::FocusIn && o != ComboCloture) {
+        } else if (e->type() == QEvent::FocusIn) {
             ClosePopups();
             auto *le = static_cast<QLineEdit *>(o);
             QMetaObject::invokeMethod(le, [le] { le->selectAll(); }, Qt::QueuedConnection);
-        } else if (e->type() == QEvent::FocusOut && o != ComboCloture) {
+        } else if (e->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent *>(e)->reason();
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && BoardInitialised && !m_closing) {
-                if (o == TextDate) QMetaObject::invokeMethod(this, [this] { validateTextDate(); }, Qt::QueuedConnection);
-                else QMetaObject::invokeMethod(this, [this] { validateNbJours(); }, Qt::QueuedConnection);
+                // One validation per leave of the box, run once the focus has settled.
+                bool &queued = o == TextDate ? m_dateValidationQueued : m_daysValidationQueued;
+                if (!queued) {
+                    queued = true;
+                    QMetaObject::invokeMethod(this, [this, o, &queued] {
+                        queued = false;
+                        if (o == TextDate) validateTextDate(); else validateNbJours();
+                    }, Qt::QueuedConnection);
+                }
             }
         }
     } else if (o == Calendrier && e->type() == QEvent::FocusOut) {
@@ -1269,7 +1219,7 @@ void Planning::openModal(const QString &itemName, const QString &window, bool cl
         EventsSuspended = false;
         RefreshBoard();
         break;
-    case 3: RefreshBoard(); break;
+    case 3: Frm_Haut->LayoutFilterBar(); RefreshBoard(); break;
     default: break;
     }
 }

@@ -11,6 +11,7 @@
 #include "planning/boardlayout.h"
 #include "planning/boardsettings.h"
 #include "planning/boardview.h"
+#include "planning/filterbar.h"
 #include "planning/tabplanning.h"
 
 #include <QElapsedTimer>
@@ -183,7 +184,7 @@ public:
     int refreshCount() const { return m_refreshCount; }   // completed reloads (tests, bench)
 
     // --- Controls -------------------------------------------------------------------------
-    QFrame *Frm_Haut = nullptr;
+    BoardData::FilterBar *Frm_Haut = nullptr;
     QWidget *PicAff = nullptr;
     PicBox *PicGauche = nullptr, *PicDates = nullptr, *PicRessource = nullptr, *PicDetail = nullptr;
     QScrollBar *VscrollRessources = nullptr;
@@ -233,6 +234,7 @@ private:
     bool m_refreshing = false;
     bool m_refreshAgain = false;
     bool m_keyBusy = false;
+    bool m_dateValidationQueued = false, m_daysValidationQueued = false;
     bool m_closing = false;
     int m_refreshCount = 0;
     int m_heldStep = 0;

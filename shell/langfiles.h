@@ -8,6 +8,8 @@
 // property "qxIndex" (its objectName may end with "_" and the index); element 0 and a single
 // control share one key.
 
+#include "core/sharedstate.h"
+#include "core/windowref.h"
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -72,3 +74,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
 };
+
+// Opened modeless from the main window's menu; LanguageTestOpen is its open flag.
+inline WindowRef<TestLang> TestLangInstance(&LanguageTestOpen);
+

@@ -4,6 +4,7 @@
 #include "planning/boarddata.h"
 #include "planning/boardrows.h"
 #include "planning/prospects.h"
+#include "core/clock.h"
 #include "core/sharedstate.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
@@ -476,6 +477,28 @@ private slots:
         QVERIFY(r >= 0);
         QCOMPARE(g.bar(r).lock, lock);
         QCOMPARE(g.bar(r).ownBar, own);
+    }
+
+    void adminLockOfPeriodicSeries()
+    {
+        // The administrative lock of a master covers its past occurrences only.
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(buildSmallBoard());
+        QVERIFY(addTask(110, 1, at(2026, 3, 2, 8), at(2026, 3, 2, 9), {{"noidper", 110}, {"blocadm", 1}}));
+        QVERIFY(linkResource(110, 3));
+        QVERIFY(addDailyRule(110, QDate(2026, 3, 2), QDate(2026, 3, 5), "08:00", "09:00"));
+        Clock::setFixed(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+        UserManagementOn = true;
+        AutoLockPastTasks = true;
+        BoardState st = weekState(0);
+        TabPlanning g;
+        QVERIFY(load(st, g));
+        Clock::setFixed(QDateTime());
+        const int first = rowOf(g, 110, 3);
+        QList<int> locks;
+        for (int k = 0; k < 4; ++k)
+            locks << g.bar(first + k).lock;
+        QCOMPARE(locks, QList<int>({2, 0, 0, 0})); // 02/03 is past; 03/03 08:00 started after yesterday 00:00
     }
 
     void statementsDoNotGrowWithBars_data()

@@ -1,6 +1,8 @@
 // The board window driven by its control names, on a SQLite fixture for the working
 // hours, the change stamp and the undo history, with a fixture of rows and bars.
 #include "tests/support/testsupport.h"
+#include "tests/support/testdb.h"
+#include "tests/planning/boardfixture.h"
 #include "planning/frm_param_filtres.h"
 #include "planning/paramplanning.h"
 #include "planning/phraseeditor.h"
@@ -143,19 +145,16 @@ private slots:
     {
         QxTest::freshSettings();
         Clock::setFixed(QDateTime(Today, QTime(10, 0)));
-        const QString path = QxTest::freshDir(QStringLiteral("board")) + QStringLiteral("/board.db");
-        Db::DbError err;
-        SharedDatabase = Db::openSqliteFile(path, QString(), true, &err);
-        QVERIFY(SharedDatabase);
-        exec(QStringLiteral("create table qx_paramplan (hordeb varchar(5), horfin varchar(5), hordmatmens varchar(5), horfmatmens varchar(5), "
-                            "hordapmens varchar(5), horfapmens varchar(5), hordmatann varchar(5), horfapann varchar(5), jourstrav varchar(7))"));
-        exec(QStringLiteral("insert into qx_paramplan values ('08:00','18:00','08:00','12:00','14:00','18:00','08:00','18:00','1111100')"));
-        exec(QStringLiteral("create table qx_refresh (utilmaj varchar(60))"));
-        exec(QStringLiteral("insert into qx_refresh values ('POSTE1/00036000')"));
-        exec(QStringLiteral("create table histo_taches_desc (noid integer, nomordi varchar(50))"));
-        exec(QStringLiteral("create table qx_taches (noidtache integer, libtache varchar(50))"));
-        exec(QStringLiteral("insert into qx_taches values (4, 'Maintenance')"));
-        exec(QStringLiteral("insert into qx_taches values (7, 'Installation')"));
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(BoardFixture::ensureTables());
+        exec(QStringLiteral("delete from qx_paramplan"));
+        QVERIFY(BoardFixture::insert("qx_paramplan", {{"hordeb", "08:00"}, {"horfin", "18:00"}, {"hordmatmens", "08:00"},
+                                                     {"horfmatmens", "12:00"}, {"hordapmens", "14:00"}, {"horfapmens", "18:00"},
+                                                     {"hordmatann", "08:00"}, {"horfapann", "18:00"}, {"jourstrav", "1111100"}}));
+        exec(QStringLiteral("delete from qx_refresh"));
+        exec(QStringLiteral("insert into qx_refresh (utilmaj) values ('POSTE1/00036000')"));
+        QVERIFY(BoardFixture::addTaskType(4, QStringLiteral("Maintenance")));
+        QVERIFY(BoardFixture::addTaskType(7, QStringLiteral("Installation")));
         ComputerName = QStringLiteral("POSTE1");
         UserManagementOn = false;
         fx = Fixture();
@@ -168,7 +167,7 @@ private slots:
         PlanningOpen = false;
         ModalDepth = 0;
         BoardWindows::setLoaders({});
-        SharedDatabase.reset();
+        QxTest::closeSharedDatabase();
         Clock::setFixed(QDateTime());
     }
 
@@ -196,6 +195,23 @@ private slots:
         QCOMPARE(fx.barsLoaded, 1);
         QCOMPARE(w->item("MenAnnulation")->text(), QStringLiteral("Annuler"));
         QVERIFY(!w->item("MenAnnulation")->isEnabled());
+    }
+
+    void openedOnceAndReopenedWithTheSeenStamp()
+    {
+        Planning *first = OpenPlanningBoard();
+        QVERIFY(PlanningOpen);
+        QTRY_VERIFY(first->BoardInitialised && first->refreshCount() == 1);
+        QCOMPARE(OpenPlanningBoard(), first);      // shown again, not reloaded
+        QCOMPARE(first->refreshCount(), 1);
+        first->item("MenQuitter")->trigger();
+        QVERIFY(!PlanningOpen);
+        QTRY_VERIFY(!PlanningInstance.exists());
+        Planning *second = OpenPlanningBoard();
+        QVERIFY(second != first || !PlanningInstance.exists());
+        QVERIFY(second->windowTitle().contains(QStringLiteral("Mise à jour : POSTE1/")));
+        PlanningInstance.release();
+        QVERIFY(!PlanningOpen);
     }
 
     void periodKinds_data()
@@ -305,12 +321,17 @@ private slots:
     {
         openBoard();
         QxTest::MsgRecorder rec;
+        w->PicDetail->setFocus();
+        QTest::qWait(0);                         // the activation's own focus moves are done
         int loads = fx.barsLoaded;
         w->TextDate->setFocus();
         w->TextDate->setText(QStringLiteral("5"));
         w->PicDetail->setFocus();
         QTRY_COMPARE(w->TextDate->text(), QStringLiteral("05/03/2027"));
         QCOMPARE(fx.barsLoaded, loads + 1);
+        QVERIFY(w->PicDetail->hasFocus());       // the layout keeps the focus in the bar area
+        QTest::qWait(0);
+        QCOMPARE(fx.barsLoaded, loads + 1);      // and nothing validates the box again
         w->TextDate->setFocus();
         w->TextDate->setText(QStringLiteral("31/12/1849"));
         w->PicDetail->setFocus();
@@ -465,10 +486,10 @@ private slots:
 
     void undoCaptionCountsThisComputer()
     {
-        exec(QStringLiteral("insert into histo_taches_desc values (1, 'POSTE1')"));
-        exec(QStringLiteral("insert into histo_taches_desc values (2, 'POSTE1')"));
-        exec(QStringLiteral("insert into histo_taches_desc values (3, 'POSTE1')"));
-        exec(QStringLiteral("insert into histo_taches_desc values (4, 'AUTRE')"));
+        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 1}, {"nomordi", "POSTE1"}}));
+        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 2}, {"nomordi", "POSTE1"}}));
+        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 3}, {"nomordi", "POSTE1"}}));
+        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 4}, {"nomordi", "AUTRE"}}));
         openBoard();
         QCOMPARE(w->item("MenAnnulation")->text(), QStringLiteral("Annuler (3)"));
         QVERIFY(w->item("MenAnnulation")->isEnabled());
@@ -646,13 +667,12 @@ private slots:
 
     void pastTasksAreLockedOncePerOpening()
     {
-        exec(QStringLiteral("create table qx_taches_desc (noid integer, blocadm integer)"));
-        exec(QStringLiteral("create table qx_taches_dates (noid integer, datedeb datetime)"));
-        exec(QStringLiteral("create table qx_periode (noid integer)"));
-        exec(QStringLiteral("insert into qx_taches_desc values (1, 0), (2, 0), (3, 0), (4, 0)"));
-        exec(QStringLiteral("insert into qx_taches_dates values (1, '2027-03-19 00:00:00'), (2, '2027-03-19 08:00:00'), "
-                            "(3, '2027-03-01 09:00:00'), (4, '2027-03-19 00:00:00')"));
-        exec(QStringLiteral("insert into qx_periode values (4)"));   // a periodic master
+        using BoardFixture::at;
+        QVERIFY(BoardFixture::addTask(1, 4, at(2027, 3, 19), at(2027, 3, 19, 10), {{"blocadm", 0}}));
+        QVERIFY(BoardFixture::addTask(2, 4, at(2027, 3, 19, 8), at(2027, 3, 19, 10), {{"blocadm", 0}}));
+        QVERIFY(BoardFixture::addTask(3, 4, at(2027, 3, 1, 9), at(2027, 3, 1, 10), {{"blocadm", 0}}));
+        QVERIFY(BoardFixture::addTask(4, 4, at(2027, 3, 19), at(2027, 3, 19, 10), {{"blocadm", 0}}));
+        QVERIFY(BoardFixture::addWeeklyRule(4, QDate(2027, 3, 19), QDate(2027, 12, 31), QStringLiteral("1000000")));   // a periodic master
         AutoLockPastTasks = true;
         UserManagementOn = true;
         QxTest::MsgRecorder rec;

@@ -1,5 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "core/connection/iniprofile.h"
+#include "shell/gesgroupeutil.h"
+#include "shell/gesutilisateurs.h"
 #include "shell/langfiles.h"
 
 #include <QCheckBox>
@@ -155,6 +157,8 @@ private slots:
         QCOMPARE(again.List1->count(), 2);
         ModLang::RegisterWindow(QStringLiteral("GesSocietes"), {});
         delete company;
+        GesGroupeUtilInstance.release();
+        GesUtilisateursInstance.release();
     }
 };
 QX_TEST(TestLangFiles)

@@ -1,0 +1,125 @@
+// The board window on a fixture database read by the board's own loaders: pictures of a
+// week, a month and a year, and the colours of a known bar and of a non-working day.
+#include "tests/support/testsupport.h"
+#include "tests/support/testdb.h"
+#include "tests/planning/boardfixture.h"
+#include "planning/planning.h"
+#include "core/clock.h"
+#include "core/connection/registry.h"
+#include "core/sharedstate.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+
+using namespace BoardFixture;
+
+namespace {
+QString screenshotDir()
+{
+    QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::currentPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool populate()
+{
+    bool ok = ensureTables();
+    ok = ok && SharedDatabase->execute(Db::SqlStatement("delete from qx_paramplan"))
+         && insert("qx_paramplan", {{"hordeb", "08:00"}, {"horfin", "18:00"}, {"hordmatmens", "08:00"}, {"horfmatmens", "12:00"},
+                                    {"hordapmens", "14:00"}, {"horfapmens", "18:00"}, {"hordmatann", "08:00"},
+                                    {"horfapann", "18:00"}, {"jourstrav", "1111100"}});
+    ok = ok && addTaskType(1, QStringLiteral("Pose"), 65280, 0) && addTaskType(2, QStringLiteral("Visite"), 12640511, 0)
+         && addTaskType(3, QStringLiteral("Dépannage"), 16764057, 0);
+    for (int r = 1; r <= 24 && ok; ++r)
+        ok = addResource(r, QStringLiteral("Technicien %1").arg(r, 2, 10, QLatin1Char('0')), 0, 16777215, 0);
+    ok = ok && insert("qx_joursferies", {{"noferie", 1}, {"dateferie", at(2000, 12, 25)}, {"libelle", "Noël"}, {"repet", 1}})
+         && insert("qx_joursferies", {{"noferie", 2}, {"dateferie", at(2027, 3, 24)}, {"libelle", "Fête"}, {"repet", 0}});
+    qint64 task = 1;
+    for (int r = 1; r <= 24 && ok; ++r) {
+        for (int k = 0; k < 12 && ok; ++k) {
+            const QDate d = QDate(2027, 3, 1).addDays((r * 3 + k * 9) % 120);
+            const int type = 1 + (r + k) % 3;
+            const QDateTime start(d, QTime(8 + (k % 4) * 2, 0));
+            const QDateTime end = start.addSecs(3600 * (2 + (k % 3) * 12));
+            ok = addTask(task, type, start, end, {{"commentaire", QStringLiteral("Chantier %1").arg(task)}}) && linkResource(task, r);
+            ++task;
+        }
+    }
+    // The known bar: task type Pose (green) on the first row, Tuesday 02/03/2027 09:00-12:00.
+    ok = ok && addTask(9000, 1, at(2027, 3, 2, 9), at(2027, 3, 2, 12)) && linkResource(9000, 1);
+    return ok;
+}
+}
+
+class TestPlanningBoardDb : public QObject {
+    Q_OBJECT
+    Planning *w = nullptr;
+private slots:
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(populate());
+        BoardWindows::setLoaders({});
+        Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
+        w = new Planning;
+        w->resize(1400, 800);
+        w->show();
+        PlanningOpen = true;
+        w->Form_Activate();
+        QVERIFY(PlanningOpen);
+        QVERIFY(w->TabPlanning.rowCount() > 0);
+    }
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        PlanningOpen = false;
+        QxTest::closeSharedDatabase();
+        Clock::setFixed(QDateTime());
+    }
+
+    void knownBarAndNonWorkingDayColours()
+    {
+        w->TextDate->setText(QStringLiteral("01/03/2027"));
+        w->RefreshBoard();
+        const int row = w->TabPlanning.findBar(9000, 1, 1, 0);
+        QVERIFY(row >= 0);
+        const BoardData::BoardBar &b = w->TabPlanning.bar(row);
+        const double tx = w->PicDetail->twipsPerPixelX(), ty = w->PicDetail->twipsPerPixelY();
+        QVERIFY(b.right > b.left && b.bottom > b.top);
+        QCOMPARE(b.left, float(w->DayWidth * 1.1));           // 09:00 in an 08:00-18:00 day
+        const QImage img = w->PicDetail->picture();
+        QCOMPARE(img.pixelColor(int((b.left + b.right) / 2 / tx), int(b.bottom / ty) - 3), QColor(0, 255, 0));
+        // Sunday 07/03 on a row without a bar that day: the non-working-day grey.
+        for (int r = 1; r <= 20; ++r) {
+            bool covered = false;
+            for (const BoardData::BoardBar &o : w->TabPlanning.bars())
+                if (o.rowKey == r && o.bottom > 0 && o.right > 6 * w->DayWidth && o.left < 6.2 * w->DayWidth)
+                    covered = true;
+            if (covered)
+                continue;
+            QCOMPARE(img.pixelColor(int(6.1 * w->DayWidth / tx), int((r - 0.5) * w->RowHeight / ty)), QColor(0xAB, 0xAB, 0xAB));
+            return;
+        }
+        QFAIL("every row has a bar on Sunday");
+    }
+
+    void screenshots()
+    {
+        const QString dir = screenshotDir();
+        for (auto k : {std::make_pair("Affsemaine", "week"), std::make_pair("Affmensuel", "month"), std::make_pair("AffAnnuel", "year")}) {
+            w->TextDate->setText(QStringLiteral("01/03/2027"));
+            w->item(QString::fromLatin1(k.first))->trigger();
+            QVERIFY(w->TabPlanning.rowCount() > 0);
+            QVERIFY(w->grab().save(dir + QStringLiteral("/board-db-%1.png").arg(QString::fromLatin1(k.second))));
+        }
+        qInfo("Board screenshots (fixture database) in %s", qPrintable(dir));
+    }
+};
+
+QX_TEST(TestPlanningBoardDb)
+#include "test_planning_board_db.moc"
