@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "core/helpers/general.h"
 #include "core/sharedstate.h"
 
 namespace Db {
@@ -8,11 +9,7 @@ namespace Db {
 SqlStatement &SqlStatement::text(const QString &value, const QString &defaultValue)
 {
     // Same normalisation as General::QuoteSqlText, without the doubling: the value is bound.
-    QString v = value.trimmed();
-    if (v.isEmpty())
-        v = defaultValue;
-    v = v.trimmed();
-    return rawText(v);
+    return rawText(General::NormalizeSqlText(value, defaultValue));
 }
 
 SqlStatement &SqlStatement::rawText(const QString &value)
@@ -64,11 +61,18 @@ SqlStatement &SqlStatement::inList(const QVector<qint64> &ids)
         m_text += QStringLiteral("(NULL)");
         return *this;
     }
+    // A long list is written out (numbers cannot change the statement), so that it does not
+    // run into the engines' limit on bound values (999 on this SQLite).
+    const bool writeOut = ids.size() > 500;
     m_text += QLatin1Char('(');
     for (int i = 0; i < ids.size(); ++i) {
         if (i) m_text += QLatin1Char(',');
-        m_text += QLatin1Char('?');
-        m_params.append(QVariant(ids[i]));
+        if (writeOut) {
+            m_text += QString::number(ids[i]);
+        } else {
+            m_text += QLatin1Char('?');
+            m_params.append(QVariant(ids[i]));
+        }
     }
     m_text += QLatin1Char(')');
     return *this;

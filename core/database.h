@@ -38,7 +38,8 @@ public:
     SqlStatement &date(const QDateTime &value);
     SqlStatement &date(const QDate &value);
     SqlStatement &null();
-    // "(?,?,...)" bound from the list; an empty list gives "(NULL)", which matches nothing.
+    // "(?,?,...)" bound from the list (a list of more than 500 numbers is written out, so
+    // that any length runs); an empty list gives "(NULL)", which matches nothing.
     SqlStatement &inList(const QVector<qint64> &ids);
     SqlStatement &inList(const QStringList &values);
     // Appends another statement with its values.

@@ -10,10 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
-#include <QScreen>
 #include <QToolButton>
 
 namespace BoardData {

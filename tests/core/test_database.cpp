@@ -297,6 +297,10 @@ private slots:
 
         QCOMPARE(ids(db, Db::SqlStatement("select id from qx_t where id in ").inList(QVector<qint64>{})), QList<qint64>{});
         QCOMPARE(ids(db, Db::SqlStatement("select id from qx_t where id in ").inList(QVector<qint64>{2, 7})), QList<qint64>{2});
+        QVector<qint64> many;
+        for (int i = 2; i < 3000; ++i)
+            many << i;
+        QCOMPARE(ids(db, Db::SqlStatement("select id from qx_t where id in ").inList(many)), QList<qint64>{2});
     }
 
     void dateCodec_data()

@@ -393,6 +393,12 @@ private slots:
         QVERIFY(act("MenAffClients")->isChecked() && !act("MenAffRessources")->isChecked());
         QCOMPARE(Module1::ReadRegistryValue("Planning", "Presentation"), QStringLiteral("1"));
         QCOMPARE(fx.barsLoaded, loads + 1);
+        QVERIFY(w->ComboCloture->isHidden());      // no VCloture stored: hidden for clients
+        Module1::WriteRegistryValue("Filtres", "VCloture", "1");
+        w->RefreshBoard();
+        QVERIFY(!w->ComboCloture->isHidden() && !w->Lbl_Haut[9]->isHidden());
+        act("MenAffRessources")->trigger();
+        QVERIFY(w->ComboCloture->isHidden());      // never shown for resources
         act("MenCoulUrg")->trigger();
         QCOMPARE(Module1::ReadRegistryValue("Planning", "CoulAffTache"), QStringLiteral("2"));
         QCOMPARE(w->state.BarColourMode, 2);

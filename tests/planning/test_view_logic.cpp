@@ -7,7 +7,9 @@
 #include "planning/periodkinds.h"
 
 #include <QFontDatabase>
+#include <QImage>
 #include <QMap>
+#include <QPainter>
 
 using namespace Board;
 
@@ -395,6 +397,45 @@ private slots:
         QCOMPARE(p[2].x1, 1.0f);                         // before the working day: left edge
         QCOMPARE(p[2].x2, 2.0f);                         // 24:00: right edge
         QCOMPARE(p[3].x1, p[3].x2);                      // wholly after the day: a line
+    }
+
+    void dateHeaderBands_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<int>("hourStep");
+        QTest::newRow("one day, every hour fits") << 1 << 12000.0 << 0 << 1;
+        QTest::newRow("six days, every second hour") << 6 << 6000.0 << 0 << 2;
+        QTest::newRow("a week") << 7 << 12000.0 << 0 << 2;
+        QTest::newRow("a year: no day row") << 365 << 16000.0 << 200 << 2;
+    }
+    void dateHeaderBands()
+    {
+        QFETCH(int, days);
+        QFETCH(double, width);
+        QFETCH(int, extra);
+        QFETCH(int, hourStep);
+        HeaderInput in;
+        in.start = QDate(2027, 3, 1);
+        in.days = days;
+        in.width = width;
+        in.hours.HorDeb = QStringLiteral("08:00");
+        in.hours.HorFin = QStringLiteral("18:00");
+        in.hours.DayHours = 10;
+        in.family = QStringLiteral("DejaVu Sans");
+        in.widestDayName = widestDayName(in.family);
+        QImage img(int(width / 15) + 1, 67, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        setTwips(p, 96, 96);
+        const HeaderResult r = drawDateHeader(p, in);
+        p.end();
+        QCOMPARE(r.extra, extra);
+        QCOMPARE(r.hourStep, hourStep);
+        QCOMPARE(r.dayWidth, width / days);
+        // The month band of March takes the odd-month colour.
+        QCOMPARE(img.pixelColor(3, 3), colourFromLong(12648447));
     }
 
     void textIsCutToTheBox()
