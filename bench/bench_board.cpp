@@ -9,6 +9,7 @@
 // runExtraSteps() below; they receive the loaded board.
 
 #include "planning/boarddata.h"
+#include "planning/boardview.h"
 #include "planning/boardrows.h"
 #include "planning/holidays.h"
 #include "core/schema/schema.h"
@@ -137,8 +138,62 @@ struct BenchContext {
 
 void runExtraSteps(BenchContext &ctx)
 {
-    // Further timed steps on the loaded board go here.
-    Q_UNUSED(ctx);
+    // The drawing of a refresh on the loaded board, painted into off-screen images of a
+    // 1400 x 800 pixel board at 96 dpi: lanes of every bar, date header, day columns, the
+    // visible rows' labels and bars.
+    Board::BoardWorkingHours hours;
+    Board::LoadWorkingHours(hours);
+    Board::BoardDisplaySettings settings;
+    settings.DateFont = settings.DateRess = settings.DateDet = QStringLiteral("DejaVu Serif");
+    const double labelW = 280 * 15.0, detailW = 1120 * 15.0, boardH = 700 * 15.0;
+    QElapsedTimer t;
+    t.start();
+    QVector<Board::BarTimes> times;
+    times.reserve(ctx.grid.rowCount());
+    for (const BoardBar &b : ctx.grid.bars())
+        times.append({b.rowKey, b.start.date(), b.start.time().toString(QStringLiteral("HH:mm")), b.shownEndDate(), b.shownEndTime()});
+    const QVector<Board::BarPlacement> placement = Board::placeBars(times, ctx.state.TextDate, ctx.state.DisplayedDayCount, hours);
+    const auto ranges = ctx.grid.rowKeyRanges();
+    const qint64 placeMs = t.elapsed();
+    QImage header(1120, 67, QImage::Format_RGB32), labels(280, 700, QImage::Format_RGB32), detail(1120, 700, QImage::Format_RGB32);
+    for (QImage *img : {&header, &labels, &detail})
+        img->fill(Qt::white);
+    Board::HeaderInput hin;
+    hin.start = ctx.state.TextDate;
+    hin.days = ctx.state.DisplayedDayCount;
+    hin.width = detailW;
+    hin.hours = hours;
+    hin.settings = settings;
+    hin.family = settings.DateFont;
+    hin.widestDayName = Board::widestDayName(hin.family);
+    QPainter ph(&header);
+    Board::setTwips(ph, 96, 96);
+    const Board::HeaderResult hr = Board::drawDateHeader(ph, hin);
+    ph.end();
+    Board::writePlacement(ctx.grid, placement, hr.dayWidth);
+    Board::BarsInput in;
+    in.grid = &ctx.grid;
+    in.placement = &placement;
+    in.ranges = &ranges;
+    in.rows = &ctx.rows;
+    in.holidays = &ctx.holidays;
+    in.start = ctx.state.TextDate;
+    in.days = ctx.state.DisplayedDayCount;
+    in.dayWidth = hr.dayWidth;
+    in.hourStep = hr.hourStep;
+    in.hours = hours;
+    in.settings = settings;
+    in.labelWidth = labelW;
+    in.detailWidth = detailW;
+    in.boardHeight = boardH;
+    QPainter pl(&labels), pd(&detail);
+    Board::setTwips(pl, 96, 96);
+    Board::setTwips(pd, 96, 96);
+    Board::drawBoardBars(&pl, &pd, in);
+    pl.end();
+    pd.end();
+    std::printf("  drawing of the refresh: %lld ms (lanes of %d bars %lld ms, header and %d visible rows painted off-screen)\n",
+                t.elapsed(), ctx.grid.rowCount(), placeMs, qMin(settings.NbRessMax, int(ctx.rows.rows.size())));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 
 namespace Board {
 
@@ -90,9 +91,16 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
                                 const BoardWorkingHours &hours)
 {
     QVector<BarPlacement> out(bars.size());
-    const QDate last = first.addDays(qMax(1, displayedDays) - 1);
+    const int days = qMax(1, displayedDays);
+    const QDate last = first.addDays(days - 1);
+    // Earlier placed bars of the run by the day columns they touch: two bars that overlap
+    // share at least one column, so each bar is tested against its neighbours only.
+    QVector<QVector<int>> columns(days + 1);
+    QVector<int> seen(bars.size(), -1);
+    auto column = [days](float x) { return qBound(0, int(std::floor(x)), days); };
     for (const RowRun &run : rowRuns(bars)) {
-        QVector<int> placedInRun;
+        for (auto &c : columns)
+            c.clear();
         for (int k = run.begin; k < run.end; ++k) {
             const BarTimes &b = bars[k];
             BarPlacement &p = out[k];
@@ -109,9 +117,17 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
             p.x1 = x1; p.x2 = x2;
             p.placed = true;
 
+            // The earlier placed bars it may overlap, in grid order.
+            QVector<int> candidates;
+            const int c1 = column(x1), c2 = column(x2);
+            for (int c = c1; c <= c2; ++c)
+                for (int j : columns[c])
+                    if (seen[j] != k) { seen[j] = k; candidates.append(j); }
+            std::sort(candidates.begin(), candidates.end());
+
             QVector<int> taken;
             int highest = 0;
-            for (int j : placedInRun) {
+            for (int j : candidates) {
                 if (!overlap(x1, x2, out[j].x1, out[j].x2))
                     continue;
                 taken.append(out[j].lane);
@@ -126,11 +142,11 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
                     ++lane;
             }
             p.lane = lane;
-            p.maxLane = highest;
-            if (p.maxLane < lane) p.maxLane = lane;
+            p.maxLane = qMax(highest, lane);
             for (int j : p.overlaps)
-                if (j < k && out[j].maxLane < lane) out[j].maxLane = lane;
-            placedInRun.append(k);
+                if (out[j].maxLane < lane) out[j].maxLane = lane;
+            for (int c = c1; c <= c2; ++c)
+                columns[c].append(k);
         }
         closeRun(out, run.begin, run.end);
     }

@@ -129,7 +129,9 @@ private slots:
         QCOMPARE(base("ODBC"), QStringLiteral("1"));
         QVERIFY(IsAccessDatabase); // still describes the open file
         QVERIFY(SharedDatabase);
-        QVERIFY(w->close());
+        w->NomFic->setFocus();
+        QTest::keyClick(w->NomFic, Qt::Key_Escape); // Esc in the first field closes
+        QVERIFY(w.isNull() || !w->isVisible());
         QCOMPARE(hooks.activer, 1);
         QVERIFY(!DatabaseChoiceOpen);
         QCOMPARE(hooks.jeReviens, 0);
@@ -272,6 +274,12 @@ private slots:
         QCOMPARE(w.MdpUtil->text(), QStringLiteral("secret"));
         QCOMPARE(w.MdpUtil->echoMode(), QLineEdit::Password);
         QCOMPARE(w.NomBase->text(), QStringLiteral("planning"));
+        // Esc in the first field leaves without storing.
+        w.ListDSN->setFocus();
+        QTest::keyClick(w.ListDSN, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(base("ODBC"), QString());
     }
 
     void storedSourceNoLongerDefinedOrNoneStored_data()

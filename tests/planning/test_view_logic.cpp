@@ -379,6 +379,45 @@ private slots:
         QCOMPARE(placeBars(bars, QDate(2027, 1, 4), 7, h)[0].overlaps, p[0].overlaps); // same again
     }
 
+    void lanesMatchTheGridOrderScan()
+    {
+        // The spec's scan: every earlier placed bar of the run, in grid order.
+        auto reference = [](const QVector<BarPlacement> &p, int k, int begin) {
+            QVector<int> o;
+            for (int j = begin; j < k; ++j)
+                if (p[j].placed && ((p[j].x1 < p[k].x1 && p[k].x1 < p[j].x2) || (p[k].x1 <= p[j].x1 && p[k].x2 >= p[j].x2)
+                                    || (p[j].x1 < p[k].x2 && p[k].x2 < p[j].x2)))
+                    o << j;
+            return o;
+        };
+        BoardWorkingHours h;
+        const QDate first(2027, 3, 1);
+        QVector<BarTimes> bars;
+        quint32 seed = 7;
+        auto next = [&seed](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 16) % quint32(n)); };
+        for (int row = 1; row <= 4; ++row)
+            for (int i = 0; i < 150; ++i) {
+                const QDate d = first.addDays(next(40) - 5);
+                const QString st = QStringLiteral("%1:00").arg(6 + next(14), 2, 10, QLatin1Char('0'));
+                const QString et = next(5) == 0 ? QStringLiteral("24:00") : QStringLiteral("%1:30").arg(7 + next(12), 2, 10, QLatin1Char('0'));
+                bars << BarTimes{row, d, st, d.addDays(next(4)), et};
+            }
+        const auto p = placeBars(bars, first, 31, h);
+        for (const RowRun &run : rowRuns(bars))
+            for (int k = run.begin; k < run.end; ++k) {
+                if (!p[k].placed) continue;
+                QVector<int> earlier;
+                for (int j : p[k].overlaps) if (j < k) earlier << j;
+                QCOMPARE(earlier, reference(p, k, run.begin));
+                int lane = 0;
+                QVector<int> taken;
+                for (int j : earlier) taken << p[j].lane;
+                while (taken.contains(lane)) ++lane;
+                QCOMPARE(p[k].lane, lane);
+                for (int j : p[k].overlaps) QCOMPARE(p[j].maxLane, p[k].maxLane);   // one group, one height
+            }
+    }
+
     void barsAreClippedToThePeriod()
     {
         BoardWorkingHours h;
