@@ -162,6 +162,15 @@ private slots:
         typeCode(w, QStringLiteral("orphelin"));
         QCOMPARE(w->RessourceUtil->currentText(), QStringLiteral("A Définir"));
         QVERIFY(!w->Valider->isEnabled()); // no group yet
+
+        // Another user opened from the list while one is edited: loaded without a question.
+        w->LibUtil->setText(QStringLiteral("perdu"));
+        for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i)
+            if (w->ListView1->topLevelItem(i)->text(0) == QLatin1String("marc"))
+                w->ListView1->setCurrentItem(w->ListView1->topLevelItem(i));
+        QTest::keyClick(w->ListView1, Qt::Key_Return);
+        QCOMPARE(w->CodeUtil->text(), QStringLiteral("marc"));
+        QCOMPARE(w->LibUtil->text(), QStringLiteral("Marc P."));
         QCOMPARE(rec.count(), 0);
         w->Quitter->click();
         flush();
