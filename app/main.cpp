@@ -1,11 +1,33 @@
+#include "shell/principal.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QSessionManager>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quibrix"));
-    QLabel l(QStringLiteral("Quibrix"));
-    l.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Quibrix"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    // The program lives in the tray or in its main window; closing a list window, even the
+    // last visible one, must not end it. Only quitting does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Principal *main = PrincipalInstance.get();
+    main->setConfigureDefaultDatabase(true);
+    // The session ends: no question, but the database is closed and the icon removed.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, main, [main](QSessionManager &) {
+        main->Form_QueryUnload(2);
+    });
+
+    if (!main->Form_Load()) {
+        // Not a second copy after all: nothing was opened or written.
+        delete main;
+        return 0;
+    }
+    const int rc = app.exec();
+    if (!main->isUnloaded())
+        main->Form_QueryUnload(3);
+    delete PrincipalInstance.peek();
+    return rc;
 }

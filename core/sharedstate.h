@@ -50,6 +50,16 @@ inline bool CurrentUserIsAdmin = false;
 inline QString LoginPassword;
 inline std::array<bool, 3> CurrentRights = {false, false, false}; // create, modify, delete
 
+// Free-field labels of the client windows: defaults set by the main window at start-up,
+// replaced by the database's definitions when a client window opens.
+// FreeFieldDefs[0][i] label of free text field i, [1][i] its visible flag ("0" hides it);
+// FreeTableDefs likewise for the coded free fields; FreeDataDefs the nine free-data labels.
+inline QString FreeFieldsTitle;
+inline QString FreeFieldDefs[2][7];
+inline QString FreeTableDefs[2][4];
+inline QString FreeDataTitle;
+inline QString FreeDataDefs[9];
+
 // Entity words: element 0 singular, 1 plural, 2 feminine "1"/"0", 3 elision "1"/"0".
 using EntityTermArray = std::array<QString, 4>;
 inline EntityTermArray ResourceTerms = {QStringLiteral("Ressource"), QStringLiteral("Ressources"), QStringLiteral("1"), QStringLiteral("0")};

@@ -1,0 +1,18 @@
+#pragma once
+// The administrators' group 0 and the first administrator. The administrator "Admin" is
+// created only while group 0 has no member at all, so that deleting "Admin" never brings
+// back an account with a known password once another administrator exists. Its initial
+// password comes from the setting Connect/MdpAdminInitial (empty by default) and is stored
+// as a salted hash.
+
+#include <QString>
+
+namespace lecturesbase {
+
+bool EnsureAdminUser();
+bool EnsureAdminGroup();
+
+// The initial password of a newly created administrator.
+QString InitialAdminPassword();
+
+} // namespace lecturesbase

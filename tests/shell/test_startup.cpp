@@ -1,0 +1,238 @@
+#include "tests/support/testsupport.h"
+#include "tests/shell/test_principal_fixture.h"
+
+#include "core/connection/secrets.h"
+#include "core/modal.h"
+#include "core/schema/schema.h"
+#include "shell/intro.h"
+#include "shell/startup.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLockFile>
+#include <QPushButton>
+
+using namespace ShellFixture;
+
+// The start-up sequence of the main window, on the real database files.
+class TestStartup : public QObject {
+    Q_OBJECT
+private:
+    Principal *m = nullptr;
+
+private slots:
+    void init()
+    {
+        QxTest::freshSettings();
+        quietStart();
+        Modal::setDriver([](QWidget *w) { w->close(); }); // a window no test expects never blocks
+        answerSilently();
+        QxTest::closeSharedDatabase();
+        DatabaseReady = false;
+    }
+    void cleanup()
+    {
+        Modal::setDriver({});
+        WindowRefs::releaseAll();
+        delete m;
+        m = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QxTest::closeSharedDatabase();
+        Startup::ReleaseInstanceLock();
+        IntroBranding::SetFolder(QString());
+    }
+
+    void firstStartCreatesTheDefaultDatabase()
+    {
+        QxTest::MsgRecorder rec;
+        QVERIFY(Startup::NoDatabaseConfigured());
+        m = newMain();
+        m->setConfigureDefaultDatabase(true);
+        QVERIFY(m->Form_Load());
+        QCOMPARE(rec.count(), 0); // no question, no password dialog, no login
+        QVERIFY(QFile::exists(Startup::DefaultDatabasePath()));
+        QCOMPARE(Module1::ReadRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin")), Startup::DefaultDatabasePath());
+        QVERIFY(DatabaseReady);
+        QVERIFY(m->isVisible());
+        QVERIFY(!m->windowTitle().contains(QStringLiteral("Non connecté")));
+        QVERIFY(m->MenClients->isEnabled());
+        // The first start of all writes the two start-up values.
+        QCOMPARE(Module1::ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("pan")), QStringLiteral("0"));
+        QVERIFY(m->Combo1->count() > 0);
+    }
+
+    void laterStartsOpenTheDefaultFileLikeAnyDatabase()
+    {
+        m = newMain();
+        m->setConfigureDefaultDatabase(true);
+        QVERIFY(m->Form_Load());
+        QVERIFY(m->Form_QueryUnload(2));
+        delete m;
+        m = nullptr;
+        ShuttingDown = false;
+        const QDateTime created = QFileInfo(Startup::DefaultDatabasePath()).birthTime();
+
+        QxTest::MsgRecorder rec;
+        m = newMain();
+        m->setConfigureDefaultDatabase(true);
+        QVERIFY(m->Form_Load());
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(DatabaseReady);
+        QCOMPARE(QFileInfo(Startup::DefaultDatabasePath()).birthTime(), created);
+    }
+
+    void configuredDatabaseIsNeverReplacedByTheDefault()
+    {
+        const QString path = configuredFile();
+        setUserManagement(false);
+        QxTest::closeSharedDatabase();
+        m = newMain();
+        m->setConfigureDefaultDatabase(true);
+        QVERIFY(m->Form_Load());
+        QVERIFY(!QFile::exists(Startup::DefaultDatabasePath()));
+        QCOMPARE(AccessDatabasePath, path);
+    }
+
+    void fileThatNeedsAPassword_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("password stored") << true;
+        QTest::newRow("password asked") << false;
+    }
+    void fileThatNeedsAPassword()
+    {
+        QFETCH(bool, stored);
+        const QString path = QxTest::freshDir() + QStringLiteral("/protegee.db");
+        {
+            Db::DbError err;
+            SharedDatabase = Db::openSqliteFile(path, QStringLiteral("s3cret"), true, &err);
+            QVERIFY(SharedDatabase);
+            QVERIFY(Connection::CreateOrUpgradeSchema());
+            setUserManagement(false);
+            QxTest::closeSharedDatabase();
+        }
+        configure(path);
+        if (stored)
+            Secrets::Store(QStringLiteral("Protect"), QStringLiteral("MDP"), QStringLiteral("s3cret"));
+        int dialogs = 0;
+        QxTest::ModalDriver drive([&](QWidget *w) {
+            if (w->objectName() != QLatin1String("GesMdpAccess")) {
+                w->close();
+                return;
+            }
+            ++dialogs;
+            auto *box = w->findChild<QLineEdit *>();
+            QVERIFY2(box, qPrintable(w->objectName()));
+            box->setText(QStringLiteral("s3cret"));
+            auto *ok = w->findChild<QPushButton *>(QStringLiteral("Valider"));
+            QVERIFY(ok);
+            ok->click();
+        });
+        QxTest::MsgRecorder rec;
+        m = newMain();
+        QVERIFY(m->Form_Load());
+        QCOMPARE(dialogs, stored ? 0 : 1);
+        QVERIFY(DatabaseReady);
+        QVERIFY(SharedDatabase);
+        QCOMPARE(AccessDatabasePath, path);
+    }
+
+    void secondCopyAnsweredNoEndsBeforeAnything()
+    {
+        QLockFile other(Startup::InstanceLockPath());
+        QVERIFY(other.tryLock(0));
+        QxTest::MsgRecorder rec;
+        rec.answer(Msg::ResNo);
+        m = newMain();
+        m->setConfigureDefaultDatabase(true);
+        QVERIFY(!m->Form_Load());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("L'application est déjà lancée !\nVoulez-vous continuer ?")});
+        QCOMPARE(rec.messages()[0].defaultButton, int(Msg::Default2));
+        QVERIFY(!SharedDatabase);
+        QVERIFY(!QFile::exists(Startup::DefaultDatabasePath()));
+        QVERIFY(Module1::ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("presentation")) == QStringLiteral("1"));
+    }
+
+    void secondCopyAnsweredYesStarts()
+    {
+        QLockFile other(Startup::InstanceLockPath());
+        QVERIFY(other.tryLock(0));
+        QxTest::MsgRecorder rec;
+        rec.answer(Msg::ResYes);
+        m = newMain();
+        m->setConfigureDefaultDatabase(true);
+        QVERIFY(m->Form_Load());
+        QVERIFY(DatabaseReady);
+    }
+
+    void firstStartValuesAreWritten()
+    {
+        Module1::DeleteRegistryEntry(QStringLiteral("UTIL"), QStringLiteral("pan"));
+        Module1::DeleteRegistryEntry(QStringLiteral("UTIL"), QStringLiteral("presentation"));
+        int splashes = 0;
+        QxTest::ModalDriver drive([&](QWidget *w) {
+            auto *intro = qobject_cast<Intro *>(w);
+            QVERIFY(intro);
+            ++splashes;
+            QVERIFY(intro->Tag.isEmpty());
+            QVERIFY(!intro->Quitter->isVisible());
+            QVERIFY(intro->Timer1->isActive());
+            QCOMPARE(intro->Timer1->interval(), 1000);
+            intro->Timer1_Timer();
+        });
+        m = newMain();
+        m->setConfigureDefaultDatabase(true);
+        QVERIFY(m->Form_Load());
+        QCOMPARE(splashes, 1);
+        QCOMPARE(Module1::ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("pan")), QStringLiteral("1"));
+        QCOMPARE(Module1::ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("presentation")), QStringLiteral("0"));
+        QCOMPARE(PresentationMode, 0);
+        // No tray on this desktop: the window stands in, never an invisible process.
+        QVERIFY(m->isVisible());
+        QVERIFY(m->isTrayFallback());
+    }
+
+    void aboutPanelAndBranding()
+    {
+        const QString folder = QxTest::freshDir();
+        IntroBranding::SetFolder(folder);
+        QFile txt(folder + QStringLiteral("/logo.txt"));
+        QVERIFY(txt.open(QIODevice::WriteOnly));
+        txt.write("  Atelier Dupont  \n");
+        txt.close();
+        m = newMain();
+        m->MenApropos->trigger();
+        QVERIFY(IntroPanelOpen);
+        Intro *about = IntroInstance.peek();
+        QVERIFY(about && about->isVisible());
+        QCOMPARE(about->Tag, QStringLiteral("Accueil"));
+        QVERIFY(about->Quitter->isVisible());
+        QVERIFY(!about->Timer1->isActive()); // never closes by itself
+        QCOMPARE(about->Lbl_Copyright[0]->text(), QStringLiteral("Atelier Dupont"));
+        QCOMPARE(about->Label2->text(), QStringLiteral("www.quibrix.fr")); // one line: only the credits change
+        QCOMPARE(about->IntroLink, IntroBranding::DefaultLink());
+        QVERIFY(about->Lbl_Copyright[2]->text().startsWith(QStringLiteral("V ")));
+        about->Quitter->click();
+        QVERIFY(!IntroPanelOpen);
+    }
+
+    void brandingThreeLines()
+    {
+        const QString folder = QxTest::freshDir();
+        IntroBranding::SetFolder(folder);
+        QFile txt(folder + QStringLiteral("/logo.txt"));
+        QVERIFY(txt.open(QIODevice::WriteOnly));
+        txt.write("Atelier Dupont\n www.dupont.example \nhttps://www.dupont.example/\n");
+        txt.close();
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(folder + QStringLiteral("/logo.jpg"), "JPG"));
+        Intro intro;
+        QVERIFY(intro.logoLoaded());
+        QCOMPARE(intro.Label2->text(), QStringLiteral("www.dupont.example"));
+        QCOMPARE(intro.IntroLink, QStringLiteral("https://www.dupont.example/"));
+    }
+};
+QX_TEST(TestStartup)
+#include "test_startup.moc"
