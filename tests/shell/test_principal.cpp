@@ -402,6 +402,15 @@ private slots:
         Principal *self = m;
         users.peek()->onClose = [self] { self->JeReviens(); };
 
+        // A received message on screen, and the board's menu window, loaded but never shown.
+        QPointer<QWidget> postit = new QWidget;
+        postit->show();
+        General::PostitSlotInUse[4] = true;
+        General::PostitWindows[4] = postit;
+        WindowRef<StandIn> boardMenu;
+        m->registerWindow(QStringLiteral("FrmMenu"), &boardMenu);
+        boardMenu.get();
+
         rec.answer(Msg::ResNo);
         m->MenQuitter_Click();
         QVERIFY(!m->isUnloaded());
@@ -414,6 +423,11 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Etes vous sûr(e) de vouloir quitter l'application ?")});
         QCOMPARE(rec.messages()[0].defaultButton, int(Msg::Default2));
         QVERIFY(!users.exists());
+        QVERIFY(!boardMenu.exists());
+        QVERIFY(!General::PostitWindows[4]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!postit);
+        General::PostitSlotInUse[4] = false;
         QCOMPARE(panels, 1);           // no login panel while quitting
         QVERIFY(!SharedDatabase);      // and no reconnection
         QVERIFY(!m->Timer1->isActive());
