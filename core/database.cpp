@@ -305,6 +305,25 @@ QDateTime decode(const QVariant &value)
     QString s = value.toString().trimmed();
     if (s.isEmpty())
         return QDateTime();
+    // The stored form, read digit by digit: it is nearly every value a bulk read meets.
+    if (s.size() == 19 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ')
+        && s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':')) {
+        const QChar *c = s.constData();
+        auto dig = [c](int i, int n) {
+            int r = 0;
+            for (int k = 0; k < n; ++k) {
+                const ushort u = c[i + k].unicode();
+                if (u < '0' || u > '9')
+                    return -1;
+                r = r * 10 + (u - '0');
+            }
+            return r;
+        };
+        const QDate d(dig(0, 4), dig(5, 2), dig(8, 2));
+        const QTime t(dig(11, 2), dig(14, 2), dig(17, 2));
+        if (d.isValid() && t.isValid())
+            return QDateTime(d, t);
+    }
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
     // Drop fractions of a second and a trailing zone mark.
     if (s.endsWith(QLatin1Char('Z')))

@@ -100,38 +100,17 @@ void setDateTexts(const BoardBar &b, BarTextPieces &p)
     p.EndDateText = QStringLiteral("Fin : ") + BoardDateText(b.shownEndDate()) + QLatin1Char(' ') + b.shownEndTime();
 }
 
-// The database form "yyyy-mm-dd hh:mm:ss" read digit by digit (the bulk of a load's dates);
-// any other form goes through the codec.
 // Slice bounds repeat (round hours of a few weeks): each distinct text is decoded once.
 QDateTime readDateTime(const Db::Recordset &rs, int column, QHash<QString, QDateTime> &cache)
 {
     const QVariant v = rs.value(column);
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        const auto hit = cache.constFind(s);
-        if (hit != cache.constEnd())
-            return *hit;
-        const QChar *c = s.constData();
-        auto dig = [&](int i, int n) {
-            int r = 0;
-            for (int k = 0; k < n; ++k) {
-                const ushort u = c[i + k].unicode();
-                if (u < '0' || u > '9')
-                    return -1;
-                r = r * 10 + (u - '0');
-            }
-            return r;
-        };
-        if (s.size() == 19 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && c[10] == QLatin1Char(' ')
-            && c[13] == QLatin1Char(':') && c[16] == QLatin1Char(':')) {
-            const QDate d(dig(0, 4), dig(5, 2), dig(8, 2));
-            const QTime t(dig(11, 2), dig(14, 2), dig(17, 2));
-            if (d.isValid() && t.isValid())
-                return *cache.insert(s, QDateTime(d, t));
-        }
-        return *cache.insert(s, Db::DateCodec::decode(v));
-    }
-    return Db::DateCodec::decode(v);
+    if (v.typeId() != QMetaType::QString)
+        return Db::DateCodec::decode(v);
+    const QString s = v.toString();
+    const auto hit = cache.constFind(s);
+    if (hit != cache.constEnd())
+        return *hit;
+    return *cache.insert(s, Db::DateCodec::decode(v));
 }
 
 // The tasks that touch the period (or are periodic masters), as a sub-query of task numbers.
