@@ -8,10 +8,7 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
-#if __has_include("shell/adminseed.h")
 #include "shell/adminseed.h"
-#define QX_HAVE_ADMIN_SEED 1
-#endif
 #include "shell/entityterms.h"
 #include "shell/gesgroupeutil.h"
 #include "shell/rights.h"
@@ -284,12 +281,7 @@ void GesUtilisateurs::showEvent(QShowEvent *e)
 
 void GesUtilisateurs::activate()
 {
-#ifdef QX_HAVE_ADMIN_SEED
-    const bool seeded = lecturesbase::EnsureAdminUser() && lecturesbase::EnsureAdminGroup();
-#else
-    const bool seeded = true;
-#endif
-    if (!seeded) {
+    if (!lecturesbase::EnsureAdminUser() || !lecturesbase::EnsureAdminGroup()) {
         CloseRequested = true;
     } else {
         ResetWindow();

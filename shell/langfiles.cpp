@@ -5,7 +5,10 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/connection/choixbase.h"
 #include "shell/gesgroupeutil.h"
+#include "shell/intro.h"
+#include "shell/principal.h"
 #include "shell/gesutilisateurs.h"
 
 #include <QAbstractButton>
@@ -38,6 +41,10 @@ QMap<QString, WindowGetter> &getters()
     static QMap<QString, WindowGetter> g = {
         {QStringLiteral("GesGroupeUtil"), [] { return static_cast<QWidget *>(GesGroupeUtilInstance.get()); }},
         {QStringLiteral("GesUtilisateurs"), [] { return static_cast<QWidget *>(GesUtilisateursInstance.get()); }},
+        {QStringLiteral("ChoixBase"), [] { return static_cast<QWidget *>(ChoixBaseInstance.get()); }},
+        {QStringLiteral("Intro"), [] { return static_cast<QWidget *>(IntroInstance.get()); }},
+        // The main window exists for the whole run; the dump never creates a second one.
+        {QStringLiteral("Principal"), [] { return static_cast<QWidget *>(PrincipalInstance.peek()); }},
     };
     return g;
 }

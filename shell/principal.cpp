@@ -11,6 +11,7 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "planning/planning.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
 #include "shell/gesutilisateurs.h"
@@ -101,6 +102,7 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("ChoixBase"), &ChoixBaseInstance);
     registerWindow(QStringLiteral("GesUtilisateurs"), &GesUtilisateursInstance);
     registerWindow(QStringLiteral("TestLang"), &TestLangInstance);
+    registerWindow(QStringLiteral("Planning"), &PlanningInstance);
 
     // Windows that report back to the main window.
     ConnectionHooks::JeReviens = [this] { JeReviens(); };

@@ -240,6 +240,47 @@ bool recreateStep(const Step &s, const TypeWords &w)
     return true;
 }
 
+// Widens a small-integer column that holds task numbers. The file has no range to widen.
+bool widenStep(const Step &s, const TypeWords &w)
+{
+    QString probeSql, alter;
+    switch (DatabaseKind) {
+    case Db::BackendKind::SqliteFile:
+        return true;
+    case Db::BackendKind::MySql:
+        probeSql = QStringLiteral("select data_type from information_schema.columns where table_schema = database() and ");
+        alter = QStringLiteral("alter table %1 modify %2 ");
+        break;
+    case Db::BackendKind::SqlServer:
+        probeSql = QStringLiteral("select data_type from information_schema.columns where ");
+        alter = QStringLiteral("alter table %1 alter column %2 ");
+        break;
+    }
+    probeSql += QStringLiteral("table_name = '%1' and column_name = '%2'").arg(s.tableName, s.column.name);
+    SharedSqlText = Db::SqlStatement(probeSql);
+    SharedRecordset.close();
+    if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
+        SharedRecordset.close();
+        SharedDatabase->clearError();
+        stepMessage(s.message, s.title);
+        return false;
+    }
+    bool small = false;
+    if (SharedRecordset.recordCount() > 0) {
+        SharedRecordset.moveFirst();
+        small = SharedRecordset.text(0).trimmed().compare(QLatin1String("smallint"), Qt::CaseInsensitive) == 0;
+    }
+    SharedRecordset.close();
+    if (!small)
+        return true;
+    if (!run(alter.arg(s.tableName, s.column.name) + typeText(s.column, w)
+             + (s.column.nullable ? QStringLiteral(" null") : QStringLiteral(" not null")))) {
+        stepMessage(s.message, s.title);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CreateOrUpgradeSchema()
@@ -262,6 +303,7 @@ bool CreateOrUpgradeSchema()
         case StepKind::Create: ok = createStep(s, w); break;
         case StepKind::AddColumn: ok = addColumnStep(s, w); break;
         case StepKind::Recreate: ok = recreateStep(s, w); break;
+        case StepKind::Widen: ok = widenStep(s, w); break;
         }
         if (!ok)
             return false;

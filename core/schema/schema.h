@@ -47,6 +47,7 @@ enum class StepKind {
     AddColumn,      // add a missing column, optionally followed by a fill
     Civility,       // read one civility row, seed it when missing
     Recreate,       // drop and create again a table of an older layout
+    Widen,          // a small-integer column of an older server database becomes an integer
 };
 
 struct Step {

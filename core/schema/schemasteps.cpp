@@ -247,6 +247,22 @@ QVector<Step> buildSteps()
     // Salted password hashes of the users, beside the scrambled legacy value.
     v << addColumn(101, QStringLiteral("qx_utilisateurs"), QStringLiteral("alter table qx_utilisateurs add hashmdp "), col("hashmdp", ColumnClass::LongText),
                    probeOf("hashmdp", "qx_utilisateurs", "codeutil = 'cdtmp'"), QStringLiteral("Impossible de modifier la table (Utilisateurs)"));
+
+    // Task numbers in the small-integer columns of older server databases: widened, so that a
+    // task numbered above 32767 keeps its reminders, rule and step criteria.
+    int n = 102;
+    for (const auto &tc : {std::pair<const char *, const char *>{"qx_taches_desc", "noalerte"}, {"histo_taches_desc", "noalerte"},
+                           {"qx_periode", "noid"}, {"histo_periode", "noid"}, {"qx_alertes", "noid"}, {"qx_alertes", "noidtype"},
+                           {"histo_alertes", "noid"}, {"histo_alertes", "noidtype"}, {"qx_etapes_taches", "notache"}}) {
+        Step s;
+        s.number = n++;
+        s.kind = StepKind::Widen;
+        s.tableName = QString::fromLatin1(tc.first);
+        s.column = col(tc.second, ColumnClass::Integer, 0, QLatin1String(tc.second) == QLatin1String("noalerte"));
+        s.message = QStringLiteral("Impossible de modifier la table ") + s.tableName;
+        s.title = ErrSql;
+        v << s;
+    }
     return v;
 }
 

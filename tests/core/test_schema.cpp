@@ -163,6 +163,34 @@ private slots:
         QCOMPARE(scalar("select codeutil from qx_utilisateurs"), QStringLiteral("001"));
     }
 
+    // A server database of the first release holds task numbers in small integers: widened.
+    void firstReleaseServerColumnsAreWidened()
+    {
+        QX_REQUIRE_MARIADB();
+        QVERIFY(QxTest::openFreshMariaDb(nullptr, true));
+        QVERIFY(exec("alter table qx_periode modify noid smallint not null"));
+        QVERIFY(exec("alter table qx_taches_desc modify noalerte smallint null"));
+        QVERIFY(exec("alter table histo_alertes modify noidtype smallint not null"));
+        QVERIFY(exec("insert into qx_alertes (noid,ecart,typealerte,noidtype,noidsecond,commentaire,codeutil,codeutilcreat,datecreat) "
+                     "values (7,15,'TACHE',7,0,'/','001','001','2026-01-01 00:00:00')"));
+        QVERIFY(exec("update qx_versions set numver = 2 where nomtable = 'qx'"));
+        QxTest::MsgRecorder rec;
+        QVERIFY(runSchema());
+        QCOMPARE(rec.count(), 0);
+        for (const char *t : {"qx_periode", "qx_taches_desc", "histo_alertes"})
+            for (const ColumnInfo &c : columnsOf(t))
+                if (c.name == "noid" || c.name == "noalerte" || c.name == "noidtype")
+                    QCOMPARE(c.cls + ' ' + t, QStringLiteral("integer ") + t);
+        for (const ColumnInfo &c : columnsOf("qx_taches_desc"))
+            if (c.name == "noalerte")
+                QVERIFY(c.nullable);
+        QCOMPARE(scalar("select count(*) from qx_alertes"), QStringLiteral("1"));
+        // A current server database is not touched again.
+        SharedDatabase->resetStatementCount();
+        QVERIFY(runSchema());
+        QCOMPARE(SharedDatabase->statementCount(), qint64(7));
+    }
+
     void civilityRowsAreReadAndReseeded_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void civilityRowsAreReadAndReseeded()
     {
@@ -332,16 +360,29 @@ private slots:
         QVERIFY(!DatabaseReady);
     }
 
-    // The final version update is the one failure that does not stop the open.
-    void failedVersionUpdateStillOpens()
+    // The final version update and the index step never stop the open: their failure is shown
+    // and the database is ready all the same.
+    void failuresThatDoNotStopTheOpen_data()
     {
-        QVERIFY(QxTest::openFreshSqlite(nullptr, true));
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("version update") << "^update qx_versions" << "Impossible de mettre à jour la table version";
+        QTest::newRow("one index") << "^create index ix_qx_periode_noid " << "Impossible de créer les index : ix_qx_periode_noid";
+        QTest::newRow("index catalog") << "sqlite_master" << "Impossible de lire la liste des index de la base";
+    }
+    void failuresThatDoNotStopTheOpen()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, message);
+        QVERIFY(QxTest::openFreshSqlite(nullptr, false));
         FaultyDatabase *db = wrapShared();
-        db->failWhen("^update qx_versions");
+        db->failWhen(failing);
         QxTest::MsgRecorder rec;
         QVERIFY(runSchema());
-        QCOMPARE(rec.texts(), QStringList{"Impossible de mettre à jour la table version"});
+        QCOMPARE(rec.texts(), QStringList{message});
         QVERIFY(DatabaseReady);
+        db->heal();
+        QVERIFY((expectedTables() - tableNames()).isEmpty());
     }
 
     // The index step creates what is missing and nothing else, and skips an absent table.

@@ -1,6 +1,8 @@
 #include "tests/support/testsupport.h"
 #include "core/connection/iniprofile.h"
+#include "core/connection/choixbase.h"
 #include "shell/gesgroupeutil.h"
+#include "shell/intro.h"
 #include "shell/gesutilisateurs.h"
 #include "shell/langfiles.h"
 
@@ -157,8 +159,11 @@ private slots:
         QCOMPARE(again.List1->count(), 2);
         ModLang::RegisterWindow(QStringLiteral("GesSocietes"), {});
         delete company;
+        QCOMPARE(ModProfile::INIProfileRead(QStringLiteral("Caption"), QString(), QStringLiteral("ChoixBase"), ModLang::DumpFile()).isEmpty(), false);
         GesGroupeUtilInstance.release();
         GesUtilisateursInstance.release();
+        ChoixBaseInstance.release();
+        IntroInstance.release();
     }
 };
 QX_TEST(TestLangFiles)

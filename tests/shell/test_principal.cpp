@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/modal.h"
 #include "shell/hotkeys.h"
+#include "planning/planning.h"
 #include "shell/login.h"
 
 #include <QAction>
@@ -182,6 +183,19 @@ private slots:
         item(m, "mcivilite")->trigger();
         QCOMPARE(rec.count(), 2);
         QCOMPARE(StandIn::loads(), 3);
+    }
+
+    void planningItemOpensTheBoard()
+    {
+        QVERIFY(!configuredFile().isEmpty());
+        setUserManagement(false);
+        m = newMain();
+        m->JeReviens();
+        m->MenPlanning->trigger();
+        QVERIFY(PlanningOpen);
+        QVERIFY(PlanningInstance.exists());
+        QVERIFY(PlanningInstance.peek()->isVisible());
+        PlanningInstance.release();
     }
 
     void menuCaptionsFollowTheEntityWords()

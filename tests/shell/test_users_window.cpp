@@ -177,6 +177,19 @@ private slots:
         QVERIFY(!w);
     }
 
+    // A database without any user: opening the window seeds the administrator and its group.
+    void firstOpeningSeedsTheAdministrator()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        UserManagementOn = false;
+        QxTest::MsgRecorder rec;
+        QPointer<GesUtilisateurs> w = openWindow();
+        QCOMPARE(w->ListView1->topLevelItemCount(), 1);
+        QCOMPARE(row(w->ListView1, QStringLiteral("Admin")).value(1), QStringLiteral("Admin"));
+        QCOMPARE(rec.count(), 0);
+        w->Quitter->click();
+    }
+
     void newUserNeedsAGroupFromThePickList()
     {
         QVERIFY(QxTest::openFreshSqlite());
