@@ -493,8 +493,11 @@ void Planning::CreateBoxTooltip()
 
 bool Planning::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate) {
-        BoardDeactivated = false;
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) {
+        // Showing starts the board too: without a window manager, or where the desktop
+        // refuses to activate a new window, no activation ever comes.
+        if (e->type() == QEvent::WindowActivate)
+            BoardDeactivated = false;
         if (!BoardInitialised && !m_closing)
             QMetaObject::invokeMethod(this, [this] { Form_Activate(); }, Qt::QueuedConnection);
     } else if (e->type() == QEvent::WindowDeactivate) {
