@@ -1,4 +1,5 @@
 #include "planning/paramplanning.h"
+#include "core/helpers/fonts.h"
 #include "planning/boardsettings.h"
 #include "planning/phraseeditor.h"
 #include "planning/phraseeditorwidget.h"
@@ -84,7 +85,7 @@ ParamPlanning::ParamPlanning(QWidget *parent, const QStringList &boardFonts) : Q
             connect(CoulTexte[i], &QPushButton::clicked, this, [this, i] { chooseColour(CoulTexte[i]); });
         }
     }
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = General::FontFamilies();
     for (int k = 0; k < 3; ++k) {
         g->addWidget(new QLabel(QString::fromUtf8(FontLabels[k]), visu), 9 + k, 0);
         ComboPolice[k] = new QComboBox(visu);

@@ -1,4 +1,5 @@
 #include "planning/planning.h"
+#include "core/helpers/fonts.h"
 #include "planning/frm_param_filtres.h"
 #include "planning/paramplanning.h"
 #include "planning/periodkinds.h"
@@ -663,12 +664,8 @@ void Planning::RefreshBoard()
 
 void Planning::applyFont(PicBox *box, const QString &family, bool *ok)
 {
-    static QStringList families;
-    if (families.isEmpty())
-        families = QFontDatabase::families();
-    bool found = false;
-    for (const QString &f : families)
-        if (f.compare(family.trimmed(), Qt::CaseInsensitive) == 0) { found = true; break; }
+    static const QStringList families = General::FontFamilies();
+    const bool found = families.contains(family.trimmed(), Qt::CaseInsensitive);
     if (found)
         box->fontFamily = family.trimmed();
     *ok = *ok && found;

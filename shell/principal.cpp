@@ -1,4 +1,5 @@
 #include "shell/principal.h"
+#include "core/helpers/fonts.h"
 
 #include "core/clock.h"
 #include "core/connection/registry.h"
@@ -512,7 +513,7 @@ bool Principal::Form_Load()
     SetFreeFieldDefaults();
 
     Combo1->clear();
-    Combo1->addItems(QFontDatabase::families());
+    Combo1->addItems(General::FontFamilies());
 
     if (m_configureDefaultDatabase)
         Startup::ConfigureDefaultDatabase();
