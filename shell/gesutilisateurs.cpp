@@ -857,27 +857,18 @@ void GesUtilisateurs::Command1_Click()
         requestClose();
 }
 
-void GesUtilisateurs::GesAff_Click()
-{
-    if (SettingSwitches)
-        return;
-    if (!lecturesbase::MayActAsAdministrator()) {
-        SettingSwitches = true;
-        GesAff->setChecked(OfferUserList);
-        SettingSwitches = false;
-        return void(refuse());
-    }
-    if (!SaveSwitches())
-        requestClose();
-}
+void GesUtilisateurs::GesAff_Click() { switchClicked(GesAff, OfferUserList); }
 
-void GesUtilisateurs::BlockAdm_Click()
+void GesUtilisateurs::BlockAdm_Click() { switchClicked(BlockAdm, AutoLockPastTasks); }
+
+// A switch box was clicked: saved for an administrator, put back to its stored state otherwise.
+void GesUtilisateurs::switchClicked(QCheckBox *box, bool stored)
 {
     if (SettingSwitches)
         return;
     if (!lecturesbase::MayActAsAdministrator()) {
         SettingSwitches = true;
-        BlockAdm->setChecked(AutoLockPastTasks);
+        box->setChecked(stored);
         SettingSwitches = false;
         return void(refuse());
     }

@@ -77,6 +77,7 @@ public:
     bool SaveUser();
     bool RefreshGroupNames();
     bool SaveSwitches();
+    void switchClicked(QCheckBox *box, bool stored);
     void ResetWindow();
     void SetEditMode(bool editing);
     void UpdateGroupButtons();

@@ -184,6 +184,16 @@ void writeFailedMessage()
     Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour du refresh"), Msg::Ok | Msg::Exclamation, ErrTitle);
 }
 
+// The outcome of a stamp transaction, with its message when it failed.
+bool stampDone(Tx r)
+{
+    if (r == Tx::ReadFailed)
+        readFailedMessage();
+    else if (r != Tx::Done)
+        writeFailedMessage();
+    return r == Tx::Done;
+}
+
 // A new stamp never equals the one the table holds: two writes within one hundredth of a
 // second, or at the same clock reading on another day, still tell the boards of a change.
 QString freshStamp(const QString &previous)
@@ -242,14 +252,8 @@ bool ReadChangeStamp()
         inserted = true;
         return Tx::Done;
     });
-    if (r == Tx::ReadFailed) {
-        readFailedMessage();
+    if (!stampDone(r))
         return false;
-    }
-    if (r != Tx::Done) {
-        writeFailedMessage();
-        return false;
-    }
     // After a first insertion the boards start from a value that differs from the stamp.
     LastRefreshStamp = inserted ? CurrentUserCode : found;
     return true;
@@ -282,14 +286,8 @@ bool WriteChangeStamp()
             return lostRace(db.lastError()) ? Tx::Retry : Tx::WriteFailed;
         return Tx::Done;
     });
-    if (r == Tx::ReadFailed) {
-        readFailedMessage();
+    if (!stampDone(r))
         return false;
-    }
-    if (r != Tx::Done) {
-        writeFailedMessage();
-        return false;
-    }
     LastRefreshStamp = ComputerName;
     return true;
 }
