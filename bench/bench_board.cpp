@@ -8,10 +8,10 @@
 // Further timed steps (a full refresh painted into an off-screen image, for instance) go in
 // runExtraSteps() below; they receive the loaded board.
 
-#include "planning/boarddata.h"
-#include "planning/boardview.h"
-#include "planning/boardrows.h"
-#include "planning/holidays.h"
+#include "planning/board/boarddata.h"
+#include "planning/view/boardview.h"
+#include "planning/board/boardrows.h"
+#include "planning/board/holidays.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // full refresh with painting, a redraw from the loaded grid, a row scroll step, a burst of
 // date steps (coalesced reloads) and the painting of the whole window into an image.
 // Run by hand: QT_QPA_PLATFORM=offscreen ./build/bench_boardview
-#include "planning/planning.h"
+#include "planning/view/planning.h"
 #include "core/clock.h"
 #include "core/sharedstate.h"
 

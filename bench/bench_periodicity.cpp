@@ -6,7 +6,7 @@
 #include "core/database.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
-#include "planning/occurrences.h"
+#include "planning/periodicity/occurrences.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

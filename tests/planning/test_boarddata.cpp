@@ -1,9 +1,9 @@
 // Loading the board: bars of the period in each presentation, filters, colours, texts,
 // periodic occurrences, lock rules, rows and holidays, on the SQLite file and on MariaDB.
 #include "boardfixture.h"
-#include "planning/boarddata.h"
-#include "planning/boardrows.h"
-#include "planning/prospects.h"
+#include "planning/board/boarddata.h"
+#include "planning/board/boardrows.h"
+#include "planning/board/prospects.h"
 #include "core/clock.h"
 #include "core/sharedstate.h"
 #include "tests/support/testdb.h"

@@ -1,9 +1,9 @@
 // Board rows, caption, holidays and the prospect table.
 #include "boardfixture.h"
-#include "planning/boarddata.h"
-#include "planning/boardrows.h"
-#include "planning/holidays.h"
-#include "planning/prospects.h"
+#include "planning/board/boarddata.h"
+#include "planning/board/boardrows.h"
+#include "planning/board/holidays.h"
+#include "planning/board/prospects.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
 #include "tests/support/testdb.h"

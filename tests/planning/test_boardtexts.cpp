@@ -1,5 +1,5 @@
 // Bar label and bubble phrases, and duration texts.
-#include "planning/bartexts.h"
+#include "planning/board/bartexts.h"
 #include "tests/support/testsupport.h"
 
 using namespace BoardData;

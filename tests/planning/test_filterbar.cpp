@@ -1,6 +1,6 @@
 // The filter bar widget: its loaders, drop-downs, events and layout, driven by control names.
 #include "boardfixture.h"
-#include "planning/filterbar.h"
+#include "planning/view/filterbar.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
 #include "tests/support/testdb.h"

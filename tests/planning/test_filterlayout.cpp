@@ -1,5 +1,5 @@
 // Filter bar layout from the registry section Filtres (pure computation).
-#include "planning/filterlayout.h"
+#include "planning/view/filterlayout.h"
 #include "tests/support/testsupport.h"
 #include <QMap>
 

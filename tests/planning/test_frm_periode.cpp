@@ -2,8 +2,8 @@
 #include "tests/planning/test_periodicity_fixture.h"
 #include "core/clock.h"
 #include "core/modal.h"
-#include "planning/frm_periode.h"
-#include "planning/periodicity.h"
+#include "planning/periodicity/frm_periode.h"
+#include "planning/periodicity/periodicity.h"
 
 #include <QApplication>
 #include <QCheckBox>

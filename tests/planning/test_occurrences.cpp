@@ -1,5 +1,5 @@
 #include "tests/support/testsupport.h"
-#include "planning/occurrences.h"
+#include "planning/periodicity/occurrences.h"
 
 using namespace Periodicity;
 

@@ -1,7 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/planning/test_periodicity_fixture.h"
-#include "planning/occurrences.h"
-#include "planning/periodicity_workingtime.h"
+#include "planning/periodicity/occurrences.h"
+#include "planning/periodicity/periodicity_workingtime.h"
 
 using namespace Periodicity;
 

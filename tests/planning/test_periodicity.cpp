@@ -1,6 +1,6 @@
 #include "tests/support/testsupport.h"
 #include "tests/planning/test_periodicity_fixture.h"
-#include "planning/periodicity.h"
+#include "planning/periodicity/periodicity.h"
 
 using namespace Periodicity;
 

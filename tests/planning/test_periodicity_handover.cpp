@@ -1,7 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/planning/test_periodicity_fixture.h"
-#include "planning/periodicity.h"
-#include "planning/periodicity_handover.h"
+#include "planning/periodicity/periodicity.h"
+#include "planning/periodicity/periodicity_handover.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

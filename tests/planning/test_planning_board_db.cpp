@@ -3,7 +3,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/planning/boardfixture.h"
-#include "planning/planning.h"
+#include "planning/view/planning.h"
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"

@@ -1,10 +1,10 @@
 // The board's settings, working hours, period kinds and geometry, without a window.
 #include "tests/support/testsupport.h"
-#include "planning/boardhours.h"
-#include "planning/boardlayout.h"
-#include "planning/boardsettings.h"
-#include "planning/boardview.h"
-#include "planning/periodkinds.h"
+#include "planning/view/boardhours.h"
+#include "planning/view/boardlayout.h"
+#include "planning/view/boardsettings.h"
+#include "planning/view/boardview.h"
+#include "planning/view/periodkinds.h"
 
 #include <QFontDatabase>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/modal.h"
 #include "shell/hotkeys.h"
-#include "planning/planning.h"
+#include "planning/view/planning.h"
 #include "shell/login.h"
 
 #include <QAction>

@@ -1,0 +1,438 @@
+#include "planning/board/boardrows.h"
+#include "core/msgbox.h"
+#include "core/sharedstate.h"
+#include <QDir>
+#include <QFileInfo>
+#include "core/connection/registry.h"
+
+namespace BoardData {
+
+namespace {
+
+void addLabel(QString &summary, const QString &label)
+{
+    summary = summary.isEmpty() ? label : summary + QStringLiteral(" - ") + label;
+}
+
+// Ticked entries of a drop-down into a bound IN list; labels into the summary.
+bool multiClause(const MultiChoice &m, const QString &column, Db::SqlStatement &clause, QString &summary)
+{
+    clause.clear();
+    if (!m.shown || m.allTicked || m.ticked.isEmpty())
+        return false;
+    QStringList keys;
+    bool first = true;
+    for (const auto &t : m.ticked) {
+        if (first)
+            addLabel(summary, t.first);
+        else
+            summary += QStringLiteral(", ") + t.first;
+        first = false;
+        keys << t.second;
+    }
+    // Keys are numbers the program read itself; anything else is left out.
+    QVector<qint64> ids;
+    for (const QString &k : keys) {
+        bool ok = false;
+        const qint64 v = k.trimmed().toLongLong(&ok);
+        if (ok)
+            ids << v;
+    }
+    clause.sql(QStringLiteral(" ") + column + QStringLiteral(" in ")).inList(ids).sql(QStringLiteral(" "));
+    return true;
+}
+
+QString readUtilValue(const QString &name)
+{
+    return Module1::ReadRegistryValue(QStringLiteral("UTIL"), name, QString());
+}
+
+// What the rows are read for; rows are kept while it stays the same (scroll, resize).
+QString rowSignature(const BoardState &st)
+{
+    const BoardFilterChoices &f = st.filters;
+    QStringList parts;
+    auto list = [&](const ListChoice &c) {
+        parts << QString::number(c.shown) + QLatin1Char(':') + QString::number(c.index) + QLatin1Char(':') + c.key
+                     + QLatin1Char(':') + c.text;
+    };
+    auto multi = [&](const MultiChoice &m) {
+        QString s = QString::number(m.shown) + QString::number(m.allTicked);
+        for (const auto &t : m.ticked)
+            s += QLatin1Char('|') + t.second;
+        parts << s;
+    };
+    parts << QString::number(st.BoardPresentation) << st.BoardRefreshStamp << CurrentUserCode << CurrentUserResource;
+    list(f.team); list(f.closure); list(f.clientType); list(f.sector); list(f.project); list(f.doneState);
+    list(f.step); list(f.company);
+    multi(f.resourceTypes);
+    multi(f.taskTypes);
+    parts << QString::number(f.zoneShown) << QString::number(f.SelectedZoneRow)
+          << QString::number(f.urgencyShown) << QString::number(f.SelectedUrgencyRow);
+    if (f.SelectedZoneRow > 1)
+        parts << f.TableauZone.value(f.SelectedZoneRow - 1).key;
+    if (f.SelectedUrgencyRow > 1)
+        parts << f.TabUrgence.value(f.SelectedUrgencyRow - 1).key;
+    return parts.join(QChar(0x1f));
+}
+
+// Resource types: 0 person -> 3, 1 equipment -> 2, 2 to define -> 1, 3 -> 4.
+int resourceIcon(qint64 type)
+{
+    switch (type) {
+    case 0: return IconResourcePerson;
+    case 1: return IconResourceEquipment;
+    case 2: return IconResourceToDefine;
+    case 3: return IconResourceType3;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers)
+{
+    BoardFilterClauses &c = state.clauses;
+    const BoardFilterChoices &f = state.filters;
+    c.FilterSummary.clear();
+    c.ResourceClause.clear();
+
+    // Team.
+    if (f.team.shown && f.team.index > 0) {
+        c.FilterSummary = f.team.text;
+        if (!teamMembers.isEmpty())
+            c.ResourceClause.sql(QStringLiteral(" r.noid in ")).inList(teamMembers);
+    }
+    // Closure: no label.
+    c.ClosureClause.clear();
+    if (f.closure.shown && (f.closure.index == 0 || f.closure.index == 1))
+        c.ClosureClause.sql(QStringLiteral(" s.cloture = ")).integer(f.closure.index);
+    // Client kind.
+    c.ClientTypeClause.clear();
+    if (f.clientType.shown && f.clientType.index > 0) {
+        c.ClientTypeClause.sql(QStringLiteral(" s.typesoc = ")).integer(f.clientType.index - 1).sql(QStringLiteral(" "));
+        addLabel(c.FilterSummary, f.clientType.text);
+    }
+    // Sector.
+    c.SectorClause.clear();
+    if (f.sector.shown && f.sector.index > 0) {
+        c.SectorClause.sql(QStringLiteral(" s.secteursoc = ")).text(f.sector.key);
+        addLabel(c.FilterSummary, f.sector.text);
+    }
+    // Project.
+    c.ProjectClause.clear();
+    if (f.project.shown && f.project.index > 0) {
+        c.ProjectClause.sql(QStringLiteral(" d.codeprojet = ")).text(f.project.key).sql(QStringLiteral(" "));
+        addLabel(c.FilterSummary, f.project.text);
+    }
+    // Done state.
+    c.DoneStateClause.clear();
+    if (f.doneState.shown && f.doneState.index > 0) {
+        c.DoneStateClause.sql(f.doneState.index == 1 ? QStringLiteral(" d.effect = 1")
+                                                     : QStringLiteral(" (d.effect = 0 or d.effect is null)"));
+        addLabel(c.FilterSummary, TaskTerms[1] + QLatin1Char(' ') + f.doneState.text);
+    }
+    // Zone: the zone number of the chosen grid row.
+    c.ZoneClause.clear();
+    if (f.zoneShown && f.SelectedZoneRow > 1 && f.SelectedZoneRow - 1 < f.TableauZone.size()) {
+        const ColourListEntry &z = f.TableauZone[f.SelectedZoneRow - 1];
+        c.ZoneClause.sql(QStringLiteral(" s.noidzone = ")).integer(z.key.trimmed().toLongLong());
+        addLabel(c.FilterSummary, z.label);
+    }
+    // Urgency.
+    c.UrgencyClause.clear();
+    if (f.urgencyShown && f.SelectedUrgencyRow > 1 && f.SelectedUrgencyRow - 1 < f.TabUrgence.size()) {
+        const ColourListEntry &u = f.TabUrgence[f.SelectedUrgencyRow - 1];
+        c.UrgencyClause.sql(QStringLiteral(" d.urgence = ")).text(u.key);
+        addLabel(c.FilterSummary, u.label);
+    }
+    // Company: applies whether its box is shown or not.
+    c.CompanyClause.clear();
+    if (f.company.index > 0) {
+        c.CompanyClause.sql(QStringLiteral(" s.libsoc = ")).text(f.company.text);
+        addLabel(c.FilterSummary, f.company.text);
+    }
+    // The two drop-downs.
+    multiClause(f.resourceTypes, QStringLiteral("r.typeressource"), c.ResourceTypeClause, c.FilterSummary);
+    multiClause(f.taskTypes, QStringLiteral("d.noidtache"), c.TaskTypeClause, c.FilterSummary);
+}
+
+QString BoardCaption(const QString &userResourceLabel, const QString &refreshStamp)
+{
+    QString caption = QStringLiteral("Affichage du planning");
+    if (!CurrentUserCode.isEmpty())
+        caption += QStringLiteral(" - Utilisateur : ") + CurrentUserCode;
+    if (!CurrentUserResource.isEmpty() && CurrentUserResource != QLatin1String("0"))
+        caption += QStringLiteral(" - ") + ResourceTerms[0] + QStringLiteral(" : ") + userResourceLabel;
+    if (refreshStamp.size() > 8)
+        caption += QStringLiteral(" - Mise à jour : ") + refreshStamp.left(refreshStamp.size() - 8);
+    return caption;
+}
+
+QImage LoadRowPicture(const QString &folder, const QString &fileName)
+{
+    // A plain file name resolved inside the folder: no separators, no "..", no absolute path.
+    const QString name = fileName.trimmed();
+    if (folder.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QImage();
+    QDir dir(folder);
+    QString found;
+    if (QFileInfo::exists(dir.filePath(name)))
+        found = dir.filePath(name);
+    else {
+        // File names of the original platform compare without regard to case.
+        const QStringList entries = dir.entryList(QDir::Files);
+        for (const QString &e : entries)
+            if (e.compare(name, Qt::CaseInsensitive) == 0) {
+                found = dir.filePath(e);
+                break;
+            }
+    }
+    if (found.isEmpty())
+        return QImage();
+    return QImage(found);
+}
+
+bool ApplyStepFilter(BoardState &state)
+{
+    BoardFilterClauses &c = state.clauses;
+    c.stepApplied = false;
+    c.StepClients.clear();
+    c.StepClientList.clear();
+    c.StepClientCondition.clear();
+    const ListChoice &step = state.filters.step;
+    if (!step.shown || step.index < 1 || !SharedDatabase)
+        return true;
+    SharedDatabase->clearError();
+    SharedSqlText = Db::SqlStatement("select notache,typecrit from qx_etapes_taches where ");
+    SharedSqlText.sql(QStringLiteral(" noetape = ")).integer(step.key.trimmed().toLongLong());
+    Db::Recordset criteria;
+    if (!SharedDatabase->query(SharedSqlText, criteria)) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des étapes"), Msg::Ok | Msg::Information,
+                    QStringLiteral("Erreur"));
+        return false;
+    }
+    if (criteria.recordCount() == 0)
+        return true;
+
+    // All criteria in one condition on s.noidsoc: a client at the step meets each of them, which
+    // is what narrowing the list criterion by criterion gives.
+    Db::SqlStatement cond;
+    bool first = true;
+    for (criteria.moveFirst(); !criteria.eof(); criteria.moveNext()) {
+        if (!first)
+            cond.sql(QStringLiteral(" and "));
+        first = false;
+        const bool mustHave = criteria.toInt(1) != 0;
+        cond.sql(mustHave ? QStringLiteral(" exists ") : QStringLiteral(" not exists "));
+        cond.sql(QStringLiteral(" (select c2.noid from qx_taches_desc d2,qx_taches_clients c2 "
+                                " where d2.noid = c2.noid and  d2.noidtache = "))
+            .integer(criteria.toInt(0))
+            .sql(QStringLiteral(" and  c2.noidsoc = s.noidsoc )"));
+    }
+    NestedSqlText = Db::SqlStatement("select s.noidsoc from qx_societes s where ");
+    NestedSqlText.append(cond).sql(QStringLiteral(" order by s.noidsoc"));
+    Db::Recordset clients;
+    c.stepApplied = true;
+    if (!SharedDatabase->query(NestedSqlText, clients)) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des étapes"), Msg::Ok | Msg::Critical,
+                    QStringLiteral("Erreur"));
+        c.StepClientList = QStringLiteral("-1");
+        c.StepClientCondition.sql(QStringLiteral(" s.noidsoc in ")).inList(QVector<qint64>());
+        return true;
+    }
+    QStringList numbers;
+    for (clients.moveFirst(); !clients.eof(); clients.moveNext()) {
+        c.StepClients << clients.toInt(0);
+        numbers << QString::number(clients.toInt(0));
+    }
+    if (numbers.isEmpty()) {
+        c.StepClientList = QStringLiteral("-1");
+        c.StepClientCondition.sql(QStringLiteral(" s.noidsoc in ")).inList(QVector<qint64>());
+    } else {
+        c.StepClientList = numbers.join(QLatin1Char(','));
+        // The same condition rather than the list: no statement grows with the number of clients.
+        c.StepClientCondition.sql(QStringLiteral(" (")).append(cond).sql(QStringLiteral(")"));
+    }
+    return true;
+}
+
+bool LoadBoardRows(BoardState &state, BoardRowList &list, Reload mode)
+{
+    const QString signature = rowSignature(state);
+    if (mode == Reload::IfChanged && !list.signature.isEmpty() && list.signature == signature)
+        return true;
+    list.rows.clear();
+    list.pictures.clear();
+    list.listImages.clear();
+    list.signature.clear();
+    if (!SharedDatabase)
+        return false;
+    SharedDatabase->clearError();
+    state.ImagesFolder = readUtilValue(QStringLiteral("Images"));
+
+    // Team members.
+    QVector<qint64> members;
+    const ListChoice &team = state.filters.team;
+    if (team.shown && team.index > 0) {
+        SharedSqlText = Db::SqlStatement("select distinct r.noressource from qx_equipes_ress r where r.noequipe = ");
+        SharedSqlText.integer(team.key.trimmed().toLongLong());
+        Db::Recordset rs;
+        if (!SharedDatabase->query(SharedSqlText, rs)) {
+            SharedDatabase->clearError();
+            state.clauses.ResourceClause.clear();
+            state.clauses.FilterSummary = team.text;
+            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des données (Equipes)"), Msg::Ok | Msg::Critical,
+                        QStringLiteral("Erreur"));
+            return false;
+        }
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            members << rs.toInt(0);
+    }
+    BuildFilterClauses(state, members);
+    const BoardFilterClauses &c = state.clauses;
+
+    // The user's own resource and the caption.
+    state.UserResourceLabel.clear();
+    if (!CurrentUserResource.isEmpty() && CurrentUserResource != QLatin1String("0")) {
+        bool ok = false;
+        const qint64 res = CurrentUserResource.trimmed().toLongLong(&ok);
+        if (ok) {
+            SharedSqlText = Db::SqlStatement("select libelle from qx_ressources where noid = ");
+            SharedSqlText.integer(res);
+            Db::Recordset rs;
+            if (SharedDatabase->query(SharedSqlText, rs)) {
+                if (rs.recordCount() > 0) {
+                    rs.moveFirst();
+                    const QString l = rs.text(0);
+                    state.UserResourceLabel = l == QLatin1String("/") ? QString() : l;
+                }
+            } else {
+                SharedDatabase->clearError();
+            }
+        }
+    }
+    state.Caption = BoardCaption(state.UserResourceLabel, state.BoardRefreshStamp);
+
+    // Step filter.
+    if (ApplyStepFilter(state) && !state.clauses.StepClientList.isEmpty())
+        addLabel(state.clauses.FilterSummary, state.filters.step.text);
+
+    // Row statement.
+    Db::SqlStatement st;
+    const int pres = state.BoardPresentation;
+    const int clientType = state.filters.clientType.index;
+    if (pres == 1) {
+        auto conditions = [&](Db::SqlStatement &s) {
+            if (!c.SectorClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.SectorClause);
+            if (!c.CompanyClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.CompanyClause);
+            if (!c.StepClientList.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.StepClientCondition);
+            if (!c.ClosureClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.ClosureClause);
+            if (!c.ZoneClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.ZoneClause);
+        };
+        if (clientType == 0 || clientType == 1) {
+            st.sql(QStringLiteral("select s.libsoc as ch1,s.typesoc,s.nomcont,s.prenomcont,s.noidsoc,"
+                                  " s.coulfond,s.coultexte,s.sexecont,s.nomico from qx_societes s "
+                                  " where s.typesoc = 0 "));
+            conditions(st);
+        }
+        if (clientType == 0 || clientType == 2) {
+            if (!st.isEmpty())
+                st.sql(QStringLiteral(" union "));
+            st.sql(QStringLiteral(" select s.nomcont as ch1,s.typesoc,s.libsoc,s.prenomcont,s.noidsoc,"
+                                  " s.coulfond,s.coultexte,s.sexecont,s.nomico from qx_societes s "
+                                  " where s.typesoc = 1 "));
+            conditions(st);
+        }
+        st.sql(clientType == 1 ? QStringLiteral(" order by s.libsoc")
+                               : clientType == 2 ? QStringLiteral(" order by s.nomcont") : QStringLiteral(" order by ch1"));
+    } else if (pres == 2) {
+        st.sql(QStringLiteral("select libtache,0,'/' as titi,'/' as tutu,noidtache,"
+                              " coulfond,coultexte,0 as toto,'/' as nooo from qx_taches "
+                              " where noidtache >= 0 "));
+    } else {
+        st.sql(QStringLiteral("select r.libelle,r.typeressource,r.nomressource,r.prenomressource,r.noid,"
+                              " r.coulfond,r.coultexte,0,r.nomico from qx_ressources r "
+                              " where r.noid >= 0 "));
+        if (!c.ResourceTypeClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceTypeClause);
+        if (!c.ResourceClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceClause);
+        st.sql(QStringLiteral(" order by r.typeressource,r.libelle"));
+    }
+    SharedSqlText = st;
+    Db::Recordset rs;
+    if (!SharedDatabase->query(SharedSqlText, rs)) {
+        Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical,
+                    QStringLiteral("Erreur"));
+        SharedDatabase->clearError();
+        Msg::MsgBox(SharedSqlText.textSql(), Msg::Ok);
+        return false;
+    }
+    int n = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        BoardRow row;
+        ++n;
+        row.key = QStringLiteral("C") + QString::number(n);
+        if (pres == 0) {
+            row.text = rs.text(0);
+            row.smallIcon = resourceIcon(rs.toInt(1));
+        } else if (pres == 1) {
+            const qint64 kind = rs.toInt(1);
+            if (kind == 0) {
+                row.text = rs.text(0);
+                row.smallIcon = row.largeIcon = IconCompany;
+            } else {
+                qint64 civ = rs.isNull(7) ? 0 : rs.toInt(7);
+                if (civ < 0 || civ > 2)
+                    civ = 0;
+                const QString s = Civilities[0][civ];
+                const QString last = rs.text(0), firstName = rs.text(3);
+                const bool noLast = last == QLatin1String("/"), noFirst = firstName == QLatin1String("/");
+                if (noLast && noFirst)
+                    row.text = QStringLiteral("????");
+                else if (noFirst)
+                    row.text = s + QLatin1Char(' ') + last;
+                else if (noLast)
+                    row.text = s + QLatin1Char(' ') + firstName;
+                else
+                    row.text = s + QLatin1Char(' ') + last + QLatin1Char(' ') + firstName;
+                row.smallIcon = civ == 1 ? IconPersonCivility1 : civ == 2 ? IconPersonCivility2 : IconPersonCivility0;
+            }
+            row.typesoc = rs.text(1);
+        } else {
+            row.text = rs.text(0);
+            row.smallIcon = row.largeIcon = IconTaskType;
+        }
+        row.recordNo = rs.toInt(4);
+        row.backColour = rs.toInt(5);
+        row.textColour = rs.toInt(6);
+        // Picture of the images folder, read once per run per file name.
+        const QString ico = rs.text(8);
+        if (!state.ImagesFolder.isEmpty() && !rs.isNull(8) && ico != QLatin1String("/")) {
+            int j = -1;
+            for (int k = 0; k < list.listImages.size(); ++k)
+                if (list.listImages[k].compare(ico, Qt::CaseInsensitive) == 0) {
+                    j = k;
+                    break;
+                }
+            if (j < 0) {
+                j = list.listImages.size();
+                list.listImages << ico;
+                const QImage img = LoadRowPicture(state.ImagesFolder, ico);
+                if (!img.isNull())
+                    list.pictures.insert(QStringLiteral("K") + QString::number(j), img);
+            }
+            const QString key = QStringLiteral("K") + QString::number(j);
+            if (list.pictures.contains(key))
+                row.pictureKey = key;
+        }
+        list.rows.append(row);
+    }
+    list.signature = signature;
+    return true;
+}
+
+} // namespace BoardData

@@ -1,0 +1,19 @@
+#pragma once
+// Rows of the board (resources, clients or task types), the filter fragments and the
+// summary built from the filter bar's choices, the window caption and the step filter.
+#include "planning/board/tabplanning.h"
+
+namespace BoardData {
+
+// The filter fragments and summary from the filter bar's choices (no database read except
+// the team members, done by LoadBoardRows).
+void BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers);
+
+// The window caption from the user, the user's resource and the change stamp.
+QString BoardCaption(const QString &userResourceLabel, const QString &refreshStamp);
+
+// Reading of the folder of row pictures (registry UTIL / Images) and of one picture by a
+// plain file name inside it (case-blind); null image when refused or unreadable.
+QImage LoadRowPicture(const QString &folder, const QString &fileName);
+
+} // namespace BoardData

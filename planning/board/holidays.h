@@ -1,0 +1,3 @@
+#pragma once
+// Public holidays of the board (ListViewJFer), read from qx_joursferies.
+#include "planning/board/tabplanning.h"

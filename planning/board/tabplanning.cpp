@@ -1,0 +1,237 @@
+#include "planning/board/tabplanning.h"
+
+namespace BoardData {
+
+namespace {
+void twoDigits(QChar *out, int v)
+{
+    out[0] = QLatin1Char(char('0' + (v / 10) % 10));
+    out[1] = QLatin1Char(char('0' + v % 10));
+}
+QString dateText(const QDate &d) { return BoardDateText(d); }
+QString timeText(const QDateTime &t) { return t.isValid() ? BoardTimeText(t.time()) : QString(); }
+QString floatText(float v) { return QString::number(double(v), 'g', 9); }
+QString idText(qint64 v) { return v == 0 ? QString() : QString::number(v); }
+bool endsAtMidnight(const QDateTime &end) { return end.isValid() && end.time() == QTime(0, 0); }
+
+// Dates written into columns 3-6 keep the time of the other column of the pair.
+QDateTime withDate(const QDateTime &dt, const QDate &d)
+{
+    return QDateTime(d, dt.isValid() ? dt.time() : QTime(0, 0));
+}
+QDateTime withTime(const QDateTime &dt, const QString &hhmm)
+{
+    const QStringList parts = hhmm.trimmed().split(QLatin1Char(':'));
+    const int h = parts.value(0).toInt();
+    const int m = parts.value(1).toInt();
+    const QDate d = dt.isValid() ? dt.date() : QDate(1900, 1, 1);
+    if (h >= 24)
+        return QDateTime(d.addDays(1), QTime(0, m));
+    return QDateTime(d, QTime(h, m));
+}
+} // namespace
+
+QString BoardDateText(const QDate &d)
+{
+    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    QString s(10, QLatin1Char('/'));
+    QChar *c = s.data();
+    twoDigits(c, d.day());
+    twoDigits(c + 3, d.month());
+    twoDigits(c + 6, d.year() / 100);
+    twoDigits(c + 8, d.year() % 100);
+    return s;
+}
+
+QString BoardTimeText(const QTime &t)
+{
+    if (!t.isValid())
+        return QString();
+    QString s(5, QLatin1Char(':'));
+    twoDigits(s.data(), t.hour());
+    twoDigits(s.data() + 3, t.minute());
+    return s;
+}
+
+QDate BoardBar::shownEndDate() const
+{
+    if (endsAtMidnight(end))
+        return end.date().addDays(-1);
+    return end.date();
+}
+
+QString BoardBar::shownEndTime() const
+{
+    if (endsAtMidnight(end))
+        return QStringLiteral("24:00");
+    return timeText(end);
+}
+
+QString TabPlanning::cellText(int row, int col) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    const BoardBar &b = m_rows[row];
+    switch (col) {
+    case ColTask: return QString::number(b.task);
+    case ColRowKey: return QString::number(b.rowKey);
+    case ColRowLabel: return b.rowLabel;
+    case ColStartDate: return dateText(b.start.date());
+    case ColStartTime: return timeText(b.start);
+    case ColEndDate: return dateText(b.shownEndDate());
+    case ColEndTime: return b.end.isValid() ? b.shownEndTime() : QString();
+    case ColTaskType: return QString::number(b.taskType);
+    case ColUrgency: return b.urgency;
+    case ColProject: return b.project;
+    case ColComment: return b.comment;
+    case ColBackColour: return QString::number(b.backColour);
+    case ColTextColour: return QString::number(b.textColour);
+    case ColLabel: return b.label;
+    case ColLeft: return floatText(b.left);
+    case ColRight: return floatText(b.right);
+    case ColTop: return floatText(b.top);
+    case ColBottom: return floatText(b.bottom);
+    case ColBubble: return b.bubble;
+    case ColContinuation: return b.continuation;
+    case ColLane: return QString::number(b.lane);
+    case ColLaneMax: return b.laneMax < 0 ? QString() : QString::number(b.laneMax);
+    case ColOverlaps: {
+        QString s;
+        for (int r : b.overlaps)
+            s += QString::number(r) + QLatin1Char('*');
+        return s;
+    }
+    case ColLeaveCode: return b.leaveCode;
+    case ColSlice: return QString::number(b.slice);
+    case ColStartX: return floatText(b.startX);
+    case ColEndX: return floatText(b.endX);
+    case ColInSelection: return b.inSelection ? QStringLiteral("1") : QStringLiteral("0");
+    case ColLock: return QString::number(b.lock);
+    case ColMaster: return idText(b.master);
+    case ColOccurrence: return b.occurrence <= 0 ? QString() : QString::number(b.occurrence);
+    case ColPeriodic: return b.periodic < 0 ? QString() : QString::number(b.periodic);
+    case ColAlert: return idText(b.alert);
+    case ColOwnBar: return b.ownBar ? QStringLiteral("1") : QStringLiteral("0");
+    default: return QString();
+    }
+}
+
+void TabPlanning::setCellText(int row, int col, const QString &text)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    BoardBar &b = m_rows[row];
+    const QString t = text.trimmed();
+    switch (col) {
+    case ColTask: b.task = t.toLongLong(); break;
+    case ColRowKey: b.rowKey = t.toLongLong(); break;
+    case ColRowLabel: b.rowLabel = text; break;
+    case ColStartDate: b.start = withDate(b.start, QDate::fromString(t, QStringLiteral("dd/MM/yyyy"))); break;
+    case ColStartTime: b.start = withTime(b.start, t); break;
+    case ColEndDate: {
+        // The shown end date is the day before a midnight end: keep that rule on the way back.
+        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        b.end = endsAtMidnight(b.end) ? QDateTime(d.addDays(1), QTime(0, 0)) : withDate(b.end, d);
+        break;
+    }
+    case ColEndTime: {
+        const QDate shown = b.shownEndDate();
+        b.end = withTime(QDateTime(shown, QTime(0, 0)), t);
+        break;
+    }
+    case ColTaskType: b.taskType = t.toLongLong(); break;
+    case ColUrgency: b.urgency = text; break;
+    case ColProject: b.project = text; break;
+    case ColComment: b.comment = text; break;
+    case ColBackColour: b.backColour = t.toLongLong(); break;
+    case ColTextColour: b.textColour = t.toLongLong(); break;
+    case ColLabel: b.label = text; break;
+    case ColLeft: b.left = t.toFloat(); break;
+    case ColRight: b.right = t.toFloat(); break;
+    case ColTop: b.top = t.toFloat(); break;
+    case ColBottom: b.bottom = t.toFloat(); break;
+    case ColBubble: b.bubble = text; break;
+    case ColContinuation: b.continuation = text; break;
+    case ColLane: b.lane = t.toInt(); break;
+    case ColLaneMax: b.laneMax = t.isEmpty() ? -1 : t.toInt(); break;
+    case ColOverlaps: {
+        b.overlaps.clear();
+        const QStringList parts = t.split(QLatin1Char('*'), Qt::SkipEmptyParts);
+        for (const QString &p : parts)
+            b.overlaps.append(p.toInt());
+        break;
+    }
+    case ColLeaveCode: b.leaveCode = text; break;
+    case ColSlice: b.slice = t.toLongLong(); break;
+    case ColStartX: b.startX = t.toFloat(); break;
+    case ColEndX: b.endX = t.toFloat(); break;
+    case ColInSelection: b.inSelection = (t == QLatin1String("1")); break;
+    case ColLock: b.lock = t.toInt(); break;
+    case ColMaster: b.master = t.toLongLong(); break;
+    case ColOccurrence: b.occurrence = t.toInt(); break;
+    case ColPeriodic: b.periodic = t.isEmpty() ? -1 : t.toInt(); break;
+    case ColAlert: b.alert = t.toLongLong(); break;
+    case ColOwnBar: b.ownBar = (t == QLatin1String("1")); break;
+    default: break;
+    }
+}
+
+QHash<qint64, QPair<int, int>> TabPlanning::rowKeyRanges() const
+{
+    QHash<qint64, QPair<int, int>> ranges;
+    int i = 0;
+    while (i < m_rows.size()) {
+        const qint64 key = m_rows[i].rowKey;
+        int j = i + 1;
+        while (j < m_rows.size() && m_rows[j].rowKey == key)
+            ++j;
+        if (!ranges.contains(key))
+            ranges.insert(key, qMakePair(i, j));
+        i = j;
+    }
+    return ranges;
+}
+
+int TabPlanning::findBar(qint64 task, qint64 slice, qint64 rowKey, int occurrence) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const BoardBar &b = m_rows[i];
+        if (b.task == task && b.slice == slice && b.rowKey == rowKey && b.occurrence == occurrence)
+            return i;
+    }
+    return -1;
+}
+
+int BoardRowList::indexOf(qint64 recordNo) const
+{
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].recordNo == recordNo)
+            return i;
+    return -1;
+}
+
+bool HolidayList::isHoliday(const QDate &day) const
+{
+    for (const PublicHoliday &h : items) {
+        if (!h.date.isValid())
+            continue;
+        if (h.annual ? (h.date.day() == day.day() && h.date.month() == day.month()) : h.date == day)
+            return true;
+    }
+    return false;
+}
+
+void BoardFilterClauses::clear()
+{
+    for (Db::SqlStatement *s : {&ResourceTypeClause, &TaskTypeClause, &ResourceClause, &ProjectClause,
+                                &ClientTypeClause, &SectorClause, &ClosureClause, &ZoneClause,
+                                &DoneStateClause, &UrgencyClause, &CompanyClause, &StepClientCondition})
+        s->clear();
+    stepApplied = false;
+    StepClients.clear();
+    StepClientList.clear();
+    FilterSummary.clear();
+}
+
+} // namespace BoardData

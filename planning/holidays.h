@@ -1,3 +1,0 @@
-#pragma once
-// Public holidays of the board (ListViewJFer), read from qx_joursferies.
-#include "planning/tabplanning.h"

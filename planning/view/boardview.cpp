@@ -1,0 +1,542 @@
+#include "planning/view/boardview.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+
+namespace Board {
+
+using BoardData::BoardBar;
+using BoardData::BoardRow;
+
+void setTwips(QPainter &p, double dpiX, double dpiY)
+{
+    p.scale(dpiX / 1440.0, dpiY / 1440.0);
+}
+
+QFont twipsFont(const QString &family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPixelSize(qMax(1, qRound(points * 20)));
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferDefault);
+    return f;
+}
+
+double textWidth(const QFont &f, const QString &text) { return QFontMetricsF(f).horizontalAdvance(text); }
+double textHeight(const QFont &f, const QString &) { return QFontMetricsF(f).height(); }
+
+QLocale boardLocale() { return QLocale(QLocale::French, QLocale::France); }
+
+QString widestDayName(const QString &family)
+{
+    const QFont f = twipsFont(family, 10);
+    QString widest;
+    double best = 0;
+    const QDate d0(1980, 1, 1);
+    for (int i = 0; i < 7; ++i) {
+        QString name = boardLocale().toString(d0.addDays(i), QStringLiteral("dddd"));
+        double w = textWidth(f, name);
+        if (w > best) { best = w; widest = name; }
+    }
+    return widest;
+}
+
+namespace {
+
+const QColor Black(0, 0, 0);
+
+void box(QPainter &p, double x1, double y1, double x2, double y2, const QColor &line, const QColor &fill, int width = 1)
+{
+    QPen pen(line);
+    pen.setCosmetic(true);
+    pen.setWidth(width);
+    p.setPen(pen);
+    p.setBrush(fill);
+    p.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+}
+
+void line(QPainter &p, double x1, double y1, double x2, double y2, const QColor &c, int width = 1)
+{
+    QPen pen(c);
+    pen.setCosmetic(true);
+    pen.setWidth(width);
+    p.setPen(pen);
+    p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+// Text with its top at y (the original's current position is the top of the text).
+void textAt(QPainter &p, const QFont &f, double x, double y, const QString &t, const QColor &c)
+{
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(QPointF(x, y + QFontMetricsF(f).ascent()), t);
+}
+
+double centred(double x1, double x2, double w)
+{
+    double x = x1 + (x2 - x1) / 2 - w / 2;
+    return x < x1 ? x1 : x;
+}
+
+QString upperFirst(const QString &s) { return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1); }
+
+// Lowers a size while a test holds and the size is at least minimum.
+template <class Test> int shrink(int size, int minimum, Test tooBig)
+{
+    while (tooBig(size) && size >= minimum) {
+        --size;
+    }
+    return size;
+}
+
+} // namespace
+
+HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
+{
+    HeaderResult r;
+    const auto &s = in.settings;
+    const int days = qMax(1, in.days);
+    const double dw = in.width / days;
+    r.dayWidth = dw;
+    const int startHour = in.hours.HorDeb.left(2).toInt();
+    const QLocale loc = boardLocale();
+
+    // Width probe: how much of a day number fits in a column.
+    int size = shrink(10, 4, [&](int sz) { return textWidth(twipsFont(in.family, sz), QStringLiteral("00")) > dw; });
+    enum Style { Blank, Initial, Full } style = Full;
+    int E = 0;
+    if (days >= 7) {
+        if (size <= 6) { E = 200; style = Blank; }
+        else if (size <= 8) style = Initial;
+    }
+    r.extra = E;
+
+    // Band 1: months.
+    {
+        int sz = shrink(10, 4, [&](int z) { return textHeight(twipsFont(in.family, z), QStringLiteral("SEPTEMBRE 2004")) > 300; });
+        const QFont f = twipsFont(in.family, sz);
+        int bandStart = 0;
+        for (int k = 0; k <= days; ++k) {
+            const QDate d = in.start.addDays(k);
+            const QDate bd = in.start.addDays(bandStart);
+            if (k < days && d.month() == bd.month() && d.year() == bd.year())
+                continue;
+            if (k > bandStart) {
+                const bool odd = bd.month() % 2 == 1;
+                const QColor back = colourFromLong(odd ? s.MoisPair : s.MoisImPair);
+                const QColor text = colourFromLong(odd ? s.TxtMoisPair : s.TxtMoisImPair);
+                const double x1 = bandStart * dw, x2 = k * dw;
+                box(p, x1, 0, x2, 300 + E, Black, back);
+                const QString label = loc.toString(bd, QStringLiteral("MMMM yyyy"));
+                textAt(p, f, centred(x1, x2, textWidth(f, label)), 0, label, text);
+            }
+            bandStart = k;
+        }
+    }
+
+    if (days >= 7) {
+        // Band 2: ISO weeks.
+        QString prefix = QStringLiteral("Semaine ");
+        int sz = 10;
+        bool shortPrefix = false;
+        while (!shortPrefix && textHeight(twipsFont(in.family, sz), QStringLiteral("Semaine 53")) > 300) {
+            if (sz >= 8) --sz; else { prefix = QStringLiteral("s"); shortPrefix = true; }
+        }
+        while (!shortPrefix && textWidth(twipsFont(in.family, sz), prefix + QStringLiteral("53")) > 7 * dw) {
+            if (sz >= 8) --sz; else { prefix = QStringLiteral("s"); shortPrefix = true; }
+        }
+        const QFont f = twipsFont(in.family, sz);
+        int bandStart = 0;
+        for (int k = 0; k <= days; ++k) {
+            const QDate d = in.start.addDays(k);
+            const QDate bd = in.start.addDays(bandStart);
+            if (k < days && d.weekNumber() == bd.weekNumber())
+                continue;
+            if (k > bandStart) {
+                const int week = in.start.addDays(k - 1).weekNumber();
+                const bool even = week % 2 == 0;
+                const QColor back = colourFromLong(even ? s.SemPair : s.SemImPair);
+                const QColor text = colourFromLong(even ? s.TxtSemPair : s.TxtSemImPair);
+                const double x1 = bandStart * dw, x2 = k * dw;
+                box(p, x1, 300 + E, x2, 600 + 2 * E, Black, back);
+                const QString label = prefix + QString::number(week);
+                textAt(p, f, centred(x1, x2, textWidth(f, label)), 300 + E, label, text);
+            }
+            bandStart = k;
+        }
+    } else {
+        // Band 2: day names.
+        QString sample = in.widestDayName + QLatin1Char(' ');
+        int sz = 8;
+        bool shortForm = false;
+        while (!shortForm && textHeight(twipsFont(in.family, sz), sample) > 300) {
+            if (sz >= 8) --sz; else { shortForm = true; sample = QStringLiteral("A "); }
+        }
+        while (textWidth(twipsFont(in.family, sz), sample + QStringLiteral("53")) > dw) {
+            if (!shortForm && sz >= 8) --sz;
+            else if (!shortForm) { shortForm = true; sample = QStringLiteral("A "); }
+            else break;
+        }
+        const QFont f = twipsFont(in.family, sz);
+        for (int k = 0; k < days; ++k) {
+            const QDate d = in.start.addDays(k);
+            const bool even = d.dayOfWeek() % 2 == 0;
+            const double x1 = k * dw, x2 = (k + 1) * dw;
+            box(p, x1, 300, x2, 600, Black, colourFromLong(even ? s.SemPair : s.SemImPair));
+            const QString name = upperFirst(loc.toString(d, QStringLiteral("dddd")));
+            const QString label = (shortForm ? name.left(1) : name) + QLatin1Char(' ') + d.toString(QStringLiteral("dd"));
+            textAt(p, f, centred(x1, x2, textWidth(f, label)), 300, label, colourFromLong(even ? s.TxtSemPair : s.TxtSemImPair));
+        }
+    }
+
+    r.hourStep = 2;
+    const double top3 = 601 + 2 * E;
+    const QColor jour = colourFromLong(s.Jour), txtJour = colourFromLong(s.TxtJour);
+    if (days >= 7) {
+        if (top3 < 1000) {
+            int sz = shrink(8, 4, [&](int z) { return textWidth(twipsFont(in.family, z), QStringLiteral("00")) > dw; });
+            const QFont f = twipsFont(in.family, sz);
+            const double mHalf = textHeight(f, QStringLiteral("M")) / 2;
+            for (int k = 0; k < days; ++k) {
+                const QDate d = in.start.addDays(k);
+                const double x1 = k * dw, x2 = (k + 1) * dw;
+                box(p, x1, top3, x2, 1000, Black, jour);
+                const QString initial = loc.toString(d, QStringLiteral("dddd")).left(1).toUpper();
+                if (style == Full) {
+                    textAt(p, f, centred(x1, x2, textWidth(f, initial)), 601, initial, txtJour);
+                    const QString num = (QStringLiteral("00") + QString::number(d.day())).right(2);
+                    textAt(p, f, centred(x1, x2, textWidth(f, num)), 801, num, txtJour);
+                } else if (style == Initial) {
+                    textAt(p, f, centred(x1, x2, textWidth(f, initial)), 801 - mHalf, initial, txtJour);
+                }
+            }
+        }
+    } else {
+        const int n = int(roundHalfEven(in.hours.DayHours));
+        const float dh = in.hours.scaleHours();
+        QString all, even;
+        for (int h = 0; h <= n; ++h) {
+            const QString t = QString::number(startHour + h) + QStringLiteral("h ");
+            all += t;
+            if (h % 2 == 0) even += t;
+        }
+        int sz = 8;
+        bool gaveUp = false;
+        while (!gaveUp && textHeight(twipsFont(in.family, sz), all) > 300) { if (sz >= 6) --sz; else gaveUp = true; }
+        while (!gaveUp && textWidth(twipsFont(in.family, sz), all) > dw) { if (sz >= 6) --sz; else gaveUp = true; }
+        if (!gaveUp) {
+            r.hourStep = 1;
+        } else {
+            sz = 8;
+            while (textHeight(twipsFont(in.family, sz), even) > 300 && sz >= 6) --sz;
+            while (textWidth(twipsFont(in.family, sz), even) > dw && sz >= 6) --sz;
+        }
+        const QFont f = twipsFont(in.family, sz);
+        for (int k = 0; k < days; ++k) {
+            const double x0 = k * dw;
+            box(p, x0, 601, x0 + dw, 1000, Black, jour);
+            for (int h = 0; h <= n; h += r.hourStep) {
+                line(p, x0 + h * dw / dh, 900, x0 + h * dw / dh, 1000, Black);
+                const QString label = QString::number(startHour + h) + QLatin1Char('h');
+                textAt(p, f, x0 + (h / dh) * (dw - textWidth(f, label)), 601, label, txtJour);
+            }
+        }
+    }
+    return r;
+}
+
+// --- Text in a box -----------------------------------------------------------------------------
+
+QStringList fitTextInBox(const QFont &font8, double left, double right, double top, double bottom,
+                         const QString &text)
+{
+    QStringList written;
+    const QFontMetricsF fm(font8);
+    const double avail = right - left;
+    double y = double(roundHalfEven(top));
+    const double h = fm.height();
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (QString l : lines) {
+        if (l.isEmpty())
+            l = QStringLiteral(" ");
+        // Longest beginning that fits; widths grow with the length.
+        int lo = 0, hi = l.size();
+        if (fm.horizontalAdvance(l) > avail) {
+            hi = l.size() - 1;
+            while (lo < hi) {
+                int mid = (lo + hi + 1) / 2;
+                if (fm.horizontalAdvance(l.left(mid)) > avail) hi = mid - 1; else lo = mid;
+            }
+        } else {
+            lo = l.size();
+        }
+        const QString kept = l.left(lo);
+        if (bottom - y >= h) {
+            written << kept;
+            y += h;
+        } else {
+            break;
+        }
+    }
+    return written;
+}
+
+int drawTextInBox(QPainter &p, const QString &family, double left, double right, double top,
+                  double bottom, const QString &text)
+{
+    const QFont f = twipsFont(family, 8);
+    const QStringList lines = fitTextInBox(f, left, right, top, bottom, text);
+    const QFontMetricsF fm(f);
+    double y = double(roundHalfEven(top));
+    p.setFont(f);
+    for (const QString &l : lines) {
+        p.drawText(QPointF(left, y + fm.ascent()), l);
+        y += fm.height();
+    }
+    return lines.size();
+}
+
+// --- Icons ----------------------------------------------------------------------------------------
+
+QImage barIcon(const QString &name)
+{
+    static QHash<QString, QImage> cache;
+    auto it = cache.find(name);
+    if (it != cache.end())
+        return *it;
+    const bool alert = name == QLatin1String("alerte");
+    QImage img(alert ? 14 : 16, alert ? 12 : 16, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (name == QLatin1String("lock") || name == QLatin1String("blocadm")) {
+        const QColor body = name == QLatin1String("lock") ? QColor(200, 160, 0) : QColor(200, 30, 30);
+        p.setPen(QPen(QColor(60, 60, 60), 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(4, 1.5, 8, 9), 0, 180 * 16);
+        p.drawLine(QPointF(4, 6), QPointF(4, 8));
+        p.drawLine(QPointF(12, 6), QPointF(12, 8));
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        p.setBrush(body);
+        p.drawRect(QRectF(2.5, 7.5, 11, 7.5));
+    } else if (name == QLatin1String("per") || name == QLatin1String("perout")) {
+        const QColor c = name == QLatin1String("per") ? QColor(0, 110, 0) : QColor(150, 110, 0);
+        p.setPen(QPen(c, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(2.5, 2.5, 11, 11), 30 * 16, 300 * 16);
+        p.setBrush(c);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(10, 0.5), QPointF(15.5, 4), QPointF(10, 6.5)}));
+        if (name == QLatin1String("perout")) {
+            p.setPen(QPen(QColor(200, 0, 0), 1.8));
+            p.drawLine(QPointF(2, 14), QPointF(14, 2));
+        }
+    } else if (alert) {
+        p.setPen(QPen(QColor(120, 60, 0), 1));
+        p.setBrush(QColor(255, 200, 0));
+        p.drawPolygon(QPolygonF({QPointF(7, 0.5), QPointF(13.5, 11.5), QPointF(0.5, 11.5)}));
+        p.setPen(QPen(Qt::black, 1.6));
+        p.drawLine(QPointF(7, 4), QPointF(7, 8));
+        p.drawPoint(QPointF(7, 10));
+    }
+    p.end();
+    cache.insert(name, img);
+    return img;
+}
+
+QImage rowIcon(const BoardRow &row, const BoardData::BoardRowList &rows)
+{
+    if (!row.pictureKey.isEmpty()) {
+        auto it = rows.pictures.constFind(row.pictureKey);
+        if (it != rows.pictures.constEnd() && !it->isNull())
+            return *it;
+    }
+    static QHash<int, QImage> cache;
+    const int n = row.smallIcon;
+    if (n <= 0)
+        return {};
+    auto it = cache.find(n);
+    if (it != cache.end())
+        return *it;
+    static const QColor colours[10] = {QColor(), QColor(150, 150, 150), QColor(90, 90, 160), QColor(40, 120, 200),
+                                       QColor(0, 150, 120), QColor(40, 90, 200), QColor(200, 60, 120),
+                                       QColor(220, 120, 160), QColor(120, 80, 40), QColor(0, 140, 60)};
+    QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colours[qBound(1, n, 9)].darker(140), 1));
+    p.setBrush(colours[qBound(1, n, 9)]);
+    if (n == BoardData::IconCompany) {
+        p.drawRect(QRectF(2.5, 3.5, 11, 11));
+        p.setPen(QPen(Qt::white, 1));
+        for (int x = 5; x <= 11; x += 3) p.drawLine(QPointF(x, 6), QPointF(x, 8));
+    } else if (n == BoardData::IconTaskType) {
+        p.drawRoundedRect(QRectF(1.5, 4.5, 13, 7), 2, 2);
+    } else if (n == BoardData::IconResourceEquipment) {
+        p.drawEllipse(QRectF(3, 3, 10, 10));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(6, 6, 4, 4));
+    } else {
+        p.drawEllipse(QRectF(5, 1.5, 6, 6));
+        p.drawChord(QRectF(2, 8, 12, 12), 0, 180 * 16);
+    }
+    p.end();
+    cache.insert(n, img);
+    return img;
+}
+
+// --- Rows and bars -------------------------------------------------------------------------------
+
+void writePlacement(BoardData::TabPlanning &grid, const QVector<BarPlacement> &placement, double dw)
+{
+    const int n = qMin(grid.rowCount(), placement.size());
+    for (int k = 0; k < n; ++k) {
+        BoardBar &b = grid.bar(k);
+        const BarPlacement &p = placement[k];
+        b.startX = float(p.rawStart * dw);
+        b.endX = float(p.rawEnd * dw);
+        b.lane = p.placed ? p.lane : 0;
+        b.laneMax = p.placed ? p.maxLane : -1;
+        b.overlaps = p.overlaps;
+        if (p.placed) {
+            b.left = float(p.x1 * dw);
+            b.right = float(p.x2 * dw);
+        }
+    }
+}
+
+BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in)
+{
+    BarsResult r;
+    const auto &s = in.settings;
+    const int n = in.rows ? in.rows->rows.size() : 0;
+    r.rowHeight = rowBandHeight(in.boardHeight, n, s.NbRessMax, s.HautMaxRess);
+    if (n == 0)
+        return r;
+    const double RH = r.rowHeight;
+
+    // Row-label font: the largest size up to 10 whose "RESSOURCE" fits the band.
+    int sz = 10;
+    while (RH < textHeight(twipsFont(s.DateRess, sz), QStringLiteral("RESSOURCE")) && sz >= 4)
+        --sz;
+    r.labelPoints = sz;
+    // Row pictures: half the band, at most the size the original's icons reached.
+    const double iconCap = 423;
+    r.rowIconSize = RH * 50 / 100 < iconCap ? RH * 50 / 100 : iconCap;
+
+    const int first = qMax(1, in.firstRow);
+    const int lastShown = qMin(first + s.NbRessMax - 1, n);
+    const double dw = in.dayWidth;
+    const int days = qMax(1, in.days);
+
+    if (detail) {
+        // Day columns over the rows actually shown.
+        const double y1 = (lastShown - first + 1) * RH;
+        const QColor even = colourFromLong(s.JoursPairs), odd = colourFromLong(s.JoursImpairs);
+        const QColor week = colourFromLong(s.JoursWeek), holiday = colourFromLong(s.JoursFeries);
+        const QColor hourLine = colourFromLong(SysButtonFace);
+        const int n24 = int(roundHalfEven(in.hours.DayHours));
+        const float dh = in.hours.scaleHours();
+        for (int k = 0; k < days; ++k) {
+            const QDate d = in.start.addDays(k);
+            const int w = d.dayOfWeek();
+            QColor c = !in.hours.WorkingDays[w - 1] ? week : (w % 2 == 0 ? even : odd);
+            if (in.holidays && in.holidays->isHoliday(d))
+                c = holiday;
+            box(*detail, k * dw, 0, (k + 1) * dw, y1, c, c);
+            if (days <= 6 && in.hourStep > 0)
+                for (int h = 0; h <= n24; h += in.hourStep)
+                    line(*detail, k * dw + dw * h / dh, 0, k * dw + dw * h / dh, y1, hourLine);
+        }
+    }
+
+    const QFont labelFont = twipsFont(s.DateRess, sz);
+    const QFont labelBold = twipsFont(s.DateRess, sz, true);
+    const QImage imgLock = barIcon(QStringLiteral("lock")), imgBloc = barIcon(QStringLiteral("blocadm"));
+    const QImage imgPer = barIcon(QStringLiteral("per")), imgPerOut = barIcon(QStringLiteral("perout"));
+    const QImage imgAlert = barIcon(QStringLiteral("alerte"));
+    const double lockW = 240, lockH = 240, perH = 240, alertW = 210, alertH = 180;
+    const QFont detailFont = twipsFont(s.DateDet, 8);
+    const double dotsW = textWidth(detailFont, QStringLiteral("...")), dotsH = textHeight(detailFont, QStringLiteral("..."));
+
+    double Y = 0;
+    for (int i = first; i <= lastShown; ++i) {
+        const BoardRow &row = in.rows->rows[i - 1];
+        if (labels) {
+            box(*labels, 0, Y, in.labelWidth, Y + RH, Black, colourFromLong(qint32(row.backColour)));
+            const QImage icon = rowIcon(row, *in.rows);
+            if (!icon.isNull())
+                labels->drawImage(QRectF(0, Y + RH / 2 - r.rowIconSize / 2, r.rowIconSize, r.rowIconSize), icon);
+            const QFont &f = i == in.selectedRowIndex ? labelBold : labelFont;
+            textAt(*labels, f, r.rowIconSize + 10, Y + RH / 2 - textHeight(f, row.text) / 2, row.text,
+                   colourFromLong(qint32(row.textColour)));
+        }
+        if (!detail) {
+            Y += RH;
+            continue;
+        }
+        if (i == first)
+            line(*detail, 0, Y, in.detailWidth, Y, Black);
+        auto range = in.ranges ? in.ranges->value(row.recordNo, qMakePair(0, 0)) : qMakePair(0, 0);
+        for (int k = range.first; k < range.second && k < in.grid->rowCount(); ++k) {
+            BoardBar &b = in.grid->bar(k);
+            if (!in.placement || k >= in.placement->size())
+                break;
+            const BarPlacement &pl = (*in.placement)[k];
+            if (!pl.placed)
+                continue;
+            const double x1 = pl.x1 * dw, x2 = pl.x2 * dw;
+            const int lanes = pl.maxLane < 0 ? 1 : pl.maxLane + 1;
+            const double y1 = Y + pl.lane * RH / lanes, y2 = Y + (pl.lane + 1) * RH / lanes;
+            const QColor back = colourFromLong(qint32(b.backColour)), fore = colourFromLong(qint32(b.textColour));
+            box(*detail, x1, y1, x2, y2, Black, back);
+            if (b.task == in.hover.task && in.hover.task != 0 && !in.selectionMode) {
+                line(*detail, x1, y1, x1, y2, Black, 2);
+                line(*detail, x2, y1, x2, y2, Black, 2);
+                if (b.slice == in.hover.dateRow && b.rowKey == in.selectedRowKey && b.occurrence == in.hover.occurrence) {
+                    GuidePlacement &g = r.guides;
+                    g.placed = true;
+                    g.start = QRectF(x1 - 22.5, y1, 45, y2 - y1);
+                    g.end = QRectF(x2 - 22.5, y1, 45, y2 - y1);
+                    g.startShown = !pl.cutStart && b.lock == 0;
+                    g.endShown = !pl.cutEnd && b.lock == 0;
+                    g.startDate = in.grid->cellText(k, BoardData::ColStartDate);
+                    g.startTime = in.grid->cellText(k, BoardData::ColStartTime);
+                    g.endDate = in.grid->cellText(k, BoardData::ColEndDate);
+                    g.endTime = in.grid->cellText(k, BoardData::ColEndTime);
+                }
+            }
+            if (b.inSelection)
+                box(*detail, x1, y1, x2, y2, QColor(0, 0, 255), back, 2);
+            b.left = float(x1); b.right = float(x2); b.top = float(y1); b.bottom = float(y2);
+            detail->setPen(fore);
+            drawTextInBox(*detail, s.DateDet, x1, x2, y1, y2, b.label);
+            if (b.lock == 1)
+                detail->drawImage(QRectF(x2 - lockW, y2 - lockH, lockW, lockH), imgLock);
+            else if (b.lock == 2)
+                detail->drawImage(QRectF(x2 - lockW, y2 - lockH, lockW, lockH), imgBloc);
+            bool perDrawn = false;
+            if (b.master != 0) {
+                detail->drawImage(QRectF(x1, y2 - perH, 240, perH), b.periodic == 1 ? imgPer : imgPerOut);
+                perDrawn = true;
+            }
+            if (b.alert != 0)
+                detail->drawImage(QRectF(x1, y2 - (perDrawn ? perH : 0) - alertH, alertW, alertH), imgAlert);
+            b.continuation = QString(pl.cutStart ? QLatin1Char('1') : QLatin1Char('0')) + (pl.cutEnd ? QLatin1Char('1') : QLatin1Char('0'));
+            const double dotsY = y1 + RH / lanes - dotsH;
+            if (pl.cutStart && dotsW <= x2)
+                textAt(*detail, detailFont, 0, dotsY, QStringLiteral("..."), fore);
+            if (pl.cutEnd && x2 - dotsW >= x1)
+                textAt(*detail, detailFont, x2 - dotsW, dotsY, QStringLiteral("..."), fore);
+        }
+        Y += RH;
+        line(*detail, 0, Y, in.detailWidth, Y, Black);
+    }
+    return r;
+}
+
+} // namespace Board

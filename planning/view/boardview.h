@@ -1,0 +1,113 @@
+#pragma once
+// Painting of the board: the date header, the day columns, the row labels and the bars,
+// on any paint device (the window's boxes or an off-screen image). Painters are set to
+// twips (1/1440 inch) with the origin at the box's top-left corner; fonts are sized in
+// twips too (a point is 20 twips), so every length of the board stays in twips.
+
+#include "planning/view/boardhours.h"
+#include "planning/view/boardlayout.h"
+#include "planning/view/boardsettings.h"
+#include "planning/board/tabplanning.h"
+
+#include <QDate>
+#include <QFont>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QString>
+
+namespace Board {
+
+// Sets a painter to twips for a device of the given dots per inch.
+void setTwips(QPainter &p, double dpiX, double dpiY);
+// A font of a family at a size in points, expressed in twips for twip painters.
+QFont twipsFont(const QString &family, double points, bool bold = false);
+// Text extent in twips, in a twips font.
+double textWidth(const QFont &f, const QString &text);
+double textHeight(const QFont &f, const QString &text);
+
+// The French names used by the header.
+QLocale boardLocale();
+// The widest full day name of the week starting on 1 January 1980 (a Tuesday) in a font.
+QString widestDayName(const QString &family);
+
+// --- Date header ----------------------------------------------------------------------------
+struct HeaderInput {
+    QDate start;
+    int days = 1;
+    double width = 0;                    // inner width of the header, in twips
+    BoardWorkingHours hours;
+    BoardDisplaySettings settings;
+    QString family;                      // font of the header
+    QString widestDayName;
+};
+struct HeaderResult {
+    double dayWidth = 0;
+    int hourStep = 2;
+    int extra = 0;                       // E: 200 when the day row has no room
+};
+HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in);
+
+// --- Rows and bars --------------------------------------------------------------------------
+struct Hover {
+    qint64 task = 0;                     // 0: the pointer is over no bar
+    qint64 dateRow = 0;
+    int occurrence = 0;
+};
+
+// Where the drag guides go, when a painted bar carries them.
+struct GuidePlacement {
+    bool placed = false;
+    QRectF start, end;                   // 45 twips wide, centred on the bar's edges
+    bool startShown = false, endShown = false;
+    QString startDate, startTime, endDate, endTime;
+};
+
+struct BarsInput {
+    BoardData::TabPlanning *grid = nullptr;
+    const QVector<BarPlacement> *placement = nullptr;   // in days, from placeBars
+    const QHash<qint64, QPair<int, int>> *ranges = nullptr;
+    const BoardData::BoardRowList *rows = nullptr;
+    const BoardData::HolidayList *holidays = nullptr;
+    QDate start;
+    int days = 1;
+    double dayWidth = 0;
+    int hourStep = 2;
+    BoardWorkingHours hours;
+    BoardDisplaySettings settings;
+    int firstRow = 1;                    // 1-based
+    double labelWidth = 0, detailWidth = 0, boardHeight = 0;
+    int selectedRowIndex = 0;
+    qint64 selectedRowKey = 0;
+    Hover hover;
+    bool selectionMode = false;
+};
+struct BarsResult {
+    double rowHeight = 0;
+    double rowIconSize = 0;
+    int labelPoints = 10;
+    GuidePlacement guides;
+};
+
+// Writes the scaled extents of every bar into the grid (columns 14, 15, 20 to 22, 26, 27)
+// from a placement in days.
+void writePlacement(BoardData::TabPlanning &grid, const QVector<BarPlacement> &placement, double dayWidth);
+
+// Paints the row labels on labels and the bar area on detail (either may be null to skip
+// it), writing columns 14 to 17 and 19 of the painted bars; only visible rows are painted.
+BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in);
+
+// Writes a text of several lines into a rectangle at 8 points: each line cut at the right
+// edge, the lines that no longer fit above the bottom left out. Returns the lines written.
+int drawTextInBox(QPainter &p, const QString &family, double left, double right, double top,
+                  double bottom, const QString &text);
+
+// The lines drawTextInBox writes, without painting (the same rules).
+QStringList fitTextInBox(const QFont &font8, double left, double right, double top, double bottom,
+                         const QString &text);
+
+// Pictures of the bar icons and of the built-in row icons.
+QImage barIcon(const QString &name);      // "lock", "blocadm", "per", "perout", "alerte"
+QImage rowIcon(const BoardData::BoardRow &row, const BoardData::BoardRowList &rows);
+
+} // namespace Board

@@ -1,0 +1,249 @@
+#pragma once
+// The planning board window "Affichage du planning": filter bar, date header, row labels,
+// bar area, row scroll bar and status bar. It owns the one refresh cycle (RefreshBoard),
+// the period kinds, the date navigation, the automatic refresh on a changed stamp and the
+// board's menus. What it shows is loaded by the board's data side into the grid; the
+// mouse editing of bars shares the window and its public state.
+
+#include "core/sharedstate.h"
+#include "core/windowref.h"
+#include "planning/view/boardhours.h"
+#include "planning/view/boardlayout.h"
+#include "planning/view/boardsettings.h"
+#include "planning/view/boardview.h"
+#include "planning/view/filterbar.h"
+#include "planning/board/tabplanning.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+class QAction;
+class QCalendarWidget;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollBar;
+class QToolButton;
+class CTooltip;
+
+// A drawing surface of the board: an image in device pixels painted through a painter set
+// to twips, blitted on paint. Mouse and key events go to the window's handlers.
+class PicBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PicBox(const QString &name, QWidget *parent);
+    double twipsPerPixelX() const;
+    double twipsPerPixelY() const;
+    double twipsWidth() const { return width() * twipsPerPixelX(); }
+    double twipsHeight() const { return height() * twipsPerPixelY(); }
+    // Empties the picture (the box's back colour).
+    void clearPicture();
+    // A painter on the picture, set to twips.
+    void beginTwips(QPainter &p);
+    const QImage &picture() const { return m_image; }
+    QColor backColour() const { return m_back; }
+    void setBackColour(const QColor &c) { m_back = c; }
+    QString fontFamily;
+
+signals:
+    void mousePressed(QMouseEvent *e);
+    void mouseMoved(QMouseEvent *e);
+    void mouseReleased(QMouseEvent *e);
+    void keyPressed(QKeyEvent *e);
+    void left();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override { emit mousePressed(e); }
+    void mouseMoveEvent(QMouseEvent *e) override { emit mouseMoved(e); }
+    void mouseReleaseEvent(QMouseEvent *e) override { emit mouseReleased(e); }
+    void keyPressEvent(QKeyEvent *e) override { emit keyPressed(e); }
+    void leaveEvent(QEvent *) override { emit left(); }
+
+private:
+    void ensureSize();
+    QImage m_image;
+    QColor m_back;
+};
+
+// Windows the board's menus open that other parts of the program provide: a factory per
+// window name ("DefTaches", "GesHoraires", "GesUrgences", "GesConges", "GesJoursFer",
+// "Frm_Histo", "Frm_HistoClient"). A name without a factory leaves its item without effect.
+namespace BoardWindows {
+using Factory = std::function<QWidget *()>;
+void setFactory(const QString &name, Factory factory);
+Factory factory(const QString &name);
+// Undo of this computer's last task change; none set: the item only refreshes.
+void setUndo(std::function<bool()> undo);
+std::function<bool()> undo();
+// The loaders of the board's data; the board's data side by default. Tests and the
+// benchmark may hand in loaders of their own.
+struct Loaders {
+    std::function<bool(BoardData::BoardState &, BoardData::BoardRowList &, BoardData::Reload)> rows;
+    std::function<bool(BoardData::HolidayList &, BoardData::Reload)> holidays;
+    std::function<bool(BoardData::BoardState &, BoardData::TabPlanning &)> bars;
+};
+void setLoaders(const Loaders &loaders);   // empty members: the defaults again
+Loaders loaders();
+// Reads the change stamp into LastRefreshStamp; none set: the board reads qx_refresh itself.
+void setStampReader(std::function<bool()> reader);
+bool readChangeStamp();
+}
+
+class Planning : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Planning(QWidget *parent = nullptr);
+    ~Planning() override;
+
+    // --- The refresh cycle and its parts --------------------------------------------------
+    void Form_Activate();              // the start-up, at the first activation
+    void RefreshBoard();
+    void LoadDisplaySettings();
+    bool LoadWorkingHours();
+    void SetPeriodKind(bool refresh);
+    void LayoutBoard();
+    void DrawDateHeader();
+    void DrawBoardBars(int row = -1);
+    void CreateBarTooltip();
+    void CreateBoxTooltip();
+    void DrawTextInBox(PicBox *box, double left, double right, double top, double bottom, const QString &text);
+
+    // --- Navigation and refresh -----------------------------------------------------------
+    void StepDisplayedDate();
+    void ClosePopups();
+    void ApplyRefreshInterval();
+    void UpdateUndoMenu();
+    void PicDetail_KeyDown(int keyCode, int shift);
+    // Asks for a reload soon: the requests of a burst of steps (a held button, the wheel)
+    // end in one reload.
+    void requestRefresh();
+    bool refreshPending() const { return m_coalesce.isActive(); }
+    void Timer3_Timer();               // one tick of the automatic refresh
+    void Timer1_Timer();               // one repeat of a held step button
+
+    // --- Shared state (the board's editing reads and writes it) ---------------------------
+    BoardData::BoardState state;
+    BoardData::TabPlanning TabPlanning;
+    BoardData::BoardRowList ListViewRessource;
+    BoardData::HolidayList ListViewJFer;
+    Board::BoardDisplaySettings BoardDisplaySettings;
+    Board::BoardWorkingHours BoardWorkingHours;
+    QVector<Board::BarPlacement> Placement;   // per grid row, in days; once per load
+    QHash<qint64, QPair<int, int>> RowRanges;
+
+    bool EventsSuspended = true;
+    bool BoardInitialised = false;
+    bool UnloadRequested = false;
+    bool BoardDeactivated = false;
+    bool LoadingBoard = false;
+    int NbRessMax = 20;
+    int FirstRow = 1;
+    int SelectedRowIndex = 0;
+    qint64 SelectedRowKey = 0;
+    QString SelectedRowText;
+    double SelectedRowTop = 0;
+    bool SelectionMode = false;
+    QString PeriodKind;
+    int RefreshSeconds = 0;
+    double LastRefreshTime = 0;
+    static QString SeenRefreshStamp;          // kept from one opening to the next
+    std::array<bool, 3> LeaveRights = {true, true, true};
+    std::array<bool, 3> OthersTasksRights = {true, true, true};
+    QString WidestDayName;
+    int ActiveGuide = -1;
+    bool GuideGrabbed = false, GuideReleased = false;
+    bool RangeSelecting = false, BarDragging = false, ReleaseFromMenu = false;
+    qint64 HoveredTaskId = 0;
+    qint64 HoveredDateRow = 0;
+    int HoveredOccurrence = 0;
+    QDate PeriodStart, PeriodEnd;
+    int DisplayedDays = 1;
+    double DayWidth = 0;
+    float DaySubdivisions = 2;
+    int TimeStepMinutes = 30;
+    int HourStep = 2;
+    double RowHeight = 0, BoardHeight = 0;
+    double RowIconSize = 0;
+    int DateStep = 1;
+    bool CalendarShown = false;
+    Board::GuidePlacement Guides;
+    float StartGuideTop = 0, StartGuideX = 0, EndGuideTop = 0, EndGuideX = 0;
+    QString GuideBarStartDate, GuideBarStartTime, GuideBarEndDate, GuideBarEndTime;
+    CTooltip *BarTooltip = nullptr;
+    CTooltip *BoxTooltip = nullptr;
+    int refreshCount() const { return m_refreshCount; }   // completed reloads (tests, bench)
+
+    // --- Controls -------------------------------------------------------------------------
+    BoardData::FilterBar *Frm_Haut = nullptr;
+    QWidget *PicAff = nullptr;
+    PicBox *PicGauche = nullptr, *PicDates = nullptr, *PicRessource = nullptr, *PicDetail = nullptr;
+    QScrollBar *VscrollRessources = nullptr;
+    QWidget *Trait[2] = {nullptr, nullptr};
+    PicBox *Carre = nullptr;
+    QLineEdit *TextDate = nullptr;
+    QToolButton *BtnDate = nullptr;
+    QCalendarWidget *Calendrier = nullptr;
+    QToolButton *DateMoins = nullptr, *DatePlus = nullptr, *GaucheToute = nullptr, *DroiteToute = nullptr;
+    QComboBox *ComboPres = nullptr;
+    QLineEdit *TxtNbJours = nullptr;
+    QScrollBar *VScrollNbJours = nullptr;
+    QLabel *Lbl_Haut[14] = {};
+    QComboBox *ComboCloture = nullptr;
+    QLabel *StatusPanels[4] = {};
+    QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr;
+    QMap<QString, QAction *> menuItems;       // by item name
+    QAction *item(const QString &name) const { return menuItems.value(name); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void setCaptions();
+    QString captionText() const;
+    void unloadWindow();
+    void stepButtonPressed(int step);
+    void openModal(const QString &item, const QString &window, bool closePopups, bool closeExplicitly, int followUp);
+    void setPresentation(int p);
+    void setColourMode(int m);
+    void setMode(bool selection);
+    void validateTextDate();
+    void validateNbJours();
+    void nbJoursSpinChanged(int v);
+    void rowScrollChanged(int v);
+    void placeBarsOnce();
+    void placeGuides();
+    void applyFont(PicBox *box, const QString &family, bool *ok);
+    void showCalendar();
+    double secondsSinceMidnight() const;
+
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
+    bool m_keyBusy = false;
+    bool m_dateValidationQueued = false, m_daysValidationQueued = false;
+    bool m_closing = false;
+    int m_refreshCount = 0;
+    int m_heldStep = 0;
+    QTimer m_coalesce;
+    QElapsedTimer m_sinceRefresh;
+    QString m_designFont;
+};
+
+inline WindowRef<Planning> PlanningInstance(&PlanningOpen);
+
+// The main window's planning menu: shows the board, loading it first when it is not open.
+Planning *OpenPlanningBoard();
