@@ -2,6 +2,7 @@
 #include "core/modal.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -62,6 +63,21 @@ bool MsgRecorder::contains(const QString &fragment) const
 {
     for (const auto &m : m_messages) if (m.text.contains(fragment)) return true;
     return false;
+}
+
+QString saveWindowPicture(QWidget *w, const QString &name)
+{
+    QString dir = qEnvironmentVariable("QX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        dir = QDir::currentPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    if (!w)
+        return QString();
+    if (!w->isVisible())
+        w->show();
+    QCoreApplication::processEvents();
+    const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    return w->grab().save(file) ? file : QString();
 }
 
 ModalDriver::ModalDriver(std::function<void(QWidget *)> driver) { Modal::setDriver(std::move(driver)); }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+class QWidget;
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,11 @@ QString freshDir(const QString &hint = QStringLiteral("t"));
 // Points the settings (XDG config) and the data folder at new empty folders.
 // The common main does this before each test class; call it in init() for per-function isolation.
 void freshSettings();
+
+// Saves a picture of the widget as <name>.png in the screenshots folder (QX_SCREENSHOT_DIR,
+// else build/screenshots) and returns the file's path, empty on failure. Windows are
+// grabbed as the user sees them: laid out, at their own size, with the installed fonts.
+QString saveWindowPicture(QWidget *w, const QString &name);
 
 // Records every message box and answers from a queue (then with the default answer:
 // Yes/OK for the first button). Installed for its lifetime.
