@@ -23,6 +23,7 @@
 #include "shell/rights.h"
 #include "shell/startup.h"
 #include "shell/tray.h"
+#include "tasks/gestaches.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -63,6 +64,7 @@ const UnloadEntry kUnloadTable[] = {
     {"GesProfilHoraire", &HourProfilesOpen},
     {"ListRessources", &ResourceListOpen},
     {"ListEquipes", &TeamListOpen},
+    {"GesTaches", &TaskFormOpen},
 };
 
 // "&" in a stored word is a character, not an accelerator.
@@ -104,6 +106,7 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesUtilisateurs"), &GesUtilisateursInstance);
     registerWindow(QStringLiteral("TestLang"), &TestLangInstance);
     registerWindow(QStringLiteral("Planning"), &PlanningInstance);
+    registerWindow(QStringLiteral("GesTaches"), &GesTachesInstance);
 
     // Windows that report back to the main window.
     ConnectionHooks::JeReviens = [this] { JeReviens(); };

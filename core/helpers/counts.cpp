@@ -17,8 +17,9 @@ int wholeValue(const QString &part)
     return v;
 }
 
-// Hours in characters 1-2 and minutes in 4-5; an unpadded "8:30" is read at its colon.
-double clockHours(const QString &time)
+// Minutes since midnight: hours in characters 1-2 and minutes in 4-5; an unpadded "8:30" is
+// read at its colon.
+int clockMinutes(const QString &time)
 {
     QString h = time.mid(0, 2), m = time.mid(3, 2);
     const int colon = time.indexOf(QLatin1Char(':'));
@@ -26,22 +27,24 @@ double clockHours(const QString &time)
         h = time.left(colon);
         m = time.mid(colon + 1, 2);
     }
-    return wholeValue(h) + wholeValue(m) / 60.0;
+    return wholeValue(h) * 60 + wholeValue(m);
 }
 
+// Whole minutes, so that a slice of exactly 40 % or 90 % of the working day reaches its
+// threshold (09:00-12:36 is 216 of 540 minutes), which floating hours can miss.
 struct SliceShape {
-    float w = 0;   // length of the working day
-    float s = 0;   // clock span of the slice
+    int w = 0;   // length of the working day, minutes
+    int s = 0;   // clock span of the slice, minutes
     bool fullBounds = false;
-    bool countsWhole() const { return float(w * 90.0 / 100.0) <= s; }
-    bool countsHalf() const { return float(w * 40.0 / 100.0) <= s; }
+    bool countsWhole() const { return s * 100 >= w * 90; }
+    bool countsHalf() const { return s * 100 >= w * 40; }
 };
 
 SliceShape shapeOf(const QString &startTime, const QString &endTime, const QString &dayStart, const QString &dayEnd)
 {
     SliceShape sh;
-    sh.w = HoursBetween(dayStart, dayEnd);
-    sh.s = HoursBetween(startTime, endTime);
+    sh.w = clockMinutes(dayEnd) - clockMinutes(dayStart);
+    sh.s = clockMinutes(endTime) - clockMinutes(startTime);
     sh.fullBounds = startTime == dayStart && endTime == dayEnd;
     return sh;
 }
@@ -52,7 +55,7 @@ QString twoDecimals(float value) { return FormatDecimalText(2, SingleToText(valu
 
 float HoursBetween(const QString &fromTime, const QString &toTime)
 {
-    return float(clockHours(toTime) - clockHours(fromTime));
+    return float((clockMinutes(toTime) - clockMinutes(fromTime)) / 60.0);
 }
 
 QString TaskDurationDays(const QString &startDate, const QString &startTime, const QString &endDate,
@@ -88,7 +91,7 @@ QString TaskDurationHours(const QString &startDate, const QString &startTime, co
     const SliceShape sh = shapeOf(startTime, endTime, dayStart, dayEnd);
     float hours = 0;
     if (!sh.fullBounds && !sh.countsWhole() && !sh.countsHalf())
-        hours = sh.s < 0 ? 0 : sh.s;
+        hours = sh.s < 0 ? 0 : float(sh.s / 60.0);
     return twoDecimals(hours);
 }
 

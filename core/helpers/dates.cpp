@@ -120,6 +120,33 @@ QString NormalizeTimeText(const QString &text)
     return fit(hours) + QLatin1Char(':') + fit(minutes);
 }
 
+QString BoundTimeText(const QString &text, bool hours)
+{
+    const QString digits = KeepDigits(text);
+    const int top = hours ? 23 : 59;
+    // Leading zeros carry no value; a run of digits too long to read is above the range.
+    const QString significant = QString(digits).remove(QRegularExpression(QStringLiteral("^0+")));
+    const qint64 v = significant.size() > 9 ? top + 1 : significant.toLongLong();
+    if (v <= 0)
+        return QStringLiteral("00");
+    if (v > top)
+        return QString::number(top);
+    return (QStringLiteral("00") + QString::number(v)).right(2);
+}
+
+QString StepTimeText(const QString &text, bool hours, bool up)
+{
+    // The value the box holds, as its leading digits read it ("7" 7, "ab" 0).
+    int n = leadingValue(text.left(6));
+    const int range = hours ? 24 : 60;
+    n += up ? 1 : -1;
+    if (n >= range)
+        n = 0;
+    if (n < 0)
+        n = range - 1;
+    return (QStringLiteral("00") + QString::number(n)).right(2);
+}
+
 int IsoWeekNumber(const QDate &date)
 {
     return date.isValid() ? date.weekNumber() : 0;

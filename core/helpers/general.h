@@ -57,6 +57,13 @@ QString CompleteDateText(QString &text, int mode);
 // A typed time as "hh:mm" (not range-checked).
 QString NormalizeTimeText(const QString &text);
 
+// The text of an hours box (hours true: 00-23) or a minutes box (00-59) once it is left: its
+// digits, "00" for none or 0, the highest value above the range, two digits.
+QString BoundTimeText(const QString &text, bool hours);
+// One step of a time box's spin button: up adds one and down takes one away, wrapping within
+// the box (hours 23 -> 00, minutes 00 -> 59); two digits.
+QString StepTimeText(const QString &text, bool hours, bool up);
+
 // ISO 8601 week number, 1 to 53 (0 for an invalid date).
 int IsoWeekNumber(const QDate &date);
 

@@ -490,13 +490,7 @@ void Frm_Periode::correctField(QWidget *w)
     }
     for (int i = 0; i < 2; ++i) {
         if (edit == TxtHeures[size_t(i)] || edit == TxtMinutes[size_t(i)]) {
-            const bool hours = edit == TxtHeures[size_t(i)];
-            QString t = General::KeepDigits(edit->text());
-            if (t.isEmpty() || numericValue(t) == 0)
-                t = QStringLiteral("00");
-            else if (numericValue(t) >= (hours ? 24 : 60))
-                t = hours ? QStringLiteral("23") : QStringLiteral("59");
-            edit->setText(twoDigits(QString::number(numericValue(t))));
+            edit->setText(General::BoundTimeText(edit->text(), edit == TxtHeures[size_t(i)]));
             return;
         }
     }
@@ -521,19 +515,7 @@ void Frm_Periode::spin(int row, int value)
     if (value == 1)
         return;
     QLineEdit *field = m_spinTarget == 0 ? TxtHeures[size_t(row)] : TxtMinutes[size_t(row)];
-    const bool hours = m_spinTarget == 0;
-    const int n = numericValue(field->text());
-    QString t;
-    if (value == 0) {
-        t = twoDigits(n + 1);
-        if (numericValue(t) >= (hours ? 24 : 60))
-            t = QStringLiteral("00");
-    } else {
-        t = twoDigits(n - 1);
-        if (numericValue(t) < 0)
-            t = hours ? QStringLiteral("23") : QStringLiteral("59");
-    }
-    field->setText(t);
+    field->setText(General::StepTimeText(field->text(), m_spinTarget == 0, value == 0));
     VscrollHeure[size_t(row)]->setValue(1);
 }
 

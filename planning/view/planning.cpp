@@ -1,4 +1,5 @@
 #include "planning/view/planning.h"
+#include "tasks/taskhistory.h"
 #include "core/helpers/fonts.h"
 #include "planning/view/frm_param_filtres.h"
 #include "planning/view/paramplanning.h"
@@ -362,7 +363,10 @@ void Planning::buildMenus()
     add(mm, "TestEdit", "&Export HTML", QKeySequence(Qt::CTRL | Qt::Key_H));
     QAction *undo = add(mm, "MenAnnulation", "&Annuler", QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(undo, &QAction::triggered, this, [this] {
-        if (auto u = BoardWindows::undo()) u();
+        if (auto u = BoardWindows::undo())
+            u();
+        else
+            lecturesbase::UndoLastTaskChange();
         RefreshBoard();
     });
     connect(add(mm, "MenQuitter", "&Quitter", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this, [this] { close(); });

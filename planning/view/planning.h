@@ -82,7 +82,8 @@ namespace BoardWindows {
 using Factory = std::function<QWidget *()>;
 void setFactory(const QString &name, Factory factory);
 Factory factory(const QString &name);
-// Undo of this computer's last task change; none set: the item only refreshes.
+// A stand-in for the undo of this computer's last task change (tests); none set: the item
+// runs lecturesbase::UndoLastTaskChange.
 void setUndo(std::function<bool()> undo);
 std::function<bool()> undo();
 // The loaders of the board's data; the board's data side by default. Tests and the

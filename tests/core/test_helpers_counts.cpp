@@ -61,6 +61,12 @@ private slots:
         // An unreadable working day counts any slice as a whole day, with no hours.
         QCOMPARE(TaskDurationDays(mon, QStringLiteral("08:00"), mon, QStringLiteral("09:00"), QString(), QString(), QStringLiteral("1111100")), QStringLiteral("1,00"));
         QCOMPARE(TaskDurationHours(mon, QStringLiteral("08:00"), mon, QStringLiteral("09:00"), QStringLiteral("xx"), QStringLiteral("yy")), QStringLiteral("0,00"));
+        // Thresholds hold to the minute on a nine-hour day: 216 of 540 minutes is 40 %, 486 is 90 %.
+        const QString d9 = QStringLiteral("09:00"), d18 = QStringLiteral("18:00"), mask = QStringLiteral("1111100");
+        QCOMPARE(TaskDurationDays(mon, d9, mon, QStringLiteral("12:36"), d9, d18, mask), QStringLiteral("0,50"));
+        QCOMPARE(TaskDurationHours(mon, d9, mon, QStringLiteral("12:35"), d9, d18, mask), QStringLiteral("3,58"));
+        QCOMPARE(TaskDurationDays(mon, d9, mon, QStringLiteral("17:06"), d9, d18, mask), QStringLiteral("1,00"));
+        QCOMPARE(TaskDurationDays(mon, d9, mon, QStringLiteral("17:05"), d9, d18, mask), QStringLiteral("0,50"));
         // Every weekday worked: Friday to Monday is 3 days plus the partial day.
         QCOMPARE(TaskDurationDays(QStringLiteral("18/12/2026"), QStringLiteral("08:00"), QStringLiteral("21/12/2026"), QStringLiteral("18:00"), QStringLiteral("08:00"), QStringLiteral("18:00"), QStringLiteral("1111111")), QStringLiteral("4,00"));
         // Wednesday off: Monday to Friday loses one day.

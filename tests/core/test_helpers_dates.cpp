@@ -113,6 +113,21 @@ private slots:
         QCOMPARE(NormalizeTimeText(typed), time);
     }
 
+    // Time boxes when left, and their spin steps, which wrap within the box.
+    void timeBoxes()
+    {
+        const struct { const char *typed; bool hours; const char *left; } bounds[] = {
+            {"7", true, "07"}, {"30", true, "23"}, {"24", true, "23"}, {"75", false, "59"}, {"ab", true, "00"},
+            {"-5", true, "05"}, {"007", false, "07"}, {"", false, "00"}, {"99999999999999", true, "23"}, {"59", false, "59"}};
+        for (const auto &b : bounds)
+            QCOMPARE(BoundTimeText(QString::fromLatin1(b.typed), b.hours), QString::fromLatin1(b.left));
+        const struct { const char *text; bool hours; bool up; const char *next; } steps[] = {
+            {"23", true, true, "00"}, {"00", false, false, "59"}, {"00", true, false, "23"}, {"59", false, true, "00"},
+            {"07", true, true, "08"}, {"ab", false, true, "01"}};
+        for (const auto &s : steps)
+            QCOMPARE(StepTimeText(QString::fromLatin1(s.text), s.hours, s.up), QString::fromLatin1(s.next));
+    }
+
     void isoWeeks_data()
     {
         QTest::addColumn<QDate>("date");

@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
+#include "tasks/taskrecord.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -506,6 +507,16 @@ private slots:
         QCOMPARE(undone, 1);
         QCOMPARE(fx.barsLoaded, loads + 1);
         BoardWindows::setUndo({});
+        // Without a stand-in the item undoes this computer's last change: the task created last.
+        Tasks::TaskRecord task;
+        task.slices = {{QDateTime(Today, QTime(9, 0)), QDateTime(Today, QTime(12, 0)), 0.5, 0}};
+        task.resources = {1};
+        QVERIFY(Tasks::SaveTask(task));
+        w->item("MenAnnulation")->trigger();
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(Db::SqlStatement(QStringLiteral("select count(*) from qx_taches_desc where noid = ?"), {task.noid}), rs));
+        rs.moveFirst();
+        QCOMPARE(rs.toInt(0), qint64(0));
     }
 
     void failedBarLoadClosesTheBoard()

@@ -5,6 +5,7 @@
 #include "core/modal.h"
 #include "shell/hotkeys.h"
 #include "planning/view/planning.h"
+#include "tasks/gestaches.h"
 #include "shell/login.h"
 
 #include <QAction>
@@ -424,6 +425,9 @@ private slots:
         WindowRef<StandIn> boardMenu;
         m->registerWindow(QStringLiteral("FrmMenu"), &boardMenu);
         boardMenu.get();
+        // A task window loaded over the board.
+        GesTachesInstance.setOpen(true);
+        GesTachesInstance.get();
 
         rec.answer(Msg::ResNo);
         m->MenQuitter_Click();
@@ -438,6 +442,8 @@ private slots:
         QCOMPARE(rec.messages()[0].defaultButton, int(Msg::Default2));
         QVERIFY(!users.exists());
         QVERIFY(!boardMenu.exists());
+        QVERIFY(!GesTachesInstance.exists());
+        QVERIFY(!TaskFormOpen);
         QVERIFY(!General::PostitWindows[4]);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!postit);

@@ -1,0 +1,234 @@
+#pragma once
+// GesTaches, "Gestion des Tâches": the window in which a task is created or edited in full.
+// The opener (the planning board) creates it, writes NoTache (an existing task) or, for a new
+// task, the row key (MemoRessource, MemoClient or MemoTypeTache) and the date and time boxes,
+// then shows it modally; it reloads its period when PlanningNeedsRedraw is set afterwards.
+//
+// Three tabs: "&Général" (frames frm_gene_0 .. frm_gene_6: type, urgency and project;
+// clients; resources; start and end; comment; time slices; periodicity), "&Facturation"
+// (frames Frm_Facture_0 "Recettes" and Frm_Facture_1 "Charges", for the cost and income
+// lines) and "&Alertes && état" (frames Frm_Alerte_0, the reminder, and Frm_Alerte_1, the
+// done state). Members of a control array carry their index in their name (TxtHeures_2).
+// The task itself is read and written through tasks/taskrecord.h.
+
+#include "core/sharedstate.h"
+#include "core/windowref.h"
+#include "planning/periodicity/periodicity_handover.h"
+#include "tasks/taskfields.h"
+#include "tasks/taskrecord.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class GesTaches : public QDialog {
+    Q_OBJECT
+public:
+    explicit GesTaches(QWidget *parent = nullptr);
+
+    // Opens the card of a client (Btn_DetCli); set by the client windows. Unset, the button
+    // says that the window is not available yet.
+    static std::function<void(QWidget *owner, qint64 client)> &OpenClientCard();
+
+    // --- Hidden values carried between the window, its opener and the task record --------------
+    QLabel *NoTache = nullptr;
+    QLabel *RgOrig = nullptr;
+    QLabel *RgAlerte = nullptr;
+    QLabel *MemoRessource = nullptr;
+    QLabel *MemoClient = nullptr;
+    QLabel *MemoTypeTache = nullptr;
+    QCheckBox *YaUnePeriode = nullptr;
+    QCheckBox *BlocTache = nullptr;
+    QCheckBox *AffMultiClient = nullptr;
+    QCheckBox *AffMultiRessource = nullptr;
+    QListWidget *ListEnvoi = nullptr;
+    QListWidget *CodeListUtil = nullptr;
+    QListWidget *DetPeriode = nullptr;     // the rule's 17 items, mirrored from Rule
+    QComboBox *CodeProjet = nullptr;
+    QComboBox *CodeClient = nullptr;
+    QComboBox *CodeRessource = nullptr;
+    QComboBox *CodeUtil = nullptr;
+    QListWidget *CodeHorPredef = nullptr;
+    QLabel *RgFract = nullptr;
+    // The hidden grids of the type and urgency lists: row r is combo entry r + 1; column 0 the
+    // type number or the urgency code.
+    QVector<QStringList> Tableau;
+    QVector<QStringList> TabUrgence;
+
+    // --- Controls -------------------------------------------------------------------------------
+    QTabWidget *SSTab1 = nullptr;
+    std::array<QGroupBox *, 7> frm_gene{};
+    std::array<QGroupBox *, 2> Frm_Facture{};
+    std::array<QGroupBox *, 2> Frm_Alerte{};
+    std::array<QLabel *, 12> Lbl_Gene{};
+    std::array<QLabel *, 8> Lbl_Dates{};    // "Début :", "Fin :", "Nb Jours :", "Nb Heures :" of frames 3 and 5
+    QComboBox *LibTache = nullptr;
+    QComboBox *LibUrgence = nullptr;
+    QComboBox *LibProjet = nullptr;
+    QComboBox *LibClient = nullptr;
+    QTreeWidget *ListClient = nullptr;
+    QPushButton *Btn_DetCli = nullptr;
+    QComboBox *LibRessource = nullptr;
+    QTreeWidget *ListRessource = nullptr;
+    QLineEdit *DtDebut = nullptr;
+    QLineEdit *DtFin = nullptr;
+    QLineEdit *DtDebFract = nullptr;
+    QLineEdit *DtFinFract = nullptr;
+    std::array<QFrame *, 4> PicHeure{};
+    std::array<QLineEdit *, 4> TxtHeures{};
+    std::array<QLabel *, 4> Lbl_Tiret{};
+    std::array<QLineEdit *, 4> TxtMinutes{};
+    std::array<QScrollBar *, 4> VscrollHeure{};
+    std::array<QLineEdit *, 2> NbJours{};
+    std::array<QLineEdit *, 2> NbHeures{};
+    std::array<QCheckBox *, 2> Fractionnement{};
+    QCheckBox *ChkHorPredef = nullptr;
+    QComboBox *LibHorPredef = nullptr;
+    QPushButton *Btn_Periodicite = nullptr;
+    QPlainTextEdit *Commentaire = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+    QPushButton *Valid_Fract = nullptr;
+    QPushButton *Aba_Fract = nullptr;
+    QPushButton *Supp_Fract = nullptr;
+    QLabel *LblPeriodicite = nullptr;
+    QPushButton *Btn_ModifPeriode = nullptr;
+    QPushButton *Btn_Finperiodicite = nullptr;
+    QComboBox *AlerteAvant = nullptr;
+    QLineEdit *CommentAlerte = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *LibUtil = nullptr;
+    QTreeWidget *ListUtil = nullptr;
+    QPushButton *AjoutGroupe = nullptr;
+    QPushButton *SuppGroupe = nullptr;
+    QCheckBox *CheckEffect = nullptr;
+    QLineEdit *DateEffect = nullptr;
+    QPlainTextEdit *CommentEffect = nullptr;
+    QPushButton *Valider = nullptr;
+    QPushButton *Supprimer = nullptr;
+    QPushButton *Quitter = nullptr;
+
+    // --- Window state ---------------------------------------------------------------------------
+    bool Activated = false;
+    bool CloseRequested = false;
+    bool IsExistingTask = false;
+    bool TaskTypesFound = false;
+    bool MultiRecipient = false;
+    bool SpinOnMinutes = false;
+    bool FillingPredefinedHours = false;
+    int TaskTypeIndex = 0;
+    int UrgencyIndex = 0;
+    int ResourceIndex = 0;
+    int ClientIndex = 0;
+    int RecipientIndex = 0;
+    int ResourceKeyCounter = 0;
+    int ClientKeyCounter = 0;
+    int RecipientKeyCounter = 0;
+    int SliceKeyCounter = 0;
+    Tasks::PlanningHours Hours;            // DayStartTime, DayEndTime, WorkingDayMask
+    Periodicity::TaskRuleState Rule;       // HasPeriodicity, YaUnePeriode, DetPeriode
+
+    // --- Opening --------------------------------------------------------------------------------
+    void Form_Activate();                  // first activation, then the steps of every activation
+    bool LoadPlanningHours();
+    bool FillTaskTypes();
+    bool FillUrgencies();
+    bool FillProjects();
+    bool FillClientChoice();
+    bool FillResourceChoice();
+    bool FillRecipients();
+    bool FillPredefinedHours();
+    bool LoadTask();
+    void SSTab1_Click();
+    void ArrangeGeneralTab();
+    void ApplyResourceChoice();
+    void ApplyClientChoice();
+    void SelectRecipient();
+    void ShowRecipientControls();
+    void SetAlertLeadIndex(int minutes);
+    int GetAlertLeadMinutes() const;
+    // True when the task is blocked for this user (administrative block, user management on,
+    // not an administrator): nothing can be changed.
+    bool readOnly() const;
+
+    // --- Saving and deleting --------------------------------------------------------------------
+    bool SaveTask(bool fromCostTab);
+    void Valider_Click();
+    void Supprimer_Click();
+    void Quitter_Click();
+
+    // --- Dates, counts, slices, predefined slots ------------------------------------------------
+    // Group 0: the task's single period; group 1: the slice being entered.
+    void RefreshCounts(int group);
+    void DateBox_Validate(QLineEdit *box);
+    void TimeBox_Validate(int index, bool minutes);
+    void CountBox_Validate(QLineEdit *box);
+    void VscrollHeure_Change(int index, int value);
+    bool changed(const QLineEdit *box) const { return m_changed.value(box, false); }
+    void setChanged(QLineEdit *box, bool on) { m_changed[box] = on; }
+    void Fractionnement_Click(int index);
+    void ListView1_DblClick();
+    void Valid_Fract_Click();
+    void Supp_Fract_Click();
+    void Aba_Fract_Click();
+    void ClearSliceEntry();
+    void ChkHorPredef_Click();
+    void LibHorPredef_Click();
+
+    // --- Periodicity ----------------------------------------------------------------------------
+    void Btn_Periodicite_Click();
+    void Btn_ModifPeriode_Click();
+    void Btn_Finperiodicite_Click();
+
+    void Btn_DetCli_Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void buildGeneralTab(QWidget *tab);
+    void buildBillingTab(QWidget *tab);
+    void buildAlertTab(QWidget *tab);
+    void buildTimePair(int index, QWidget *parent);
+    void placePeriod(QGridLayout *grid, int row, int group);
+    void installBehaviour();
+    void firstActivation();
+    void unload();
+    void captionsFromTerms();
+    void showRuleState();
+    void setBoxText(QLineEdit *box, const QString &text); // by program: its changed flag is cleared
+    void clearChangedFlags(std::initializer_list<QLineEdit *> boxes);
+    QTreeWidgetItem *addListRow(QTreeWidget *list, int &counter, const QString &text, const QString &id);
+    bool buildRecipientList();           // Valider, steps 2 to 6; false after a message
+    Tasks::TaskRecord recordFromControls() const;
+    void showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &report);
+    void selectTaskType(const QString &id);
+
+    QHash<const QLineEdit *, bool> m_changed;
+    QGridLayout *m_lower = nullptr;        // the slot under the resources
+    QString m_designTitle;
+};
+
+inline bool TaskFormOpen = false;
+inline WindowRef<GesTaches> GesTachesInstance(&TaskFormOpen);

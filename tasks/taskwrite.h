@@ -1,0 +1,62 @@
+#pragma once
+// What the task writers share: one transaction per write with its messages held until the
+// rollback, and a try again from the start when a server chose the transaction as the loser
+// of a lock conflict.
+
+#include "core/database.h"
+#include "core/msgbox.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace Tasks::Write {
+
+struct Message {
+    QString text;
+    int flags = Msg::Ok;
+    QString title;
+};
+
+// What a failed write shows once it has been rolled back.
+struct Failure {
+    QList<Message> messages;
+    bool lostRace = false;
+    void add(const QString &text, int flags = Msg::Ok | Msg::Critical, const QString &title = QStringLiteral("Erreur"))
+    {
+        messages.append({text, flags, title});
+    }
+    // The database's own description, a line break and the statement's shape (never its values).
+    void addStatement(const Db::Database &db, const Db::SqlStatement &st)
+    {
+        add(db.lastError().description + QLatin1Char('\n') + st.textSql(), Msg::Ok, QString());
+    }
+};
+
+// A deadlock or a lock wait that ran out on a server.
+bool lostRace(const Db::DbError &e);
+
+// Runs a statement on SharedDatabase; a failure records whether it lost a race.
+bool exec(const Db::SqlStatement &st, Failure &f);
+bool query(const Db::SqlStatement &st, Db::Recordset &rs, Failure &f);
+
+// " for update" on a server that takes it (the read locks what it read until the commit);
+// the file's IMMEDIATE transaction already holds the write lock.
+QString forUpdate();
+
+// This computer's name as the history stores it (trimmed, "/" when empty).
+QString computer();
+
+// Runs body in a transaction of SharedDatabase: commit when it returns true, rollback and its
+// messages otherwise. Outermost, a lost race starts it again (a few times) before anything
+// is shown.
+bool run(const std::function<bool(Failure &)> &body);
+
+// The change stamp inside the running transaction; false aborts the write (the stamp has
+// shown its message).
+bool stamp(Failure &f);
+
+// The snapshot of task id, taken inside the running transaction after its stamp.
+bool snapshot(qint64 id, int kind, Failure &f);
+
+} // namespace Tasks::Write

@@ -1,0 +1,518 @@
+// The task window driven by its control names: opening as the board opens it, dates, times,
+// spin buttons, counts, slices, predefined slots, validation messages, saving and deleting.
+#include "tests/support/testsupport.h"
+#include "tests/tasks/windowfixture.h"
+
+#include "core/connection/registry.h"
+#include "core/helpers/locks.h"
+#include "core/modal.h"
+#include "tasks/taskhistory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using TaskFixture::at;
+using TaskFixture::count;
+
+namespace {
+
+QStringList rowTexts(const QTreeWidget *list, int row)
+{
+    QStringList out;
+    for (int c = 0; c < list->columnCount(); ++c)
+        out << list->topLevelItem(row)->text(c);
+    return out;
+}
+
+// Types a text into a box and leaves it, as the user does.
+void typeAndLeave(GesTaches *w, QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->setText(text);
+    w->Commentaire->setFocus();
+}
+
+} // namespace
+
+class TestGesTaches : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QxTest::freshSettings(); }
+    void cleanup()
+    {
+        delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TaskFixture::close();
+    }
+
+    void newTaskFromTheBoard_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // The board's inputs preset the resource and the period; Valider saves and closes.
+    void newTaskFromTheBoard()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QxTest::MsgRecorder rec;
+        Module1::WriteRegistryValue(QStringLiteral("Planning"), QStringLiteral("BlocAuto"), QStringLiteral("1"));
+        w = WindowFixture::openWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Tâches - CREATION"));
+        QVERIFY(!w->Supprimer->isEnabled());
+        QCOMPARE(w->LibRessource->currentText(), QStringLiteral("Zoé Łukasz"));
+        QCOMPARE(w->LibTache->currentText(), QStringLiteral("Installation")); // first by label
+        QCOMPARE(w->LibClient->currentText(), QStringLiteral("Sans lien avec un Client"));
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("0,00"));  // 3 of 9 hours
+        QCOMPARE(w->NbHeures[0]->text(), QStringLiteral("3,00"));
+        QCOMPARE(w->AlerteAvant->count(), 27);
+        QVERIFY(!w->LibHorPredef->isVisible());
+        QVERIFY(w->frm_gene[3]->isVisible() && !w->frm_gene[5]->isVisible() && !w->frm_gene[6]->isVisible());
+        QxTest::saveWindowPicture(w, QStringLiteral("gestaches-new"));
+
+        w->Commentaire->setPlainText(QStringLiteral("Øre Łódź Ωmega 中文"));
+        const int atelier = w->CodeClient->findText(QStringLiteral("31"));
+        w->LibClient->setCurrentIndex(atelier);
+        w->ClientIndex = atelier + 1;
+        w->AlerteAvant->setCurrentIndex(6); // 30 min
+        w->LibUtil->setCurrentIndex(3);     // the user Zoé (after the two groups and Martin)
+        w->SelectRecipient();
+        QPointer<GesTaches> alive(w.data());
+        w->Valider->click();
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(PlanningNeedsRedraw);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select noid, noidtache, blocage, commentaire, noalerte from qx_taches_desc")),
+                 QStringList{QStringLiteral("1|7|1|Øre Łódź Ωmega 中文|1")});
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select datedeb, datefin from qx_taches_dates")),
+                 QStringList{QStringLiteral("2026-03-16 09:00:00|2026-03-16 12:00:00")});
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select noidressource from qx_taches_ressources")), QStringList{QStringLiteral("12")});
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select noidsoc from qx_taches_clients")), QStringList{QStringLiteral("31")});
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select ecart, codeutil from qx_alertes")),
+                 QStringList{QStringLiteral("30|") + Codage::EncodeText(QStringLiteral("zoé"))});
+    }
+
+    void existingTaskLoadsAndSavesUnchanged_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // A split task with two resources and two clients opens as stored; Valider without a change
+    // writes the same rows back.
+    void existingTaskLoadsAndSavesUnchanged()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QxTest::MsgRecorder rec;
+        Tasks::TaskRecord r;
+        r.noidtache = 4;
+        r.urgence = QStringLiteral("nor"); // the catalogue writes it in upper case
+        r.codeprojet = QStringLiteral("P1");
+        r.commentaire = QStringLiteral("l'atelier");
+        r.slices = {{at(16, 9), at(16, 12), 0.5, 0}, {at(17, 14), at(17, 16, 30), 0, 2.5}, {at(18, 8), at(18, 18), 1, 0}};
+        r.resources = {5, 12};
+        r.clients = {31, 40};
+        r.reminder.active = true;
+        r.reminder.leadMinutes = 1440;
+        r.reminder.comment = QStringLiteral("Rappel");
+        r.reminder.recipients = {QStringLiteral("martin")};
+        QVERIFY(Tasks::SaveTask(r));
+        const QStringList stored = TaskFixture::dump(r.noid);
+
+        w = WindowFixture::openWindow(r.noid);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Tâches - MODIFICATION"));
+        QVERIFY(w->Supprimer->isEnabled());
+        QCOMPARE(w->LibTache->currentText(), QStringLiteral("Maintenance"));
+        QCOMPARE(w->LibUrgence->currentText(), QStringLiteral("Normal"));
+        QCOMPARE(w->LibProjet->currentText(), QStringLiteral("Projet Ω"));
+        QVERIFY(w->AffMultiRessource->isChecked() && w->AffMultiClient->isChecked());
+        QCOMPARE(w->ListRessource->topLevelItemCount(), 2);
+        QCOMPARE(w->ListClient->topLevelItem(1)->text(0), QStringLiteral("Mme Durand Anne"));
+        QVERIFY(w->Fractionnement[0]->isChecked() && !w->Fractionnement[1]->isChecked());
+        QVERIFY(w->frm_gene[5]->isVisible() && !w->frm_gene[3]->isVisible());
+        QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+        QCOMPARE(rowTexts(w->ListView1, 1), (QStringList{"17/03/2026", "14:00", "17/03/2026", "16:30", "0,00", "2,50"}));
+        QCOMPARE(w->ListView1->topLevelItem(2)->data(0, Qt::UserRole).toString(), QStringLiteral("C3"));
+        QCOMPARE(w->DtDebut->text(), QStringLiteral("16/03/2026"));
+        QCOMPARE(w->AlerteAvant->currentText(), QStringLiteral("1 jour"));
+        QCOMPARE(w->LibUtil->currentText(), QStringLiteral("Martin"));
+        QCOMPARE(w->Commentaire->toPlainText(), QStringLiteral("l'atelier"));
+        QxTest::saveWindowPicture(w, QStringLiteral("gestaches-split"));
+        w->SSTab1->setCurrentIndex(2);
+        QVERIFY(w->Frm_Alerte[0]->isEnabled() && !w->frm_gene[0]->isEnabled());
+        QxTest::saveWindowPicture(w, QStringLiteral("gestaches-alerts"));
+        w->SSTab1->setCurrentIndex(0);
+
+        w->Valider->click();
+        QCOMPARE(rec.count(), 0);
+        QStringList expected = stored;
+        // Only the urgency moves: it is stored as the catalogue writes it.
+        expected[1].replace(QStringLiteral("|nor|"), QStringLiteral("|NOR|"));
+        QCOMPARE(TaskFixture::dump(r.noid), expected);
+        QCOMPARE(TaskFixture::history(), (QStringList{QStringLiteral("1:1:1"), QStringLiteral("2:0:1")}));
+    }
+
+    // Leaving a date or time box cleans it and recounts only when it changed; a spin step
+    // always recounts; a typed count stands.
+    void datesTimesAndCounts()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        typeAndLeave(w, w->TxtHeures[1], QStringLiteral("30"));
+        QCOMPARE(w->TxtHeures[1]->text(), QStringLiteral("23"));
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("1,00"));
+        typeAndLeave(w, w->TxtHeures[1], QStringLiteral("7"));
+        QCOMPARE(w->TxtHeures[1]->text(), QStringLiteral("07"));
+        typeAndLeave(w, w->TxtMinutes[1], QStringLiteral("75"));
+        QCOMPARE(w->TxtMinutes[1]->text(), QStringLiteral("59"));
+        typeAndLeave(w, w->TxtHeures[1], QStringLiteral("13"));
+        typeAndLeave(w, w->TxtMinutes[1], QStringLiteral("ab"));
+        QCOMPARE(w->TxtMinutes[1]->text(), QStringLiteral("00"));
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("0,50"));  // 4 of 9 hours
+        typeAndLeave(w, w->DtFin, QStringLiteral("20032026"));
+        QCOMPARE(w->DtFin->text(), QStringLiteral("20/03/2026"));
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("4,50"));  // Monday to Friday
+
+        // A typed count stays while the boxes are left unchanged.
+        typeAndLeave(w, w->NbJours[0], QStringLiteral("1.5"));
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("1,50"));
+        w->DtFin->setFocus();
+        w->Commentaire->setFocus();
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("1,50"));
+
+        // The spin buttons step the kind of box entered last, wrapping within the box.
+        w->TxtMinutes[0]->setFocus();
+        w->TxtMinutes[0]->setText(QStringLiteral("00"));
+        w->Commentaire->setFocus();
+        w->VscrollHeure[3]->setValue(2);
+        QCOMPARE(w->TxtMinutes[3]->text(), QStringLiteral("59"));
+        QCOMPARE(w->TxtHeures[3]->text(), QStringLiteral("00"));
+        QCOMPARE(w->VscrollHeure[3]->value(), 1);
+        w->TxtHeures[1]->setFocus();
+        w->TxtHeures[1]->setText(QStringLiteral("23"));
+        w->Commentaire->setFocus();
+        w->VscrollHeure[1]->setValue(0);
+        QCOMPARE(w->TxtHeures[1]->text(), QStringLiteral("00"));
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("4,00"));
+        QCOMPARE(w->NbHeures[0]->text(), QStringLiteral("0,00"));
+        w->DtDebut->setFocus();
+        w->DtDebut->clear();
+        w->Commentaire->setFocus();
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("0"));
+        QCOMPARE(rec.count(), 0);
+    }
+
+    void saveChecks_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("startTime");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("endTime");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("same minute") << "16/03/2026" << "09:30" << "16/03/2026" << "09:30"
+                                     << "L'heure de de début est supérieure à l'heure de fin !!";
+        QTest::newRow("start after end") << "17/03/2026" << "09:00" << "16/03/2026" << "18:00"
+                                         << "La date de début est supérieure à la date de fin !!";
+        QTest::newRow("no end") << "16/03/2026" << "09:00" << "" << "10:00" << "Vous devez renseigner les dates de début et de fin !!";
+        QTest::newRow("half an hour") << "16/03/2026" << "09:30" << "16/03/2026" << "10:00" << "";
+    }
+    // The period is checked before anything is written; a refusal keeps the window open.
+    void saveChecks()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, startTime);
+        QFETCH(QString, end);
+        QFETCH(QString, endTime);
+        QFETCH(QString, message);
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        w->DtDebut->setText(start);
+        w->TxtHeures[0]->setText(startTime.left(2));
+        w->TxtMinutes[0]->setText(startTime.mid(3));
+        w->DtFin->setText(end);
+        w->TxtHeures[1]->setText(endTime.left(2));
+        w->TxtMinutes[1]->setText(endTime.mid(3));
+        w->Valider_Click();
+        if (message.isEmpty()) {
+            QCOMPARE(rec.count(), 0);
+            QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 1);
+            return;
+        }
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(rec.messages()[0].icon, int(Msg::Exclamation));
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 0);
+        QVERIFY(!PlanningNeedsRedraw);
+        QVERIFY(w->isVisible());
+    }
+
+    // The reminder and type checks of Valider, and the expansion of groups into users.
+    void validerRecipients()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        w->AlerteAvant->setCurrentIndex(3);
+        w->LibUtil->setCurrentIndex(1); // the group without members
+        w->SelectRecipient();
+        w->Valider_Click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous n'allez envoyer le message à personne !!!")});
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 0);
+        rec.clear();
+        // Martin chosen directly and the group of Zoé and Léa: each once, in that order.
+        w->ListUtil->clear();
+        w->CodeListUtil->clear();
+        for (const QString &code : {QStringLiteral("U") + Codage::EncodeText(QStringLiteral("martin")), QStringLiteral("G3"),
+                                    QStringLiteral("U") + Codage::EncodeText(QStringLiteral("zoé"))}) {
+            w->CodeListUtil->addItem(code);
+            new QTreeWidgetItem(w->ListUtil, QStringList{code});
+        }
+        w->Valider_Click();
+        QCOMPARE(rec.count(), 0);
+        QStringList sent;
+        for (int i = 0; i < w->ListEnvoi->count(); ++i)
+            sent << w->ListEnvoi->item(i)->text();
+        QCOMPARE(sent.mid(0, 2), (QStringList{QStringLiteral("martin"), QStringLiteral("zoé")}));
+        QCOMPARE(sent.size(), 3);
+        QVERIFY(sent.contains(QStringLiteral("léa")));
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_alertes")), 3);
+    }
+
+    void noTaskTypes()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_taches")));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        QCOMPARE(w->LibTache->currentText(), QStringLiteral("Pas de Tâches définies"));
+        w->Valider_Click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous devez d'abord créer des types de Tâches")});
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Incomplet"));
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 0);
+    }
+
+    void noResourceClosesTheWindow()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_ressources")));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        QPointer<GesTaches> alive(w.data());
+        QTRY_VERIFY(!alive);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Aucune Ressource définie !")});
+    }
+
+    // The slice entry: added, changed, refused, removed; keys are never reused.
+    void slices()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        w->Fractionnement[0]->click();
+        QVERIFY(w->frm_gene[5]->isVisible() && !w->frm_gene[3]->isVisible());
+        QVERIFY(!w->Fractionnement[1]->isChecked());
+        QCOMPARE(w->DtDebFract->text(), QStringLiteral("16/03/2026")); // preset from the single period
+        QCOMPARE(w->TxtHeures[3]->text(), QStringLiteral("12"));
+        QCOMPARE(w->NbHeures[1]->text(), QStringLiteral("3,00"));
+        QCOMPARE(w->ListView1->topLevelItemCount(), 0);
+        w->Valid_Fract->click();
+        QCOMPARE(rowTexts(w->ListView1, 0), (QStringList{"16/03/2026", "09:00", "16/03/2026", "12:00", "0,00", "3,00"}));
+        QVERIFY(w->DtDebFract->text().isEmpty());
+        QVERIFY(!w->Supp_Fract->isEnabled());
+
+        auto enter = [this](const QString &from, const QString &fh, const QString &to, const QString &th) {
+            w->DtDebFract->setText(from);
+            w->TxtHeures[2]->setText(fh.left(2));
+            w->TxtMinutes[2]->setText(fh.mid(3));
+            w->DtFinFract->setText(to);
+            w->TxtHeures[3]->setText(th.left(2));
+            w->TxtMinutes[3]->setText(th.mid(3));
+        };
+        enter(QStringLiteral("16/03/2026"), QStringLiteral("09:00"), QStringLiteral("16/03/2026"), QStringLiteral("12:00"));
+        w->Valid_Fract_Click();
+        QCOMPARE(rec.texts().last(), QStringLiteral("La tranche que vous tentez de créer existe déjà !"));
+        enter(QStringLiteral("17/03/2026"), QStringLiteral("10:00"), QStringLiteral("17/03/2026"), QStringLiteral("10:00"));
+        w->Valid_Fract_Click();
+        QCOMPARE(rec.texts().last(), QStringLiteral("L'heure de départ est supérieure à l'heure de fin !"));
+        enter(QStringLiteral("17/03/2026"), QStringLiteral("10:00"), QString(), QStringLiteral("10:00"));
+        w->Valid_Fract_Click();
+        QCOMPARE(rec.texts().last(), QStringLiteral("Vous n'avez pas renseigné toutes les dates"));
+        QCOMPARE(rec.count(), 3);
+        // Night work ending the next morning, then an overlapping slice: both accepted.
+        enter(QStringLiteral("17/03/2026"), QStringLiteral("22:00"), QStringLiteral("18/03/2026"), QStringLiteral("06:00"));
+        w->NbJours[1]->setText(QStringLiteral("1"));
+        w->Valid_Fract_Click();
+        enter(QStringLiteral("16/03/2026"), QStringLiteral("10:00"), QStringLiteral("16/03/2026"), QStringLiteral("11:00"));
+        w->Valid_Fract_Click();
+        QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+        QCOMPARE(rec.count(), 3);
+
+        // The second row loaded and changed in place, without comparing it with itself.
+        w->ListView1->setCurrentItem(w->ListView1->topLevelItem(1));
+        w->ListView1_DblClick();
+        QCOMPARE(w->RgFract->text(), QStringLiteral("2"));
+        QVERIFY(w->Supp_Fract->isEnabled());
+        QCOMPARE(w->NbJours[1]->text(), QStringLiteral("1,00"));
+        w->Valid_Fract_Click();
+        QCOMPARE(rec.count(), 3);
+        QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+        // Removed after its question; the next row gets a new key.
+        w->ListView1->setCurrentItem(w->ListView1->topLevelItem(1));
+        w->ListView1_DblClick();
+        rec.answer(Msg::ResNo);
+        w->Supp_Fract_Click();
+        QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+        QCOMPARE(rec.messages().last().defaultButton, int(Msg::Default2));
+        w->Supp_Fract_Click();
+        QCOMPARE(rec.texts().last(), QStringLiteral("Etes vous sûr de vouloir supprimer cette tranche ?"));
+        QCOMPARE(w->ListView1->topLevelItemCount(), 2);
+        QVERIFY(w->RgFract->text().isEmpty());
+        enter(QStringLiteral("19/03/2026"), QStringLiteral("08:00"), QStringLiteral("19/03/2026"), QStringLiteral("09:00"));
+        w->Valid_Fract_Click();
+        QCOMPARE(w->ListView1->topLevelItem(2)->data(0, Qt::UserRole).toString(), QStringLiteral("C4"));
+
+        // Cancelling the split shows the single period again; the list stays.
+        w->Fractionnement[1]->click();
+        QVERIFY(!w->Fractionnement[0]->isChecked() && w->frm_gene[3]->isVisible());
+        QCOMPARE(w->ListView1->topLevelItemCount(), 3);
+        w->Fractionnement[0]->click();
+        QVERIFY(w->DtDebFract->text().isEmpty()); // the list has rows: the entry starts empty
+        QxTest::saveWindowPicture(w, QStringLiteral("gestaches-slices"));
+
+        rec.clear();
+        w->Valider_Click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select noiddate, datedeb, datefin from qx_taches_dates order by noiddate")),
+                 (QStringList{QStringLiteral("1|2026-03-16 09:00:00|2026-03-16 12:00:00"),
+                              QStringLiteral("2|2026-03-16 10:00:00|2026-03-16 11:00:00"),
+                              QStringLiteral("3|2026-03-19 08:00:00|2026-03-19 09:00:00")}));
+    }
+
+    void splitWithoutSlices()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        w->Fractionnement[0]->click();
+        w->Valider_Click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous n'avez défini aucun fractionnement !")});
+    }
+
+    // A slot sets the times and the end date, and the counts follow once.
+    void predefinedSlots()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        QCOMPARE(w->LibHorPredef->count(), 3);
+        QCOMPARE(w->LibHorPredef->itemText(1), QStringLiteral("Matin"));
+        w->ChkHorPredef->click();
+        QVERIFY(w->LibHorPredef->isVisible());
+        w->DtDebut->setText(QStringLiteral("14/03/2006"));
+        w->LibHorPredef->setCurrentIndex(2); // Nuit, 22:00 to 06:00 the next day
+        QCOMPARE(w->TxtHeures[0]->text() + w->TxtMinutes[0]->text(), QStringLiteral("2200"));
+        QCOMPARE(w->DtFin->text(), QStringLiteral("15/03/2006"));
+        QCOMPARE(w->TxtHeures[1]->text() + w->TxtMinutes[1]->text(), QStringLiteral("0600"));
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("1,00"));
+        w->LibHorPredef->setCurrentIndex(1); // Matin, the same day
+        QCOMPARE(w->DtFin->text(), QStringLiteral("14/03/2006"));
+        QCOMPARE(w->TxtHeures[1]->text() + w->TxtMinutes[1]->text(), QStringLiteral("1230"));
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("0,50"));
+        w->LibHorPredef->setCurrentIndex(0); // "/" applies nothing
+        QCOMPARE(w->TxtHeures[0]->text(), QStringLiteral("08"));
+        QCOMPARE(rec.count(), 0);
+        // A slot that another workstation deleted.
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_horpredef where noidpredef = 1")));
+        w->LibHorPredef->setCurrentIndex(2);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet horaire n'est plus défini")});
+        QCOMPARE(w->LibHorPredef->count(), 2);
+        QCOMPARE(w->LibHorPredef->currentIndex(), 0);
+    }
+
+    // Supprimer asks first (Yes by default); a master goes with its occurrence rows.
+    void deleting()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        Tasks::TaskRecord m = TaskFixture::simpleTask();
+        m.rule.DetPeriode = QStringLiteral("|08:00|12:00|0|1|0|1|1|1001000|0|1|0|111111111111|1|0|02/03/2026|30/06/2026").split(QLatin1Char('|'));
+        m.rule.YaUnePeriode = m.rule.HasPeriodicity = true;
+        QVERIFY(Tasks::SaveTask(m));
+        Tasks::TaskRecord moved = TaskFixture::simpleTask();
+        moved.origine = 0;
+        moved.noidper = m.noid;
+        moved.dtdebper = at(5, 8);
+        moved.dtfinper = at(5, 12);
+        QVERIFY(Tasks::SaveTask(moved));
+
+        w = WindowFixture::openWindow(m.noid);
+        QVERIFY(w->frm_gene[6]->isVisible() && !w->frm_gene[3]->isVisible());
+        QVERIFY(w->LblPeriodicite->text().startsWith(QStringLiteral("Toutes les 1 semaine")));
+        QxTest::saveWindowPicture(w, QStringLiteral("gestaches-periodic"));
+        rec.answer(Msg::ResNo);
+        w->Supprimer->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Supprimer la Tâche ?")});
+        QCOMPARE(rec.messages()[0].defaultButton, int(Msg::Default1));
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Suppression"));
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 2);
+        w->Supprimer->click();
+        QVERIFY(PlanningNeedsRedraw);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_dates")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_periode")), 0);
+
+        // An occurrence row opens without the rule and cannot be made periodic.
+        delete w.data();
+        QVERIFY(Tasks::SaveTask(m));
+        moved.noid = 0;
+        moved.noidper = m.noid;
+        QVERIFY(Tasks::SaveTask(moved));
+        w = WindowFixture::openWindow(moved.noid);
+        QVERIFY(!w->Btn_Periodicite->isEnabled());
+        QVERIFY(!w->frm_gene[6]->isVisible());
+    }
+
+    // Blocked for this user: nothing can be changed, and closing releases the task locks.
+    void readOnlyAndLocks()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        Tasks::TaskRecord r = TaskFixture::simpleTask();
+        r.blocadm = 1;
+        QVERIFY(Tasks::SaveTask(r));
+        UserManagementOn = true;
+        QVERIFY(lecturesbase::TakeLock(0, r.noid));
+        w = WindowFixture::openWindow(r.noid);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Tâches - MODIFICATION IMPOSSIBLE"));
+        QVERIFY(!w->Valider->isEnabled() && !w->Supprimer->isEnabled());
+        for (QGroupBox *f : w->frm_gene)
+            QVERIFY(!f->isEnabled());
+        w->Supprimer_Click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 1);
+        w->Quitter->click();
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_verrou")), 0);
+        UserManagementOn = false;
+    }
+
+    // A task deleted by another workstation before the window opens: a new task.
+    void vanishedTaskOpensAsNew()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow(77);
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(w->NoTache->text().isEmpty());
+        QVERIFY(w->IsExistingTask);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Tâches - CREATION"));
+        QVERIFY(!w->Supprimer->isEnabled());
+    }
+
+private:
+    QPointer<GesTaches> w;
+};
+QX_TEST(TestGesTaches)
+#include "test_gestaches.moc"

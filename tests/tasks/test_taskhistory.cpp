@@ -1,0 +1,252 @@
+#include "tests/support/testsupport.h"
+#include "tests/tasks/taskfixture.h"
+
+#include "core/connection/registry.h"
+#include "planning/periodicity/periodicity.h"
+#include "tasks/taskhistory.h"
+#include "tasks/taskrecord.h"
+
+using namespace Tasks;
+using TaskFixture::at;
+using TaskFixture::count;
+using TaskFixture::dump;
+using TaskFixture::history;
+
+namespace {
+
+const QStringList kRule =
+    QStringLiteral("|08:00|12:00|0|1|0|1|1|1001000|0|1|0|111111111111|1|0|02/03/2026|30/06/2026").split(QLatin1Char('|'));
+
+void setDepth(const QString &depth) { Module1::WriteRegistryValue(QStringLiteral("Planning"), QStringLiteral("NbHisto"), depth); }
+
+QString stamp() { return TaskFixture::rows(QStringLiteral("select utilmaj from qx_refresh")).join(QLatin1Char(',')); }
+
+TaskRecord richTask()
+{
+    TaskRecord r = TaskFixture::simpleTask(QStringLiteral("Ωmega 中"));
+    r.slices << TaskSlice{at(17, 14), at(17, 18), 0.5, 0};
+    r.resources = {7, 9};
+    r.clients = {3};
+    r.reminder.active = true;
+    r.reminder.leadMinutes = 60;
+    r.reminder.recipients = {QStringLiteral("martin")};
+    return r;
+}
+
+} // namespace
+
+class TestTaskHistory : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QxTest::freshSettings(); }
+    void cleanup() { TaskFixture::close(); }
+
+    void depthSetting_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("depth");
+        QTest::newRow("default") << QString() << 10;
+        QTest::newRow("off") << "0" << 0;
+        QTest::newRow("no digit") << "abc" << 0;
+        QTest::newRow("minus sign dropped") << "-5" << 5;
+        QTest::newRow("too large") << "99999" << 0;
+    }
+    void depthSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, depth);
+        QxTest::freshSettings();
+        if (!setting.isEmpty())
+            setDepth(setting);
+        QCOMPARE(lecturesbase::TaskHistoryDepth(), depth);
+    }
+
+    // The history switched off: nothing is copied, but the stamp still changes, and an undo
+    // finds nothing and succeeds.
+    void historyOff()
+    {
+        QVERIFY(TaskFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        setDepth(QStringLiteral("0"));
+        TaskRecord r = TaskFixture::simpleTask();
+        QVERIFY(SaveTask(r));
+        QVERIFY(history().isEmpty());
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_refresh set utilmaj = 'old'")));
+        QVERIFY(lecturesbase::SaveTaskSnapshot(r.noid, lecturesbase::SnapshotChange));
+        QVERIFY(stamp() != QLatin1String("old"));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_refresh set utilmaj = 'old'")));
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QVERIFY(stamp() != QLatin1String("old"));
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 1);
+        QCOMPARE(rec.count(), 0);
+    }
+
+    void depthKeepsTheNewest_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // Ten snapshots: the eleventh drops the oldest; lowering the depth to 3 drops the oldest
+    // eight at the next snapshot, in one set-based step.
+    void depthKeepsTheNewest()
+    {
+        QX_OPEN_TASK_BACKEND(TaskFixture::open);
+        QxTest::MsgRecorder rec;
+        TaskRecord r = TaskFixture::simpleTask();
+        QVERIFY(SaveTask(r)); // snapshot 1: creation
+        for (int i = 0; i < 9; ++i)
+            QVERIFY(lecturesbase::SaveTaskSnapshot(r.noid, lecturesbase::SnapshotChange));
+        QCOMPARE(history().size(), 10);
+        QCOMPARE(history().first(), QStringLiteral("1:1:1"));
+        QVERIFY(lecturesbase::SaveTaskSnapshot(r.noid, lecturesbase::SnapshotDeletion));
+        QCOMPARE(history().size(), 10);
+        QCOMPARE(history().first(), QStringLiteral("1:0:1"));
+        QCOMPARE(history().last(), QStringLiteral("10:-1:1"));
+        QCOMPARE(count(QStringLiteral("select count(*) from histo_taches_dates where nohisto = 10")), 1);
+
+        setDepth(QStringLiteral("3"));
+        SharedDatabase->resetStatementCount();
+        QVERIFY(lecturesbase::SaveTaskSnapshot(r.noid, lecturesbase::SnapshotCreation));
+        QVERIFY2(SharedDatabase->statementCount() < 30, qPrintable(QString::number(SharedDatabase->statementCount())));
+        QCOMPARE(history(), (QStringList{QStringLiteral("1:0:1"), QStringLiteral("2:-1:1"), QStringLiteral("3:1:1")}));
+        QCOMPARE(count(QStringLiteral("select count(*) from histo_taches_dates")), 3);
+        QCOMPARE(count(QStringLiteral("select max(nohisto) from histo_taches_ressources")), 3);
+        QCOMPARE(rec.count(), 0);
+    }
+
+    void undoRestoresExactly_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // Creation undone: the task is gone. Change undone: every part is as before, rows added by
+    // the change included. Deletion undone: the master is back with its rule, without its
+    // occurrence rows.
+    void undoRestoresExactly()
+    {
+        QX_OPEN_TASK_BACKEND(TaskFixture::open);
+        QxTest::MsgRecorder rec;
+        TaskRecord a = richTask();
+        a.blocadm = 1;
+        a.rule.DetPeriode = kRule;
+        a.rule.YaUnePeriode = a.rule.HasPeriodicity = true;
+        QVERIFY(SaveTask(a));
+        QVERIFY(TaskFixture::addCostLine(a.noid, 1, QStringLiteral("Pièces")));
+        TaskRecord b = TaskFixture::simpleTask();
+        QVERIFY(SaveTask(b));
+        QVERIFY(lecturesbase::UndoLastTaskChange()); // b's creation
+        QCOMPARE(dump(b.noid), dump(999));
+        QCOMPARE(history().size(), 1);
+
+        TaskRecord loaded;
+        QCOMPARE(LoadTask(a.noid, loaded), LoadResult::Loaded);
+        const QStringList before = dump(a.noid);
+        loaded.commentaire = QStringLiteral("changé");
+        loaded.slices.removeLast();
+        loaded.resources = {8};
+        loaded.reminder.recipients = {QStringLiteral("zoé"), QStringLiteral("léa")};
+        loaded.rule.DetPeriode[Periodicity::ItemJour] = QStringLiteral("0100000");
+        QVERIFY(SaveTask(loaded));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("update qx_taches_desc set blocadm = 0 where noid = ?"), {a.noid})));
+        QVERIFY(TaskFixture::addCostLine(a.noid, 2, QStringLiteral("Déplacement")));
+        QVERIFY(dump(a.noid) != before);
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QCOMPARE(dump(a.noid), before);
+
+        // A moved occurrence, then the master deleted with it.
+        TaskRecord moved = TaskFixture::simpleTask();
+        moved.origine = 0;
+        moved.noidper = a.noid;
+        moved.dtdebper = at(5, 8);
+        moved.dtfinper = at(5, 12);
+        moved.reminder = a.reminder;
+        QVERIFY(SaveTask(moved));
+        QVERIFY(DeleteTask(a.noid));
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_alertes")), 0);
+        QCOMPARE(history().last(), QStringLiteral("3:-1:%1").arg(a.noid));
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QCOMPARE(dump(a.noid), before);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 1);
+        QCOMPARE(rec.count(), 0);
+    }
+
+    void refusedAndFailedUndo_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // A deletion undo whose number is in use again empties this computer's history only; an
+    // undo that fails leaves the live rows and the history as they were.
+    void refusedAndFailedUndo()
+    {
+        QX_OPEN_TASK_BACKEND(TaskFixture::open);
+        QxTest::MsgRecorder rec;
+        ComputerName = QStringLiteral("POSTE-B");
+        TaskRecord other = TaskFixture::simpleTask();
+        QVERIFY(SaveTask(other));
+        ComputerName = QStringLiteral("POSTE-A");
+        TaskRecord r = TaskFixture::simpleTask();
+        QVERIFY(SaveTask(r));
+        QVERIFY(DeleteTask(r.noid));
+        TaskRecord again = TaskFixture::simpleTask();
+        again.noid = r.noid; // the number taken again
+        QVERIFY(SaveTask(again));
+        // The newest snapshot is the creation of the number taken again: undone first.
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("insert into qx_taches_desc (noid, noidtache, urgence, codeprojet, "
+                                                                        "blocage, nbjours, nbheures, codeconge, commentaire) values (?, 0, '/', '/', 0, 0, 0, '/', '/')"),
+                                                         {r.noid})));
+        QVERIFY(!lecturesbase::UndoLastTaskChange());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Impossible de réinitialiser l'historique")});
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Désolé"));
+        QVERIFY(history().isEmpty());
+        QCOMPARE(history(QStringLiteral("POSTE-B")).size(), 1);
+
+        // POSTE-B undoes its own creation only.
+        rec.clear();
+        TaskRecord kept = TaskFixture::simpleTask();
+        QVERIFY(SaveTask(kept));
+        const QStringList keptRows = dump(kept.noid);
+        kept.commentaire = QStringLiteral("modifié");
+        QVERIFY(SaveTask(kept));
+        const QStringList changedRows = dump(kept.noid);
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("drop table histo_taches_couts")));
+        QVERIFY(!lecturesbase::UndoLastTaskChange());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(dump(kept.noid), changedRows);
+        QCOMPARE(history().size(), 2);
+        QCOMPARE(SharedDatabase->transactionDepth(), 0);
+        Q_UNUSED(keptRows);
+    }
+
+    void deletion_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // A task that is not periodic takes only its own rows; a moved occurrence becomes the
+    // marker of a deleted occurrence, and its change snapshot brings it back.
+    void deletion()
+    {
+        QX_OPEN_TASK_BACKEND(TaskFixture::open);
+        QxTest::MsgRecorder rec;
+        TaskRecord a = richTask();
+        TaskRecord b = richTask();
+        QVERIFY(SaveTask(a));
+        QVERIFY(SaveTask(b));
+        QVERIFY(TaskFixture::addCostLine(a.noid, 1, QStringLiteral("x")));
+        const QStringList bRows = dump(b.noid);
+        QVERIFY(DeleteTask(a.noid));
+        QCOMPARE(dump(a.noid), dump(999));
+        QCOMPARE(dump(b.noid), bRows);
+
+        TaskRecord master = TaskFixture::simpleTask();
+        master.rule.DetPeriode = kRule;
+        master.rule.YaUnePeriode = master.rule.HasPeriodicity = true;
+        QVERIFY(SaveTask(master));
+        TaskRecord moved = richTask();
+        moved.origine = 0;
+        moved.noidper = master.noid;
+        moved.dtdebper = at(5, 8);
+        moved.dtfinper = at(5, 12);
+        QVERIFY(SaveTask(moved));
+        const QStringList movedRows = dump(moved.noid);
+        QVERIFY(DeleteTask(moved.noid));
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select origine, commentaire, noidper, dtdebper from qx_taches_desc where noid = ") + QString::number(moved.noid)),
+                 QStringList{QStringLiteral("-1|DELETED|%1|2026-03-05 08:00:00").arg(master.noid)});
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_dates where noid = %1").arg(moved.noid)), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_alertes where noidtype = %1").arg(moved.noid)), 0);
+        QVERIFY(!history().isEmpty());
+        QCOMPARE(history().last(), QStringLiteral("%1:0:%2").arg(history().size()).arg(moved.noid));
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QCOMPARE(dump(moved.noid), movedRows);
+        QCOMPARE(rec.count(), 0);
+    }
+};
+QX_TEST(TestTaskHistory)
+#include "test_taskhistory.moc"
