@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 
 namespace Preview {
 
@@ -25,51 +26,44 @@ void Surface::setFontName(const QString &family)
     if (family == m_family)
         return;
     m_family = family;
-    for (auto &f : m_fonts)
-        f.reset();
-    for (auto &m : m_metrics)
-        m.reset();
+    m_fonts.clear();
+    m_current = nullptr;
+    m_currentKey = ~quint64(0);
 }
 
-const QFont &Surface::referenceFont() const
-{
-    const int style = (m_bold ? 1 : 0) + (m_italic ? 2 : 0);
-    if (!m_fonts[style]) {
-        auto f = std::make_unique<QFont>(m_family);
-        f->setPixelSize(kReferencePixels);
-        f->setBold(m_bold);
-        f->setItalic(m_italic);
-        // Widths must scale linearly with the size: no grid fitting.
-        f->setHintingPreference(QFont::PreferNoHinting);
-        f->setKerning(true);
-        m_fonts[style] = std::move(f);
-    }
-    return *m_fonts[style];
-}
-
-const QFontMetricsF &Surface::metrics() const
-{
-    const int style = (m_bold ? 1 : 0) + (m_italic ? 2 : 0);
-    if (!m_metrics[style])
-        m_metrics[style] = std::make_unique<QFontMetricsF>(referenceFont());
-    return *m_metrics[style];
-}
-
-double Surface::referenceRatio() const
+const Surface::Sized &Surface::sized() const
 {
     // One point is 20 twips on paper; on a zoomed page picture a point covers 20 / scale.
-    return m_points * 20.0 / m_fontScale / kReferencePixels;
+    const int twips = std::max(1, int(std::lround(m_points * 20.0 / m_fontScale)));
+    const quint64 key = (quint64(twips) << 2) | (m_bold ? 1 : 0) | (m_italic ? 2 : 0);
+    if (key == m_currentKey && m_current)
+        return *m_current;
+    std::shared_ptr<Sized> &slot = m_fonts[key];
+    if (!slot) {
+        QFont f(m_family);
+        f.setPixelSize(twips);
+        f.setBold(m_bold);
+        f.setItalic(m_italic);
+        // Widths must follow the outlines, whatever the device: no grid fitting.
+        f.setHintingPreference(QFont::PreferNoHinting);
+        slot = std::make_shared<Sized>(Sized{f, QFontMetricsF(f)});
+    }
+    m_current = slot.get();
+    m_currentKey = key;
+    return *m_current;
 }
+
+const QFont &Surface::currentFont() const { return sized().font; }
 
 double Surface::textWidth(const QString &text) const
 {
     if (text.isEmpty())
         return 0;
-    return metrics().horizontalAdvance(text) * referenceRatio();
+    return sized().metrics.horizontalAdvance(text);
 }
 
-double Surface::textHeight() const { return metrics().height() * referenceRatio(); }
-double Surface::textAscent() const { return metrics().ascent() * referenceRatio(); }
+double Surface::textHeight() const { return sized().metrics.height(); }
+double Surface::textAscent() const { return sized().metrics.ascent(); }
 
 // --- PainterSurface ------------------------------------------------------------------------
 
@@ -120,14 +114,11 @@ void PainterSurface::drawText(double x, double y, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const double k = referenceRatio();
-    m_painter->save();
-    m_painter->translate(x, y + textAscent());
-    m_painter->scale(k, k);
-    m_painter->setFont(referenceFont());
+    const QPen pen = m_painter->pen();
+    m_painter->setFont(currentFont());
     m_painter->setPen(Qt::black);
-    m_painter->drawText(QPointF(0, 0), text);
-    m_painter->restore();
+    m_painter->drawText(QPointF(x, y + textAscent()), text);
+    m_painter->setPen(pen);
 }
 
 bool PainterSurface::newPage()

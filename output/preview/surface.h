@@ -8,7 +8,7 @@
 #include <QFontMetricsF>
 #include <QRect>
 #include <QString>
-#include <array>
+#include <QHash>
 #include <memory>
 
 class QPainter;
@@ -58,13 +58,15 @@ public:
     static QString DefaultFontName();
 
 protected:
-    // The current face at a fixed reference size, and its size ratio to the current size.
-    const QFont &referenceFont() const;
-    double referenceRatio() const;
-    static constexpr int kReferencePixels = 1000;
+    // The current font, sized in page twips.
+    const QFont &currentFont() const;
 
 private:
-    const QFontMetricsF &metrics() const;
+    struct Sized {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const Sized &sized() const;
 
     QString m_family;
     double m_points = 8;
@@ -72,9 +74,10 @@ private:
     bool m_bold = false;
     bool m_italic = false;
     int m_lineWidth = 1;
-    // Reference fonts and metrics by style (bold + 2 * italic), built on first use.
-    mutable std::array<std::unique_ptr<QFont>, 4> m_fonts;
-    mutable std::array<std::unique_ptr<QFontMetricsF>, 4> m_metrics;
+    // Fonts and their metrics by style and size in twips, built on first use.
+    mutable QHash<quint64, std::shared_ptr<Sized>> m_fonts;
+    mutable const Sized *m_current = nullptr;
+    mutable quint64 m_currentKey = ~quint64(0);
 };
 
 // Measures texts and draws nothing (the multi-line re-flow, page geometry without a device).
