@@ -20,7 +20,7 @@ double wholeValue(const QString &part)
 
 // Minutes since midnight: hours in characters 1-2 and minutes in 4-5; an unpadded "8:30" is
 // read at its colon.
-int clockMinutes(const QString &time)
+double clockMinutes(const QString &time)
 {
     QString h = time.mid(0, 2), m = time.mid(3, 2);
     const int colon = time.indexOf(QLatin1Char(':'));
@@ -34,8 +34,8 @@ int clockMinutes(const QString &time)
 // Whole minutes, so that a slice of exactly 40 % or 90 % of the working day reaches its
 // threshold (09:00-12:36 is 216 of 540 minutes), which floating hours can miss.
 struct SliceShape {
-    int w = 0;   // length of the working day, minutes
-    int s = 0;   // clock span of the slice, minutes
+    double w = 0;   // length of the working day, whole minutes
+    double s = 0;   // clock span of the slice, whole minutes
     bool fullBounds = false;
     bool countsWhole() const { return s * 100 >= w * 90; }
     bool countsHalf() const { return s * 100 >= w * 40; }
