@@ -1,4 +1,5 @@
 #include "output/liste.h"
+#include "output/apercu.h"
 
 #include "core/helpers/images.h"
 #include "core/helpers/modapi.h"
@@ -239,7 +240,7 @@ void Liste::ListView1_ColumnClick(int column)
     ListView1->header()->setSortIndicator(column, order);
 }
 
-ListWindow::PrintTable Liste::printTable() const
+Preview::Tableau Liste::printTable() const
 {
     const General::ListWindowSetup &p = General::ListWindowParams;
     QStringList titles, kinds;
@@ -262,8 +263,10 @@ ListWindow::PrintTable Liste::printTable() const
 
 void Liste::Command1_Click()
 {
-    Msg::MsgBox(QStringLiteral("L'impression n'est pas encore disponible dans cette version."), Msg::Ok | Msg::Information,
-                QStringLiteral("Désolé"));
+    // The preview is modal over the list, which stays open and is not filled again.
+    apercu::ShowTable(this, windowTitle(), printTable());
+    if (SharedDatabase)
+        SharedDatabase->clearError();
 }
 
 void Liste::Command2_Click() { reject(); }

@@ -41,7 +41,7 @@ public:
     void Command2_Click();
 
     // The list's content as the print takes it (rows in their displayed order).
-    ListWindow::PrintTable printTable() const;
+    Preview::Tableau printTable() const;
 
     // The built-in image of a number (1 to 11).
     static QIcon BuiltInImage(int number);

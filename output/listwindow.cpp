@@ -119,24 +119,21 @@ Row BuildRow(const General::ListWindowSetup &request, const Db::Recordset &rs)
     return row;
 }
 
-PrintTable BuildPrintTable(const QStringList &titles, const QStringList &kinds, const QVector<int> &widthsTwips,
-                           const QVector<QStringList> &rows)
+Preview::Tableau BuildPrintTable(const QStringList &titles, const QStringList &kinds, const QVector<int> &widthsTwips,
+                                 const QVector<QStringList> &rows)
 {
-    PrintTable t;
-    QStringList head;
-    for (const QString &title : titles)
-        head << title + QStringLiteral("|B");
-    t.cells.append(head);
-    t.widths = widthsTwips;
+    Preview::Tableau t;
+    t.setCols(titles.size());
+    t.setRows(1);
+    for (int c = 0; c < titles.size(); ++c) {
+        t.setText(0, c, titles.at(c) + QStringLiteral("|B"));
+        t.setColWidth(c, widthsTwips.value(c));
+    }
     for (const QStringList &r : rows) {
         QStringList line;
-        for (int c = 0; c < r.size(); ++c) {
-            QString cell = r.at(c);
-            if (c > 0 && KindAlignment(kinds.value(c)) > 0)
-                cell += QStringLiteral("|R");
-            line << cell;
-        }
-        t.cells.append(line);
+        for (int c = 0; c < r.size(); ++c)
+            line << (c > 0 && KindAlignment(kinds.value(c)) > 0 ? r.at(c) + QStringLiteral("|R") : r.at(c));
+        t.addRow(line);
     }
     return t;
 }

@@ -5,6 +5,7 @@
 
 #include "core/database.h"
 #include "core/helpers/general.h"
+#include "output/preview/tableau.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,11 +44,7 @@ Row BuildRow(const General::ListWindowSetup &request, const Db::Recordset &rs);
 
 // The printed list: row 0 the titles ("|B"), then the rows as displayed; columns of kind
 // "R", "D", "I" or "M" right-aligned ("|R") except the first one. Widths in twips.
-struct PrintTable {
-    QVector<QStringList> cells;
-    QVector<int> widths;
-};
-PrintTable BuildPrintTable(const QStringList &titles, const QStringList &kinds, const QVector<int> &widthsTwips,
+Preview::Tableau BuildPrintTable(const QStringList &titles, const QStringList &kinds, const QVector<int> &widthsTwips,
                            const QVector<QStringList> &rows);
 
 } // namespace ListWindow

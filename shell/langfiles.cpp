@@ -10,6 +10,8 @@
 #include "clients/gescontrats.h"
 #include "clients/saistables.h"
 #include "output/liste.h"
+#include "output/apercu.h"
+#include "output/apercupagede.h"
 #include "shell/gesgroupeutil.h"
 #include "shell/intro.h"
 #include "shell/principal.h"
@@ -51,6 +53,8 @@ QMap<QString, WindowGetter> &getters()
         {QStringLiteral("GesContrats"), [] { return static_cast<QWidget *>(GesContratsInstance.get()); }},
         {QStringLiteral("SaisTables"), [] { return static_cast<QWidget *>(SaisTablesInstance.get()); }},
         {QStringLiteral("Liste"), [] { return static_cast<QWidget *>(ListeInstance.get()); }},
+        {QStringLiteral("apercu"), [] { return static_cast<QWidget *>(apercuInstance.get()); }},
+        {QStringLiteral("apercupagede"), [] { return static_cast<QWidget *>(apercupagedeInstance.get()); }},
         // The main window exists for the whole run; the dump never creates a second one.
         {QStringLiteral("Principal"), [] { return static_cast<QWidget *>(PrincipalInstance.peek()); }},
     };

@@ -14,6 +14,7 @@
 #include "core/sharedstate.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
+#include "output/preview/impression.h"
 #include "planning/view/planning.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
@@ -466,6 +467,7 @@ bool Principal::Form_Load()
     CurrentUserIsAdmin = false;
     LoginPassword.clear();
     ShuttingDown = false;
+    Impression::FillPaperSizeTable();
 
     LastPollTime = Clock::now().time().toString(QStringLiteral("HH:mm:ss"));
     LastPollDate = Clock::today().toString(QStringLiteral("dd/MM/yyyy"));

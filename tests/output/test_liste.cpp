@@ -5,6 +5,7 @@
 #include "core/connection/scrambler.h"
 #include "core/helpers/pictures.h"
 #include "core/sharedstate.h"
+#include "output/apercu.h"
 #include "output/liste.h"
 
 #include <QDir>
@@ -40,8 +41,13 @@ struct Drive {
     QList<QStringList> rows;
     QList<int> images;
     bool shown = false;
+    QString preview; // the title and rows of a preview opened from the list
     void operator()(QWidget *w)
     {
+        if (auto *p = qobject_cast<apercu *>(w)) {
+            preview = p->windowTitle() + QLatin1Char('|') + QString::number(p->Tableau.rows());
+            return;
+        }
         shown = true;
         auto *l = qobject_cast<Liste *>(w);
         QVERIFY(l);
@@ -270,7 +276,7 @@ private slots:
                 {{"Nom", "L", 1500}, {"Nombre", "R", 1200}, {"Cle", "I", 0}});
         Drive d;
         QStringList order;
-        ListWindow::PrintTable table;
+        Preview::Tableau table;
         d.act = [&](Liste *l) {
             auto col = [l](int c) {
                 QStringList out;
@@ -285,6 +291,9 @@ private slots:
             l->ListView1->header()->sectionClicked(1); // texts: "10" < "2" < "9"
             order << col(1).join(QLatin1Char(' '));
             table = l->printTable();
+            l->Command1->click();
+            QVERIFY(l->isVisible()); // the list stays, not filled again
+            QCOMPARE(l->ListView1->topLevelItemCount(), 3);
             l->Command2->click();
         };
         {
@@ -292,13 +301,20 @@ private slots:
             Liste::Pick(nullptr);
         }
         QCOMPARE(order, (QStringList{QStringLiteral("abc"), QStringLiteral("cba"), QStringLiteral("10 2 9")}));
-        QCOMPARE(table.cells.size(), 4);
-        QCOMPARE(table.cells[0], (QStringList{QStringLiteral("Nom|B"), QStringLiteral("Nombre|B"), QStringLiteral("Cle|B")}));
-        QCOMPARE(table.cells[1], (QStringList{QStringLiteral("b"), QStringLiteral("10|R"), QStringLiteral("1|R")}));
-        QCOMPARE(table.widths, (QVector<int>{1500, 1200, 0}));
+        QCOMPARE(d.preview, QStringLiteral("Tri|4"));
+        auto row = [&table](int r) {
+            QStringList cells;
+            for (int c = 0; c < table.cols(); ++c)
+                cells << table.text(r, c);
+            return cells;
+        };
+        QCOMPARE(table.rows(), 4);
+        QCOMPARE(row(0), (QStringList{QStringLiteral("Nom|B"), QStringLiteral("Nombre|B"), QStringLiteral("Cle|B")}));
+        QCOMPARE(row(1), (QStringList{QStringLiteral("b"), QStringLiteral("10|R"), QStringLiteral("1|R")}));
+        QCOMPARE((QVector<int>{table.colWidth(0), table.colWidth(1), table.colWidth(2)}), (QVector<int>{1500, 1200, 0}));
         // The first column never carries "|R".
-        const ListWindow::PrintTable right = ListWindow::BuildPrintTable({QStringLiteral("N")}, {QStringLiteral("R")}, {900}, {{QStringLiteral("5")}});
-        QCOMPARE(right.cells[1], QStringList{QStringLiteral("5")});
+        const Preview::Tableau right = ListWindow::BuildPrintTable({QStringLiteral("N")}, {QStringLiteral("R")}, {900}, {{QStringLiteral("5")}});
+        QCOMPARE(right.text(1, 0), QStringLiteral("5"));
     }
 
     void pictureOfTheWindow()
