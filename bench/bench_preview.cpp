@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -111,13 +112,18 @@ int main(int argc, char **argv)
     Preview::RenderPreviewPage(doc, 150, pixels, 1.0, QDate(2026, 12, 14));
     const double pageMs = t.nsecsElapsed() / 1e6;
 
-    // The same cells as a text file.
-    t.restart();
-    const QByteArray bytes = Preview::TableFileBytes(table, false);
-    int number = 0;
-    QString description;
-    Preview::WriteWholeFile(dir.filePath(QStringLiteral("table.txt")), bytes, &number, &description);
-    const double textMs = t.nsecsElapsed() / 1e6;
+    // The same cells as a text file: the best of five runs, as so short a run is easily
+    // disturbed.
+    double textMs = 1e9;
+    QByteArray bytes;
+    for (int run = 0; run < 5; ++run) {
+        t.restart();
+        bytes = Preview::TableFileBytes(table, false);
+        int number = 0;
+        QString description;
+        Preview::WriteWholeFile(dir.filePath(QStringLiteral("table.txt")), bytes, &number, &description);
+        textMs = std::min(textMs, t.nsecsElapsed() / 1e6);
+    }
 
     std::printf("table: %d rows x %d columns\n", Rows, Cols);
     std::printf("single-line: layout %.1f ms, %d pages printed to PDF in %.0f ms (%.2f ms a page, %lld KB)\n",

@@ -57,6 +57,15 @@ QToolButton *pictureButton(QWidget *parent, const char *name, const QString &tip
     return b;
 }
 
+// A control the window keeps hidden (state that callers and tests read).
+template <class W> W *hiddenControl(QWidget *parent, const char *name)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->hide();
+    return w;
+}
+
 QString captionOf(const QString &title)
 {
     QString c = title;
@@ -154,9 +163,7 @@ apercu::apercu(QWidget *parent) : QWidget(parent, Qt::Window)
     Combo1->setToolTip(QStringLiteral("Zoom"));
     Combo1->installEventFilter(this);
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
-    zoomnum = new QLineEdit(this);
-    zoomnum->setObjectName(QStringLiteral("zoomnum"));
-    zoomnum->hide();
+    zoomnum = hiddenControl<QLineEdit>(this, "zoomnum");
 
     Centrer = new QCheckBox(QStringLiteral("Centrer"), SSPanel1);
     Centrer->setObjectName(QStringLiteral("Centrer"));
@@ -190,9 +197,7 @@ apercu::apercu(QWidget *parent) : QWidget(parent, Qt::Window)
     formprinter->setMinimumWidth(130);
     formprinter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(formprinter, &QComboBox::activated, this, [this] { formprinter_Click(); });
-    NumFormPrinter = new QComboBox(this);
-    NumFormPrinter->setObjectName(QStringLiteral("NumFormPrinter"));
-    NumFormPrinter->hide();
+    NumFormPrinter = hiddenControl<QComboBox>(this, "NumFormPrinter");
     LblPdf = new QLabel(SSPanel1);
     LblPdf->setObjectName(QStringLiteral("LblPdf"));
     LblPdf->setWordWrap(true);
@@ -225,21 +230,11 @@ apercu::apercu(QWidget *parent) : QWidget(parent, Qt::Window)
     panel->addLayout(second);
     panel->addWidget(LblPdf);
 
-    PasAffEntete = new QCheckBox(this);
-    PasAffEntete->setObjectName(QStringLiteral("PasAffEntete"));
-    PasAffEntete->hide();
-    ChkMulti = new QCheckBox(this);
-    ChkMulti->setObjectName(QStringLiteral("ChkMulti"));
-    ChkMulti->hide();
-    PageDe = new QLabel(this);
-    PageDe->setObjectName(QStringLiteral("PageDe"));
-    PageDe->hide();
-    PageA = new QLabel(this);
-    PageA->setObjectName(QStringLiteral("PageA"));
-    PageA->hide();
-    NomFichier = new QLabel(this);
-    NomFichier->setObjectName(QStringLiteral("NomFichier"));
-    NomFichier->hide();
+    PasAffEntete = hiddenControl<QCheckBox>(this, "PasAffEntete");
+    ChkMulti = hiddenControl<QCheckBox>(this, "ChkMulti");
+    PageDe = hiddenControl<QLabel>(this, "PageDe");
+    PageA = hiddenControl<QLabel>(this, "PageA");
+    NomFichier = hiddenControl<QLabel>(this, "NomFichier");
     Supprimer = new QPushButton(QStringLiteral("Actualiser"), this);
     Supprimer->setObjectName(QStringLiteral("Supprimer"));
     Supprimer->hide();
@@ -431,8 +426,11 @@ void apercu::BuildPreviewPage()
     Updating = false;
 
     int shown = 0;
-    const QImage image = Preview::RenderPreviewPage(Document, pageBoxNumber(), Picture1->size(), Impression::PreviewScale,
-                                                    Clock::today(), &shown);
+    // Drawn at the screen's own pixel density, so that a page stays sharp on a dense screen.
+    const qreal density = Picture1->devicePixelRatioF();
+    QImage image = Preview::RenderPreviewPage(Document, pageBoxNumber(), Picture1->size() * density, Impression::PreviewScale,
+                                              Clock::today(), &shown);
+    image.setDevicePixelRatio(density);
     Picture1->setImage(image);
     if (shown < 0) {
         Msg::MsgBox(QStringLiteral("Probleme"), Msg::Ok | Msg::Critical, QStringLiteral("Attention"));

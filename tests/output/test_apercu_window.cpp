@@ -354,10 +354,16 @@ private slots:
             QVERIFY(w && w->Activated);
             seenPages = w->Document.pageCount;
             multi = w->Document.multiLine;
+            w->Combo1->setCurrentIndex(1);
+            w->Combo1_Click();
+            w->scrollv->setValue(0);
+            QxTest::saveWindowPicture(w, QStringLiteral("apercu-multiligne"));
             w->Quitter_Click();
         });
         Preview::Tableau t = clients(3);
-        t.setText(1, 1, QStringLiteral("un texte assez long pour tenir sur plusieurs lignes de la colonne"));
+        t.setText(1, 1, QStringLiteral("un texte assez long pour tenir sur plusieurs lignes de la colonne, "
+                                       "avec un mot-composé et un retour\r\nà la ligne"));
+        t.setText(2, 0, QStringLiteral("Total|RBO"));
         apercu::ShowTable(nullptr, QStringLiteral("Mémos"), t, true, true);
         QCOMPARE(seenPages, 1);
         QVERIFY(multi);

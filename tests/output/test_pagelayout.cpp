@@ -82,6 +82,16 @@ private slots:
         QCOMPARE(d.pageCount, 1);
     }
 
+    void fitsOnlyTheFirst51Columns()
+    {
+        // Further columns are outside the design: they keep their own widths.
+        PreviewDocument d = documentOf(1, QList<int>(60, 300));
+        d.layout(9470, 13550);
+        QCOMPARE(d.unfittedTableWidth, 51 * 300);
+        QCOMPARE(d.table.colWidth(0), int(300.0 * 9070 / (51 * 300)));
+        QCOMPARE(d.table.colWidth(55), 300);
+    }
+
     void placesTheTable()
     {
         PreviewDocument d = documentOf(1);
