@@ -21,8 +21,11 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <memory>
 
 namespace BoardData {
+
+struct BarTextPieces;
 
 // Column numbers of TabPlanning.
 enum Col : int {
@@ -85,9 +88,9 @@ struct BoardBar {
     QString comment;                 // col 10
     qint64 backColour = DefaultBarBackColour; // col 11
     qint64 textColour = DefaultBarTextColour; // col 12
-    QString label;                   // col 13
+    QString label;                   // col 13 as given (see TabPlanning::label)
     float left = 0, right = 0, top = 0, bottom = 0; // cols 14-17
-    QString bubble;                  // col 18
+    QString bubble;                  // col 18 as given (see TabPlanning::bubble)
     QString continuation;            // col 19
     int lane = 0;                    // col 20
     int laneMax = -1;                // col 21; -1 = empty
@@ -102,6 +105,11 @@ struct BoardBar {
     int periodic = -1;               // col 32; -1 = empty, 0, 1
     qint64 alert = 0;                // col 33; 0 = empty
     bool ownBar = false;             // col 34
+    // The pieces of the label and bubble but the dates, shared by the bars of one slice. While
+    // set, the label and the bubble are built from them and the bar's dates when read, unless
+    // a text was given to the cell.
+    std::shared_ptr<const BarTextPieces> pieces;
+    bool labelGiven = false, bubbleGiven = false;
 
     bool isLeave() const { return leaveCode.trimmed() != QLatin1String("/") && !leaveCode.trimmed().isEmpty(); }
     // The shown end (24:00 rule): the day before and "24:00" when the stored end is at midnight.
@@ -124,6 +132,12 @@ public:
     BoardBar &append(const BoardBar &b) { m_rows.append(b); return m_rows.last(); }
     void removeLast() { if (!m_rows.isEmpty()) m_rows.removeLast(); }
 
+    // The phrases the label and the bubble are built with (PhrAffTache, PhrAffBulle).
+    void setPhrases(const QString &label, const QString &bubble) { m_labelPhrase = label; m_bubblePhrase = bubble; }
+    // Columns 13 and 18: the text given, or the one the phrase builds for the bar.
+    QString label(int row) const;
+    QString bubble(int row) const;
+
     // The column contract: every cell as the text the original grid held. Out of range: "".
     QString cellText(int row, int col) const;
     // Writes a cell from its text (the drawing's layout columns, column 28 ...).
@@ -136,6 +150,7 @@ public:
 
 private:
     QVector<BoardBar> m_rows;
+    QString m_labelPhrase = QStringLiteral("E"), m_bubblePhrase = QStringLiteral("ACBCECF");
 };
 
 // One item of the row list ListViewRessource.

@@ -234,6 +234,59 @@ bool ReadRules(Db::Database &db, const QVector<qint64> &taskNumbers, QHash<qint6
     return true;
 }
 
+bool ReadRules(Db::Database &db, const Db::SqlStatement &mastersSubquery, QHash<qint64, PeriodicityRule> &rules)
+{
+    Db::SqlStatement st(QString::fromLatin1(kRuleSelect));
+    st.sql(QStringLiteral("noid in (")).append(mastersSubquery).sql(QStringLiteral(")"));
+    const bool ok = db.queryRows(st, [&](const Db::RowView &r) {
+        const qint64 id = r.toInt(0);
+        if (rules.contains(id))
+            return true; // the first row of a number wins, as the single read takes the first row
+        PeriodicityRule rule;
+        rule.noid = id;
+        rule.hordeb = r.text(1);
+        rule.horfin = r.text(2);
+        rule.jourfin = int(r.toInt(3));
+        rule.periodicite = int(r.toInt(4));
+        rule.typequot = int(r.toInt(5));
+        rule.jourquot = int(r.toInt(6));
+        rule.jourhebdo = int(r.toInt(7));
+        rule.jour = r.text(8);
+        rule.typemois = int(r.toInt(9));
+        rule.jourmois = int(r.toInt(10));
+        rule.jourfinmois = int(r.toInt(11));
+        rule.mois = r.text(12);
+        rule.jourmoisan = int(r.toInt(13));
+        rule.moisan = int(r.toInt(14));
+        rule.datedeb = r.isNull(15) ? QDate() : r.toDateTime(15).date();
+        rule.datefin = r.isNull(16) ? QDate() : r.toDateTime(16).date();
+        rules.insert(id, rule);
+        return true;
+    });
+    if (!ok) {
+        db.clearError();
+        showError(QStringLiteral("Erreur lors de la lecture de la période"));
+    }
+    return ok;
+}
+
+bool ReadExceptions(Db::Database &db, const Db::SqlStatement &mastersSubquery, QHash<qint64, ExceptionSet> &exceptions,
+                    const QDate &fromDay, const QDate &toDay)
+{
+    Db::SqlStatement st(QStringLiteral("select noidper, dtdebper, dtfinper from qx_taches_desc where noidper in ("));
+    st.append(mastersSubquery).sql(QStringLiteral(")"));
+    addExceptionBounds(st, fromDay, toDay);
+    const bool ok = db.queryRows(st, [&](const Db::RowView &r) {
+        exceptions[r.toInt(0)].add(r.toDateTime(1), r.toDateTime(2));
+        return true;
+    });
+    if (!ok) {
+        db.clearError();
+        showError(QStringLiteral("Erreur lors de la lecture des périodes"));
+    }
+    return ok;
+}
+
 bool ReadExceptions(Db::Database &db, qint64 taskNumber, ExceptionSet &exceptions, const QDate &fromDay,
                     const QDate &toDay)
 {
