@@ -44,11 +44,10 @@ struct Painted {
 
 // Lanes of every bar, then the date header, the day columns and the visible rows' labels and
 // bars painted into off-screen images of a 1400 x 800 pixel board at 96 dpi.
-Painted placeAndPaint(BoardState &state, const BoardRowList &rows, const HolidayList &holidays, TabPlanning &grid)
+Painted placeAndPaint(BoardState &state, const BoardRowList &rows, const HolidayList &holidays, TabPlanning &grid,
+                      const Board::BoardWorkingHours &hours)
 {
     Painted r;
-    Board::BoardWorkingHours hours;
-    Board::LoadWorkingHours(hours);
     Board::BoardDisplaySettings settings;
     settings.DateFont = settings.DateRess = settings.DateDet = QStringLiteral("DejaVu Serif");
     const double labelW = 280 * 15.0, detailW = 1120 * 15.0, boardH = 700 * 15.0;
@@ -176,7 +175,7 @@ int main(int argc, char **argv)
     std::printf("bare read of the month's slices: %.1f ms, %d rows, 1 statement\n", bareMs, bareRows);
 
     for (int pres = 0; pres < 3; ++pres) {
-        QVector<double> loadRuns, placeRuns, paintRuns, stepRuns;
+        QVector<double> loadRuns, readRuns, buildRuns, placeRuns, paintRuns, stepRuns;
         qint64 statements = 0, stepStatements = 0, addedKb = 0;
         int bars = 0, rowCount = 0;
         for (int i = 0; i < runs; ++i) {
@@ -188,7 +187,18 @@ int main(int argc, char **argv)
             BoardBench::resetPeak();
             SharedDatabase->resetStatementCount();
             t.restart();
-            const bool ok = LoadBoardRows(st, rows) && LoadPublicHolidays(holidays) && LoadBoardBars(st, grid);
+            bool ok = LoadBoardRows(st, rows) && LoadPublicHolidays(holidays);
+            Board::BoardWorkingHours hours;
+            ok = ok && Board::LoadWorkingHours(hours);
+            BoardSource src;
+            QElapsedTimer part;
+            part.start();
+            ok = ok && ReadBoardSource(st, st.TextDate, st.TextDate.addDays(st.DisplayedDayCount), src);
+            readRuns << msSince(part);
+            part.restart();
+            if (ok)
+                BuildBoardGrid(src, st, grid);
+            buildRuns << msSince(part);
             loadRuns << msSince(t);
             statements = SharedDatabase->statementCount();
             if (!ok) {
@@ -197,27 +207,28 @@ int main(int argc, char **argv)
             }
             bars = grid.rowCount();
             rowCount = rows.rows.size();
-            const Painted p = placeAndPaint(st, rows, holidays, grid);
+            const Painted p = placeAndPaint(st, rows, holidays, grid, hours);
             placeRuns << p.placeMs;
             paintRuns << p.paintMs;
             addedKb = qMax(addedKb, BoardBench::peakKb() - before);
 
             // A one-day step after a reload that read a week on both sides: from memory.
-            BoardSource src;
+            src.clear();
             ReadBoardSource(st, from.addDays(-7), to.addDays(7), src);
             st.TextDate = from.addDays(1);
             SharedDatabase->resetStatementCount();
             t.restart();
             BuildBoardGrid(src, st, grid);
-            const Painted ps = placeAndPaint(st, rows, holidays, grid);
+            const Painted ps = placeAndPaint(st, rows, holidays, grid, hours);
             Q_UNUSED(ps);
             stepRuns << msSince(t);
             stepStatements = SharedDatabase->statementCount();
         }
         const double load = median(loadRuns), place = median(placeRuns), paint = median(paintRuns);
         std::printf("presentation %d: %d rows, %d bars, %lld statements\n", pres, rowCount, bars, statements);
-        std::printf("  load %.1f ms (%.2f x bare), placement %.1f ms, painting %.1f ms; load and drawing %.2f x bare\n",
-                    load, load / bareMs, place, paint, (load + place + paint) / bareMs);
+        std::printf("  load %.1f ms (%.2f x bare; bars read %.1f ms, grid built %.1f ms), placement %.1f ms, painting %.1f ms;"
+                    " load and drawing %.2f x bare\n",
+                    load, load / bareMs, median(readRuns), median(buildRuns), place, paint, (load + place + paint) / bareMs);
         std::printf("  one-day step from memory: %.1f ms (%.2f x bare), %lld statements; peak memory added %.1f MB\n",
                     median(stepRuns), median(stepRuns) / bareMs, stepStatements, addedKb / 1024.0);
     }
