@@ -190,10 +190,10 @@ int main(int argc, char **argv)
             bool ok = LoadBoardRows(st, rows) && LoadPublicHolidays(holidays);
             Board::BoardWorkingHours hours;
             ok = ok && Board::LoadWorkingHours(hours);
-            BoardSource src;
+            auto src = std::make_shared<BoardSource>();
             QElapsedTimer part;
             part.start();
-            ok = ok && ReadBoardSource(st, st.TextDate, st.TextDate.addDays(st.DisplayedDayCount), src);
+            ok = ok && ReadBoardSource(st, st.TextDate, st.TextDate.addDays(st.DisplayedDayCount), *src);
             readRuns << msSince(part);
             part.restart();
             if (ok)
@@ -213,8 +213,8 @@ int main(int argc, char **argv)
             addedKb = qMax(addedKb, BoardBench::peakKb() - before);
 
             // A one-day step after a reload that read a week on both sides: from memory.
-            src.clear();
-            ReadBoardSource(st, from.addDays(-7), to.addDays(7), src);
+            src = std::make_shared<BoardSource>();
+            ReadBoardSource(st, from.addDays(-7), to.addDays(7), *src);
             st.TextDate = from.addDays(1);
             SharedDatabase->resetStatementCount();
             t.restart();

@@ -23,13 +23,13 @@ qint64 dayTimeKey(const QDate &d, int seconds) { return d.toJulianDay() * 86400 
 
 // One read of a small catalogue into a map; the first row of a key counts. A failed read
 // leaves the map empty, as a failed look-up would.
-template <typename KeyFn>
-QHash<QString, CatalogueEntry> readCatalogue(const char *sql, KeyFn key, bool withColours)
+template <typename Key, typename KeyFn>
+QHash<Key, CatalogueEntry> readCatalogue(const char *sql, KeyFn key, bool withColours)
 {
-    QHash<QString, CatalogueEntry> map;
+    QHash<Key, CatalogueEntry> map;
     NestedSqlText = Db::SqlStatement(sql);
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        const QString k = key(r);
+        const Key k = key(r);
         if (map.contains(k))
             return true;
         CatalogueEntry e;
@@ -48,6 +48,32 @@ QHash<QString, CatalogueEntry> readCatalogue(const char *sql, KeyFn key, bool wi
         map.clear();
     }
     return map;
+}
+
+// Look-ups by a stored code: each distinct text is folded once.
+class CodeLookup {
+public:
+    explicit CodeLookup(const QHash<QString, CatalogueEntry> &map) : m_map(map) {}
+    const CatalogueEntry *find(const QString &code)
+    {
+        auto it = m_seen.constFind(code);
+        if (it != m_seen.constEnd())
+            return *it;
+        const QString k = codeKey(code);
+        const auto found = m_map.constFind(k);
+        const CatalogueEntry *e = k == QLatin1String("/") || found == m_map.constEnd() ? nullptr : &*found;
+        m_seen.insert(code, e);
+        return e;
+    }
+private:
+    const QHash<QString, CatalogueEntry> &m_map;
+    QHash<QString, const CatalogueEntry *> m_seen;
+};
+
+const CatalogueEntry *findNumber(const QHash<qint64, CatalogueEntry> &map, qint64 k)
+{
+    const auto it = map.constFind(k);
+    return it == map.constEnd() ? nullptr : &*it;
 }
 
 void setColours(BoardBar &b, const QVariant &back, const QVariant &text)
@@ -297,42 +323,83 @@ void sortAndDeduplicate(QVector<SourceRecord> &records)
     records.swap(kept);
 }
 
-void readClients(BoardSource &src, const Db::SqlStatement &tasks)
+// The (task, linked number) pairs of the window's tasks and of the periodic masters, each link
+// row once, as the look-up of one task reads them. They come by joins from the slices (one
+// copy per slice of a task: the copies of its first slice are kept) and from the masters.
+QVector<QPair<qint64, qint64>> readLinks(const char *table, const char *column, const QDate &from, const QDate &to)
 {
-    // The links of the window's tasks, then each linked client once.
+    const QString t = QString::fromLatin1(table), c = QString::fromLatin1(column);
+    Db::SqlStatement st(QStringLiteral("select l.noid,t2.noiddate,l.") + c + QStringLiteral(" from qx_taches_dates t2,") + t
+                        + QStringLiteral(" l where l.noid = t2.noid "));
+    st.append(overlapTest(from, to, QStringLiteral("t2")));
+    st.sql(QStringLiteral(" union all select l.noid,-1,l.") + c + QStringLiteral(" from qx_taches_desc d2,") + t
+           + QStringLiteral(" l where l.noid = d2.noid "));
+    st.append(masterTest(QStringLiteral("d2")));
+    NestedSqlText = st;
+    struct Link { qint64 task, slice, number; };
+    QVector<Link> rows;
+    if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+            rows.append({r.toInt(0), r.isNull(1) ? 0 : r.toInt(1), r.toInt(2)});
+            return true;
+        })) {
+        SharedDatabase->clearError();
+        rows.clear();
+    }
+    std::sort(rows.begin(), rows.end(), [](const Link &a, const Link &b) {
+        return a.task != b.task ? a.task < b.task : a.slice != b.slice ? a.slice < b.slice : a.number < b.number;
+    });
     QVector<QPair<qint64, qint64>> links;
-    NestedSqlText = Db::SqlStatement("select c.noid,c.noidsoc from qx_taches_clients c where c.noid in (");
-    NestedSqlText.append(tasks).sql(QStringLiteral(")"));
-    bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        links.append(qMakePair(r.toInt(0), r.toInt(1)));
+    links.reserve(rows.size());
+    for (int i = 0; i < rows.size();) {
+        const qint64 task = rows[i].task, firstSlice = rows[i].slice;
+        for (; i < rows.size() && rows[i].task == task; ++i)
+            if (rows[i].slice == firstSlice)
+                links.append(qMakePair(task, rows[i].number));
+    }
+    return links;
+}
+
+// The rows of an entity table for the numbers linked, in one statement: by a list of the
+// numbers, or the whole table when they are many.
+Db::SqlStatement entityStatement(const char *select, const char *column, const QVector<QPair<qint64, qint64>> &links)
+{
+    QVector<qint64> numbers;
+    numbers.reserve(links.size());
+    for (const auto &l : links)
+        numbers.append(l.second);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    Db::SqlStatement st(select);
+    if (numbers.size() <= 10000)
+        st.sql(QStringLiteral(" where ") + QLatin1String(column) + QStringLiteral(" in ")).inList(numbers);
+    return st;
+}
+
+void readClients(BoardSource &src, const QDate &from, const QDate &to)
+{
+    const QVector<QPair<qint64, qint64>> links = readLinks("qx_taches_clients", "noidsoc", from, to);
+    QHash<qint64, QVector<int>> byNumber;
+    NestedSqlText = entityStatement("select s.noidsoc,s.typesoc,s.libsoc,s.sexecont,s.nomcont,"
+                                    " s.prenomcont,s.adrsoc,s.cpsoc,s.villesoc,s.coulfond,s.coultexte,s.noidzone "
+                                    " from qx_societes s", "s.noidsoc", links);
+    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+        LinkedClient l;
+        l.noidsoc = r.toInt(0);
+        l.typesoc = r.toInt(1);
+        l.libsoc = r.text(2);
+        l.sexecont = r.value(3);
+        l.nomcont = r.text(4);
+        l.prenomcont = r.text(5);
+        l.adrsoc = r.text(6);
+        l.cpsoc = r.text(7);
+        l.villesoc = r.text(8);
+        l.back = r.value(9);
+        l.text = r.value(10);
+        l.noidzone = r.value(11);
+        byNumber[l.noidsoc].append(src.clients.size());
+        src.clients.append(l);
         return true;
     });
-    QHash<qint64, QVector<int>> byNumber;
-    if (ok) {
-        NestedSqlText = Db::SqlStatement(
-            "select s.noidsoc,s.typesoc,s.libsoc,s.sexecont,s.nomcont,"
-            " s.prenomcont,s.adrsoc,s.cpsoc,s.villesoc,s.coulfond,s.coultexte,s.noidzone "
-            " from qx_societes s where s.noidsoc in (select c.noidsoc from qx_taches_clients c where c.noid in (");
-        NestedSqlText.append(tasks).sql(QStringLiteral("))"));
-        ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-            LinkedClient l;
-            l.noidsoc = r.toInt(0);
-            l.typesoc = r.toInt(1);
-            l.libsoc = r.text(2);
-            l.sexecont = r.value(3);
-            l.nomcont = r.text(4);
-            l.prenomcont = r.text(5);
-            l.adrsoc = r.text(6);
-            l.cpsoc = r.text(7);
-            l.villesoc = r.text(8);
-            l.back = r.value(9);
-            l.text = r.value(10);
-            l.noidzone = r.value(11);
-            byNumber[l.noidsoc].append(src.clients.size());
-            src.clients.append(l);
-            return true;
-        });
-    }
     if (!ok) {
         SharedDatabase->clearError();
         src.clients.clear();
@@ -340,48 +407,36 @@ void readClients(BoardSource &src, const Db::SqlStatement &tasks)
     }
     // The original reads each task's clients with no order; the number order is kept here so
     // that both back-ends give the same names and colours.
-    std::sort(links.begin(), links.end());
     for (const auto &l : links)
         for (int i : byNumber.value(l.second))
             src.taskClients[l.first].append(i);
 }
 
-void readResources(BoardSource &src, const Db::SqlStatement &tasks)
+void readResources(BoardSource &src, const QDate &from, const QDate &to)
 {
-    QVector<QPair<qint64, qint64>> links;
-    NestedSqlText = Db::SqlStatement("select t.noid,t.noidressource from qx_taches_ressources t where t.noid in (");
-    NestedSqlText.append(tasks).sql(QStringLiteral(")"));
-    bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        links.append(qMakePair(r.toInt(0), r.toInt(1)));
+    const QVector<QPair<qint64, qint64>> links = readLinks("qx_taches_ressources", "noidressource", from, to);
+    QHash<qint64, QVector<int>> byNumber;
+    NestedSqlText = entityStatement("select r.noid,r.typeressource,r.libelle,r.adrressource,r.cpressource,"
+                                    " r.villeressource,r.coulfond,r.coultexte "
+                                    " from qx_ressources r", "r.noid", links);
+    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+        LinkedResource l;
+        l.noid = r.toInt(0);
+        l.libelle = r.text(2);
+        l.adr = r.text(3);
+        l.cp = r.text(4);
+        l.ville = r.text(5);
+        l.back = r.value(6);
+        l.text = r.value(7);
+        byNumber[l.noid].append(src.resources.size());
+        src.resources.append(l);
         return true;
     });
-    QHash<qint64, QVector<int>> byNumber;
-    if (ok) {
-        NestedSqlText = Db::SqlStatement(
-            "select r.noid,r.typeressource,r.libelle,r.adrressource,r.cpressource,"
-            " r.villeressource,r.coulfond,r.coultexte "
-            " from qx_ressources r where r.noid in (select t.noidressource from qx_taches_ressources t where t.noid in (");
-        NestedSqlText.append(tasks).sql(QStringLiteral("))"));
-        ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-            LinkedResource l;
-            l.noid = r.toInt(0);
-            l.libelle = r.text(2);
-            l.adr = r.text(3);
-            l.cp = r.text(4);
-            l.ville = r.text(5);
-            l.back = r.value(6);
-            l.text = r.value(7);
-            byNumber[l.noid].append(src.resources.size());
-            src.resources.append(l);
-            return true;
-        });
-    }
     if (!ok) {
         SharedDatabase->clearError();
         src.resources.clear();
         return;
     }
-    std::sort(links.begin(), links.end());
     for (const auto &l : links)
         for (int i : byNumber.value(l.second))
             src.taskResources[l.first].append(i);
@@ -417,36 +472,40 @@ void readPeriodic(BoardSource &src, const QDate &from, const QDate &toExclusive)
         src.exceptions.clear();
 }
 
-// The pieces of one slice's texts, but the dates.
-std::shared_ptr<BarTextPieces> slicePieces(const BoardSource &src, const BoardState &state, const SourceRecord &r)
+} // namespace
+
+void BoardSource::pieces(int record, BarTextPieces &out) const
 {
-    auto p = std::make_shared<BarTextPieces>();
-    const int pres = state.BoardPresentation;
+    out = BarTextPieces();
+    if (record < 0 || record >= records.size())
+        return;
+    const SourceRecord &r = records[record];
+    BarTextPieces *p = &out;
+    const int pres = presentation;
     p->ProjectLabel = r.project == QLatin1String("/") ? QString() : r.project;
     if (!p->ProjectLabel.isEmpty()) {
-        const auto it = src.projects.constFind(codeKey(r.project));
-        if (it != src.projects.constEnd())
+        const auto it = projects.constFind(codeKey(r.project));
+        if (it != projects.constEnd())
             p->ProjectLabel = it->label == QLatin1String("/") ? QString() : it->label;
     }
     p->CommentText = r.comment == QLatin1String("/") ? QString() : r.comment;
     if (r.taskType > 0) {
-        const auto it = src.types.constFind(QString::number(r.taskType));
-        if (it != src.types.constEnd())
-            p->TaskTypeLabel = it->label;
+        if (const CatalogueEntry *e = findNumber(types, r.taskType))
+            p->TaskTypeLabel = e->label;
     } else if (r.leaveCode != QLatin1String("/")) {
-        const auto it = src.leaves.constFind(codeKey(r.leaveCode));
-        if (it != src.leaves.constEnd())
+        const auto it = leaves.constFind(codeKey(r.leaveCode));
+        if (it != leaves.constEnd())
             p->TaskTypeLabel = it->label;
     }
     const QString urgencyKey = codeKey(r.urgency);
     if (urgencyKey != QLatin1String("/")) {
-        const auto it = src.urgencies.constFind(urgencyKey);
-        if (it != src.urgencies.constEnd())
+        const auto it = urgencies.constFind(urgencyKey);
+        if (it != urgencies.constEnd())
             p->UrgencyLabel = it->label;
     }
     if (pres != 1) {
-        for (int i : src.taskClients.value(r.task)) {
-            const LinkedClient &c = src.clients[i];
+        for (int i : taskClients.value(r.task)) {
+            const LinkedClient &c = clients[i];
             if (c.typesoc == 0) {
                 if (c.libsoc != QLatin1String("/")) {
                     if (!p->LinkedNames.isEmpty())
@@ -476,8 +535,8 @@ std::shared_ptr<BarTextPieces> slicePieces(const BoardSource &src, const BoardSt
             p->LinkedNames += QStringLiteral("\r\n");
     }
     if (pres != 0) {
-        for (int i : src.taskResources.value(r.task)) {
-            const LinkedResource &res = src.resources[i];
+        for (int i : taskResources.value(r.task)) {
+            const LinkedResource &res = resources[i];
             if (res.libelle != QLatin1String("/")) {
                 if (!p->LinkedNames.isEmpty() && !p->LinkedNames.endsWith(QLatin1String("\r\n")))
                     p->LinkedNames += QStringLiteral(", ");
@@ -489,15 +548,12 @@ std::shared_ptr<BarTextPieces> slicePieces(const BoardSource &src, const BoardSt
         }
     }
     if (r.hasProspect) {
-        const auto it = src.prospects.constFind(r.prospect);
-        if (it != src.prospects.constEnd())
+        const auto it = prospects.constFind(r.prospect);
+        if (it != prospects.constEnd())
             it->applyTo(*p);
     }
     p->DurationText = DurationText(r.hasDays ? QVariant(r.days) : QVariant(), r.hasHours ? QVariant(r.hours) : QVariant());
-    return p;
 }
-
-} // namespace
 
 bool SourceRecord::operator==(const SourceRecord &o) const
 {
@@ -555,6 +611,7 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
         return false;
     }
     sortAndDeduplicate(src.records);
+    src.presentation = pres;
     src.key = BoardSourceKey(state);
     src.from = from;
     src.toExclusive = toExclusive;
@@ -563,19 +620,19 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
         return true;
 
     // Bulk look-ups.
-    auto numberKey = [](const Db::RowView &r) { return QString::number(r.toInt(0)); };
+    auto numberKey = [](const Db::RowView &r) { return r.toInt(0); };
     auto textKey = [](const Db::RowView &r) { return codeKey(r.text(0)); };
-    src.types = readCatalogue("select noidtache,libtache,coulfond,coultexte from qx_taches", numberKey, true);
-    src.leaves = readCatalogue("select code,libelle,coulfond,coultexte from qx_conges", textKey, true);
-    src.urgencies = readCatalogue("select code,libelle,coulfond,coultexte from qx_urgences", textKey, true);
-    src.projects = readCatalogue("select code,libelle from qx_projets", textKey, false);
+    src.types = readCatalogue<qint64>("select noidtache,libtache,coulfond,coultexte from qx_taches", numberKey, true);
+    src.leaves = readCatalogue<QString>("select code,libelle,coulfond,coultexte from qx_conges", textKey, true);
+    src.urgencies = readCatalogue<QString>("select code,libelle,coulfond,coultexte from qx_urgences", textKey, true);
+    src.projects = readCatalogue<QString>("select code,libelle from qx_projets", textKey, false);
     if (state.BarColourMode == 3)
-        src.zones = readCatalogue("select noidzone,noidzone,coulfond,coultexte from qx_zones", numberKey, true);
+        src.zones = readCatalogue<qint64>("select noidzone,noidzone,coulfond,coultexte from qx_zones", numberKey, true);
     const Db::SqlStatement tasks = taskSubquery(from, toExclusive);
     if (pres != 1)
-        readClients(src, tasks);
+        readClients(src, from, toExclusive);
     if (pres != 0)
-        readResources(src, tasks);
+        readResources(src, from, toExclusive);
     if (!ProspectTableName.isEmpty()) {
         Db::SqlStatement numbers("select d3.noidprospect from qx_taches_desc d3 where d3.noidprospect is not null "
                                  " and d3.noid in (");
@@ -586,10 +643,12 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
     return true;
 }
 
-void BuildBoardGrid(const BoardSource &src, const BoardState &state, TabPlanning &grid)
+void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const BoardState &state, TabPlanning &grid)
 {
     grid.clear();
     grid.setPhrases(state.PhrAffTache, state.PhrAffBulle);
+    grid.setTextSource(source);
+    const BoardSource &src = *source;
     const QDate from = state.TextDate;
     const QDate to = from.addDays(qMax(1, state.DisplayedDayCount));
     const qint64 fromKey = dayTimeKey(from, 0), toKey = dayTimeKey(to, 0);
@@ -603,16 +662,20 @@ void BuildBoardGrid(const BoardSource &src, const BoardState &state, TabPlanning
         zoneFilter = f.TableauZone[f.SelectedZoneRow - 1].key.trimmed().toLongLong();
 
     const bool noUserResource = CurrentUserResource.isEmpty() || CurrentUserResource == QLatin1String("0");
+    // The user's resource compared as the text of a number: only a plain number can equal one.
+    bool userIsNumber = false;
+    const qint64 userResource = CurrentUserResource.toLongLong(&userIsNumber);
+    const bool userNumberText = userIsNumber && QString::number(userResource) == CurrentUserResource;
+    auto isUser = [&](qint64 n) { return userNumberText && n == userResource; };
     const bool adminLockApplies = AutoLockPastTasks && UserManagementOn && !CurrentUserIsAdmin;
     // Rights on other persons' tasks apply only to a user with a linked resource, and no right
     // applies while user management is off.
     const bool otherModify = !UserManagementOn || noUserResource || state.OtherTasksRights[1];
     const bool leaveModify = !UserManagementOn || state.LeaveRights[1];
-    const QDate pastDay = Clock::today().addDays(-1);
-    const qint64 pastLimit = dayTimeKey(pastDay, 0);
+    const qint64 pastLimit = dayTimeKey(Clock::today().addDays(-1), 0);
     const QDate last = to.addDays(-1);
+    CodeLookup leaves(src.leaves), urgencies(src.urgencies);
 
-    QHash<qint64, std::shared_ptr<const BarTextPieces>> piecesOf; // by task and slice
     QHash<qint64, QVector<Periodicity::Occurrence>> expansions;
     QHash<qint64, bool> expanded;
     QHash<qint64, QDateTime> occurrenceTimes;
@@ -625,28 +688,32 @@ void BuildBoardGrid(const BoardSource &src, const BoardState &state, TabPlanning
             it = occurrenceTimes.insert(k, given.isValid() ? given : QDateTime(d, QTime(0, 0)));
         return *it;
     };
-    grid.bars().reserve(src.records.size());
+    grid.bars().reserve(src.records.size() + src.records.size() / 8 + 16);
+    const QVector<int> noLinks;
 
-    for (const SourceRecord &r : src.records) {
+    for (int ri = 0; ri < src.records.size(); ++ri) {
+        const SourceRecord &r = src.records[ri];
         const bool seriesMaster = r.master != 0 && !r.isStoredOccurrence();
         // The period test of the window shown: a slice that overlaps it, or a periodic master.
         if (!seriesMaster && !(r.startKey != 0 && r.endKey != 0 && r.endKey >= fromKey && r.startKey <= toKey))
             continue;
         BoardBar b;
-        b.ownBar = noUserResource;
+        b.textRecord = ri;
+        b.ownBar = noUserResource || (pres == 0 && isUser(r.rowKey));
         b.task = r.task;
         b.rowKey = r.rowKey;
-        if (pres == 0 && QString::number(r.rowKey) == CurrentUserResource)
-            b.ownBar = true;
         b.rowLabel = r.rowLabel;
         b.start = r.start;
         b.end = r.end;
         b.taskType = r.taskType;
         b.urgency = r.urgency;
         b.project = r.project;
-        b.comment = r.comment == QLatin1String("/") ? QString() : r.comment;
+        if (r.comment != QLatin1String("/"))
+            b.comment = r.comment;
         b.leaveCode = r.leaveCode;
         b.slice = r.slice;
+        b.master = r.master;
+        b.alert = r.alert;
 
         // Lock rules 1 to 4. lockWithoutAdmin is the state the bar has without the administrative
         // lock: the occurrences of a periodic series take it when they are not past themselves.
@@ -656,38 +723,29 @@ void BuildBoardGrid(const BoardSource &src, const BoardState &state, TabPlanning
         if (adminLocked)
             b.lock = 2;
         const bool leaveLocked = b.leaveCode != QLatin1String("/") && !leaveModify;
-        const bool otherRowLocked = pres == 0 && !otherModify && QString::number(r.rowKey) != CurrentUserResource;
+        const bool otherRowLocked = pres == 0 && !otherModify && !isUser(r.rowKey);
         for (int *l : {&b.lock, &lockWithoutAdmin})
             if ((leaveLocked || otherRowLocked) && *l == 0)
                 *l = 1;
-        b.master = r.master;
 
         // Colours: type or leave type, urgency, clients or resources, zone.
         if (mode == 0) {
-            if (r.taskType > 0) {
-                const auto it = src.types.constFind(QString::number(r.taskType));
-                if (it != src.types.constEnd())
-                    setColours(b, *it);
-            } else if (r.leaveCode != QLatin1String("/")) {
-                const auto it = src.leaves.constFind(codeKey(r.leaveCode));
-                if (it != src.leaves.constEnd())
-                    setColours(b, *it);
-            }
+            const CatalogueEntry *e = r.taskType > 0 ? findNumber(src.types, r.taskType)
+                                      : r.leaveCode != QLatin1String("/") ? leaves.find(r.leaveCode) : nullptr;
+            if (e)
+                setColours(b, *e);
         } else if (mode == 2) {
-            const auto it = src.urgencies.constFind(codeKey(r.urgency));
-            if (codeKey(r.urgency) != QLatin1String("/") && it != src.urgencies.constEnd())
-                setColours(b, *it);
+            if (const CatalogueEntry *e = urgencies.find(r.urgency))
+                setColours(b, *e);
         }
-        const QVector<int> noLinks;
         const QVector<int> &clients = pres != 1 ? src.taskClients.value(r.task, noLinks) : noLinks;
-        if (mode == 1) {
+        if (mode == 1)
             for (int i : clients)
                 setColours(b, src.clients[i].back, src.clients[i].text);
-        }
         if (pres != 0) {
             for (int i : src.taskResources.value(r.task, noLinks)) {
                 const LinkedResource &res = src.resources[i];
-                if (QString::number(res.noid) == CurrentUserResource)
+                if (isUser(res.noid))
                     b.ownBar = true;
                 if (mode == 1)
                     setColours(b, res.back, res.text);
@@ -695,11 +753,9 @@ void BuildBoardGrid(const BoardSource &src, const BoardState &state, TabPlanning
         }
         if (mode == 3) {
             if (pres == 1) {
-                if (r.hasZone) {
-                    const auto it = src.zones.constFind(QString::number(r.zone));
-                    if (it != src.zones.constEnd())
-                        setColours(b, *it);
-                }
+                if (r.hasZone)
+                    if (const CatalogueEntry *e = findNumber(src.zones, r.zone))
+                        setColours(b, *e);
             } else {
                 for (int i : clients) {
                     const LinkedClient &c = src.clients[i];
@@ -708,20 +764,14 @@ void BuildBoardGrid(const BoardSource &src, const BoardState &state, TabPlanning
                     const qint64 z = c.noidzone.toLongLong();
                     if (zoneFilter >= 0 && z != zoneFilter)
                         continue;
-                    const auto it = src.zones.constFind(QString::number(z));
-                    if (it == src.zones.constEnd())
+                    const CatalogueEntry *e = findNumber(src.zones, z);
+                    if (!e)
                         continue;
-                    setColours(b, *it);
+                    setColours(b, *e);
                     break;
                 }
             }
         }
-        b.alert = r.alert;
-        const qint64 pieceKey = r.task * 1000003 + r.slice;
-        auto pit = piecesOf.constFind(pieceKey);
-        if (pit == piecesOf.constEnd())
-            pit = piecesOf.insert(pieceKey, slicePieces(src, state, r));
-        b.pieces = *pit;
         // Lock rule 5: other persons' bars.
         if (!otherModify && !b.ownBar) {
             if (b.lock == 0)
@@ -732,12 +782,12 @@ void BuildBoardGrid(const BoardSource &src, const BoardState &state, TabPlanning
 
         // Periodic series.
         if (b.master == 0) {
-            grid.append(b);
+            grid.append(std::move(b));
             continue;
         }
         if (r.isStoredOccurrence()) {
             b.periodic = 0;
-            grid.append(b);
+            grid.append(std::move(b));
             continue;
         }
         b.periodic = 1;
@@ -751,7 +801,7 @@ void BuildBoardGrid(const BoardSource &src, const BoardState &state, TabPlanning
                 expansions.insert(b.master, occ);
         }
         if (!expanded.value(b.master)) {
-            grid.append(b);
+            grid.append(std::move(b));
             continue;
         }
         const QVector<Periodicity::Occurrence> &occ = expansions[b.master];
@@ -772,9 +822,9 @@ void BuildBoardGrid(const BoardSource &src, const BoardState &state, TabPlanning
 bool LoadBoardBars(BoardState &state, TabPlanning &grid)
 {
     grid.clear();
-    BoardSource src;
+    auto src = std::make_shared<BoardSource>();
     const QDate from = state.TextDate;
-    if (!ReadBoardSource(state, from, from.addDays(qMax(1, state.DisplayedDayCount)), src))
+    if (!ReadBoardSource(state, from, from.addDays(qMax(1, state.DisplayedDayCount)), *src))
         return false;
     BuildBoardGrid(src, state, grid);
     return true;

@@ -45,6 +45,11 @@ struct SourceRecord {
     bool operator==(const SourceRecord &o) const;
 };
 
+} // namespace BoardData
+// Its members move as plain bytes: a growing list of records is reallocated, not copied.
+Q_DECLARE_TYPEINFO(BoardData::SourceRecord, Q_RELOCATABLE_TYPE);
+namespace BoardData {
+
 struct CatalogueEntry {
     QString label;
     qint64 back = 0, text = 0;
@@ -66,13 +71,16 @@ struct LinkedResource {
 };
 
 // What one read of the board holds. Clients and resources are kept once and referred to by
-// position from the tasks that link them.
-struct BoardSource {
+// position from the tasks that link them. The grids built from it take the pieces of their
+// texts from it (shared with them).
+struct BoardSource : BarTextSource {
     bool valid = false;
+    int presentation = 0;
     QString key;                        // presentation, colour mode and filters it was read for
     QDate from, toExclusive;            // the window of days read
     QVector<SourceRecord> records;      // board order, duplicates removed
-    QHash<QString, CatalogueEntry> types, leaves, urgencies, projects, zones;
+    QHash<qint64, CatalogueEntry> types, zones;        // by number
+    QHash<QString, CatalogueEntry> leaves, urgencies, projects; // by code, case folded
     QVector<LinkedClient> clients;
     QHash<qint64, QVector<int>> taskClients;    // task -> positions in clients, by client number
     QVector<LinkedResource> resources;
@@ -86,6 +94,8 @@ struct BoardSource {
     void clear() { *this = BoardSource(); }
     // Whether a grid for the state's displayed period can be built from this read.
     bool covers(const BoardState &state) const;
+    // The pieces of a record's texts but the dates.
+    void pieces(int record, BarTextPieces &out) const override;
 };
 
 // What the bars are read for, as a text: two states with the same key read the same rows.
@@ -96,7 +106,7 @@ QString BoardSourceKey(const BoardState &state);
 bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &toExclusive, BoardSource &source);
 
 // The grid of the state's displayed period from a source that covers it. No statement.
-void BuildBoardGrid(const BoardSource &source, const BoardState &state, TabPlanning &grid);
+void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const BoardState &state, TabPlanning &grid);
 
 // The bar statement's period test on aliases d (task) and t (slice), bound dates: a slice that
 // overlaps [from 00:00, to 00:00] (bounds included), or a periodic master whatever its dates.

@@ -69,21 +69,20 @@ QString BoardBar::shownEndTime() const
     return timeText(end);
 }
 
-namespace {
-QString builtText(const BoardBar &b, const QString &phrase)
+QString TabPlanning::builtText(const BoardBar &b, const QString &phrase) const
 {
-    BarTextPieces p = *b.pieces;
+    BarTextPieces p;
+    m_texts->pieces(b.textRecord, p);
     SetBarDateTexts(b, p);
     return BuildPhraseText(phrase, p);
 }
-} // namespace
 
 QString TabPlanning::label(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return QString();
     const BoardBar &b = m_rows[row];
-    return b.pieces && !b.labelGiven ? builtText(b, m_labelPhrase) : b.label;
+    return m_texts && b.textRecord >= 0 && !b.labelGiven ? builtText(b, m_labelPhrase) : b.label;
 }
 
 QString TabPlanning::bubble(int row) const
@@ -91,7 +90,7 @@ QString TabPlanning::bubble(int row) const
     if (row < 0 || row >= m_rows.size())
         return QString();
     const BoardBar &b = m_rows[row];
-    return b.pieces && !b.bubbleGiven ? builtText(b, m_bubblePhrase) : b.bubble;
+    return m_texts && b.textRecord >= 0 && !b.bubbleGiven ? builtText(b, m_bubblePhrase) : b.bubble;
 }
 
 QString TabPlanning::cellText(int row, int col) const

@@ -105,10 +105,9 @@ struct BoardBar {
     int periodic = -1;               // col 32; -1 = empty, 0, 1
     qint64 alert = 0;                // col 33; 0 = empty
     bool ownBar = false;             // col 34
-    // The pieces of the label and bubble but the dates, shared by the bars of one slice. While
-    // set, the label and the bubble are built from them and the bar's dates when read, unless
-    // a text was given to the cell.
-    std::shared_ptr<const BarTextPieces> pieces;
+    // Where the pieces of the label and bubble come from (the loader's record of the bar, see
+    // TabPlanning::setTextSource); -1: the label and the bubble are the texts given.
+    int textRecord = -1;
     bool labelGiven = false, bubbleGiven = false;
 
     bool isLeave() const { return leaveCode.trimmed() != QLatin1String("/") && !leaveCode.trimmed().isEmpty(); }
@@ -117,10 +116,23 @@ struct BoardBar {
     QString shownEndTime() const;
 };
 
+} // namespace BoardData
+// Its members move as plain bytes: a growing grid is reallocated, not copied.
+Q_DECLARE_TYPEINFO(BoardData::BoardBar, Q_RELOCATABLE_TYPE);
+namespace BoardData {
+
+// What the label and bubble of a loaded bar are made of: the pieces of a phrase but the dates,
+// kept once by the loader for the bars that share them; the texts are built when read.
+class BarTextSource {
+public:
+    virtual ~BarTextSource() = default;
+    virtual void pieces(int textRecord, BarTextPieces &out) const = 0;
+};
+
 // The grid: rows from 0, no header, 36 columns.
 class TabPlanning {
 public:
-    void clear() { m_rows.clear(); }
+    void clear() { m_rows.clear(); m_texts.reset(); }
     int rowCount() const { return m_rows.size(); }
     void setRowCount(int n) { m_rows.resize(n < 0 ? 0 : n); }
     int columnCount() const { return ColumnCount; }
@@ -130,10 +142,12 @@ public:
     QVector<BoardBar> &bars() { return m_rows; }
     const QVector<BoardBar> &bars() const { return m_rows; }
     BoardBar &append(const BoardBar &b) { m_rows.append(b); return m_rows.last(); }
+    BoardBar &append(BoardBar &&b) { m_rows.append(std::move(b)); return m_rows.last(); }
     void removeLast() { if (!m_rows.isEmpty()) m_rows.removeLast(); }
 
     // The phrases the label and the bubble are built with (PhrAffTache, PhrAffBulle).
     void setPhrases(const QString &label, const QString &bubble) { m_labelPhrase = label; m_bubblePhrase = bubble; }
+    void setTextSource(std::shared_ptr<const BarTextSource> source) { m_texts = std::move(source); }
     // Columns 13 and 18: the text given, or the one the phrase builds for the bar.
     QString label(int row) const;
     QString bubble(int row) const;
@@ -149,7 +163,9 @@ public:
     int findBar(qint64 task, qint64 slice, qint64 rowKey, int occurrence) const;
 
 private:
+    QString builtText(const BoardBar &b, const QString &phrase) const;
     QVector<BoardBar> m_rows;
+    std::shared_ptr<const BarTextSource> m_texts;
     QString m_labelPhrase = QStringLiteral("E"), m_bubblePhrase = QStringLiteral("ACBCECF");
 };
 

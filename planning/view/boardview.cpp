@@ -262,6 +262,9 @@ QStringList fitTextInBox(const QFont &font8, double left, double right, double t
     // A box narrower than any character shows no text: nothing to measure.
     const bool tooNarrow = avail < fm.horizontalAdvance(QLatin1Char('.'));
     for (QString l : lines) {
+        // A line that has no room below the previous ones ends the text: nothing to measure.
+        if (bottom - y < h)
+            break;
         if (l.isEmpty())
             l = QStringLiteral(" ");
         // Longest beginning that fits; widths grow with the length.

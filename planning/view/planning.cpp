@@ -639,14 +639,15 @@ void Planning::RefreshBoard()
     m_keepRows = false;
     bool loaded = false;
     if (BoardWindows::hasCustomBarLoader()) {
-        BarSource.clear();
+        BarSource.reset();
         loaded = BoardWindows::loaders().bars(state, TabPlanning);
     } else {
         // After a date step, a margin of days on both sides: the next steps need no reload.
         const int step = qAbs(DateStep) == 30 ? 31 : qAbs(DateStep);
         const int margin = stepReload ? qMax(7, 2 * step) : 0;
+        BarSource = std::make_shared<BoardData::BoardSource>();
         loaded = BoardData::ReadBoardSource(state, state.TextDate.addDays(-margin),
-                                            state.TextDate.addDays(qMax(1, state.DisplayedDayCount) + margin), BarSource);
+                                            state.TextDate.addDays(qMax(1, state.DisplayedDayCount) + margin), *BarSource);
         if (loaded)
             BoardData::BuildBoardGrid(BarSource, state, TabPlanning);
     }
@@ -980,11 +981,11 @@ void Planning::resetGestures()
 
 bool Planning::redrawFromMemory()
 {
-    if (m_closing || m_refreshing || !BoardInitialised || modalOpen() || isMinimized() || !BarSource.valid
+    if (m_closing || m_refreshing || !BoardInitialised || modalOpen() || isMinimized() || !BarSource
         || BoardWindows::hasCustomBarLoader())
         return false;
     BoardData::BoardState next = state;
-    if (!displayedPeriod(&next.TextDate, &next.DisplayedDayCount) || !BarSource.covers(next))
+    if (!displayedPeriod(&next.TextDate, &next.DisplayedDayCount) || !BarSource->covers(next))
         return false;
     m_coalesce.stop();
     resetGestures();

@@ -146,7 +146,7 @@ public:
     Board::BoardWorkingHours BoardWorkingHours;
     QVector<Board::BarPlacement> Placement;   // per grid row, in days; once per load
     QHash<qint64, QPair<int, int>> RowRanges;
-    BoardData::BoardSource BarSource;         // what the last reload read, for periods inside it
+    std::shared_ptr<BoardData::BoardSource> BarSource; // what the last reload read, for periods inside it
 
     bool EventsSuspended = true;
     bool BoardInitialised = false;
