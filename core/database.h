@@ -205,6 +205,10 @@ std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &pas
 // Opens an ODBC connection with a connect text (never shown in a message).
 std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error);
 
+// UTF-8 bytes of an engine as text. A leading U+FEFF is part of the text, not a byte-order
+// mark (QString::fromUtf8 drops it).
+QString textFromUtf8(const char *bytes, qsizetype size);
+
 // The one date codec: database form "yyyy-mm-dd hh:mm:ss". An invalid value encodes EmptyDate.
 namespace DateCodec {
 QString encode(const QDateTime &value);

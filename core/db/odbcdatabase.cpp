@@ -2,23 +2,25 @@
 
 #include <sql.h>
 #include <sqlext.h>
-#include <sqlucode.h>
 #include <vector>
-
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC's SQLWCHAR is UTF-16");
 
 namespace Db {
 
 namespace {
 
-const SQLWCHAR *wtext(const QString &s) { return reinterpret_cast<const SQLWCHAR *>(s.utf16()); }
-QString fromW(const SQLWCHAR *p, qsizetype n) { return QString::fromUtf16(reinterpret_cast<const char16_t *>(p), n); }
-QString fromW0(const SQLWCHAR *p)
-{
-    qsizetype n = 0;
-    while (p[n]) ++n;
-    return fromW(p, n);
-}
+// Text exchange with the driver, all in this one place: every text goes both ways as UTF-8
+// through the narrow entry points and SQL_C_CHAR on a utf8mb4 connection. The MariaDB
+// driver mis-measures SQL_C_WCHAR data (a UTF-16 unit whose low byte is D8-DB counts twice,
+// so such texts come back cut and bound ones get trailing NULs), whereas byte lengths of
+// UTF-8 come back right. A leading U+FEFF is text like any other and is kept.
+constexpr SQLSMALLINT TextCType = SQL_C_CHAR;
+
+QByteArray toDriver(const QString &s) { return s.toUtf8(); }
+QString fromDriver(const char *p, qsizetype n) { return textFromUtf8(p, n); }
+QString fromDriver(const QByteArray &bytes) { return fromDriver(bytes.constData(), bytes.size()); }
+QString fromDriver0(const SQLCHAR *p) { return fromDriver(reinterpret_cast<const char *>(p), qstrlen(reinterpret_cast<const char *>(p))); }
+SQLCHAR *driverText(QByteArray &bytes) { return reinterpret_cast<SQLCHAR *>(bytes.data()); }
+
 bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
 QString hideSecret(QString text, const QString &secret)
@@ -31,13 +33,13 @@ QString hideSecret(QString text, const QString &secret)
 DbError diagError(SQLSMALLINT type, SQLHANDLE h, const QString &secret)
 {
     DbError e;
-    SQLWCHAR state[6] = {0};
+    SQLCHAR state[6] = {0};
     SQLINTEGER native = 0;
-    SQLWCHAR msg[2048] = {0};
+    SQLCHAR msg[4096] = {0};
     SQLSMALLINT len = 0;
-    if (h && ok(SQLGetDiagRecW(type, h, 1, state, &native, msg, SQLSMALLINT(sizeof msg / sizeof msg[0]), &len))) {
-        e.sqlState = fromW0(state);
-        e.description = hideSecret(fromW(msg, qMin<qsizetype>(len, qsizetype(sizeof msg / sizeof msg[0]) - 1)), secret);
+    if (h && ok(SQLGetDiagRec(type, h, 1, state, &native, msg, SQLSMALLINT(sizeof msg), &len))) {
+        e.sqlState = fromDriver0(state);
+        e.description = hideSecret(fromDriver0(msg), secret);
     } else {
         e.sqlState = QStringLiteral("HY000");
         e.description = QStringLiteral("ODBC error");
@@ -57,7 +59,7 @@ QString wrapValue(const QString &v)
 
 // Buffers of the bound values, alive until the statement has run.
 struct BoundParams {
-    std::vector<std::u16string> texts;
+    std::vector<QByteArray> texts;
     std::vector<QByteArray> blobs;
     std::vector<SQLBIGINT> ints;
     std::vector<double> doubles;
@@ -75,7 +77,7 @@ bool bindParams(SQLHSTMT st, const QVariantList &params, BoundParams &b)
         SQLRETURN rc;
         if (v.isNull() || !v.isValid()) {
             b.inds[i] = SQL_NULL_DATA;
-            rc = SQLBindParameter(st, no, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullBuf, 0, &b.inds[i]);
+            rc = SQLBindParameter(st, no, SQL_PARAM_INPUT, TextCType, SQL_VARCHAR, 1, 0, nullBuf, 0, &b.inds[i]);
         } else {
             switch (v.typeId()) {
             case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
@@ -101,12 +103,11 @@ bool bindParams(SQLHSTMT st, const QVariantList &params, BoundParams &b)
                 QString s = v.typeId() == QMetaType::QDateTime ? DateCodec::encode(v.toDateTime())
                           : v.typeId() == QMetaType::QDate   ? DateCodec::encode(v.toDate())
                                                               : v.toString();
-                b.texts.push_back(std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())));
-                std::u16string &t = b.texts.back();
-                SQLLEN bytes = SQLLEN(t.size() * sizeof(char16_t));
-                b.inds[i] = bytes;
-                rc = SQLBindParameter(st, no, SQL_PARAM_INPUT, SQL_C_WCHAR, t.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR,
-                                      SQLULEN(qMax<size_t>(t.size(), 1)), 0, t.data(), bytes, &b.inds[i]);
+                b.texts.push_back(toDriver(s));
+                QByteArray &t = b.texts.back();
+                b.inds[i] = SQLLEN(t.size());
+                rc = SQLBindParameter(st, no, SQL_PARAM_INPUT, TextCType, t.size() > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR,
+                                      SQLULEN(qMax<qsizetype>(t.size(), 1)), 0, t.data(), SQLLEN(t.size()), &b.inds[i]);
                 break;
             }
             }
@@ -168,22 +169,18 @@ bool readColumn(SQLHSTMT st, SQLUSMALLINT col, ColKind kind, QVariant &out)
         return true;
     }
     case ColKind::Text: {
-        QString all;
-        SQLWCHAR buf[4096];
-        const SQLLEN bufBytes = SQLLEN(sizeof buf);
-        bool any = false;
+        QByteArray all;
+        char buf[8192];
+        const SQLLEN room = SQLLEN(sizeof buf) - 1; // the driver ends each piece with a NUL
         for (;;) {
-            rc = SQLGetData(st, col, SQL_C_WCHAR, buf, bufBytes, &ind);
+            rc = SQLGetData(st, col, TextCType, buf, SQLLEN(sizeof buf), &ind);
             if (rc == SQL_NO_DATA) break;
             if (!ok(rc)) return false;
             if (ind == SQL_NULL_DATA) { out = QVariant(); return true; }
-            any = true;
-            qsizetype chars = (ind == SQL_NO_TOTAL || ind >= bufBytes) ? qsizetype(sizeof buf / sizeof buf[0]) - 1
-                                                                       : qsizetype(ind / SQLLEN(sizeof(SQLWCHAR)));
-            all += fromW(buf, chars);
+            all.append(buf, (ind == SQL_NO_TOTAL || ind > room) ? room : qsizetype(ind));
             if (rc == SQL_SUCCESS) break;
         }
-        out = QVariant(any ? all : QString(QLatin1String("")));
+        out = QVariant(fromDriver(all));
         return true;
     }
     }
@@ -292,10 +289,14 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::open(const QString &connectText, DbE
         return nullptr;
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-    SQLWCHAR outText[1024];
+    // The narrow entry point: the driver then takes every narrow text in the connection's
+    // character set (a wide connect would make it read them as Latin-1).
+    QByteArray connectBytes = toDriver(text);
+    SQLCHAR outText[2048];
     SQLSMALLINT outLen = 0;
-    SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR *>(wtext(text)), SQL_NTS, outText,
-                                     SQLSMALLINT(sizeof outText / sizeof outText[0]), &outLen, SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, driverText(connectBytes), SQLSMALLINT(connectBytes.size()), outText,
+                                    SQLSMALLINT(sizeof outText), &outLen, SQL_DRIVER_NOPROMPT);
+    connectBytes.fill('\0');
     if (!ok(rc)) {
         err = diagError(SQL_HANDLE_DBC, dbc, d->m_secret);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -303,10 +304,10 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::open(const QString &connectText, DbE
     }
     d->m_dbc = dbc;
 
-    SQLWCHAR name[256] = {0};
+    SQLCHAR name[256] = {0};
     SQLSMALLINT nameLen = 0;
-    if (ok(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof name, &nameLen)))
-        d->m_dbms = fromW0(name);
+    if (ok(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &nameLen)))
+        d->m_dbms = fromDriver0(name);
     const QString upper = d->m_dbms.toUpper();
     d->m_kind = (upper.contains(QLatin1String("MYSQL")) || upper.contains(QLatin1String("MARIADB"))) ? BackendKind::MySql
                                                                                                     : BackendKind::SqlServer;
@@ -326,11 +327,11 @@ QString OdbcDatabase::databaseName() const
 {
     if (!m_dbc)
         return QString();
-    SQLWCHAR buf[512] = {0};
+    SQLCHAR buf[1024] = {0};
     SQLINTEGER len = 0;
-    if (!ok(SQLGetConnectAttrW(m_dbc, SQL_ATTR_CURRENT_CATALOG, buf, sizeof buf - sizeof buf[0], &len)))
+    if (!ok(SQLGetConnectAttr(m_dbc, SQL_ATTR_CURRENT_CATALOG, buf, sizeof buf - 1, &len)))
         return QString();
-    return fromW0(buf);
+    return fromDriver0(buf);
 }
 
 bool OdbcDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr); }
@@ -370,11 +371,11 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs)
     countStatement();
     BoundParams bound;
     SQLRETURN rc;
-    QString text = stmt.textSql();
+    QByteArray text = toDriver(stmt.textSql());
     if (stmt.params().isEmpty()) {
-        rc = SQLExecDirectW(st, const_cast<SQLWCHAR *>(wtext(text)), SQL_NTS);
+        rc = SQLExecDirect(st, driverText(text), SQLINTEGER(text.size()));
     } else {
-        rc = SQLPrepareW(st, const_cast<SQLWCHAR *>(wtext(text)), SQL_NTS);
+        rc = SQLPrepare(st, driverText(text), SQLINTEGER(text.size()));
         if (!ok(rc))
             return fail(SQL_HANDLE_STMT, st);
         SQLSMALLINT expected = 0;
@@ -407,11 +408,11 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs)
             if (rs && !haveResult) {
                 std::vector<ColKind> kinds;
                 for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(ncol); ++c) {
-                    SQLWCHAR name[256] = {0};
+                    SQLCHAR name[512] = {0};
                     SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
                     SQLULEN size = 0;
-                    SQLDescribeColW(st, c, name, SQLSMALLINT(sizeof name / sizeof name[0]), &nameLen, &type, &size, &digits, &nullable);
-                    columns << fromW(name, qMin<qsizetype>(nameLen, 255));
+                    SQLDescribeCol(st, c, name, SQLSMALLINT(sizeof name), &nameLen, &type, &size, &digits, &nullable);
+                    columns << fromDriver0(name);
                     kinds.push_back(kindOf(type));
                 }
                 for (;;) {

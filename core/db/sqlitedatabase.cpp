@@ -11,6 +11,8 @@ namespace {
 
 const int BusyTimeoutMs = 10000;
 
+QString fromFile(const void *p, int bytes) { return textFromUtf8(static_cast<const char *>(p), bytes); }
+
 bool isAscii(const unsigned char *p, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -35,8 +37,8 @@ int noCaseCollate(void *, int n1, const void *v1, int n2, const void *v2)
         }
         return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
     }
-    QString a = QString::fromUtf8(reinterpret_cast<const char *>(p1), n1);
-    QString b = QString::fromUtf8(reinterpret_cast<const char *>(p2), n2);
+    QString a = fromFile(p1, n1);
+    QString b = fromFile(p2, n2);
     int r = a.compare(b, Qt::CaseInsensitive);
     return r == 0 ? 0 : (r < 0 ? -1 : 1);
 }
@@ -68,7 +70,8 @@ bool likeMatch(const std::vector<LikeToken> &pat, const QList<uint> &s)
 
 QString valueText(sqlite3_value *v)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    const unsigned char *text = sqlite3_value_text(v);
+    return fromFile(text, sqlite3_value_bytes(v));
 }
 
 // like(pattern, text [, escape]): LIKE with the same folding as the collation.
@@ -166,7 +169,10 @@ QVariant columnValue(sqlite3_stmt *st, int col)
     }
     case SQLITE_NULL: return QVariant();
     default:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col)));
+    {
+        const unsigned char *text = sqlite3_column_text(st, col);
+        return QVariant(fromFile(text, sqlite3_column_bytes(st, col)));
+    }
     }
 }
 
@@ -406,7 +412,7 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandl
             columns.clear();
             rows.clear();
             for (int c = 0; c < ncol; ++c)
-                columns << QString::fromUtf8(sqlite3_column_name(st, c));
+                columns << fromFile(sqlite3_column_name(st, c), int(qstrlen(sqlite3_column_name(st, c))));
             haveResult = true;
         }
         bool stopped = false;

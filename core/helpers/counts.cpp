@@ -3,10 +3,11 @@
 namespace General {
 namespace {
 
-// Whole number of a short part, as VB's Int(Val()) reads it.
-int wholeValue(const QString &part)
+// Whole number of a part, as VB's Int(Val()) reads it: in floating point, so that a long run
+// of digits grows large instead of overflowing.
+double wholeValue(const QString &part)
 {
-    int v = 0;
+    double v = 0;
     for (QChar c : part) {
         if (c == QLatin1Char(' '))
             continue;

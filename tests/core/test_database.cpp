@@ -94,6 +94,11 @@ private slots:
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("value");
+        // A long text crosses the pieces in which a server hands text over, with multi-byte
+        // characters on the boundaries.
+        QString longText;
+        while (longText.size() < 9000)
+            longText += QStringLiteral("Û中Ø𝄞é");
         const QStringList values = {
             QStringLiteral("l'équipe d'été"),
             QStringLiteral("C:\\temp\\new"),
@@ -102,6 +107,21 @@ private slots:
             QStringLiteral("x' or '1'='1"),
             QStringLiteral("€ 12,50 — ça coûte"),
             QStringLiteral("Éléonore \U0001F600"),
+            // UTF-16 units whose low byte is D8-DB: Latin, Cyrillic, CJK, a surrogate pair.
+            QStringLiteral("CONGÉS D'AOÛT 2026"),
+            QStringLiteral("PLANNING D'AOÛT"),
+            QStringLiteral("Ø Ù Ú Û ǘ"),
+            QStringLiteral("Ә ә Ӛ ӛ — Москва"),
+            QStringLiteral("付款 变化 寛"),
+            QStringLiteral("𝄞 clé de sol"),
+            // Scripts of a French office's clients and staff.
+            QStringLiteral("Łukasz Żółć, Dvořák, Nguyễn Thị Ánh, İstanbul ğş, București ș ț"),
+            QStringLiteral("Équipe Ωmega Ελλάδα"),
+            QStringLiteral("مرحبا שלום"),
+            QStringLiteral("中文 日本語 한국어"),
+            // A leading U+FEFF is text, not a byte-order mark.
+            QString(QChar(0xFEFF)) + QStringLiteral("début"),
+            longText,
         };
         for (const QString &b : QxTest::backends())
             for (int i = 0; i < values.size(); ++i)
@@ -112,14 +132,21 @@ private slots:
         QX_OPEN_BACKEND(false);
         QFETCH(QString, value);
         Db::Database &db = *SharedDatabase;
-        QVERIFY(db.execute(Db::SqlStatement("create table qx_t (id integer, lib " + textColumn(200) + ")")));
+        const QString column = value.size() > 200 ? (DatabaseKind == Db::BackendKind::SqliteFile
+                                                         ? QStringLiteral("text collate ") + QLatin1String(Db::SqliteNoCaseCollation)
+                                                         : QStringLiteral("mediumtext"))
+                                                  : textColumn(200);
+        QVERIFY(db.execute(Db::SqlStatement("create table qx_t (id integer, lib " + column + ")")));
         Db::SqlStatement ins("insert into qx_t (id, lib) values (1, ");
         ins.rawText(value).sql(")");
         QVERIFY2(db.execute(ins), qPrintable(db.lastError().description));
         Db::Recordset rs;
-        QVERIFY(db.query("select lib from qx_t", rs));
+        const QString length = DatabaseKind == Db::BackendKind::SqliteFile ? QStringLiteral("length") : QStringLiteral("char_length");
+        QVERIFY(db.query(Db::SqlStatement("select lib, " + length + "(lib) from qx_t"), rs));
         QCOMPARE(rs.recordCount(), 1);
         QCOMPARE(rs.text(0), value);
+        // The engine holds the text itself, not trailing NULs or a shortened one.
+        QCOMPARE(rs.toInt(1), qint64(value.toUcs4().size()));
         // Found again by equality on the bound value.
         Db::SqlStatement find("select id from qx_t where lib = ");
         find.rawText(value);

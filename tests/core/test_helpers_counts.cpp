@@ -73,6 +73,9 @@ private slots:
         QCOMPARE(HoursBetween(QStringLiteral("09:30"), QStringLiteral("17:00")), 7.5f);
         QCOMPARE(HoursBetween(QStringLiteral("14:00"), QStringLiteral("12:00")), -2.0f);
         QCOMPARE(HoursBetween(QStringLiteral("8:30"), QStringLiteral("09:00")), 0.5f);
+        // A long hour text is a large number, not a wrapped one.
+        QCOMPARE(HoursBetween(QStringLiteral("00:00"), QStringLiteral("99999999999:00")), 99999999999.0f);
+        QCOMPARE(HoursBetween(QStringLiteral("99999999999999999999:30"), QStringLiteral("00:00")), -1e20f);
     }
 };
 QX_TEST(TestHelpersCounts)
