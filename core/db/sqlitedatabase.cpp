@@ -208,8 +208,7 @@ public:
     QString text(int column) const override
     {
         if (inRange(column) && sqlite3_column_type(m_st, column) == SQLITE_TEXT)
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, column)),
-                                     sqlite3_column_bytes(m_st, column));
+            return fromFile(sqlite3_column_text(m_st, column), sqlite3_column_bytes(m_st, column));
         return Value::text(value(column));
     }
     bool dayTime(int column, QDate *day, int *seconds) const override
