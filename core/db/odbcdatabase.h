@@ -18,6 +18,7 @@ public:
     void close() override;
     bool execute(const SqlStatement &stmt) override;
     bool query(const SqlStatement &stmt, Recordset &rs) override;
+    bool queryRows(const SqlStatement &stmt, const RowHandler &handler) override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
     QString databaseName() const override;
     QString dbmsName() const { return m_dbms; }
@@ -27,7 +28,7 @@ protected:
 
 private:
     OdbcDatabase() = default;
-    bool run(const SqlStatement &stmt, Recordset *rs);
+    bool run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler);
 
     void *m_env = nullptr;
     void *m_dbc = nullptr;
@@ -35,6 +36,7 @@ private:
     QString m_dbms;
     QString m_secret; // the password of the connect text, kept out of every message
     qint64 m_rowsAffected = 0;
+    bool m_blockReads = false; // rows fetched in blocks into bound buffers
 };
 
 // Splits "A=1;B={x;y};" into pairs, honouring braces ("}}" inside braces is one "}").

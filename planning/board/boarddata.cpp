@@ -375,71 +375,71 @@ Db::SqlStatement entityStatement(const char *select, const char *column, const Q
     return st;
 }
 
-void readClients(BoardSource &src, const QDate &from, const QDate &to)
+// The records of an entity table that the window's tasks link, each read once, and the
+// positions of each task's ones in link order.
+template <class Record, class Fill>
+void readLinked(const char *linkTable, const char *linkColumn, const char *select, const char *keyColumn,
+                const QDate &from, const QDate &to, QVector<Record> &records, QHash<qint64, QVector<int>> &ofTask, Fill fill)
 {
-    const QVector<QPair<qint64, qint64>> links = readLinks("qx_taches_clients", "noidsoc", from, to);
+    const QVector<QPair<qint64, qint64>> links = readLinks(linkTable, linkColumn, from, to);
     QHash<qint64, QVector<int>> byNumber;
-    NestedSqlText = entityStatement("select s.noidsoc,s.typesoc,s.libsoc,s.sexecont,s.nomcont,"
-                                    " s.prenomcont,s.adrsoc,s.cpsoc,s.villesoc,s.coulfond,s.coultexte,s.noidzone "
-                                    " from qx_societes s", "s.noidsoc", links);
+    NestedSqlText = entityStatement(select, keyColumn, links);
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        LinkedClient l;
-        l.noidsoc = r.toInt(0);
-        l.typesoc = r.toInt(1);
-        l.libsoc = r.text(2);
-        l.sexecont = r.value(3);
-        l.nomcont = r.text(4);
-        l.prenomcont = r.text(5);
-        l.adrsoc = r.text(6);
-        l.cpsoc = r.text(7);
-        l.villesoc = r.text(8);
-        l.back = r.value(9);
-        l.text = r.value(10);
-        l.noidzone = r.value(11);
-        byNumber[l.noidsoc].append(src.clients.size());
-        src.clients.append(l);
+        byNumber[r.toInt(0)].append(records.size());
+        records.append(fill(r));
         return true;
     });
     if (!ok) {
         SharedDatabase->clearError();
-        src.clients.clear();
+        records.clear();
         return;
     }
-    // The original reads each task's clients with no order; the number order is kept here so
+    // The original reads each task's links with no order; the number order is kept here so
     // that both back-ends give the same names and colours.
     for (const auto &l : links)
         for (int i : byNumber.value(l.second))
-            src.taskClients[l.first].append(i);
+            ofTask[l.first].append(i);
+}
+
+void readClients(BoardSource &src, const QDate &from, const QDate &to)
+{
+    readLinked("qx_taches_clients", "noidsoc",
+               "select s.noidsoc,s.typesoc,s.libsoc,s.sexecont,s.nomcont,"
+               " s.prenomcont,s.adrsoc,s.cpsoc,s.villesoc,s.coulfond,s.coultexte,s.noidzone "
+               " from qx_societes s", "s.noidsoc", from, to, src.clients, src.taskClients, [](const Db::RowView &r) {
+                   LinkedClient l;
+                   l.noidsoc = r.toInt(0);
+                   l.typesoc = r.toInt(1);
+                   l.libsoc = r.text(2);
+                   l.sexecont = r.value(3);
+                   l.nomcont = r.text(4);
+                   l.prenomcont = r.text(5);
+                   l.adrsoc = r.text(6);
+                   l.cpsoc = r.text(7);
+                   l.villesoc = r.text(8);
+                   l.back = r.value(9);
+                   l.text = r.value(10);
+                   l.noidzone = r.value(11);
+                   return l;
+               });
 }
 
 void readResources(BoardSource &src, const QDate &from, const QDate &to)
 {
-    const QVector<QPair<qint64, qint64>> links = readLinks("qx_taches_ressources", "noidressource", from, to);
-    QHash<qint64, QVector<int>> byNumber;
-    NestedSqlText = entityStatement("select r.noid,r.typeressource,r.libelle,r.adrressource,r.cpressource,"
-                                    " r.villeressource,r.coulfond,r.coultexte "
-                                    " from qx_ressources r", "r.noid", links);
-    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        LinkedResource l;
-        l.noid = r.toInt(0);
-        l.libelle = r.text(2);
-        l.adr = r.text(3);
-        l.cp = r.text(4);
-        l.ville = r.text(5);
-        l.back = r.value(6);
-        l.text = r.value(7);
-        byNumber[l.noid].append(src.resources.size());
-        src.resources.append(l);
-        return true;
-    });
-    if (!ok) {
-        SharedDatabase->clearError();
-        src.resources.clear();
-        return;
-    }
-    for (const auto &l : links)
-        for (int i : byNumber.value(l.second))
-            src.taskResources[l.first].append(i);
+    readLinked("qx_taches_ressources", "noidressource",
+               "select r.noid,r.typeressource,r.libelle,r.adrressource,r.cpressource,"
+               " r.villeressource,r.coulfond,r.coultexte "
+               " from qx_ressources r", "r.noid", from, to, src.resources, src.taskResources, [](const Db::RowView &r) {
+                   LinkedResource l;
+                   l.noid = r.toInt(0);
+                   l.libelle = r.text(2);
+                   l.adr = r.text(3);
+                   l.cp = r.text(4);
+                   l.ville = r.text(5);
+                   l.back = r.value(6);
+                   l.text = r.value(7);
+                   return l;
+               });
 }
 
 void readPeriodic(BoardSource &src, const QDate &from, const QDate &toExclusive)

@@ -31,7 +31,9 @@ const char *kRuleSelect =
     "select noid, hordeb, horfin, jourfin, periodicite, typequot, jourquot, jourhebdo, jour, typemois, "
     "jourmois, jourfinmois, mois, jourmoisan, moisan, datedeb, datefin from qx_periode where ";
 
-PeriodicityRule ruleFromRow(const Db::Recordset &rs)
+// A rule from a row of kRuleSelect (a fully fetched result or a row being read).
+template <class Row>
+PeriodicityRule ruleFromRow(const Row &rs)
 {
     PeriodicityRule r;
     r.noid = rs.toInt(0);
@@ -49,8 +51,8 @@ PeriodicityRule ruleFromRow(const Db::Recordset &rs)
     r.mois = rs.text(12);
     r.jourmoisan = int(rs.toInt(13));
     r.moisan = int(rs.toInt(14));
-    r.datedeb = rs.isNull(15) ? QDate() : rs.toDate(15);
-    r.datefin = rs.isNull(16) ? QDate() : rs.toDate(16);
+    r.datedeb = rs.isNull(15) ? QDate() : rs.toDateTime(15).date();
+    r.datefin = rs.isNull(16) ? QDate() : rs.toDateTime(16).date();
     return r;
 }
 
@@ -240,27 +242,8 @@ bool ReadRules(Db::Database &db, const Db::SqlStatement &mastersSubquery, QHash<
     st.sql(QStringLiteral("noid in (")).append(mastersSubquery).sql(QStringLiteral(")"));
     const bool ok = db.queryRows(st, [&](const Db::RowView &r) {
         const qint64 id = r.toInt(0);
-        if (rules.contains(id))
-            return true; // the first row of a number wins, as the single read takes the first row
-        PeriodicityRule rule;
-        rule.noid = id;
-        rule.hordeb = r.text(1);
-        rule.horfin = r.text(2);
-        rule.jourfin = int(r.toInt(3));
-        rule.periodicite = int(r.toInt(4));
-        rule.typequot = int(r.toInt(5));
-        rule.jourquot = int(r.toInt(6));
-        rule.jourhebdo = int(r.toInt(7));
-        rule.jour = r.text(8);
-        rule.typemois = int(r.toInt(9));
-        rule.jourmois = int(r.toInt(10));
-        rule.jourfinmois = int(r.toInt(11));
-        rule.mois = r.text(12);
-        rule.jourmoisan = int(r.toInt(13));
-        rule.moisan = int(r.toInt(14));
-        rule.datedeb = r.isNull(15) ? QDate() : r.toDateTime(15).date();
-        rule.datefin = r.isNull(16) ? QDate() : r.toDateTime(16).date();
-        rules.insert(id, rule);
+        if (!rules.contains(id)) // the first row of a number wins, as the single read takes the first row
+            rules.insert(id, ruleFromRow(r));
         return true;
     });
     if (!ok) {
