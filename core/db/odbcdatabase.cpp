@@ -1,6 +1,5 @@
 #include "core/db/odbcdatabase.h"
 
-#include <QHash>
 #include <cstdio>
 #include <sql.h>
 #include <sqlext.h>
@@ -203,38 +202,54 @@ struct ColumnDesc {
 };
 
 // A block of rows fetched at once into bound column buffers (row arrays): the driver fills
-// numbers, dates and texts in one call per block instead of one call per cell. A text longer
-// than its buffer is read whole from its row afterwards.
+// numbers, dates and texts in one call per block instead of one call per cell. Each text
+// buffer holds the longest value its column can hold, so no value comes back cut.
 class BoundBlock : public RowView {
 public:
-    static constexpr SQLULEN Rows = 256;
-    static constexpr SQLLEN TextRoom = 4096; // bytes of a text buffer, its NUL included
+    static constexpr SQLULEN MaxRows = 256;
+    static constexpr SQLULEN BlockBytes = 4 << 20; // buffers of one block, at most
+
+    // The room of a column's buffer; 0 when the column has no bound length (long texts, binary).
+    static SQLLEN width(const ColumnDesc &d)
+    {
+        switch (d.kind) {
+        case ColKind::Integer: return SQLLEN(sizeof(SQLBIGINT));
+        case ColKind::Real: return SQLLEN(sizeof(double));
+        case ColKind::Binary: return 0;
+        default:
+            if (d.timestamp())
+                return SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT));
+            // Up to four bytes a character in UTF-8, and the NUL.
+            return d.size > 0 && d.size <= 65535 ? SQLLEN(d.size * 4 + 4) : 0;
+        }
+    }
+    static bool bindable(const std::vector<ColumnDesc> &cols)
+    {
+        for (const ColumnDesc &d : cols)
+            if (width(d) == 0)
+                return false;
+        return !cols.empty();
+    }
 
     BoundBlock(SQLHSTMT st, const std::vector<ColumnDesc> &cols) : m_st(st), m_cols(cols)
     {
+        SQLULEN rowBytes = 0;
+        for (const ColumnDesc &d : cols)
+            rowBytes += SQLULEN(width(d));
+        m_rows = qBound<SQLULEN>(1, rowBytes ? BlockBytes / rowBytes : MaxRows, MaxRows);
         m_buffers.resize(cols.size());
         m_inds.resize(cols.size());
         m_widths.resize(cols.size());
         for (size_t c = 0; c < cols.size(); ++c) {
-            SQLLEN w = 0;
-            switch (cols[c].kind) {
-            case ColKind::Integer: w = SQLLEN(sizeof(SQLBIGINT)); break;
-            case ColKind::Real: w = SQLLEN(sizeof(double)); break;
-            default:
-                w = cols[c].timestamp() ? SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT))
-                    : cols[c].size > 0 && cols[c].size < SQLULEN(TextRoom / 4) ? SQLLEN(cols[c].size * 4 + 1)
-                                                                                : TextRoom;
-                break;
-            }
-            m_widths[c] = w;
-            m_buffers[c].assign(size_t(w) * Rows, 0);
-            m_inds[c].assign(Rows, 0);
+            m_widths[c] = width(cols[c]);
+            m_buffers[c].assign(size_t(m_widths[c]) * m_rows, 0);
+            m_inds[c].assign(m_rows, 0);
         }
     }
     bool bind()
     {
         if (!ok(SQLSetStmtAttr(m_st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0))
-            || !ok(SQLSetStmtAttr(m_st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(Rows), 0))
+            || !ok(SQLSetStmtAttr(m_st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(m_rows), 0))
             || !ok(SQLSetStmtAttr(m_st, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0)))
             return false;
         for (size_t c = 0; c < m_cols.size(); ++c) {
@@ -247,41 +262,25 @@ public:
         }
         return true;
     }
-    // The next block: false at the end, *failed after an error.
-    bool fetch(bool *failed)
+    enum Fetched { Rows, End, Failed, Cut };
+    // The next block. Cut: a driver gave a text longer than its column says it can hold.
+    Fetched fetch()
     {
         m_fetched = 0;
-        m_long.clear();
         const SQLRETURN rc = SQLFetch(m_st);
         if (rc == SQL_NO_DATA)
-            return false;
-        if (!ok(rc)) {
-            *failed = true;
-            return false;
-        }
-        return true;
+            return End;
+        if (!ok(rc))
+            return Failed;
+        for (size_t c = 0; c < m_cols.size(); ++c)
+            if (m_cols[c].kind == ColKind::Text && !m_cols[c].timestamp())
+                for (SQLULEN i = 0; i < m_fetched; ++i)
+                    if (m_inds[c][i] == SQL_NO_TOTAL || m_inds[c][i] >= m_widths[c])
+                        return Cut;
+        return Rows;
     }
     SQLULEN fetched() const { return m_fetched; }
-    // Makes row i current, reading whole the texts that did not fit their buffers.
-    bool select(SQLULEN i)
-    {
-        m_row = i;
-        m_long.clear();
-        for (size_t c = 0; c < m_cols.size(); ++c) {
-            if (m_cols[c].kind != ColKind::Text || m_cols[c].timestamp())
-                continue;
-            const SQLLEN ind = m_inds[c][i];
-            if (ind != SQL_NO_TOTAL && ind < m_widths[c])
-                continue;
-            if (!ok(SQLSetPos(m_st, SQLSETPOSIROW(i + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
-                return false;
-            QVariant v;
-            if (!readColumn(m_st, SQLUSMALLINT(c + 1), ColKind::Text, v))
-                return false;
-            m_long.insert(int(c), v.toString());
-        }
-        return true;
-    }
+    void select(SQLULEN i) { m_row = i; }
 
     int columnCount() const override { return int(m_cols.size()); }
     bool isNull(int c) const override { return !inRange(c) || m_inds[size_t(c)][m_row] == SQL_NULL_DATA; }
@@ -322,9 +321,6 @@ public:
         const ColumnDesc &d = m_cols[size_t(c)];
         if (d.kind != ColKind::Text || d.timestamp())
             return RowView::text(c);
-        const auto it = m_long.constFind(c);
-        if (it != m_long.constEnd())
-            return *it;
         return fromDriver(cell(c), qsizetype(m_inds[size_t(c)][m_row]));
     }
     bool dayTime(int c, QDate *day, int *seconds) const override
@@ -370,9 +366,9 @@ private:
     std::vector<std::vector<char>> m_buffers;
     std::vector<std::vector<SQLLEN>> m_inds;
     std::vector<SQLLEN> m_widths;
+    SQLULEN m_rows = 1;
     SQLULEN m_fetched = 0;
     SQLULEN m_row = 0;
-    QHash<int, QString> m_long;
 };
 
 // One row read cell by cell.
@@ -506,10 +502,6 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::open(const QString &connectText, DbE
     SQLSMALLINT nameLen = 0;
     if (ok(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &nameLen)))
         d->m_dbms = fromDriver0(name);
-    // Reading long texts again from a row of a block needs these extensions of SQLGetData.
-    SQLUINTEGER getData = 0;
-    if (ok(SQLGetInfo(dbc, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
-        d->m_blockReads = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND) && (getData & SQL_GD_ANY_COLUMN);
     const QString upper = d->m_dbms.toUpper();
     d->m_kind = (upper.contains(QLatin1String("MYSQL")) || upper.contains(QLatin1String("MARIADB"))) ? BackendKind::MySql
                                                                                                     : BackendKind::SqlServer;
@@ -637,22 +629,31 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
                     rows.append(values);
                     return true;
                 };
-                // Rows in blocks into bound buffers where the driver can read a long text again
-                // from a row of a block; else cell by cell.
-                bool blocks = m_blockReads;
-                for (const ColumnDesc &d : cols)
-                    blocks = blocks && d.kind != ColKind::Binary;
+                // Rows in blocks into bound buffers when every column has a bound length; else
+                // cell by cell (long texts, binary values).
+                const bool blocks = BoundBlock::bindable(cols);
                 BoundBlock block(st, blocks ? cols : std::vector<ColumnDesc>());
                 if (blocks && !block.bind())
                     return fail(SQL_HANDLE_STMT, st);
-                bool stopped = false, failed = false;
+                bool stopped = false;
                 while (!stopped) {
                     if (blocks) {
-                        if (!block.fetch(&failed))
+                        const BoundBlock::Fetched f = block.fetch();
+                        if (f == BoundBlock::Failed)
+                            return fail(SQL_HANDLE_STMT, st);
+                        if (f == BoundBlock::Cut) {
+                            SQLFreeHandle(SQL_HANDLE_STMT, st);
+                            DbError e;
+                            e.number = 1;
+                            e.sqlState = QStringLiteral("01004");
+                            e.description = QStringLiteral("a text is longer than its column");
+                            setError(e);
+                            return false;
+                        }
+                        if (f == BoundBlock::End)
                             break;
                         for (SQLULEN i = 0; i < block.fetched() && !stopped; ++i) {
-                            if (!block.select(i))
-                                return fail(SQL_HANDLE_STMT, st);
+                            block.select(i);
                             stopped = !take(block);
                         }
                         continue;
@@ -670,8 +671,6 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
                     }
                     stopped = !take(CellRow(row));
                 }
-                if (failed)
-                    return fail(SQL_HANDLE_STMT, st);
                 if (blocks) {
                     SQLFreeStmt(st, SQL_UNBIND);
                     SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);

@@ -36,7 +36,6 @@ private:
     QString m_dbms;
     QString m_secret; // the password of the connect text, kept out of every message
     qint64 m_rowsAffected = 0;
-    bool m_blockReads = false; // rows fetched in blocks into bound buffers
 };
 
 // Splits "A=1;B={x;y};" into pairs, honouring braces ("}}" inside braces is one "}").

@@ -172,7 +172,7 @@ private slots:
         Db::Database &db = *SharedDatabase;
         const bool file = DatabaseKind == Db::BackendKind::SqliteFile;
         QVERIFY(db.execute(Db::SqlStatement("create table qx_t (id integer, n real, d datetime, lib " + textColumn(40)
-                                            + ", memo " + (file ? QStringLiteral("text") : QStringLiteral("mediumtext")) + ")")));
+                                            + ", memo text)")));
         QString longText;
         while (longText.size() < 6000)
             longText += QStringLiteral("Łódź 中文 Ω ");
