@@ -6,6 +6,8 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/connection/choixbase.h"
+#include "output/apercu.h"
+#include "output/apercupagede.h"
 #include "shell/gesgroupeutil.h"
 #include "shell/intro.h"
 #include "shell/principal.h"
@@ -43,6 +45,8 @@ QMap<QString, WindowGetter> &getters()
         {QStringLiteral("GesUtilisateurs"), [] { return static_cast<QWidget *>(GesUtilisateursInstance.get()); }},
         {QStringLiteral("ChoixBase"), [] { return static_cast<QWidget *>(ChoixBaseInstance.get()); }},
         {QStringLiteral("Intro"), [] { return static_cast<QWidget *>(IntroInstance.get()); }},
+        {QStringLiteral("apercu"), [] { return static_cast<QWidget *>(apercuInstance.get()); }},
+        {QStringLiteral("apercupagede"), [] { return static_cast<QWidget *>(apercupagedeInstance.get()); }},
         // The main window exists for the whole run; the dump never creates a second one.
         {QStringLiteral("Principal"), [] { return static_cast<QWidget *>(PrincipalInstance.peek()); }},
     };

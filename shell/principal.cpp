@@ -12,6 +12,7 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "output/preview/impression.h"
 #include "planning/view/planning.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
@@ -462,6 +463,7 @@ bool Principal::Form_Load()
     CurrentUserIsAdmin = false;
     LoginPassword.clear();
     ShuttingDown = false;
+    Impression::FillPaperSizeTable();
 
     LastPollTime = Clock::now().time().toString(QStringLiteral("HH:mm:ss"));
     LastPollDate = Clock::today().toString(QStringLiteral("dd/MM/yyyy"));

@@ -1,0 +1,89 @@
+#pragma once
+// The page layout of the table preview: the columns fitted to the printable width, the data
+// rows cut into pages of a fixed number of rows, the page header (page number, date, title
+// and the shaded title row), and the drawing of one page on the preview or of a range of
+// pages on the printer. One geometry in twips serves both devices, so a printed page looks
+// like its preview:
+//   header "Page :" n/N at (50, 200), "Date : " on the next line, the title centred at 1000,
+//   the title row at 2000, data rows 300 twips high from 2300, no row lower than the page
+//   height less 1000; the table 200 twips from the left, or centred; never wider than the
+//   printable width less 400.
+
+#include "output/preview/multiline.h"
+#include "output/preview/previewcell.h"
+#include "output/preview/surface.h"
+#include "output/preview/tableau.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace Preview {
+
+constexpr int RowHeight = 300;
+constexpr int TableTop = 2000;
+constexpr int BottomReserve = 1000;
+constexpr int LeftMargin = 200;
+constexpr int WidthReserve = 400;
+// Columns whose widths the layout keeps and fits; further ones keep their own widths.
+constexpr int SavedColumns = 51;
+
+// Data rows on a page of that height: Int((height - 3000) / 300), and at least one.
+int RowsPerPage(int pageHeight);
+// Pages for the data rows (0 for none).
+int PageCount(int dataRows, int rowsPerPage);
+
+class PreviewDocument {
+public:
+    // Filled by the caller: the table as it wants it printed, and its options.
+    Tableau table;                 // re-flowed in place in multi-line mode
+    QString title;                 // a carriage return starts the title's second line
+    bool multiLine = false;        // wrap the cell texts
+    bool noHeaderRow = false;      // do not repeat the title row on each page
+    bool centre = true;            // centre the table across the page
+    QString fontName = Surface::DefaultFontName();
+
+    // The caller's widths and, in multi-line mode, its texts: the layout always starts
+    // from these (the window takes them at its first activation).
+    void keepCallerTable();
+
+    // Fits the columns to the printable width, re-flows multi-line cells for those widths,
+    // and counts the pages.
+    void layout(int pageWidth, int pageHeight);
+
+    // Draws page `page` (after layout): a page beyond the last shows the last one, a page
+    // below 1 the first. scale is the device's size per page twip (1 on paper). Returns the
+    // page drawn, or -1 when no page can be placed (the header alone is drawn).
+    int drawPreviewPage(Surface &surface, int page, double scale, const QDate &today);
+    // Prints pages from..to (after layout) as one run, a new sheet at each page break; the
+    // range is kept within 1..pageCount. False when nothing is printed (no data row) or the
+    // device refused a new sheet.
+    bool printPages(Surface &surface, int from, int to, const QDate &today);
+
+    // Left edge of every row.
+    int tableLeft() const;
+
+    // The state the layout computes.
+    std::array<float, SavedColumns> savedColWidths {};
+    Tableau memo;                  // the caller's table in multi-line mode
+    int pageWidth = 0;
+    int pageHeight = 0;
+    int tableWidth = 0;            // after fitting
+    int unfittedTableWidth = 0;
+    int rowsPerPage = 1;
+    int pageCount = 0;
+    int pageNumber = 0;            // of the page being printed
+
+private:
+    void fitColumns();
+    void drawHeader(Surface &s, int pageShown, double scale, const QDate &today, PreviewCell &cell);
+    void drawRow(Surface &s, int row, int y, bool firstOnPage, PreviewCell &cell);
+
+    std::vector<int> m_reflowWidths;
+    QString m_reflowFont;
+    bool m_reflowed = false;
+    bool m_kept = false;
+};
+
+} // namespace Preview
