@@ -13,6 +13,7 @@
 #include "shell/gesgroupeutil.h"
 #include "shell/rights.h"
 #include "shell/users.h"
+#include "output/liste.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -950,90 +951,6 @@ bool GesUtilisateurs::eventFilter(QObject *o, QEvent *e)
 
 // --- The pick list of groups -----------------------------------------------------------
 
-namespace {
-
-// Stands for the generic list window until one is plugged in through ShowListWindow():
-// the request's rows, its shown columns (kind "*" decoded), Enter or a double-click
-// chooses, Esc leaves nothing chosen.
-class PickList : public QDialog {
-public:
-    explicit PickList(QWidget *owner) : QDialog(owner)
-    {
-        General::ListWindowSetup &p = General::ListWindowParams;
-        p.Chosen = false;
-        setObjectName(QStringLiteral("Liste"));
-        setWindowTitle(p.Caption);
-        ListView1 = new QTreeWidget(this);
-        ListView1->setObjectName(QStringLiteral("ListView1"));
-        ListView1->setRootIsDecorated(false);
-        ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        (new QVBoxLayout(this))->addWidget(ListView1);
-        QStringList titles;
-        for (int c = 0; c < General::ListWindowSetup::Columns; ++c)
-            if (p.Used[c])
-                m_columns << c;
-        for (int c : m_columns)
-            titles << p.Title[c];
-        ListView1->setHeaderLabels(titles);
-        for (int i = 0; i < m_columns.size(); ++i) {
-            ListView1->setColumnWidth(i, twips(p.Width[m_columns[i]]));
-            ListView1->setColumnHidden(i, p.Width[m_columns[i]] == 0);
-        }
-        Db::Recordset rs;
-        if (SharedDatabase && SharedDatabase->query(p.Sql, rs)) {
-            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                auto *it = new QTreeWidgetItem(ListView1);
-                for (int i = 0; i < m_columns.size(); ++i) {
-                    const int c = m_columns[i];
-                    const QString v = rs.text(c);
-                    it->setText(i, p.Kind[c] == QLatin1String("*") ? Codage::DecodeText(v) : v);
-                }
-            }
-        } else if (SharedDatabase) {
-            SharedDatabase->clearError();
-        }
-        connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { choose(); });
-        ListView1->installEventFilter(this);
-    }
-    QTreeWidget *ListView1 = nullptr;
-
-    void choose()
-    {
-        QTreeWidgetItem *it = ListView1->currentItem();
-        if (!it)
-            return;
-        General::ListWindowSetup &p = General::ListWindowParams;
-        for (int i = 0; i < m_columns.size(); ++i)
-            p.Result[m_columns[i]] = it->text(i);
-        p.Chosen = true;
-        accept();
-    }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                choose();
-                return true;
-            }
-        }
-        return QDialog::eventFilter(o, e);
-    }
-
-private:
-    QList<int> m_columns;
-};
-
-} // namespace
-
-std::function<void(QWidget *)> &GesUtilisateurs::ShowListWindow()
-{
-    static std::function<void(QWidget *)> f;
-    return f;
-}
-
 bool GesUtilisateurs::pickGroup(qint64 *number, QString *name)
 {
     General::ListWindowParams = General::NewListWindowSetup();
@@ -1061,14 +978,7 @@ bool GesUtilisateurs::pickGroup(qint64 *number, QString *name)
         where << QStringLiteral("nogroupe <> 0");
     if (!where.isEmpty())
         p.Sql.sql(QStringLiteral(" where ") + where.join(QStringLiteral(" and ")));
-    if (ShowListWindow()) {
-        ShowListWindow()(this);
-    } else {
-        auto *list = new PickList(this);
-        Modal::exec(list);
-        list->deleteLater();
-    }
-    if (!p.Chosen)
+    if (!Liste::Pick(this))
         return false;
     *name = p.Result[0];
     *number = p.Result[1].toLongLong();

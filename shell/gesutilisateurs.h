@@ -29,9 +29,6 @@ public:
     // Opens the resource window on a resource number (empty: a new resource), modally.
     // Set by the resources subsystem; unset, the two resource buttons say it is not there.
     static std::function<void(QWidget *owner, const QString &noid)> &OpenResourceWindow();
-    // Shows the generic list window on General::ListWindowParams, modally. Unset: a plain
-    // list of the request's rows stands in.
-    static std::function<void(QWidget *owner)> &ShowListWindow();
     // Called when the window closes (the main window's JeReviens), except while quitting.
     static std::function<void()> &OnClosed();
 

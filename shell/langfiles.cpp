@@ -6,6 +6,10 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/connection/choixbase.h"
+#include "clients/gescivilites.h"
+#include "clients/gescontrats.h"
+#include "clients/saistables.h"
+#include "output/liste.h"
 #include "output/apercu.h"
 #include "output/apercupagede.h"
 #include "shell/gesgroupeutil.h"
@@ -45,6 +49,10 @@ QMap<QString, WindowGetter> &getters()
         {QStringLiteral("GesUtilisateurs"), [] { return static_cast<QWidget *>(GesUtilisateursInstance.get()); }},
         {QStringLiteral("ChoixBase"), [] { return static_cast<QWidget *>(ChoixBaseInstance.get()); }},
         {QStringLiteral("Intro"), [] { return static_cast<QWidget *>(IntroInstance.get()); }},
+        {QStringLiteral("GesCivilites"), [] { return static_cast<QWidget *>(GesCivilitesInstance.get()); }},
+        {QStringLiteral("GesContrats"), [] { return static_cast<QWidget *>(GesContratsInstance.get()); }},
+        {QStringLiteral("SaisTables"), [] { return static_cast<QWidget *>(SaisTablesInstance.get()); }},
+        {QStringLiteral("Liste"), [] { return static_cast<QWidget *>(ListeInstance.get()); }},
         {QStringLiteral("apercu"), [] { return static_cast<QWidget *>(apercuInstance.get()); }},
         {QStringLiteral("apercupagede"), [] { return static_cast<QWidget *>(apercupagedeInstance.get()); }},
         // The main window exists for the whole run; the dump never creates a second one.

@@ -12,6 +12,8 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "clients/gescivilites.h"
+#include "clients/gescontrats.h"
 #include "output/preview/impression.h"
 #include "planning/view/planning.h"
 #include "shell/adminseed.h"
@@ -105,6 +107,8 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesUtilisateurs"), &GesUtilisateursInstance);
     registerWindow(QStringLiteral("TestLang"), &TestLangInstance);
     registerWindow(QStringLiteral("Planning"), &PlanningInstance);
+    registerWindow(QStringLiteral("GesCivilites"), &GesCivilitesInstance);
+    registerWindow(QStringLiteral("GesContrats"), &GesContratsInstance);
 
     // Windows that report back to the main window.
     ConnectionHooks::JeReviens = [this] { JeReviens(); };

@@ -91,6 +91,23 @@ double TwipsPerPixelY(const QWidget *widget)
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
+double TwipsPerPixelX(const QWidget *widget)
+{
+    const QScreen *screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+int TwipsToPixelsX(const QWidget *widget, int twips)
+{
+    return int(std::lround(twips / TwipsPerPixelX(widget)));
+}
+
+int PixelsToTwipsX(const QWidget *widget, int pixels)
+{
+    return int(std::lround(pixels * TwipsPerPixelX(widget)));
+}
+
 int GetNonClientHeight(const QWidget *form)
 {
     if (!form)

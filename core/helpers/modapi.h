@@ -15,6 +15,10 @@ int GetNonClientHeight(const QWidget *form);
 int GetCaptionHeight(const QWidget *window, const QWidget *control = nullptr);
 // Twips per pixel vertically on the widget's screen (15 at 96 dpi).
 double TwipsPerPixelY(const QWidget *widget);
+double TwipsPerPixelX(const QWidget *widget);
+// Horizontal measures of a window's layout given in twips (column widths), and back.
+int TwipsToPixelsX(const QWidget *widget, int twips);
+int PixelsToTwipsX(const QWidget *widget, int pixels);
 
 // The column headers of a list view (tree or table view) can no longer be clicked, resized
 // or moved; lock false gives them back. Locking twice leaves them locked.

@@ -1,8 +1,7 @@
 #include "planning/board/boardrows.h"
+#include "core/helpers/images.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
-#include <QDir>
-#include <QFileInfo>
 #include "core/connection/registry.h"
 
 namespace BoardData {
@@ -171,27 +170,7 @@ QString BoardCaption(const QString &userResourceLabel, const QString &refreshSta
 
 QImage LoadRowPicture(const QString &folder, const QString &fileName)
 {
-    // A plain file name resolved inside the folder: no separators, no "..", no absolute path.
-    const QString name = fileName.trimmed();
-    if (folder.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QImage();
-    QDir dir(folder);
-    QString found;
-    if (QFileInfo::exists(dir.filePath(name)))
-        found = dir.filePath(name);
-    else {
-        // File names of the original platform compare without regard to case.
-        const QStringList entries = dir.entryList(QDir::Files);
-        for (const QString &e : entries)
-            if (e.compare(name, Qt::CaseInsensitive) == 0) {
-                found = dir.filePath(e);
-                break;
-            }
-    }
-    if (found.isEmpty())
-        return QImage();
-    return QImage(found);
+    return Images::LoadFolderPicture(folder, fileName.trimmed());
 }
 
 bool ApplyStepFilter(BoardState &state)

@@ -1,4 +1,5 @@
 #include "tests/support/testsupport.h"
+#include "clients/gescivilites.h"
 #include "tests/shell/test_principal_fixture.h"
 
 #include "core/clock.h"
@@ -180,9 +181,16 @@ private slots:
         QCOMPARE(StandIn::loads(), 3);
 
         // A window this program does not have yet: the item says so and nothing opens.
-        item(m, "mcivilite")->trigger();
+        item(m, "MenParam")->trigger();
         QCOMPARE(rec.count(), 2);
         QCOMPARE(StandIn::loads(), 3);
+
+        // The civilities editor is the program's own.
+        item(m, "mcivilite")->trigger();
+        QVERIFY(CivilitiesFormOpen);
+        QVERIFY(GesCivilitesInstance.peek() && GesCivilitesInstance.peek()->isVisible());
+        GesCivilitesInstance.release();
+        QVERIFY(!CivilitiesFormOpen);
     }
 
     void planningItemOpensTheBoard()

@@ -1,0 +1,56 @@
+#pragma once
+// Small widget helpers shared by the client windows and their editors.
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace ClientWidgets {
+
+// A report list: one row per record, no tree decoration, rows never edited in place.
+QTreeWidget *ReportList(QWidget *parent, const QString &name, const QStringList &titles);
+// Appends row n (1, 2, ...) with the key "C" followed by n.
+QTreeWidgetItem *AddRow(QTreeWidget *list, const QStringList &texts);
+// The key of a row ("C" + n), empty for none.
+QString RowKey(const QTreeWidgetItem *item);
+
+// A push button with its object name and tool tip; it never acts as the dialog's default.
+QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, const QString &tip = QString());
+// A label with its object name.
+QLabel *Label(QWidget *parent, const QString &name, const QString &caption);
+
+// A small box that shows a colour and lets the user change it with the colour dialog when
+// clicked. Its value is a colour number, red + 256 x green + 65536 x blue.
+class ColourBox : public QFrame {
+    Q_OBJECT
+public:
+    ColourBox(QWidget *parent, const QString &name, const QString &tip = QString());
+    qint32 value() const { return m_value; }
+    void setValue(qint32 value);
+    // Shows the colour dialog on the current colour; a cancelled dialog changes nothing.
+    void choose();
+
+    // The colour dialog (tests put their own answer here): an invalid colour is a cancel.
+    using Chooser = std::function<QColor(const QColor &initial, QWidget *parent)>;
+    static Chooser &chooser();
+
+signals:
+    void changed();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    qint32 m_value = 0;
+};
+
+} // namespace ClientWidgets

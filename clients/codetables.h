@@ -1,0 +1,46 @@
+#pragma once
+// The small code tables of two text columns, code (10) and libelle (60), kept by the
+// code-table editor: job titles, services, sectors, the coded free fields, memo and
+// document types, kinships, skill domains, projects, work contracts and the coded
+// free-data tables. Table names come only from the fixed list below, never from text
+// handed between windows.
+
+#include "core/database.h"
+#include "core/helpers/transaction.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace CodeTables {
+
+constexpr int CodeLength = 10;
+constexpr int LabelLength = 60;
+
+// The tables the editor serves, in the order of its title table.
+QStringList KnownTables();
+// Exact comparison, letter case included.
+bool IsKnownTable(const QString &table);
+// The editor's title: "Fonctions", "Secteurs" ...; the coded free fields take the label of
+// their definition (FreeTableDefs); any other known table "Table ????".
+QString Title(const QString &table);
+
+struct CodeRow {
+    QString code;
+    QString label;
+};
+
+// Every row of the table, as stored, ordered by code (orderByLabel: by label, the order of
+// the windows' drop-down lists). False with errorText on a failed read or an unknown table.
+bool ReadAll(Db::Database &db, const QString &table, QVector<CodeRow> *rows, QString *errorText, bool orderByLabel = false);
+
+// The stored label of a code (typed code trimmed, "/" when empty). found is false when the
+// table has no such code.
+bool ReadLabel(Db::Database &db, const QString &table, const QString &code, QString *label, bool *found, QString *errorText);
+
+// Inserts the code or changes its label, the existence test and the write in one
+// transaction, so that two workstations never store one code twice. ReadFailed: the
+// existence test failed; WriteFailed: the write or the commit.
+Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code, const QString &label, QString *errorText);
+
+} // namespace CodeTables

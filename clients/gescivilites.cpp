@@ -1,0 +1,113 @@
+#include "clients/gescivilites.h"
+
+#include "clients/civilities.h"
+#include "clients/clientwidgets.h"
+#include "core/helpers/formbehaviour.h"
+#include "core/helpers/pictures.h"
+#include "core/msgbox.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace ClientWidgets;
+
+GesCivilites::GesCivilites(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("GesCivilites"));
+    setWindowTitle(QStringLiteral("Gestion des Civilités"));
+    static const char *names[3] = {"Monsieur", "Madame", "Mademoiselle"};
+    auto *frames = new QHBoxLayout;
+    for (int n = 0; n < 3; ++n) {
+        const QString who = QString::fromLatin1(names[n]);
+        Frm_Sexe[n] = new QGroupBox(this);
+        Frm_Sexe[n]->setObjectName(QStringLiteral("Frm_Sexe_%1").arg(n));
+        Images[n] = new QLabel(Frm_Sexe[n]);
+        Images[n]->setObjectName(QStringLiteral("Image%1").arg(n + 1));
+        Images[n]->setPixmap(Pictures::pixmap(Pictures::civilityPortrait(n), 32));
+        Racc[n] = new QLineEdit(Frm_Sexe[n]);
+        Racc[n]->setObjectName(QStringLiteral("Racc_%1").arg(n));
+        Racc[n]->setMaxLength(CivilitiesTable::ShortLength);
+        Racc[n]->setToolTip(QStringLiteral("Saisissez l'abréviation pour ") + who);
+        Comp[n] = new QLineEdit(Frm_Sexe[n]);
+        Comp[n]->setObjectName(QStringLiteral("Comp_%1").arg(n));
+        Comp[n]->setMaxLength(CivilitiesTable::LongLength);
+        Comp[n]->setMinimumWidth(Comp[n]->fontMetrics().averageCharWidth() * 20);
+        Comp[n]->setToolTip(QStringLiteral("Saisissez le nom long pour '") + who + QLatin1Char('\''));
+        auto *g = new QGridLayout(Frm_Sexe[n]);
+        g->addWidget(Images[n], 0, 0, 2, 1, Qt::AlignTop);
+        g->addWidget(Label(Frm_Sexe[n], QStringLiteral("Lbl_Court_%1").arg(n), QStringLiteral("Court")), 0, 1);
+        g->addWidget(Racc[n], 0, 2);
+        g->addWidget(Label(Frm_Sexe[n], QStringLiteral("Lbl_Long_%1").arg(n), QStringLiteral("Long")), 1, 1);
+        g->addWidget(Comp[n], 1, 2);
+        frames->addWidget(Frm_Sexe[n]);
+        FormBehaviour::installSelectAllOnEntry(Racc[n]);
+        FormBehaviour::installSelectAllOnEntry(Comp[n]);
+    }
+    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"),
+                     QStringLiteral("Cliquez ici pour valider les modifications de civilités"));
+    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"),
+                     QStringLiteral("Cliquez ici pour quitter la définition des civilités"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Valider);
+    buttons->addWidget(Quitter);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(frames);
+    main->addLayout(buttons);
+
+    const QList<QWidget *> order = {Racc[0], Comp[0], Racc[1], Comp[1], Racc[2], Comp[2], Valider, Quitter};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    // Esc in the first short form closes without saving; elsewhere it goes back a field.
+    FormBehaviour::installFieldNavigation({Racc[0], Comp[0], Racc[1], Comp[1], Racc[2], Comp[2]}, [this] { Quitter_Click(); });
+    connect(Valider, &QPushButton::clicked, this, &GesCivilites::Valider_Click);
+    connect(Quitter, &QPushButton::clicked, this, &GesCivilites::Quitter_Click);
+}
+
+void GesCivilites::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (Activated)
+        return;
+    ShowCivilities();
+    Activated = true;
+    Racc[0]->setFocus();
+}
+
+void GesCivilites::ShowCivilities()
+{
+    for (int n = 0; n < 3; ++n) {
+        Racc[n]->setText(Civilities[0][n]);
+        Comp[n]->setText(Civilities[1][n]);
+    }
+}
+
+bool GesCivilites::SaveCivilities()
+{
+    std::array<QString, 3> shortForms, longForms;
+    for (int n = 0; n < 3; ++n) {
+        shortForms[n] = Racc[n]->text();
+        longForms[n] = Comp[n]->text();
+    }
+    if (SharedDatabase && CivilitiesTable::Save(*SharedDatabase, shortForms, longForms) == Tx::Outcome::Done)
+        return true;
+    Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour de la table civilite"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+    return false;
+}
+
+void GesCivilites::Valider_Click()
+{
+    if (SaveCivilities())
+        Quitter_Click();
+}
+
+void GesCivilites::Quitter_Click()
+{
+    close();
+    deleteLater();
+}

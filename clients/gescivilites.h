@@ -1,0 +1,38 @@
+#pragma once
+// The civilities editor: the short and long forms of the three civilities, written to
+// qx_civilites and applied at once to Civilities. Opened without being modal from the
+// main window's menu.
+
+#include "core/sharedstate.h"
+#include "core/windowref.h"
+#include <QWidget>
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class GesCivilites : public QWidget {
+    Q_OBJECT
+public:
+    explicit GesCivilites(QWidget *parent = nullptr);
+
+    std::array<QGroupBox *, 3> Frm_Sexe {};
+    std::array<QLabel *, 3> Images {};   // Image1, Image2, Image3
+    std::array<QLineEdit *, 3> Racc {};
+    std::array<QLineEdit *, 3> Comp {};
+    QPushButton *Valider = nullptr;
+    QPushButton *Quitter = nullptr;
+    bool Activated = false;
+
+    void ShowCivilities();
+    bool SaveCivilities();
+    void Valider_Click();
+    void Quitter_Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+};
+
+inline WindowRef<GesCivilites> GesCivilitesInstance(&CivilitiesFormOpen);

@@ -1,0 +1,52 @@
+#pragma once
+// The code-table editor: every code of one small table (code, label), a new code or a new
+// label for an existing one, and a code handed back to the opener by a double-click.
+// Opened modally through Open(), whose table name must be one of CodeTables::KnownTables().
+
+#include "core/windowref.h"
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class SaisTables : public QDialog {
+    Q_OBJECT
+public:
+    explicit SaisTables(QWidget *parent = nullptr);
+
+    // The calling contract: DialogResult emptied, the table in Tag, a modal show over
+    // owner, the instance released. Returns DialogResult: the code double-clicked, or empty.
+    static QString Open(QWidget *owner, const QString &table);
+
+    QString Tag;          // the table name, set by the opener before the show
+    QString TableName;    // copied from Tag at the first activation
+    bool Activated = false;
+    bool LoadFailed = false;
+
+    QTreeWidget *ListView1 = nullptr;
+    QLineEdit *code = nullptr;
+    QLineEdit *libelle = nullptr;
+    QPushButton *Valider = nullptr;
+    QPushButton *Supprimer = nullptr;
+    QPushButton *Abandonner = nullptr;
+    QPushButton *Quitter = nullptr;
+
+    void LoadCodeTable();
+    void ReadCode();
+    void SaveCode();
+    void UpdateValidateButton();
+
+    void ListView1_Click();
+    void ListView1_DblClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void codeLeft();
+};
+
+inline WindowRef<SaisTables> SaisTablesInstance;

@@ -1,0 +1,346 @@
+#include "tests/support/testsupport.h"
+#include "tests/support/testdb.h"
+#include "tests/clients/clientsfixture.h"
+#include "clients/civilities.h"
+#include "clients/codetables.h"
+#include "clients/contracttypes.h"
+#include "clients/gescivilites.h"
+#include "clients/gescontrats.h"
+#include "clients/saistables.h"
+#include "core/modal.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace ClientsFixture;
+
+namespace {
+
+QStringList rows(QTreeWidget *l, int column = 0)
+{
+    QStringList out;
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+        out << l->topLevelItem(i)->text(column);
+    return out;
+}
+
+void pick(QTreeWidget *l, const QString &first)
+{
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+        if (l->topLevelItem(i)->text(0) == first)
+            l->setCurrentItem(l->topLevelItem(i));
+}
+
+// Types into a box and leaves it with Enter, as a user does.
+void typeAndEnter(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->setText(text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+Db::SqlStatement labelOf(const QString &table, const QString &code)
+{
+    Db::SqlStatement s(QStringLiteral("select libelle from ") + table + QStringLiteral(" where code = "));
+    s.rawText(code);
+    return s;
+}
+
+} // namespace
+
+class TestCodeTables : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { flush(); }
+    void cleanupTestCase() { QxTest::closeSharedDatabase(); }
+
+    void titles()
+    {
+        FreeTableDefs[0][1] = QStringLiteral("Réseau");
+        FreeTableDefs[0][3].clear();
+        QCOMPARE(CodeTables::Title(QStringLiteral("qx_secteurs")), QStringLiteral("Secteurs"));
+        QCOMPARE(CodeTables::Title(QStringLiteral("qx_libre2")), QStringLiteral("Réseau"));
+        QCOMPARE(CodeTables::Title(QStringLiteral("qx_libre4")), QString());
+        QCOMPARE(CodeTables::Title(QStringLiteral("qx_tabledonne2")), QStringLiteral("Table ????"));
+        QVERIFY(!CodeTables::IsKnownTable(QStringLiteral("QX_SECTEURS")));
+        QVERIFY(!CodeTables::IsKnownTable(QStringLiteral("qx_secteurs; drop table qx_societes")));
+    }
+
+    // The editor: new code, label of an existing one, Valider's rule, Esc, Enter, and the
+    // code handed back by a double-click.
+    void editorWindow_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void editorWindow()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(insertRow(QStringLiteral("qx_secteurs"), {{QStringLiteral("code"), QStringLiteral("IND")}, {QStringLiteral("libelle"), QStringLiteral("Industrie")}}));
+        QxTest::MsgRecorder rec;
+        QString picked = QStringLiteral("?");
+        {
+            QxTest::ModalDriver drive([&](QWidget *w) {
+                auto *e = qobject_cast<SaisTables *>(w);
+                QVERIFY(e);
+                QCOMPARE(e->windowTitle(), QStringLiteral("Secteurs"));
+                QCOMPARE(rows(e->ListView1), QStringList{QStringLiteral("IND")});
+                QVERIFY(!e->Valider->isEnabled() && !e->Supprimer->isEnabled());
+                QCOMPARE(e->focusWidget(), e->code);
+
+                // A new code, typed with spaces, and a label with an apostrophe and accents.
+                typeAndEnter(e->code, QStringLiteral("  agr "));
+                QVERIFY(e->code->isEnabled());
+                for (const QString &blank : {QStringLiteral("  "), QStringLiteral("/")}) {
+                    e->libelle->setText(blank);
+                    QVERIFY(!e->Valider->isEnabled());
+                }
+                e->libelle->setText(QStringLiteral("L'agriculture \\ Ø中"));
+                QVERIFY(e->Valider->isEnabled());
+                e->Valider->click();
+                QCOMPARE(rows(e->ListView1), (QStringList{QStringLiteral("agr"), QStringLiteral("IND")}));
+                QCOMPARE(e->code->text(), QString());
+                QCOMPARE(e->focusWidget(), e->code);
+
+                // An existing code: its label is shown and the code locked; saving changes the label.
+                typeAndEnter(e->code, QStringLiteral("IND"));
+                QVERIFY(!e->code->isEnabled());
+                QCOMPARE(e->libelle->text(), QStringLiteral("Industrie"));
+                QCOMPARE(e->focusWidget(), e->libelle);
+                e->libelle->setText(QStringLiteral("Industrie lourde"));
+                e->Valider->click();
+                QCOMPARE(rows(e->ListView1, 1), (QStringList{QStringLiteral("L'agriculture \\ Ø中"), QStringLiteral("Industrie lourde")}));
+
+                // Esc in the label abandons; Esc in the code only moves back.
+                typeAndEnter(e->code, QStringLiteral("IND"));
+                QTest::keyClick(e->libelle, Qt::Key_Escape);
+                QVERIFY(e->code->isEnabled());
+                QCOMPARE(e->code->text(), QString());
+                QVERIFY(e->isVisible());
+
+                // Enter in the list loads the code and hands nothing back; a double-click does.
+                pick(e->ListView1, QStringLiteral("agr"));
+                QTest::keyClick(e->ListView1, Qt::Key_Return);
+                QCOMPARE(e->code->text(), QStringLiteral("agr"));
+                QVERIFY(!e->code->isEnabled());
+                QVERIFY(e->isVisible());
+                pick(e->ListView1, QStringLiteral("IND"));
+                e->ListView1_DblClick();
+            });
+            picked = SaisTables::Open(nullptr, QStringLiteral("qx_secteurs"));
+        }
+        QCOMPARE(picked, QStringLiteral("IND"));
+        QCOMPARE(text(labelOf(QStringLiteral("qx_secteurs"), QStringLiteral("agr"))), QStringLiteral("L'agriculture \\ Ø中"));
+        QCOMPARE(text(labelOf(QStringLiteral("qx_secteurs"), QStringLiteral("IND"))), QStringLiteral("Industrie lourde"));
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_secteurs")), 2);
+        QCOMPARE(rec.count(), 0);
+
+        // Quitter and Esc in the list hand nothing back.
+        for (int way = 0; way < 2; ++way) {
+            QxTest::ModalDriver drive([way](QWidget *w) {
+                auto *e = qobject_cast<SaisTables *>(w);
+                pick(e->ListView1, QStringLiteral("IND"));
+                if (way == 0)
+                    e->Quitter->click();
+                else
+                    QTest::keyClick(e->ListView1, Qt::Key_Escape);
+            });
+            QCOMPARE(SaisTables::Open(nullptr, QStringLiteral("qx_secteurs")), QString());
+        }
+    }
+
+    // A table name outside the editor's list is never run: the editor says so and closes.
+    void unknownTableIsRefused()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QxTest::MsgRecorder rec;
+        bool loadFailed = false;
+        QxTest::ModalDriver drive([&](QWidget *w) { loadFailed = qobject_cast<SaisTables *>(w)->LoadFailed; });
+        QCOMPARE(SaisTables::Open(nullptr, QStringLiteral("qx_societes")), QString());
+        QVERIFY(loadFailed);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Table de codes inconnue : qx_societes")});
+        QCOMPARE(rec.messages().first().title, QStringLiteral("Erreur"));
+    }
+
+    // Two workstations adding the same codes at once store each code once.
+    void sameCodeFromTwoStations_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void sameCodeFromTwoStations()
+    {
+        QX_OPEN_BACKEND(true);
+        const int failures = raceTwoStations(8, [](Db::Database &db, int station, int i) {
+            return CodeTables::SaveCode(db, QStringLiteral("qx_fonctions"), QStringLiteral("F%1").arg(i),
+                                        QStringLiteral("Poste %1").arg(station), nullptr) == Tx::Outcome::Done;
+        });
+        QCOMPARE(failures, 0);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_fonctions")), 8);
+        QCOMPARE(count(Db::SqlStatement("select count(distinct code) from qx_fonctions")), 8);
+    }
+
+    // Civilities: trimmed in the table, as typed in memory; a missing row comes back; a
+    // failed save changes nothing.
+    void civilities_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void civilities()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(exec(Db::SqlStatement("delete from qx_civilites where numero = 2")));
+        QxTest::MsgRecorder rec;
+        QPointer<GesCivilites> w = GesCivilitesInstance.get();
+        CivilitiesFormOpen = true;
+        w->show();
+        QCOMPARE(w->Racc[0]->text(), Civilities[0][0]);
+        w->Racc[0]->setText(QStringLiteral(" M. "));
+        w->Comp[1]->setText(QStringLiteral("Mad'ame"));
+        w->Racc[2]->setText(QString());
+        w->Comp[2]->setText(QStringLiteral("Demoiselle Ø"));
+        w->Valider->click();
+        flush();
+        QVERIFY(!w);
+        QVERIFY(!CivilitiesFormOpen);
+        QCOMPARE(text(Db::SqlStatement("select racc from qx_civilites where numero = 0")), QStringLiteral("M."));
+        QCOMPARE(text(Db::SqlStatement("select comp from qx_civilites where numero = 1")), QStringLiteral("Mad'ame"));
+        QCOMPARE(text(Db::SqlStatement("select racc from qx_civilites where numero = 2")), QStringLiteral("/"));
+        QCOMPARE(text(Db::SqlStatement("select comp from qx_civilites where numero = 2")), QStringLiteral("Demoiselle Ø"));
+        QCOMPARE(Civilities[0][0], QStringLiteral(" M. "));
+        QCOMPARE(Civilities[0][2], QString());
+        QCOMPARE(rec.count(), 0);
+
+        // Esc in the first short form closes without saving; elsewhere it goes back.
+        w = GesCivilitesInstance.get();
+        w->show();
+        w->Comp[1]->setFocus();
+        QTest::keyClick(w->Comp[1], Qt::Key_Escape);
+        QCOMPARE(w->focusWidget(), w->Racc[1]);
+        w->Racc[0]->setFocus();
+        w->Racc[0]->setText(QStringLiteral("X"));
+        QTest::keyClick(w->Racc[0], Qt::Key_Escape);
+        flush();
+        QVERIFY(!w);
+        QCOMPARE(text(Db::SqlStatement("select racc from qx_civilites where numero = 0")), QStringLiteral("M."));
+
+        // A failing write keeps the window, the typed values and the forms in memory.
+        QVERIFY(exec(Db::SqlStatement("drop table qx_civilites")));
+        w = GesCivilitesInstance.get();
+        w->show();
+        w->Racc[1]->setText(QStringLiteral("Mme2"));
+        w->Valider->click();
+        flush();
+        QVERIFY(w);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la mise à jour de la table civilite")});
+        QCOMPARE(w->Racc[1]->text(), QStringLiteral("Mme2"));
+        QCOMPARE(Civilities[0][1], QStringLiteral("Mme"));
+        GesCivilitesInstance.release();
+        Civilities[0][0] = QStringLiteral("Mr");
+        Civilities[0][2] = QStringLiteral("Mle");
+        Civilities[1][1] = QStringLiteral("Madame");
+        Civilities[1][2] = QStringLiteral("Mademoiselle");
+    }
+
+    void contractTypes_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void contractTypes()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{QStringLiteral("code"), QStringLiteral("OLD")}, {QStringLiteral("libelle"), QStringLiteral("Ancien")}, {QStringLiteral("duree"), 40}}));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(insertRow(QStringLiteral("qx_contratsoc"), {{QStringLiteral("noidsoc"), i + 1}, {QStringLiteral("codecontrat"), QStringLiteral("old")}}));
+        QxTest::MsgRecorder rec;
+        QPointer<GesContrats> w = GesContratsInstance.get();
+        ContractTypesFormOpen = true;
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des contrats Clients"));
+        QCOMPARE(w->DureeContrat->count(), 13);
+        QCOMPARE(rows(w->ListView1, 2), QStringList{QStringLiteral("/")}); // duration outside 0..12
+        QCOMPARE(w->focusWidget(), w->ListView1);
+
+        // A new type: the code kept as typed, nothing else filled, Supprimer off.
+        typeAndEnter(w->CodeContrat, QStringLiteral(" MAINT "));
+        QVERIFY(!w->CodeContrat->isEnabled() && w->Valider->isEnabled() && !w->Supprimer->isEnabled());
+        QCOMPARE(w->focusWidget(), w->LibContrat);
+        QCOMPARE(w->DureeContrat->currentIndex(), 0);
+        w->Valider->click();
+        QCOMPARE(rec.texts().last(), QStringLiteral("Le libellé est obligatoire"));
+        w->LibContrat->setText(QStringLiteral("Maintenance l'été"));
+        w->DureeContrat->setCurrentIndex(12);
+        w->Valider->click();
+        QCOMPARE(rows(w->ListView1), (QStringList{QStringLiteral("MAINT"), QStringLiteral("OLD")}));
+        QCOMPARE(rows(w->ListView1, 2), (QStringList{QStringLiteral("illimité"), QStringLiteral("/")}));
+        QCOMPARE(count(Db::SqlStatement("select duree from qx_contrats where code = 'MAINT'")), 12);
+
+        // A stored type with a duration outside the list shows "/".
+        pick(w->ListView1, QStringLiteral("OLD"));
+        QTest::keyClick(w->ListView1, Qt::Key_Return);
+        QCOMPARE(w->LibContrat->text(), QStringLiteral("Ancien"));
+        QCOMPARE(w->DureeContrat->currentIndex(), 0);
+        QVERIFY(w->Supprimer->isEnabled());
+
+        // In use by three contracts (stored in another letter case): refused, nothing deleted.
+        rec.clear();
+        w->Supprimer->click();
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.messages()[0].text, QStringLiteral("Supprimer ce code contrat ?"));
+        QCOMPARE(rec.messages()[0].defaultButton, int(Msg::Default2));
+        QVERIFY(rec.messages()[1].text.startsWith(QStringLiteral("Ce code est utilisé 3 fois.\r\n")));
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_contrats where code = 'OLD'")), 1);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_contratsoc")), 3);
+
+        // Unused: asked once, deleted, the editor reset.
+        pick(w->ListView1, QStringLiteral("MAINT"));
+        w->ListView1_DblClick();
+        rec.clear();
+        rec.answer(Msg::ResNo);
+        w->Supprimer->click();
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_contrats")), 2);
+        w->Supprimer->click();
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rows(w->ListView1), QStringList{QStringLiteral("OLD")});
+        QVERIFY(w->CodeContrat->isEnabled());
+
+        // Esc in the label resets; Esc in the list closes.
+        typeAndEnter(w->CodeContrat, QStringLiteral("NEW"));
+        QTest::keyClick(w->LibContrat, Qt::Key_Escape);
+        QVERIFY(w->CodeContrat->isEnabled());
+        QTest::keyClick(w->ListView1, Qt::Key_Escape);
+        flush();
+        QVERIFY(!w);
+        QVERIFY(!ContractTypesFormOpen);
+    }
+
+    // Opening from a client window closes the window of the menu and shows a modal one.
+    void contractTypesFromAClientWindow()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QPointer<GesContrats> menuWindow = GesContratsInstance.get();
+        ContractTypesFormOpen = true;
+        menuWindow->show();
+        bool modalShown = false;
+        {
+            QxTest::ModalDriver drive([&](QWidget *w) {
+                modalShown = w != menuWindow && qobject_cast<GesContrats *>(w) != nullptr;
+                QVERIFY(ContractTypesFormOpen);
+                static_cast<GesContrats *>(w)->Quitter_Click();
+            });
+            GesContrats::OpenModal(nullptr);
+        }
+        flush();
+        QVERIFY(modalShown);
+        QVERIFY(!menuWindow);
+        QVERIFY(!ContractTypesFormOpen);
+    }
+
+    void pictures()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(insertRow(QStringLiteral("qx_secteurs"), {{QStringLiteral("code"), QStringLiteral("IND")}, {QStringLiteral("libelle"), QStringLiteral("Industrie")}}));
+        QxTest::ModalDriver drive([](QWidget *w) {
+            QVERIFY(!QxTest::saveWindowPicture(w, QStringLiteral("saistables")).isEmpty());
+            static_cast<SaisTables *>(w)->Quitter->click();
+        });
+        SaisTables::Open(nullptr, QStringLiteral("qx_secteurs"));
+        GesCivilites *c = GesCivilitesInstance.get();
+        QVERIFY(!QxTest::saveWindowPicture(c, QStringLiteral("gescivilites")).isEmpty());
+        GesCivilitesInstance.release();
+        GesContrats *g = GesContratsInstance.get();
+        QVERIFY(!QxTest::saveWindowPicture(g, QStringLiteral("gescontrats")).isEmpty());
+        GesContratsInstance.release();
+    }
+};
+QX_TEST(TestCodeTables)
+#include "test_codetables.moc"
