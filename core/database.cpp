@@ -152,23 +152,20 @@ QVariant Recordset::value(int column) const
 
 QVariant Recordset::value(const QString &name) const { return value(columnIndex(name)); }
 
-QString Recordset::text(int column) const
+namespace Value {
+QString text(const QVariant &v)
 {
-    QVariant v = value(column);
     if (v.isNull())
         return QString(QLatin1String(""));
     if (v.typeId() == QMetaType::Double) {
         // Whole numbers read as "12", not "12.0", as the original's text conversion gave.
-        double d = v.toDouble();
-        return QString::number(d, 'g', 15);
+        return QString::number(v.toDouble(), 'g', 15);
     }
     return v.toString();
 }
-QString Recordset::text(const QString &name) const { return text(columnIndex(name)); }
 
-qint64 Recordset::toInt(int column) const
+qint64 toInt(const QVariant &v)
 {
-    QVariant v = value(column);
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Double)
@@ -179,18 +176,66 @@ qint64 Recordset::toInt(int column) const
         r = qint64(v.toString().trimmed().toDouble());
     return r;
 }
-qint64 Recordset::toInt(const QString &name) const { return toInt(columnIndex(name)); }
 
-double Recordset::toDouble(int column) const
+double toDouble(const QVariant &v)
 {
-    QVariant v = value(column);
     if (v.isNull())
         return 0.0;
     bool ok = false;
     double d = v.toDouble(&ok);
     return ok ? d : 0.0;
 }
+} // namespace Value
+
+QString Recordset::text(int column) const { return Value::text(value(column)); }
+QString Recordset::text(const QString &name) const { return text(columnIndex(name)); }
+qint64 Recordset::toInt(int column) const { return Value::toInt(value(column)); }
+qint64 Recordset::toInt(const QString &name) const { return toInt(columnIndex(name)); }
+double Recordset::toDouble(int column) const { return Value::toDouble(value(column)); }
 double Recordset::toDouble(const QString &name) const { return toDouble(columnIndex(name)); }
+
+bool RowView::dayTime(int column, QDate *day, int *seconds) const
+{
+    const QDateTime dt = DateCodec::decode(value(column));
+    *day = dt.date();
+    *seconds = dt.isValid() ? dt.time().msecsSinceStartOfDay() / 1000 : 0;
+    return dt.isValid();
+}
+
+QDateTime RowView::toDateTime(int column) const
+{
+    QDate d;
+    int s = 0;
+    if (!dayTime(column, &d, &s))
+        return QDateTime();
+    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(s * 1000));
+}
+
+namespace {
+// The rows of a fully fetched result, one at a time.
+class RecordsetRow : public RowView {
+public:
+    explicit RecordsetRow(const QVariantList *row) : m_row(row) {}
+    int columnCount() const override { return m_row->size(); }
+    QVariant value(int column) const override
+    {
+        return column >= 0 && column < m_row->size() ? m_row->at(column) : QVariant();
+    }
+private:
+    const QVariantList *m_row;
+};
+} // namespace
+
+bool Database::queryRows(const SqlStatement &stmt, const RowHandler &handler)
+{
+    Recordset rs;
+    if (!query(stmt, rs))
+        return false;
+    for (const QVariantList &row : rs.rows())
+        if (!handler(RecordsetRow(&row)))
+            break;
+    return true;
+}
 
 QDateTime Recordset::toDateTime(int column) const { return DateCodec::decode(value(column)); }
 QDateTime Recordset::toDateTime(const QString &name) const { return toDateTime(columnIndex(name)); }

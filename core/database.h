@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace Db {
@@ -117,6 +118,33 @@ private:
     int m_pos = 0;
 };
 
+// The typed reads of one stored value, as Recordset and RowView give them.
+namespace Value {
+QString text(const QVariant &v);      // null -> ""; a whole double without ".0"
+qint64 toInt(const QVariant &v);      // null -> 0
+double toDouble(const QVariant &v);   // null -> 0.0
+}
+
+// One row of a result while it is being read: for bulk readers that turn rows straight into
+// records of their own, without a fully fetched result in memory. Reads by position give
+// what Recordset's typed reads give for the same value.
+class RowView {
+public:
+    virtual ~RowView() = default;
+    virtual int columnCount() const = 0;
+    virtual QVariant value(int column) const = 0;   // out of range: null
+    virtual bool isNull(int column) const { return value(column).isNull(); }
+    virtual QString text(int column) const { return Value::text(value(column)); }
+    virtual qint64 toInt(int column) const { return Value::toInt(value(column)); }
+    virtual double toDouble(int column) const { return Value::toDouble(value(column)); }
+    // A date-time column through the codec, split into its day and its seconds since
+    // midnight; false (day invalid) when the value is null or not a date.
+    virtual bool dayTime(int column, QDate *day, int *seconds) const;
+    QDateTime toDateTime(int column) const;
+};
+// Called once per row, in the result's order; false stops the reading (not a failure).
+using RowHandler = std::function<bool(const RowView &row)>;
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -129,6 +157,9 @@ public:
     virtual bool execute(const SqlStatement &stmt) = 0;
     // Runs a query and fetches every row. False on failure (rs is left empty).
     virtual bool query(const SqlStatement &stmt, Recordset &rs) = 0;
+    // Runs a query and hands every row to the handler as it is read, without keeping the
+    // result. False on failure (the error is pending; rows already handed stay handed).
+    virtual bool queryRows(const SqlStatement &stmt, const RowHandler &handler);
     // Rows changed by the last execute.
     virtual qint64 rowsAffected() const = 0;
     // The name of the database the connection works in (the file path on SQLite,

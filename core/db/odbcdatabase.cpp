@@ -1,5 +1,6 @@
 #include "core/db/odbcdatabase.h"
 
+#include <cstdio>
 #include <sql.h>
 #include <sqlext.h>
 #include <vector>
@@ -187,6 +188,199 @@ bool readColumn(SQLHSTMT st, SQLUSMALLINT col, ColKind kind, QVariant &out)
     return false;
 }
 
+// A column of a result as it is described, and how a bound read takes it.
+struct ColumnDesc {
+    ColKind kind = ColKind::Text;
+    SQLSMALLINT type = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    bool timestamp() const
+    {
+        return type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP || type == SQL_TYPE_DATE || type == SQL_DATE;
+    }
+    bool dateOnly() const { return type == SQL_TYPE_DATE || type == SQL_DATE; }
+};
+
+// A block of rows fetched at once into bound column buffers (row arrays): the driver fills
+// numbers, dates and texts in one call per block instead of one call per cell. Each text
+// buffer holds the longest value its column can hold, so no value comes back cut.
+class BoundBlock : public RowView {
+public:
+    static constexpr SQLULEN MaxRows = 256;
+    static constexpr SQLULEN BlockBytes = 4 << 20; // buffers of one block, at most
+
+    // The room of a column's buffer; 0 when the column has no bound length (long texts, binary).
+    static SQLLEN width(const ColumnDesc &d)
+    {
+        switch (d.kind) {
+        case ColKind::Integer: return SQLLEN(sizeof(SQLBIGINT));
+        case ColKind::Real: return SQLLEN(sizeof(double));
+        case ColKind::Binary: return 0;
+        default:
+            if (d.timestamp())
+                return SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT));
+            // Up to four bytes a character in UTF-8, and the NUL.
+            return d.size > 0 && d.size <= 65535 ? SQLLEN(d.size * 4 + 4) : 0;
+        }
+    }
+    static bool bindable(const std::vector<ColumnDesc> &cols)
+    {
+        for (const ColumnDesc &d : cols)
+            if (width(d) == 0)
+                return false;
+        return !cols.empty();
+    }
+
+    BoundBlock(SQLHSTMT st, const std::vector<ColumnDesc> &cols) : m_st(st), m_cols(cols)
+    {
+        SQLULEN rowBytes = 0;
+        for (const ColumnDesc &d : cols)
+            rowBytes += SQLULEN(width(d));
+        m_rows = qBound<SQLULEN>(1, rowBytes ? BlockBytes / rowBytes : MaxRows, MaxRows);
+        m_buffers.resize(cols.size());
+        m_inds.resize(cols.size());
+        m_widths.resize(cols.size());
+        for (size_t c = 0; c < cols.size(); ++c) {
+            m_widths[c] = width(cols[c]);
+            m_buffers[c].assign(size_t(m_widths[c]) * m_rows, 0);
+            m_inds[c].assign(m_rows, 0);
+        }
+    }
+    bool bind()
+    {
+        if (!ok(SQLSetStmtAttr(m_st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0))
+            || !ok(SQLSetStmtAttr(m_st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(m_rows), 0))
+            || !ok(SQLSetStmtAttr(m_st, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0)))
+            return false;
+        for (size_t c = 0; c < m_cols.size(); ++c) {
+            const SQLSMALLINT cType = m_cols[c].kind == ColKind::Integer ? SQL_C_SBIGINT
+                                      : m_cols[c].kind == ColKind::Real  ? SQL_C_DOUBLE
+                                      : m_cols[c].timestamp()            ? SQL_C_TYPE_TIMESTAMP
+                                                                         : TextCType;
+            if (!ok(SQLBindCol(m_st, SQLUSMALLINT(c + 1), cType, m_buffers[c].data(), m_widths[c], m_inds[c].data())))
+                return false;
+        }
+        return true;
+    }
+    enum Fetched { Rows, End, Failed, Cut };
+    // The next block. Cut: a driver gave a text longer than its column says it can hold.
+    Fetched fetch()
+    {
+        m_fetched = 0;
+        const SQLRETURN rc = SQLFetch(m_st);
+        if (rc == SQL_NO_DATA)
+            return End;
+        if (!ok(rc))
+            return Failed;
+        for (size_t c = 0; c < m_cols.size(); ++c)
+            if (m_cols[c].kind == ColKind::Text && !m_cols[c].timestamp())
+                for (SQLULEN i = 0; i < m_fetched; ++i)
+                    if (m_inds[c][i] == SQL_NO_TOTAL || m_inds[c][i] >= m_widths[c])
+                        return Cut;
+        return Rows;
+    }
+    SQLULEN fetched() const { return m_fetched; }
+    void select(SQLULEN i) { m_row = i; }
+
+    int columnCount() const override { return int(m_cols.size()); }
+    bool isNull(int c) const override { return !inRange(c) || m_inds[size_t(c)][m_row] == SQL_NULL_DATA; }
+    QVariant value(int c) const override
+    {
+        if (isNull(c))
+            return QVariant();
+        const ColumnDesc &d = m_cols[size_t(c)];
+        switch (d.kind) {
+        case ColKind::Integer: return QVariant(qint64(*reinterpret_cast<const SQLBIGINT *>(cell(c))));
+        case ColKind::Real: return QVariant(*reinterpret_cast<const double *>(cell(c)));
+        default:
+            if (d.timestamp())
+                return QVariant(timestampText(c));
+            return QVariant(text(c));
+        }
+    }
+    qint64 toInt(int c) const override
+    {
+        if (isNull(c))
+            return 0;
+        if (m_cols[size_t(c)].kind == ColKind::Integer)
+            return *reinterpret_cast<const SQLBIGINT *>(cell(c));
+        return RowView::toInt(c);
+    }
+    double toDouble(int c) const override
+    {
+        if (isNull(c))
+            return 0.0;
+        if (m_cols[size_t(c)].kind == ColKind::Real)
+            return *reinterpret_cast<const double *>(cell(c));
+        return RowView::toDouble(c);
+    }
+    QString text(int c) const override
+    {
+        if (isNull(c))
+            return QString(QLatin1String(""));
+        const ColumnDesc &d = m_cols[size_t(c)];
+        if (d.kind != ColKind::Text || d.timestamp())
+            return RowView::text(c);
+        return fromDriver(cell(c), qsizetype(m_inds[size_t(c)][m_row]));
+    }
+    bool dayTime(int c, QDate *day, int *seconds) const override
+    {
+        if (!isNull(c) && m_cols[size_t(c)].timestamp()) {
+            const auto *t = reinterpret_cast<const SQL_TIMESTAMP_STRUCT *>(cell(c));
+            const QDate d(t->year, t->month, t->day);
+            if (d.isValid() && t->hour < 24 && t->minute < 60 && t->second < 60) {
+                *day = d;
+                *seconds = t->hour * 3600 + t->minute * 60 + t->second;
+                return true;
+            }
+        }
+        return RowView::dayTime(c, day, seconds);
+    }
+
+private:
+    bool inRange(int c) const { return c >= 0 && size_t(c) < m_cols.size(); }
+    const char *cell(int c) const { return m_buffers[size_t(c)].data() + size_t(m_widths[size_t(c)]) * m_row; }
+    // The text the driver gives for the value: "yyyy-mm-dd" for a date, "yyyy-mm-dd hh:mm:ss"
+    // (and the fraction the column keeps) for a date and time.
+    QString timestampText(int c) const
+    {
+        const auto *t = reinterpret_cast<const SQL_TIMESTAMP_STRUCT *>(cell(c));
+        char buf[48];
+        if (m_cols[size_t(c)].dateOnly()) {
+            std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", int(t->year), unsigned(t->month), unsigned(t->day));
+        } else {
+            const int n = std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02u:%02u:%02u", int(t->year), unsigned(t->month),
+                                        unsigned(t->day), unsigned(t->hour), unsigned(t->minute), unsigned(t->second));
+            const int digits = qBound(0, int(m_cols[size_t(c)].digits), 9);
+            if (digits > 0 && n > 0) {
+                char frac[16];
+                std::snprintf(frac, sizeof frac, "%09u", unsigned(t->fraction));
+                std::snprintf(buf + n, sizeof buf - size_t(n), ".%.*s", digits, frac);
+            }
+        }
+        return QString::fromLatin1(buf);
+    }
+
+    SQLHSTMT m_st;
+    std::vector<ColumnDesc> m_cols;
+    std::vector<std::vector<char>> m_buffers;
+    std::vector<std::vector<SQLLEN>> m_inds;
+    std::vector<SQLLEN> m_widths;
+    SQLULEN m_rows = 1;
+    SQLULEN m_fetched = 0;
+    SQLULEN m_row = 0;
+};
+
+// One row read cell by cell.
+class CellRow : public RowView {
+public:
+    explicit CellRow(const QVariantList &row) : m_row(row) {}
+    int columnCount() const override { return m_row.size(); }
+    QVariant value(int c) const override { return c >= 0 && c < m_row.size() ? m_row.at(c) : QVariant(); }
+private:
+    const QVariantList &m_row;
+};
+
 } // namespace
 
 QList<QPair<QString, QString>> parseConnectText(const QString &text)
@@ -334,17 +528,22 @@ QString OdbcDatabase::databaseName() const
     return fromDriver0(buf);
 }
 
-bool OdbcDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr); }
+bool OdbcDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr, nullptr); }
 
-bool OdbcDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullptr); }
+bool OdbcDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullptr, nullptr); }
 
 bool OdbcDatabase::query(const SqlStatement &stmt, Recordset &rs)
 {
     rs = Recordset();
-    return run(stmt, &rs);
+    return run(stmt, &rs, nullptr);
 }
 
-bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs)
+bool OdbcDatabase::queryRows(const SqlStatement &stmt, const RowHandler &handler)
+{
+    return run(stmt, nullptr, &handler);
+}
+
+bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler)
 {
     if (!m_dbc) {
         DbError e;
@@ -405,17 +604,60 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs)
         SQLSMALLINT ncol = 0;
         SQLNumResultCols(st, &ncol);
         if (ncol > 0) {
-            if (rs && !haveResult) {
-                std::vector<ColKind> kinds;
+            if ((rs || handler) && !haveResult) {
+                std::vector<ColumnDesc> cols;
                 for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(ncol); ++c) {
                     SQLCHAR name[512] = {0};
                     SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
                     SQLULEN size = 0;
                     SQLDescribeCol(st, c, name, SQLSMALLINT(sizeof name), &nameLen, &type, &size, &digits, &nullable);
                     columns << fromDriver0(name);
-                    kinds.push_back(kindOf(type));
+                    ColumnDesc d;
+                    d.kind = kindOf(type);
+                    d.type = type;
+                    d.size = size;
+                    d.digits = digits;
+                    cols.push_back(d);
                 }
-                for (;;) {
+                auto take = [&](const RowView &row) {
+                    if (handler)
+                        return (*handler)(row);
+                    QVariantList values;
+                    values.reserve(ncol);
+                    for (int c = 0; c < ncol; ++c)
+                        values << row.value(c);
+                    rows.append(values);
+                    return true;
+                };
+                // Rows in blocks into bound buffers when every column has a bound length; else
+                // cell by cell (long texts, binary values).
+                const bool blocks = BoundBlock::bindable(cols);
+                BoundBlock block(st, blocks ? cols : std::vector<ColumnDesc>());
+                if (blocks && !block.bind())
+                    return fail(SQL_HANDLE_STMT, st);
+                bool stopped = false;
+                while (!stopped) {
+                    if (blocks) {
+                        const BoundBlock::Fetched f = block.fetch();
+                        if (f == BoundBlock::Failed)
+                            return fail(SQL_HANDLE_STMT, st);
+                        if (f == BoundBlock::Cut) {
+                            SQLFreeHandle(SQL_HANDLE_STMT, st);
+                            DbError e;
+                            e.number = 1;
+                            e.sqlState = QStringLiteral("01004");
+                            e.description = QStringLiteral("a text is longer than its column");
+                            setError(e);
+                            return false;
+                        }
+                        if (f == BoundBlock::End)
+                            break;
+                        for (SQLULEN i = 0; i < block.fetched() && !stopped; ++i) {
+                            block.select(i);
+                            stopped = !take(block);
+                        }
+                        continue;
+                    }
                     rc = SQLFetch(st);
                     if (rc == SQL_NO_DATA) break;
                     if (!ok(rc)) return fail(SQL_HANDLE_STMT, st);
@@ -423,11 +665,19 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs)
                     row.reserve(ncol);
                     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(ncol); ++c) {
                         QVariant v;
-                        if (!readColumn(st, c, kinds[c - 1], v))
+                        if (!readColumn(st, c, cols[c - 1].kind, v))
                             return fail(SQL_HANDLE_STMT, st);
                         row << v;
                     }
-                    rows.append(row);
+                    stopped = !take(CellRow(row));
+                }
+                if (blocks) {
+                    SQLFreeStmt(st, SQL_UNBIND);
+                    SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+                }
+                if (stopped) {
+                    SQLFreeHandle(SQL_HANDLE_STMT, st);
+                    return true;
                 }
                 haveResult = true;
             }

@@ -18,6 +18,7 @@ public:
     void close() override;
     bool execute(const SqlStatement &stmt) override;
     bool query(const SqlStatement &stmt, Recordset &rs) override;
+    bool queryRows(const SqlStatement &stmt, const RowHandler &handler) override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
     QString databaseName() const override;
     QString dbmsName() const { return m_dbms; }
@@ -27,7 +28,7 @@ protected:
 
 private:
     OdbcDatabase() = default;
-    bool run(const SqlStatement &stmt, Recordset *rs);
+    bool run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler);
 
     void *m_env = nullptr;
     void *m_dbc = nullptr;

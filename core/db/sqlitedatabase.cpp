@@ -176,6 +176,74 @@ QVariant columnValue(sqlite3_stmt *st, int col)
     }
 }
 
+// The current row of a statement being stepped, read in place.
+class StatementRow : public RowView {
+public:
+    explicit StatementRow(sqlite3_stmt *st) : m_st(st), m_count(sqlite3_column_count(st)) {}
+    int columnCount() const override { return m_count; }
+    QVariant value(int column) const override { return inRange(column) ? columnValue(m_st, column) : QVariant(); }
+    bool isNull(int column) const override { return !inRange(column) || sqlite3_column_type(m_st, column) == SQLITE_NULL; }
+    qint64 toInt(int column) const override
+    {
+        if (!inRange(column))
+            return 0;
+        switch (sqlite3_column_type(m_st, column)) {
+        case SQLITE_INTEGER: return sqlite3_column_int64(m_st, column);
+        case SQLITE_FLOAT: return qint64(sqlite3_column_double(m_st, column));
+        case SQLITE_NULL: return 0;
+        default: return Value::toInt(value(column));
+        }
+    }
+    double toDouble(int column) const override
+    {
+        if (!inRange(column))
+            return 0.0;
+        switch (sqlite3_column_type(m_st, column)) {
+        case SQLITE_INTEGER: return double(sqlite3_column_int64(m_st, column));
+        case SQLITE_FLOAT: return sqlite3_column_double(m_st, column);
+        case SQLITE_NULL: return 0.0;
+        default: return Value::toDouble(value(column));
+        }
+    }
+    QString text(int column) const override
+    {
+        if (inRange(column) && sqlite3_column_type(m_st, column) == SQLITE_TEXT)
+            return fromFile(sqlite3_column_text(m_st, column), sqlite3_column_bytes(m_st, column));
+        return Value::text(value(column));
+    }
+    bool dayTime(int column, QDate *day, int *seconds) const override
+    {
+        // The stored form "yyyy-mm-dd hh:mm:ss", read from the bytes; anything else through the codec.
+        if (inRange(column) && sqlite3_column_type(m_st, column) == SQLITE_TEXT && sqlite3_column_bytes(m_st, column) == 19) {
+            const unsigned char *c = sqlite3_column_text(m_st, column);
+            if (c[4] == '-' && c[7] == '-' && c[10] == ' ' && c[13] == ':' && c[16] == ':') {
+                auto dig = [c](int i, int n) {
+                    int r = 0;
+                    for (int k = 0; k < n; ++k) {
+                        if (c[i + k] < '0' || c[i + k] > '9')
+                            return -1;
+                        r = r * 10 + (c[i + k] - '0');
+                    }
+                    return r;
+                };
+                const QDate d(dig(0, 4), dig(5, 2), dig(8, 2));
+                const int h = dig(11, 2), m = dig(14, 2), sec = dig(17, 2);
+                if (d.isValid() && h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60) {
+                    *day = d;
+                    *seconds = h * 3600 + m * 60 + sec;
+                    return true;
+                }
+            }
+        }
+        return RowView::dayTime(column, day, seconds);
+    }
+
+private:
+    bool inRange(int column) const { return column >= 0 && column < m_count; }
+    sqlite3_stmt *m_st;
+    int m_count;
+};
+
 DbError makeError(sqlite3 *db, int code)
 {
     DbError e;
@@ -225,7 +293,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
 
     std::unique_ptr<SqliteDatabase> d(new SqliteDatabase);
     d->m_path = path;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One connection is used by one thread at a time: no per-call mutexes.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         err = makeError(d->m_db, rc);
@@ -270,22 +339,30 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
         err = d->lastError();
         return nullptr;
     }
+    // A page cache of up to 64 MB: a board month with its history stays in memory between
+    // reloads instead of being read from the file again (pages are taken as they are read).
+    d->rawExecute(QStringLiteral("PRAGMA cache_size = -65536"));
     d->clearError();
     d->resetStatementCount();
     return d;
 }
 
-bool SqliteDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr); }
+bool SqliteDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr, nullptr); }
 
-bool SqliteDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullptr); }
+bool SqliteDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullptr, nullptr); }
 
 bool SqliteDatabase::query(const SqlStatement &stmt, Recordset &rs)
 {
     rs = Recordset();
-    return run(stmt, &rs);
+    return run(stmt, &rs, nullptr);
 }
 
-bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs)
+bool SqliteDatabase::queryRows(const SqlStatement &stmt, const RowHandler &handler)
+{
+    return run(stmt, nullptr, &handler);
+}
+
+bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler)
 {
     if (!m_db) {
         DbError e;
@@ -337,7 +414,16 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs)
                 columns << fromFile(sqlite3_column_name(st, c), int(qstrlen(sqlite3_column_name(st, c))));
             haveResult = true;
         }
+        bool stopped = false;
+        const StatementRow view(st);
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (handler && ncol > 0) {
+                if (!(*handler)(view)) {
+                    stopped = true;
+                    break;
+                }
+                continue;
+            }
             if (!collect)
                 continue;
             QVariantList row;
@@ -346,7 +432,7 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs)
                 row << columnValue(st, c);
             rows.append(row);
         }
-        if (rc != SQLITE_DONE) {
+        if (rc != SQLITE_DONE && !stopped) {
             DbError e = makeError(m_db, rc);
             sqlite3_finalize(st);
             if (sqlite3_get_autocommit(m_db))

@@ -19,6 +19,7 @@ public:
     void close() override;
     bool execute(const SqlStatement &stmt) override;
     bool query(const SqlStatement &stmt, Recordset &rs) override;
+    bool queryRows(const SqlStatement &stmt, const RowHandler &handler) override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
     QString databaseName() const override { return m_path; }
 
@@ -27,7 +28,7 @@ protected:
 
 private:
     SqliteDatabase() = default;
-    bool run(const SqlStatement &stmt, Recordset *rs);
+    bool run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler);
     DbError errorFromCode(int code) const;
 
     sqlite3 *m_db = nullptr;

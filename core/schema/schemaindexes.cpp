@@ -25,7 +25,7 @@ QVector<IndexDef> buildIndexes()
     return {
         // The board's and the statistics' joins from a task to its parts, and the look-ups.
         ix("qx_taches_desc", {"noid"}), ix("qx_taches_desc", {"noidper"}), ix("qx_taches_desc", {"noidtache"}),
-        ix("qx_taches_dates", {"noid"}), ix("qx_taches_dates", {"datedeb"}),
+        ix("qx_taches_dates", {"noid"}), ix("qx_taches_dates", {"datedeb"}), ix("qx_taches_dates", {"datefin"}),
         ix("qx_taches_ressources", {"noid"}), ix("qx_taches_ressources", {"noidressource"}),
         ix("qx_taches_clients", {"noid"}), ix("qx_taches_clients", {"noidsoc"}),
         ix("qx_taches_couts", {"noidtache"}),

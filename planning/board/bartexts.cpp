@@ -1,5 +1,7 @@
 #include "planning/board/bartexts.h"
+#include "planning/board/tabplanning.h"
 #include "core/sharedstate.h"
+#include <cmath>
 
 namespace BoardData {
 
@@ -59,6 +61,8 @@ namespace {
 // the regional decimal separator.
 QString countText(double v)
 {
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v)); // the common case, without a conversion of the double
     QString s = QString::number(v, 'g', 15);
     return s.replace(QLatin1Char('.'), DecimalSeparator);
 }
@@ -84,6 +88,12 @@ QString DurationText(const QVariant &days, const QVariant &hours)
         text += countText(h) + QStringLiteral(" heure") + (h > 1 ? QStringLiteral("s") : QString());
     }
     return text;
+}
+
+void SetBarDateTexts(const BoardBar &b, BarTextPieces &p)
+{
+    p.StartDateText = QStringLiteral("Début : ") + BoardDateText(b.start.date()) + QLatin1Char(' ') + BoardTimeText(b.start.time());
+    p.EndDateText = QStringLiteral("Fin : ") + BoardDateText(b.shownEndDate()) + QLatin1Char(' ') + b.shownEndTime();
 }
 
 } // namespace BoardData

@@ -42,4 +42,8 @@ QString BuildPhraseText(const QString &phrase, const BarTextPieces &pieces);
 // "2 jours 1 heure" from a slice's day and hour counts (null or <= 0 counts give nothing).
 QString DurationText(const QVariant &days, const QVariant &hours);
 
+struct BoardBar;
+// A and B of a bar: "Début : dd/mm/yyyy hh:mm" and "Fin : ..." after the 24:00 rule.
+void SetBarDateTexts(const BoardBar &bar, BarTextPieces &pieces);
+
 } // namespace BoardData

@@ -1,33 +1,15 @@
 #include "planning/board/boarddata.h"
 #include "planning/board/bartexts.h"
-#include "planning/board/prospects.h"
+#include "planning/periodicity/periodicity_workingtime.h"
 #include "core/clock.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 
+#include <algorithm>
+
 namespace BoardData {
 
 namespace {
-
-struct CatalogueEntry {
-    QString label;
-    qint64 back = 0, text = 0;
-    bool hasBack = false, hasText = false;
-};
-
-struct LinkedClient {
-    qint64 noidsoc = 0;
-    qint64 typesoc = 0;
-    QString libsoc, nomcont, prenomcont, adrsoc, cpsoc, villesoc;
-    QVariant sexecont, noidzone;
-    QVariant back, text;
-};
-
-struct LinkedResource {
-    qint64 noid = 0;
-    QString libelle, adr, cp, ville;
-    QVariant back, text;
-};
 
 // Codes compare as the database does: trimmed, without regard to case.
 QString codeKey(const QString &code)
@@ -36,33 +18,62 @@ QString codeKey(const QString &code)
     return (t.isEmpty() ? QStringLiteral("/") : t).toCaseFolded();
 }
 
+// Seconds from a fixed origin, so that periods compare as integers.
+qint64 dayTimeKey(const QDate &d, int seconds) { return d.toJulianDay() * 86400 + seconds; }
+
 // One read of a small catalogue into a map; the first row of a key counts. A failed read
 // leaves the map empty, as a failed look-up would.
-template <typename KeyFn>
-QHash<QString, CatalogueEntry> readCatalogue(const char *sql, KeyFn key, bool withColours)
+template <typename Key, typename KeyFn>
+QHash<Key, CatalogueEntry> readCatalogue(const char *sql, KeyFn key, bool withColours)
 {
-    QHash<QString, CatalogueEntry> map;
+    QHash<Key, CatalogueEntry> map;
     NestedSqlText = Db::SqlStatement(sql);
-    Db::Recordset rs;
-    if (!SharedDatabase->query(NestedSqlText, rs)) {
-        SharedDatabase->clearError();
-        return map;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString k = key(rs);
+    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+        const Key k = key(r);
         if (map.contains(k))
-            continue;
+            return true;
         CatalogueEntry e;
-        e.label = rs.text(1);
+        e.label = r.text(1);
         if (withColours) {
-            e.hasBack = !rs.isNull(2);
-            e.back = rs.toInt(2);
-            e.hasText = !rs.isNull(3);
-            e.text = rs.toInt(3);
+            e.hasBack = !r.isNull(2);
+            e.back = r.toInt(2);
+            e.hasText = !r.isNull(3);
+            e.text = r.toInt(3);
         }
         map.insert(k, e);
+        return true;
+    });
+    if (!ok) {
+        SharedDatabase->clearError();
+        map.clear();
     }
     return map;
+}
+
+// Look-ups by a stored code: each distinct text is folded once.
+class CodeLookup {
+public:
+    explicit CodeLookup(const QHash<QString, CatalogueEntry> &map) : m_map(map) {}
+    const CatalogueEntry *find(const QString &code)
+    {
+        auto it = m_seen.constFind(code);
+        if (it != m_seen.constEnd())
+            return *it;
+        const QString k = codeKey(code);
+        const auto found = m_map.constFind(k);
+        const CatalogueEntry *e = k == QLatin1String("/") || found == m_map.constEnd() ? nullptr : &*found;
+        m_seen.insert(code, e);
+        return e;
+    }
+private:
+    const QHash<QString, CatalogueEntry> &m_map;
+    QHash<QString, const CatalogueEntry *> m_seen;
+};
+
+const CatalogueEntry *findNumber(const QHash<qint64, CatalogueEntry> &map, qint64 k)
+{
+    const auto it = map.constFind(k);
+    return it == map.constEnd() ? nullptr : &*it;
 }
 
 void setColours(BoardBar &b, const QVariant &back, const QVariant &text)
@@ -94,31 +105,36 @@ void appendListed(QString &list, const QString &value)
     list += value;
 }
 
-void setDateTexts(const BoardBar &b, BarTextPieces &p)
+Db::SqlStatement overlapTest(const QDate &from, const QDate &to, const QString &t)
 {
-    p.StartDateText = QStringLiteral("Début : ") + BoardDateText(b.start.date()) + QLatin1Char(' ') + BoardTimeText(b.start.time());
-    p.EndDateText = QStringLiteral("Fin : ") + BoardDateText(b.shownEndDate()) + QLatin1Char(' ') + b.shownEndTime();
+    // For a slice whose start is not after its end this is the Parts' three-way test (starts in
+    // the period, ends in it, or spans it), in a form that an index on the end date serves.
+    Db::SqlStatement s;
+    s.sql(QStringLiteral(" and ") + t + QStringLiteral(".datefin >= ")).date(from);
+    s.sql(QStringLiteral(" and ") + t + QStringLiteral(".datedeb <= ")).date(to);
+    return s;
 }
 
-// Slice bounds repeat (round hours of a few weeks): each distinct text is decoded once.
-QDateTime readDateTime(const Db::Recordset &rs, int column, QHash<QString, QDateTime> &cache)
+Db::SqlStatement masterTest(const QString &d)
 {
-    const QVariant v = rs.value(column);
-    if (v.typeId() != QMetaType::QString)
-        return Db::DateCodec::decode(v);
-    const QString s = v.toString();
-    const auto hit = cache.constFind(s);
-    if (hit != cache.constEnd())
-        return *hit;
-    return *cache.insert(s, Db::DateCodec::decode(v));
+    return Db::SqlStatement(QStringLiteral(" and ") + d + QStringLiteral(".noidper > 0 and (") + d
+                            + QStringLiteral(".origine is null or ") + d + QStringLiteral(".origine = 1)"));
 }
 
-// The tasks that touch the period (or are periodic masters), as a sub-query of task numbers.
+// The tasks that touch the window or are periodic masters, as a sub-query of task numbers.
 Db::SqlStatement taskSubquery(const QDate &from, const QDate &to)
 {
-    Db::SqlStatement s("select d2.noid from qx_taches_desc d2,qx_taches_dates t2 where d2.noid = t2.noid ");
-    s.append(BoardPeriodTest(from, to, QStringLiteral("d2"), QStringLiteral("t2")));
+    Db::SqlStatement s("select t2.noid from qx_taches_dates t2 where 1 = 1 ");
+    s.append(overlapTest(from, to, QStringLiteral("t2")));
+    s.sql(QStringLiteral(" union select d2.noid from qx_taches_desc d2 where 1 = 1 ")).append(masterTest(QStringLiteral("d2")));
     return s;
+}
+
+// The numbers of the periodic masters.
+Db::SqlStatement mastersSubquery()
+{
+    Db::SqlStatement s("select d3.noidper from qx_taches_desc d3 where 1 = 1 ");
+    return s.append(masterTest(QStringLiteral("d3")));
 }
 
 void appendClauses(Db::SqlStatement &st, std::initializer_list<const Db::SqlStatement *> clauses)
@@ -154,7 +170,9 @@ const char *const SelectedFields =
     " d.noidtache,d.urgence,d.codeprojet,d.commentaire,d.codeconge,t.noiddate,"
     " d.blocage,d.noidper,d.origine,d.noidprospect,d.noalerte,";
 
-Db::SqlStatement mainStatement(const BoardState &state, const QDate &from, const QDate &to)
+// One branch of the bar statement: the presentation's tables, joins and filters, then the
+// period part. The rows come in no order and may repeat: the reader sorts and removes them.
+Db::SqlStatement branch(const BoardState &state, const Db::SqlStatement &period)
 {
     const BoardFilterClauses &c = state.clauses;
     const bool clientJoin = !c.ClientTypeClause.isEmpty() || !c.SectorClause.isEmpty() || !c.StepClientList.isEmpty()
@@ -163,7 +181,7 @@ Db::SqlStatement mainStatement(const BoardState &state, const QDate &from, const
     Db::SqlStatement st;
     switch (state.BoardPresentation) {
     case 1:
-        st.sql(QStringLiteral("select distinct d.noid as nntache,c.noidsoc,'//',t.datedeb,t.datefin,"));
+        st.sql(QStringLiteral("select d.noid as nntache,c.noidsoc,'//',t.datedeb,t.datefin,"));
         st.sql(QLatin1String(SelectedFields));
         st.sql(QStringLiteral("s.noidzone as noidzone,t.nbjours, t.nbheures,d.blocadm "
                               " from qx_taches_desc d,qx_taches_dates t,qx_taches_clients c,qx_societes s "
@@ -172,11 +190,10 @@ Db::SqlStatement mainStatement(const BoardState &state, const QDate &from, const
         if (resourceJoin)
             appendResourceExists(st, c);
         appendClauses(st, {&c.TaskTypeClause, &c.ProjectClause, &c.ZoneClause, &c.UrgencyClause, &c.DoneStateClause});
-        st.append(BoardPeriodTest(from, to));
-        st.sql(QStringLiteral(" order by c.noidsoc,d.noid,t.datedeb"));
+        st.append(period);
         break;
     case 2:
-        st.sql(QStringLiteral("select distinct d.noid as nntache,d.noidtache as lid,'//',t.datedeb,t.datefin,"));
+        st.sql(QStringLiteral("select d.noid as nntache,d.noidtache as lid,'//',t.datedeb,t.datefin,"));
         st.sql(QLatin1String(SelectedFields));
         st.sql(QStringLiteral("0 as noidzone,t.nbjours, t.nbheures,d.blocadm "
                               " from qx_taches_desc d,qx_taches_dates t "
@@ -187,11 +204,10 @@ Db::SqlStatement mainStatement(const BoardState &state, const QDate &from, const
         if (clientJoin)
             appendClientExists(st, c, true, true);
         appendClauses(st, {&c.UrgencyClause, &c.DoneStateClause});
-        st.append(BoardPeriodTest(from, to));
-        st.sql(QStringLiteral(" order by d.noidtache,d.noid,t.datedeb"));
+        st.append(period);
         break;
     default:
-        st.sql(QStringLiteral("select distinct d.noid as nntache,r.noid,r.libelle,t.datedeb,t.datefin,"));
+        st.sql(QStringLiteral("select d.noid as nntache,r.noid,r.libelle,t.datedeb,t.datefin,"));
         st.sql(QLatin1String(SelectedFields));
         st.sql(QStringLiteral("0 as noidzone,t.nbjours, t.nbheures,d.blocadm "
                               " from qx_taches_desc d,qx_taches_dates t,qx_taches_ressources e,qx_ressources r"
@@ -200,154 +216,444 @@ Db::SqlStatement mainStatement(const BoardState &state, const QDate &from, const
             appendClientExists(st, c, true, true);
         appendClauses(st, {&c.UrgencyClause});
         st.sql(QStringLiteral(" and e.noidressource = r.noid "));
-        st.append(BoardPeriodTest(from, to));
+        st.append(period);
         appendClauses(st, {&c.ResourceTypeClause, &c.TaskTypeClause, &c.ResourceClause, &c.ProjectClause,
                            &c.DoneStateClause});
-        st.sql(QStringLiteral(" order by r.noid,d.noid,t.datedeb"));
         break;
     }
     return st;
 }
 
-QHash<qint64, QVector<LinkedClient>> readClients(const QDate &from, const QDate &to)
+// The slices of the window, then the periodic masters of any date, in one statement.
+Db::SqlStatement mainStatement(const BoardState &state, const QDate &from, const QDate &to)
 {
-    QHash<qint64, QVector<LinkedClient>> out;
-    // The original reads each task's clients with no order; the number order is kept here so
+    Db::SqlStatement st = branch(state, overlapTest(from, to, QStringLiteral("t")));
+    st.sql(QStringLiteral(" union all "));
+    st.append(branch(state, masterTest(QStringLiteral("d"))));
+    return st;
+}
+
+// Slice bounds repeat (round hours of a few weeks): each distinct value is made once.
+struct DateCache {
+    QHash<qint64, QDateTime> values;
+    bool read(const Db::RowView &r, int column, QDateTime &out, qint64 &key)
+    {
+        QDate day;
+        int seconds = 0;
+        if (!r.dayTime(column, &day, &seconds)) {
+            out = QDateTime();
+            key = 0;
+            return false;
+        }
+        key = dayTimeKey(day, seconds);
+        auto it = values.constFind(key);
+        if (it == values.constEnd())
+            it = values.insert(key, QDateTime(day, QTime::fromMSecsSinceStartOfDay(seconds * 1000)));
+        out = *it;
+        return true;
+    }
+};
+
+bool readRecords(const Db::SqlStatement &st, QVector<SourceRecord> &out)
+{
+    DateCache dates;
+    auto code = [](const Db::RowView &r, int c) { return r.isNull(c) ? QStringLiteral("/") : r.text(c); };
+    return SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
+        SourceRecord s;
+        s.task = r.toInt(0);
+        s.rowKey = r.toInt(1);
+        s.rowLabel = r.text(2);
+        dates.read(r, 3, s.start, s.startKey);
+        dates.read(r, 4, s.end, s.endKey);
+        s.taskType = r.toInt(5);
+        // Null codes count as none rather than stopping the load.
+        s.urgency = code(r, 6);
+        s.project = code(r, 7);
+        s.comment = r.text(8);
+        s.leaveCode = code(r, 9);
+        s.slice = r.toInt(10);
+        s.locked = !r.isNull(11) && r.toInt(11) == 1;
+        s.master = r.isNull(12) ? 0 : r.toInt(12);
+        s.originNull = r.isNull(13);
+        s.origin = r.toInt(13);
+        s.hasProspect = !r.isNull(14);
+        s.prospect = r.toInt(14);
+        s.alert = r.isNull(15) ? 0 : r.toInt(15);
+        s.hasZone = !r.isNull(16);
+        s.zone = r.toInt(16);
+        s.hasDays = !r.isNull(17);
+        s.days = r.toDouble(17);
+        s.hasHours = !r.isNull(18);
+        s.hours = r.toDouble(18);
+        s.adminLocked = !r.isNull(19) && r.toInt(19) != 0;
+        out.append(std::move(s));
+        return true;
+    });
+}
+
+// The order of the Parts' statement (row key, task, slice start), and the duplicates that its
+// DISTINCT removes: rows that the two parts of the statement both return, or that repeated
+// link rows give.
+void sortAndDeduplicate(QVector<SourceRecord> &records)
+{
+    auto keyLess = [](const SourceRecord &a, const SourceRecord &b) {
+        if (a.rowKey != b.rowKey) return a.rowKey < b.rowKey;
+        if (a.task != b.task) return a.task < b.task;
+        if (a.startKey != b.startKey) return a.startKey < b.startKey;
+        if (a.slice != b.slice) return a.slice < b.slice;
+        return a.endKey < b.endKey;
+    };
+    auto sameKey = [](const SourceRecord &a, const SourceRecord &b) {
+        return a.rowKey == b.rowKey && a.task == b.task && a.startKey == b.startKey && a.slice == b.slice
+               && a.endKey == b.endKey;
+    };
+    std::stable_sort(records.begin(), records.end(), keyLess);
+    QVector<SourceRecord> kept;
+    kept.reserve(records.size());
+    int groupStart = 0;
+    for (int i = 0; i < records.size(); ++i) {
+        if (i > 0 && !sameKey(records[i], records[i - 1]))
+            groupStart = kept.size();
+        bool repeated = false;
+        for (int j = groupStart; j < kept.size() && !repeated; ++j)
+            repeated = kept[j] == records[i];
+        if (!repeated)
+            kept.append(std::move(records[i]));
+    }
+    records.swap(kept);
+}
+
+// The (task, linked number) pairs of the window's tasks and of the periodic masters, each link
+// row once, as the look-up of one task reads them. They come by joins from the slices (one
+// copy per slice of a task: the copies of its first slice are kept) and from the masters.
+QVector<QPair<qint64, qint64>> readLinks(const char *table, const char *column, const QDate &from, const QDate &to)
+{
+    const QString t = QString::fromLatin1(table), c = QString::fromLatin1(column);
+    Db::SqlStatement st(QStringLiteral("select l.noid,t2.noiddate,l.") + c + QStringLiteral(" from qx_taches_dates t2,") + t
+                        + QStringLiteral(" l where l.noid = t2.noid "));
+    st.append(overlapTest(from, to, QStringLiteral("t2")));
+    st.sql(QStringLiteral(" union all select l.noid,-1,l.") + c + QStringLiteral(" from qx_taches_desc d2,") + t
+           + QStringLiteral(" l where l.noid = d2.noid "));
+    st.append(masterTest(QStringLiteral("d2")));
+    NestedSqlText = st;
+    struct Link { qint64 task, slice, number; };
+    QVector<Link> rows;
+    if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+            rows.append({r.toInt(0), r.isNull(1) ? 0 : r.toInt(1), r.toInt(2)});
+            return true;
+        })) {
+        SharedDatabase->clearError();
+        rows.clear();
+    }
+    std::sort(rows.begin(), rows.end(), [](const Link &a, const Link &b) {
+        return a.task != b.task ? a.task < b.task : a.slice != b.slice ? a.slice < b.slice : a.number < b.number;
+    });
+    QVector<QPair<qint64, qint64>> links;
+    links.reserve(rows.size());
+    for (int i = 0; i < rows.size();) {
+        const qint64 task = rows[i].task, firstSlice = rows[i].slice;
+        for (; i < rows.size() && rows[i].task == task; ++i)
+            if (rows[i].slice == firstSlice)
+                links.append(qMakePair(task, rows[i].number));
+    }
+    return links;
+}
+
+// The rows of an entity table for the numbers linked, in one statement: by a list of the
+// numbers, or the whole table when they are many.
+Db::SqlStatement entityStatement(const char *select, const char *column, const QVector<QPair<qint64, qint64>> &links)
+{
+    QVector<qint64> numbers;
+    numbers.reserve(links.size());
+    for (const auto &l : links)
+        numbers.append(l.second);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    Db::SqlStatement st(select);
+    if (numbers.size() <= 10000)
+        st.sql(QStringLiteral(" where ") + QLatin1String(column) + QStringLiteral(" in ")).inList(numbers);
+    return st;
+}
+
+// The records of an entity table that the window's tasks link, each read once, and the
+// positions of each task's ones in link order.
+template <class Record, class Fill>
+void readLinked(const char *linkTable, const char *linkColumn, const char *select, const char *keyColumn,
+                const QDate &from, const QDate &to, QVector<Record> &records, QHash<qint64, QVector<int>> &ofTask, Fill fill)
+{
+    const QVector<QPair<qint64, qint64>> links = readLinks(linkTable, linkColumn, from, to);
+    QHash<qint64, QVector<int>> byNumber;
+    NestedSqlText = entityStatement(select, keyColumn, links);
+    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+        byNumber[r.toInt(0)].append(records.size());
+        records.append(fill(r));
+        return true;
+    });
+    if (!ok) {
+        SharedDatabase->clearError();
+        records.clear();
+        return;
+    }
+    // The original reads each task's links with no order; the number order is kept here so
     // that both back-ends give the same names and colours.
-    NestedSqlText = Db::SqlStatement(
-        "select c.noid,s.noidsoc,s.typesoc,s.libsoc,s.sexecont,s.nomcont,"
-        " s.prenomcont,s.adrsoc,s.cpsoc,s.villesoc,s.coulfond,s.coultexte,s.noidzone "
-        " from qx_taches_clients c,qx_societes s where  c.noidsoc = s.noidsoc and c.noid in (");
-    NestedSqlText.append(taskSubquery(from, to)).sql(QStringLiteral(") order by c.noid,c.noidsoc"));
-    Db::Recordset rs;
-    if (!SharedDatabase->query(NestedSqlText, rs)) {
-        SharedDatabase->clearError();
-        return out;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        LinkedClient l;
-        l.noidsoc = rs.toInt(1);
-        l.typesoc = rs.toInt(2);
-        l.libsoc = rs.text(3);
-        l.sexecont = rs.value(4);
-        l.nomcont = rs.text(5);
-        l.prenomcont = rs.text(6);
-        l.adrsoc = rs.text(7);
-        l.cpsoc = rs.text(8);
-        l.villesoc = rs.text(9);
-        l.back = rs.value(10);
-        l.text = rs.value(11);
-        l.noidzone = rs.value(12);
-        out[rs.toInt(0)].append(l);
-    }
-    return out;
+    for (const auto &l : links)
+        for (int i : byNumber.value(l.second))
+            ofTask[l.first].append(i);
 }
 
-QHash<qint64, QVector<LinkedResource>> readResources(const QDate &from, const QDate &to)
+void readClients(BoardSource &src, const QDate &from, const QDate &to)
 {
-    QHash<qint64, QVector<LinkedResource>> out;
-    NestedSqlText = Db::SqlStatement(
-        "select t.noid,r.noid,r.typeressource,r.libelle,r.adrressource,r.cpressource,"
-        " r.villeressource,r.coulfond,r.coultexte "
-        " from qx_taches_ressources t,qx_ressources r where  t.noidressource = r.noid and t.noid in (");
-    NestedSqlText.append(taskSubquery(from, to)).sql(QStringLiteral(") order by t.noid,t.noidressource"));
-    Db::Recordset rs;
-    if (!SharedDatabase->query(NestedSqlText, rs)) {
-        SharedDatabase->clearError();
-        return out;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        LinkedResource l;
-        l.noid = rs.toInt(1);
-        l.libelle = rs.text(3);
-        l.adr = rs.text(4);
-        l.cp = rs.text(5);
-        l.ville = rs.text(6);
-        l.back = rs.value(7);
-        l.text = rs.value(8);
-        out[rs.toInt(0)].append(l);
-    }
-    return out;
+    readLinked("qx_taches_clients", "noidsoc",
+               "select s.noidsoc,s.typesoc,s.libsoc,s.sexecont,s.nomcont,"
+               " s.prenomcont,s.adrsoc,s.cpsoc,s.villesoc,s.coulfond,s.coultexte,s.noidzone "
+               " from qx_societes s", "s.noidsoc", from, to, src.clients, src.taskClients, [](const Db::RowView &r) {
+                   LinkedClient l;
+                   l.noidsoc = r.toInt(0);
+                   l.typesoc = r.toInt(1);
+                   l.libsoc = r.text(2);
+                   l.sexecont = r.value(3);
+                   l.nomcont = r.text(4);
+                   l.prenomcont = r.text(5);
+                   l.adrsoc = r.text(6);
+                   l.cpsoc = r.text(7);
+                   l.villesoc = r.text(8);
+                   l.back = r.value(9);
+                   l.text = r.value(10);
+                   l.noidzone = r.value(11);
+                   return l;
+               });
 }
 
-bool isZero(const QVariant &v) { return v.isNull() || v.toLongLong() == 0; }
+void readResources(BoardSource &src, const QDate &from, const QDate &to)
+{
+    readLinked("qx_taches_ressources", "noidressource",
+               "select r.noid,r.typeressource,r.libelle,r.adrressource,r.cpressource,"
+               " r.villeressource,r.coulfond,r.coultexte "
+               " from qx_ressources r", "r.noid", from, to, src.resources, src.taskResources, [](const Db::RowView &r) {
+                   LinkedResource l;
+                   l.noid = r.toInt(0);
+                   l.libelle = r.text(2);
+                   l.adr = r.text(3);
+                   l.cp = r.text(4);
+                   l.ville = r.text(5);
+                   l.back = r.value(6);
+                   l.text = r.value(7);
+                   return l;
+               });
+}
+
+void readPeriodic(BoardSource &src, const QDate &from, const QDate &toExclusive)
+{
+    bool any = false;
+    for (const SourceRecord &r : src.records)
+        if (r.master != 0 && !r.isStoredOccurrence()) {
+            any = true;
+            break;
+        }
+    if (!any)
+        return;
+    // The company's working weekdays (daily rules "every working day"); none read keeps Monday-Friday.
+    Periodicity::CompanyWorkingTime time;
+    if (Periodicity::ReadCompanyWorkingTime(*SharedDatabase, time) == Periodicity::ReadStatus::Ok)
+        src.workingDays = Periodicity::WorkingDaysFromMask(time.jourstrav, src.workingDays);
+    SharedDatabase->clearError();
+    if (!Periodicity::ReadRules(*SharedDatabase, mastersSubquery(), src.rules)) {
+        src.rules.clear();
+        return; // the masters keep their own bars
+    }
+    src.rulesRead = true;
+    // Exceptions that can replace an occurrence of the window: started up to the longest
+    // occurrence before it.
+    int maxEndOffset = 0;
+    for (const auto &r : src.rules)
+        maxEndOffset = qMax(maxEndOffset, r.jourfin);
+    if (!Periodicity::ReadExceptions(*SharedDatabase, mastersSubquery(), src.exceptions, from.addDays(-maxEndOffset),
+                                     toExclusive.addDays(-1)))
+        src.exceptions.clear();
+}
 
 } // namespace
 
-Db::SqlStatement BoardPeriodTest(const QDate &from, const QDate &to, const QString &d, const QString &t)
+void BoardSource::pieces(int record, BarTextPieces &out) const
 {
-    // Full date-times are bound: on the file a slice at midnight compares equal to the bound.
-    const QString ds = t + QStringLiteral(".datedeb"), fs = t + QStringLiteral(".datefin");
-    Db::SqlStatement s;
-    s.sql(QStringLiteral(" and ((") + ds + QStringLiteral(" >= ")).date(from).sql(QStringLiteral(" and ") + ds + QStringLiteral(" <= ")).date(to);
-    s.sql(QStringLiteral(") or  (") + fs + QStringLiteral(" >= ")).date(from).sql(QStringLiteral(" and ") + fs + QStringLiteral(" <= ")).date(to);
-    s.sql(QStringLiteral(") or  (") + ds + QStringLiteral(" <= ")).date(from).sql(QStringLiteral(" and ") + fs + QStringLiteral(" >= ")).date(to);
-    // Periodic masters whatever their dates; a stored occurrence only when it touches the period.
-    s.sql(QStringLiteral(") or  (") + d + QStringLiteral(".noidper > 0 and (") + d + QStringLiteral(".origine is null or ") + d
-          + QStringLiteral(".origine = 1)))"));
-    return s;
+    out = BarTextPieces();
+    if (record < 0 || record >= records.size())
+        return;
+    const SourceRecord &r = records[record];
+    BarTextPieces *p = &out;
+    const int pres = presentation;
+    p->ProjectLabel = r.project == QLatin1String("/") ? QString() : r.project;
+    if (!p->ProjectLabel.isEmpty()) {
+        const auto it = projects.constFind(codeKey(r.project));
+        if (it != projects.constEnd())
+            p->ProjectLabel = it->label == QLatin1String("/") ? QString() : it->label;
+    }
+    p->CommentText = r.comment == QLatin1String("/") ? QString() : r.comment;
+    if (r.taskType > 0) {
+        if (const CatalogueEntry *e = findNumber(types, r.taskType))
+            p->TaskTypeLabel = e->label;
+    } else if (r.leaveCode != QLatin1String("/")) {
+        const auto it = leaves.constFind(codeKey(r.leaveCode));
+        if (it != leaves.constEnd())
+            p->TaskTypeLabel = it->label;
+    }
+    const QString urgencyKey = codeKey(r.urgency);
+    if (urgencyKey != QLatin1String("/")) {
+        const auto it = urgencies.constFind(urgencyKey);
+        if (it != urgencies.constEnd())
+            p->UrgencyLabel = it->label;
+    }
+    if (pres != 1) {
+        for (int i : taskClients.value(r.task)) {
+            const LinkedClient &c = clients[i];
+            if (c.typesoc == 0) {
+                if (c.libsoc != QLatin1String("/")) {
+                    if (!p->LinkedNames.isEmpty())
+                        p->LinkedNames += QStringLiteral(", ");
+                    p->LinkedNames += c.libsoc;
+                }
+            } else {
+                if (!p->LinkedNames.isEmpty())
+                    p->LinkedNames += QStringLiteral(", ");
+                qint64 civ = c.sexecont.isNull() ? 0 : c.sexecont.toLongLong();
+                if (civ < 0 || civ > 2)
+                    civ = 0;
+                p->LinkedNames += Civilities[0][civ];
+                const bool noLast = c.nomcont == QLatin1String("/"), noFirst = c.prenomcont == QLatin1String("/");
+                if (noLast && noFirst)
+                    p->LinkedNames += QStringLiteral(" ???");
+                else if (noLast)
+                    p->LinkedNames += QLatin1Char(' ') + c.prenomcont;
+                else
+                    p->LinkedNames += QLatin1Char(' ') + c.nomcont;
+            }
+            appendListed(p->LinkedAddresses, c.adrsoc);
+            appendListed(p->LinkedPostcodes, c.cpsoc);
+            appendListed(p->LinkedTowns, c.villesoc);
+        }
+        if (pres == 2 && !p->LinkedNames.isEmpty())
+            p->LinkedNames += QStringLiteral("\r\n");
+    }
+    if (pres != 0) {
+        for (int i : taskResources.value(r.task)) {
+            const LinkedResource &res = resources[i];
+            if (res.libelle != QLatin1String("/")) {
+                if (!p->LinkedNames.isEmpty() && !p->LinkedNames.endsWith(QLatin1String("\r\n")))
+                    p->LinkedNames += QStringLiteral(", ");
+                p->LinkedNames += res.libelle;
+            }
+            appendListed(p->LinkedAddresses, res.adr);
+            appendListed(p->LinkedPostcodes, res.cp);
+            appendListed(p->LinkedTowns, res.ville);
+        }
+    }
+    if (r.hasProspect) {
+        const auto it = prospects.constFind(r.prospect);
+        if (it != prospects.constEnd())
+            it->applyTo(*p);
+    }
+    p->DurationText = DurationText(r.hasDays ? QVariant(r.days) : QVariant(), r.hasHours ? QVariant(r.hours) : QVariant());
 }
 
-bool LoadBoardBars(BoardState &state, TabPlanning &grid)
+bool SourceRecord::operator==(const SourceRecord &o) const
 {
-    grid.clear();
+    return task == o.task && rowKey == o.rowKey && rowLabel == o.rowLabel && startKey == o.startKey
+           && endKey == o.endKey && taskType == o.taskType && urgency == o.urgency && project == o.project
+           && comment == o.comment && leaveCode == o.leaveCode && slice == o.slice && locked == o.locked
+           && master == o.master && originNull == o.originNull && origin == o.origin && hasProspect == o.hasProspect
+           && prospect == o.prospect && alert == o.alert && hasZone == o.hasZone && zone == o.zone
+           && hasDays == o.hasDays && days == o.days && hasHours == o.hasHours && hours == o.hours
+           && adminLocked == o.adminLocked;
+}
+
+Db::SqlStatement BoardPeriodTest(const QDate &from, const QDate &to, const QString &d, const QString &t)
+{
+    Db::SqlStatement s = overlapTest(from, to, t);
+    Db::SqlStatement out(QStringLiteral(" and ((1 = 1 "));
+    out.append(s).sql(QStringLiteral(") or (1 = 1 ")).append(masterTest(d)).sql(QStringLiteral("))"));
+    return out;
+}
+
+QString BoardSourceKey(const BoardState &state)
+{
+    const BoardFilterClauses &c = state.clauses;
+    QStringList parts;
+    parts << QString::number(state.BoardPresentation) << QString::number(state.BarColourMode) << ProspectTableName;
+    for (const Db::SqlStatement *s : {&c.ResourceTypeClause, &c.TaskTypeClause, &c.ResourceClause, &c.ProjectClause,
+                                      &c.ClientTypeClause, &c.SectorClause, &c.ZoneClause, &c.DoneStateClause,
+                                      &c.UrgencyClause, &c.CompanyClause, &c.StepClientCondition})
+        parts << s->displayText();
+    parts << c.StepClientList;
+    return parts.join(QChar(0x1f));
+}
+
+bool BoardSource::covers(const BoardState &state) const
+{
+    const QDate to = state.TextDate.addDays(qMax(1, state.DisplayedDayCount));
+    return valid && state.TextDate.isValid() && state.TextDate >= from && to <= toExclusive && key == BoardSourceKey(state);
+}
+
+bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &toExclusive, BoardSource &src)
+{
+    src.clear();
     if (!SharedDatabase)
         return false;
     SharedDatabase->clearError();
-    const QDate from = state.TextDate;
-    const QDate to = from.addDays(qMax(1, state.DisplayedDayCount));
-    const int pres = state.BoardPresentation;
-    const int mode = state.BarColourMode;
     const QString taskError = QStringLiteral("Erreur lors de la lecture des ") + TaskTerms[1];
+    const int pres = state.BoardPresentation;
 
-    SharedSqlText = mainStatement(state, from, to);
-    Db::Recordset rs;
-    if (!SharedDatabase->query(SharedSqlText, rs)) {
+    SharedSqlText = mainStatement(state, from, toExclusive);
+    if (!readRecords(SharedSqlText, src.records)) {
+        src.records.clear();
         Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
         SharedDatabase->clearError();
         Msg::MsgBox(taskError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
-    if (rs.recordCount() == 0)
+    sortAndDeduplicate(src.records);
+    src.presentation = pres;
+    src.key = BoardSourceKey(state);
+    src.from = from;
+    src.toExclusive = toExclusive;
+    src.valid = true;
+    if (src.records.isEmpty())
         return true;
 
     // Bulk look-ups.
-    auto numberKey = [](const Db::Recordset &r) { return QString::number(r.toInt(0)); };
-    auto textKey = [](const Db::Recordset &r) { return codeKey(r.text(0)); };
-    const auto types = readCatalogue("select noidtache,libtache,coulfond,coultexte from qx_taches", numberKey, true);
-    const auto leaves = readCatalogue("select code,libelle,coulfond,coultexte from qx_conges", textKey, true);
-    const auto urgencies = readCatalogue("select code,libelle,coulfond,coultexte from qx_urgences", textKey, true);
-    const auto projects = readCatalogue("select code,libelle from qx_projets", textKey, false);
-    QHash<QString, CatalogueEntry> zones;
-    if (mode == 3)
-        zones = readCatalogue("select noidzone,noidzone,coulfond,coultexte from qx_zones", numberKey, true);
-    QHash<qint64, QVector<LinkedClient>> clients;
+    auto numberKey = [](const Db::RowView &r) { return r.toInt(0); };
+    auto textKey = [](const Db::RowView &r) { return codeKey(r.text(0)); };
+    src.types = readCatalogue<qint64>("select noidtache,libtache,coulfond,coultexte from qx_taches", numberKey, true);
+    src.leaves = readCatalogue<QString>("select code,libelle,coulfond,coultexte from qx_conges", textKey, true);
+    src.urgencies = readCatalogue<QString>("select code,libelle,coulfond,coultexte from qx_urgences", textKey, true);
+    src.projects = readCatalogue<QString>("select code,libelle from qx_projets", textKey, false);
+    if (state.BarColourMode == 3)
+        src.zones = readCatalogue<qint64>("select noidzone,noidzone,coulfond,coultexte from qx_zones", numberKey, true);
+    const Db::SqlStatement tasks = taskSubquery(from, toExclusive);
     if (pres != 1)
-        clients = readClients(from, to);
-    QHash<qint64, QVector<LinkedResource>> resources;
+        readClients(src, from, toExclusive);
     if (pres != 0)
-        resources = readResources(from, to);
-    QHash<qint64, ProspectPieces> prospects;
+        readResources(src, from, toExclusive);
     if (!ProspectTableName.isEmpty()) {
         Db::SqlStatement numbers("select d3.noidprospect from qx_taches_desc d3 where d3.noidprospect is not null "
                                  " and d3.noid in (");
-        numbers.append(taskSubquery(from, to)).sql(QStringLiteral(")"));
-        prospects = ReadProspects(numbers);
+        numbers.append(tasks).sql(QStringLiteral(")"));
+        src.prospects = ReadProspects(numbers);
     }
-    QVector<qint64> masters;
-    for (const QVariantList &row : rs.rows()) {
-        if (isZero(row.value(12)))
-            continue;
-        const QVariant origine = row.value(13);
-        if (!origine.isNull() && origine.toLongLong() != 1)
-            continue;
-        const qint64 m = row.value(12).toLongLong();
-        if (!masters.contains(m))
-            masters.append(m);
-    }
-    QHash<qint64, MasterOccurrences> expansions;
-    if (!masters.isEmpty())
-        expansions = ExpandBoardMasters(masters, from, to);
+    readPeriodic(src, from, toExclusive);
+    return true;
+}
+
+void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const BoardState &state, TabPlanning &grid)
+{
+    grid.clear();
+    grid.setPhrases(state.PhrAffTache, state.PhrAffBulle);
+    grid.setTextSource(source);
+    const BoardSource &src = *source;
+    const QDate from = state.TextDate;
+    const QDate to = from.addDays(qMax(1, state.DisplayedDayCount));
+    const qint64 fromKey = dayTimeKey(from, 0), toKey = dayTimeKey(to, 0);
+    const int pres = state.BoardPresentation;
+    const int mode = state.BarColourMode;
 
     // The zone the zone filter keeps, for the zone colours.
     qint64 zoneFilter = -1;
@@ -356,166 +662,116 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
         zoneFilter = f.TableauZone[f.SelectedZoneRow - 1].key.trimmed().toLongLong();
 
     const bool noUserResource = CurrentUserResource.isEmpty() || CurrentUserResource == QLatin1String("0");
+    // The user's resource compared as the text of a number: only a plain number can equal one.
+    bool userIsNumber = false;
+    const qint64 userResource = CurrentUserResource.toLongLong(&userIsNumber);
+    const bool userNumberText = userIsNumber && QString::number(userResource) == CurrentUserResource;
+    auto isUser = [&](qint64 n) { return userNumberText && n == userResource; };
     const bool adminLockApplies = AutoLockPastTasks && UserManagementOn && !CurrentUserIsAdmin;
     // Rights on other persons' tasks apply only to a user with a linked resource, and no right
     // applies while user management is off.
     const bool otherModify = !UserManagementOn || noUserResource || state.OtherTasksRights[1];
     const bool leaveModify = !UserManagementOn || state.LeaveRights[1];
+    const qint64 pastLimit = dayTimeKey(Clock::today().addDays(-1), 0);
+    const QDate last = to.addDays(-1);
+    CodeLookup leaves(src.leaves), urgencies(src.urgencies);
 
-    const QDateTime pastLimit(Clock::today().addDays(-1), QTime(0, 0));
-    QHash<QString, QDateTime> dateCache;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        BarTextPieces p;
+    QHash<qint64, QVector<Periodicity::Occurrence>> expansions;
+    QHash<qint64, bool> expanded;
+    QHash<qint64, QDateTime> occurrenceTimes;
+    auto occurrenceTime = [&](const QDate &d, const QDateTime &given) {
+        // Occurrences repeat their times on many rows: one value per distinct date-time.
+        const qint64 k = given.isValid() ? dayTimeKey(given.date(), given.time().msecsSinceStartOfDay() / 1000)
+                                         : dayTimeKey(d, 0);
+        auto it = occurrenceTimes.constFind(k);
+        if (it == occurrenceTimes.constEnd())
+            it = occurrenceTimes.insert(k, given.isValid() ? given : QDateTime(d, QTime(0, 0)));
+        return *it;
+    };
+    grid.bars().reserve(src.records.size() + src.records.size() / 8 + 16);
+    const QVector<int> noLinks;
+
+    for (int ri = 0; ri < src.records.size(); ++ri) {
+        const SourceRecord &r = src.records[ri];
+        const bool seriesMaster = r.master != 0 && !r.isStoredOccurrence();
+        // The period test of the window shown: a slice that overlaps it, or a periodic master.
+        if (!seriesMaster && !(r.startKey != 0 && r.endKey != 0 && r.endKey >= fromKey && r.startKey <= toKey))
+            continue;
         BoardBar b;
-        b.ownBar = noUserResource;
-        b.task = rs.toInt(0);
-        b.rowKey = rs.toInt(1);
-        if (pres == 0 && rs.text(1) == CurrentUserResource)
-            b.ownBar = true;
-        b.rowLabel = rs.text(2);
-        b.start = readDateTime(rs, 3, dateCache);
-        b.end = readDateTime(rs, 4, dateCache);
-        setDateTexts(b, p);
-        b.taskType = rs.toInt(5);
-        // Null codes count as none rather than stopping the load.
-        b.urgency = rs.isNull(6) ? QStringLiteral("/") : rs.text(6);
-        b.project = rs.isNull(7) ? QStringLiteral("/") : rs.text(7);
-        p.ProjectLabel = b.project == QLatin1String("/") ? QString() : b.project;
-        if (!p.ProjectLabel.isEmpty()) {
-            const auto it = projects.constFind(codeKey(b.project));
-            if (it != projects.constEnd())
-                p.ProjectLabel = it->label == QLatin1String("/") ? QString() : it->label;
-        }
-        const QString comment = rs.text(8);
-        b.comment = comment == QLatin1String("/") ? QString() : comment;
-        p.CommentText = b.comment;
-        b.leaveCode = rs.isNull(9) ? QStringLiteral("/") : rs.text(9);
-        b.slice = rs.toInt(10);
+        b.textRecord = ri;
+        b.ownBar = noUserResource || (pres == 0 && isUser(r.rowKey));
+        b.task = r.task;
+        b.rowKey = r.rowKey;
+        b.rowLabel = r.rowLabel;
+        b.start = r.start;
+        b.end = r.end;
+        b.taskType = r.taskType;
+        b.urgency = r.urgency;
+        b.project = r.project;
+        if (r.comment != QLatin1String("/"))
+            b.comment = r.comment;
+        b.leaveCode = r.leaveCode;
+        b.slice = r.slice;
+        b.master = r.master;
+        b.alert = r.alert;
 
         // Lock rules 1 to 4. lockWithoutAdmin is the state the bar has without the administrative
         // lock: the occurrences of a periodic series take it when they are not past themselves.
-        b.lock = (!rs.isNull(11) && rs.toInt(11) == 1) ? 1 : 0;
+        b.lock = r.locked ? 1 : 0;
         int lockWithoutAdmin = b.lock;
-        const bool adminLocked = adminLockApplies && !isZero(rs.value(19));
+        const bool adminLocked = adminLockApplies && r.adminLocked;
         if (adminLocked)
             b.lock = 2;
         const bool leaveLocked = b.leaveCode != QLatin1String("/") && !leaveModify;
-        const bool otherRowLocked = pres == 0 && !otherModify && rs.text(1) != CurrentUserResource;
+        const bool otherRowLocked = pres == 0 && !otherModify && !isUser(r.rowKey);
         for (int *l : {&b.lock, &lockWithoutAdmin})
             if ((leaveLocked || otherRowLocked) && *l == 0)
                 *l = 1;
-        b.master = isZero(rs.value(12)) ? 0 : rs.toInt(12);
 
-        // Type or leave type.
-        if (b.taskType > 0) {
-            const auto it = types.constFind(QString::number(b.taskType));
-            if (it != types.constEnd()) {
-                if (mode == 0)
-                    setColours(b, *it);
-                p.TaskTypeLabel = it->label;
-            }
-        } else if (b.leaveCode != QLatin1String("/")) {
-            const auto it = leaves.constFind(codeKey(b.leaveCode));
-            if (it != leaves.constEnd()) {
-                if (mode == 0)
-                    setColours(b, *it);
-                p.TaskTypeLabel = it->label;
-            }
+        // Colours: type or leave type, urgency, clients or resources, zone.
+        if (mode == 0) {
+            const CatalogueEntry *e = r.taskType > 0 ? findNumber(src.types, r.taskType)
+                                      : r.leaveCode != QLatin1String("/") ? leaves.find(r.leaveCode) : nullptr;
+            if (e)
+                setColours(b, *e);
+        } else if (mode == 2) {
+            if (const CatalogueEntry *e = urgencies.find(r.urgency))
+                setColours(b, *e);
         }
-        // Urgency.
-        const QString urgencyKey = codeKey(b.urgency);
-        if (urgencyKey != QLatin1String("/")) {
-            const auto it = urgencies.constFind(urgencyKey);
-            if (it != urgencies.constEnd()) {
-                if (mode == 2)
-                    setColours(b, *it);
-                p.UrgencyLabel = it->label;
-            }
-        }
-        // Clients.
-        const QVector<LinkedClient> noClients;
-        const QVector<LinkedClient> &taskClients = pres != 1 ? clients.value(b.task) : noClients;
-        for (const LinkedClient &c : taskClients) {
-            if (c.typesoc == 0) {
-                if (c.libsoc != QLatin1String("/")) {
-                    if (!p.LinkedNames.isEmpty())
-                        p.LinkedNames += QStringLiteral(", ");
-                    p.LinkedNames += c.libsoc;
-                }
-            } else {
-                if (!p.LinkedNames.isEmpty())
-                    p.LinkedNames += QStringLiteral(", ");
-                qint64 civ = c.sexecont.isNull() ? 0 : c.sexecont.toLongLong();
-                if (civ < 0 || civ > 2)
-                    civ = 0;
-                p.LinkedNames += Civilities[0][civ];
-                const bool noLast = c.nomcont == QLatin1String("/"), noFirst = c.prenomcont == QLatin1String("/");
-                if (noLast && noFirst)
-                    p.LinkedNames += QStringLiteral(" ???");
-                else if (noLast)
-                    p.LinkedNames += QLatin1Char(' ') + c.prenomcont;
-                else
-                    p.LinkedNames += QLatin1Char(' ') + c.nomcont;
-            }
-            appendListed(p.LinkedAddresses, c.adrsoc);
-            appendListed(p.LinkedPostcodes, c.cpsoc);
-            appendListed(p.LinkedTowns, c.villesoc);
-            if (mode == 1)
-                setColours(b, c.back, c.text);
-        }
-        if (pres == 2 && !p.LinkedNames.isEmpty())
-            p.LinkedNames += QStringLiteral("\r\n");
-        // Resources.
+        const QVector<int> &clients = pres != 1 ? src.taskClients.value(r.task, noLinks) : noLinks;
+        if (mode == 1)
+            for (int i : clients)
+                setColours(b, src.clients[i].back, src.clients[i].text);
         if (pres != 0) {
-            const QVector<LinkedResource> taskResources = resources.value(b.task);
-            for (const LinkedResource &r : taskResources) {
-                if (QString::number(r.noid) == CurrentUserResource)
+            for (int i : src.taskResources.value(r.task, noLinks)) {
+                const LinkedResource &res = src.resources[i];
+                if (isUser(res.noid))
                     b.ownBar = true;
-                if (r.libelle != QLatin1String("/")) {
-                    if (!p.LinkedNames.isEmpty() && !p.LinkedNames.endsWith(QLatin1String("\r\n")))
-                        p.LinkedNames += QStringLiteral(", ");
-                    p.LinkedNames += r.libelle;
-                }
-                appendListed(p.LinkedAddresses, r.adr);
-                appendListed(p.LinkedPostcodes, r.cp);
-                appendListed(p.LinkedTowns, r.ville);
                 if (mode == 1)
-                    setColours(b, r.back, r.text);
+                    setColours(b, res.back, res.text);
             }
         }
-        // Zone.
         if (mode == 3) {
             if (pres == 1) {
-                if (!rs.isNull(16)) {
-                    const auto it = zones.constFind(QString::number(rs.toInt(16)));
-                    if (it != zones.constEnd())
-                        setColours(b, *it);
-                }
+                if (r.hasZone)
+                    if (const CatalogueEntry *e = findNumber(src.zones, r.zone))
+                        setColours(b, *e);
             } else {
-                for (const LinkedClient &c : taskClients) {
+                for (int i : clients) {
+                    const LinkedClient &c = src.clients[i];
                     if (c.noidzone.isNull())
                         continue;
                     const qint64 z = c.noidzone.toLongLong();
                     if (zoneFilter >= 0 && z != zoneFilter)
                         continue;
-                    const auto it = zones.constFind(QString::number(z));
-                    if (it == zones.constEnd())
+                    const CatalogueEntry *e = findNumber(src.zones, z);
+                    if (!e)
                         continue;
-                    setColours(b, *it);
+                    setColours(b, *e);
                     break;
                 }
             }
         }
-        // Prospect, alert, duration and texts.
-        if (!rs.isNull(14)) {
-            const auto it = prospects.constFind(rs.toInt(14));
-            if (it != prospects.constEnd())
-                it->applyTo(p);
-        }
-        b.alert = isZero(rs.value(15)) ? 0 : rs.toInt(15);
-        p.DurationText = DurationText(rs.value(17), rs.value(18));
-        b.bubble = BuildPhraseText(state.PhrAffBulle, p);
-        b.label = BuildPhraseText(state.PhrAffTache, p);
         // Lock rule 5: other persons' bars.
         if (!otherModify && !b.ownBar) {
             if (b.lock == 0)
@@ -526,36 +782,51 @@ bool LoadBoardBars(BoardState &state, TabPlanning &grid)
 
         // Periodic series.
         if (b.master == 0) {
-            grid.append(b);
+            grid.append(std::move(b));
             continue;
         }
-        const QVariant origine = rs.value(13);
-        if (!origine.isNull() && origine.toLongLong() != 1) {
+        if (r.isStoredOccurrence()) {
             b.periodic = 0;
-            grid.append(b);
+            grid.append(std::move(b));
             continue;
         }
         b.periodic = 1;
-        const MasterOccurrences occ = expansions.value(b.master);
-        if (!occ.ruleRead) {
-            grid.append(b);
+        if (!expanded.contains(b.master)) {
+            QVector<Periodicity::Occurrence> occ;
+            const bool ok = src.rulesRead
+                            && Periodicity::ExpandPeriodicTask(src.rules, src.exceptions, b.master, from, last,
+                                                               src.workingDays, occ);
+            expanded.insert(b.master, ok);
+            if (ok)
+                expansions.insert(b.master, occ);
+        }
+        if (!expanded.value(b.master)) {
+            grid.append(std::move(b));
             continue;
         }
-        for (int k = 0; k < occ.occurrences.size(); ++k) {
-            BoardBar o = b;
-            o.start = occ.occurrences[k].first;
-            o.end = occ.occurrences[k].second;
+        const QVector<Periodicity::Occurrence> &occ = expansions[b.master];
+        for (int k = 0; k < occ.size(); ++k) {
+            BoardBar &o = grid.append(b);
+            o.start = occurrenceTime(occ[k].startDay, occ[k].start);
+            o.end = occurrenceTime(occ[k].endDay, occ[k].end);
             o.occurrence = k + 1;
             // The administrative lock is for past tasks: it covers an occurrence that started by
             // yesterday 00:00, as the locking of past tasks does, not the future of the series.
-            if (adminLocked && !(o.start <= pastLimit))
+            const qint64 startKey = dayTimeKey(o.start.date(), o.start.time().msecsSinceStartOfDay() / 1000);
+            if (adminLocked && !(startKey <= pastLimit))
                 o.lock = lockWithoutAdmin;
-            setDateTexts(o, p);
-            o.bubble = BuildPhraseText(state.PhrAffBulle, p);
-            o.label = BuildPhraseText(state.PhrAffTache, p);
-            grid.append(o);
         }
     }
+}
+
+bool LoadBoardBars(BoardState &state, TabPlanning &grid)
+{
+    grid.clear();
+    auto src = std::make_shared<BoardSource>();
+    const QDate from = state.TextDate;
+    if (!ReadBoardSource(state, from, from.addDays(qMax(1, state.DisplayedDayCount)), *src))
+        return false;
+    BuildBoardGrid(src, state, grid);
     return true;
 }
 

@@ -1,25 +1,115 @@
 #pragma once
-// Loading the bars of the displayed period into TabPlanning: one main statement, then bulk
-// reads (catalogues, the tasks' clients and resources, prospects, periodic rules and their
-// exceptions), so that the number of statements does not grow with the number of bars.
+// Loading the bars of the displayed period into TabPlanning, in two steps:
+// - ReadBoardSource reads what the bars are made of for a window of days: the bar statement
+//   (one row per slice and row key), the catalogues, the tasks' clients and resources, the
+//   prospects, the periodic rules and their exceptions, each in one statement, so that the
+//   number of statements does not grow with the number of bars or of periodic masters;
+// - BuildBoardGrid makes the grid of a displayed period lying inside that window, in memory:
+//   colours, lock states, own-bar flags, periodic occurrences, and the pieces of the texts.
+// LoadBoardBars does both for the displayed period. The board window keeps its source so that
+// a date step inside what was read needs no statement.
 
 #include "planning/board/tabplanning.h"
+#include "planning/board/prospects.h"
+#include "planning/periodicity/occurrences.h"
 #include <QHash>
+#include <memory>
 
 namespace BoardData {
 
-// The occurrences of one periodic master in the displayed period.
-struct MasterOccurrences {
-    bool ruleRead = false;                         // false: no rule, or it could not be read
-    QVector<QPair<QDateTime, QDateTime>> occurrences; // start, end; exceptions already removed
+// One row of the bar statement, typed.
+struct SourceRecord {
+    qint64 task = 0;
+    qint64 rowKey = 0;
+    QString rowLabel;
+    QDateTime start, end;
+    qint64 startKey = 0, endKey = 0; // seconds from a fixed origin; 0 when the date is missing
+    qint64 taskType = 0;
+    QString urgency, project, comment, leaveCode; // as stored; null reads as "/" (comment: "")
+    qint64 slice = 0;
+    bool locked = false;        // blocage = 1
+    qint64 master = 0;          // noidper; 0 when null
+    bool originNull = true;
+    qint64 origin = 0;
+    bool hasProspect = false;
+    qint64 prospect = 0;
+    qint64 alert = 0;           // 0 when null
+    bool hasZone = false;       // the row's client zone (clients presentation)
+    qint64 zone = 0;
+    bool hasDays = false, hasHours = false;
+    double days = 0, hours = 0;
+    bool adminLocked = false;   // blocadm neither null nor 0
+
+    // Stored occurrence (moved alone) rather than the master of a series.
+    bool isStoredOccurrence() const { return master != 0 && !originNull && origin != 1; }
+    bool operator==(const SourceRecord &o) const;
 };
 
-// Expands every master of the list over [first, lastExclusive) in a bounded number of
-// statements (rules in one read, exception rows in one read).
-QHash<qint64, MasterOccurrences> ExpandBoardMasters(const QVector<qint64> &masters, const QDate &first,
-                                                    const QDate &lastExclusive);
+} // namespace BoardData
+// Its members move as plain bytes: a growing list of records is reallocated, not copied.
+Q_DECLARE_TYPEINFO(BoardData::SourceRecord, Q_RELOCATABLE_TYPE);
+namespace BoardData {
 
-// The period test of the bar statements on aliases d (task) and t (slice), bound dates.
+struct CatalogueEntry {
+    QString label;
+    qint64 back = 0, text = 0;
+    bool hasBack = false, hasText = false;
+};
+
+struct LinkedClient {
+    qint64 noidsoc = 0;
+    qint64 typesoc = 0;
+    QString libsoc, nomcont, prenomcont, adrsoc, cpsoc, villesoc;
+    QVariant sexecont, noidzone;
+    QVariant back, text;
+};
+
+struct LinkedResource {
+    qint64 noid = 0;
+    QString libelle, adr, cp, ville;
+    QVariant back, text;
+};
+
+// What one read of the board holds. Clients and resources are kept once and referred to by
+// position from the tasks that link them. The grids built from it take the pieces of their
+// texts from it (shared with them).
+struct BoardSource : BarTextSource {
+    bool valid = false;
+    int presentation = 0;
+    QString key;                        // presentation, colour mode and filters it was read for
+    QDate from, toExclusive;            // the window of days read
+    QVector<SourceRecord> records;      // board order, duplicates removed
+    QHash<qint64, CatalogueEntry> types, zones;        // by number
+    QHash<QString, CatalogueEntry> leaves, urgencies, projects; // by code, case folded
+    QVector<LinkedClient> clients;
+    QHash<qint64, QVector<int>> taskClients;    // task -> positions in clients, by client number
+    QVector<LinkedResource> resources;
+    QHash<qint64, QVector<int>> taskResources;  // task -> positions in resources
+    QHash<qint64, ProspectPieces> prospects;
+    bool rulesRead = false;
+    QHash<qint64, Periodicity::PeriodicityRule> rules;
+    QHash<qint64, Periodicity::ExceptionSet> exceptions;
+    Periodicity::WorkingDays workingDays = Periodicity::DefaultWorkingDays();
+
+    void clear() { *this = BoardSource(); }
+    // Whether a grid for the state's displayed period can be built from this read.
+    bool covers(const BoardState &state) const;
+    // The pieces of a record's texts but the dates.
+    void pieces(int record, BarTextPieces &out) const override;
+};
+
+// What the bars are read for, as a text: two states with the same key read the same rows.
+QString BoardSourceKey(const BoardState &state);
+
+// Reads the source of the days [from, toExclusive). On failure: the messages of the bar
+// loader, false, and the source left invalid.
+bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &toExclusive, BoardSource &source);
+
+// The grid of the state's displayed period from a source that covers it. No statement.
+void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const BoardState &state, TabPlanning &grid);
+
+// The bar statement's period test on aliases d (task) and t (slice), bound dates: a slice that
+// overlaps [from 00:00, to 00:00] (bounds included), or a periodic master whatever its dates.
 Db::SqlStatement BoardPeriodTest(const QDate &from, const QDate &to, const QString &d = QStringLiteral("d"),
                                  const QString &t = QStringLiteral("t"));
 

@@ -239,6 +239,129 @@ bool ApplyStepFilter(BoardState &state)
     return true;
 }
 
+Db::SqlStatement BoardRowStatement(int pres, int clientType, const BoardFilterClauses &c)
+{
+    Db::SqlStatement st;
+    if (pres == 1) {
+        auto conditions = [&](Db::SqlStatement &s) {
+            if (!c.SectorClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.SectorClause);
+            if (!c.CompanyClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.CompanyClause);
+            if (!c.StepClientList.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.StepClientCondition);
+            if (!c.ClosureClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.ClosureClause);
+            if (!c.ZoneClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.ZoneClause);
+        };
+        if (clientType == 0 || clientType == 1) {
+            st.sql(QStringLiteral("select s.libsoc as ch1,s.typesoc,s.nomcont,s.prenomcont,s.noidsoc,"
+                                  " s.coulfond,s.coultexte,s.sexecont,s.nomico from qx_societes s "
+                                  " where s.typesoc = 0 "));
+            conditions(st);
+        }
+        if (clientType == 0 || clientType == 2) {
+            if (!st.isEmpty())
+                st.sql(QStringLiteral(" union "));
+            st.sql(QStringLiteral(" select s.nomcont as ch1,s.typesoc,s.libsoc,s.prenomcont,s.noidsoc,"
+                                  " s.coulfond,s.coultexte,s.sexecont,s.nomico from qx_societes s "
+                                  " where s.typesoc = 1 "));
+            conditions(st);
+        }
+        if (!st.isEmpty())
+            st.sql(clientType == 1 ? QStringLiteral(" order by s.libsoc")
+                                   : clientType == 2 ? QStringLiteral(" order by s.nomcont") : QStringLiteral(" order by ch1"));
+    } else if (pres == 2) {
+        st.sql(QStringLiteral("select libtache,0,'/' as titi,'/' as tutu,noidtache,"
+                              " coulfond,coultexte,0 as toto,'/' as nooo from qx_taches "
+                              " where noidtache >= 0 "));
+    } else {
+        st.sql(QStringLiteral("select r.libelle,r.typeressource,r.nomressource,r.prenomressource,r.noid,"
+                              " r.coulfond,r.coultexte,0,r.nomico from qx_ressources r "
+                              " where r.noid >= 0 "));
+        if (!c.ResourceTypeClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceTypeClause);
+        if (!c.ResourceClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceClause);
+        st.sql(QStringLiteral(" order by r.typeressource,r.libelle"));
+    }
+    return st;
+}
+
+bool ReadBoardRows(const Db::SqlStatement &st, int pres, const QString &imagesFolder, BoardRowList &list,
+                   bool showDescription)
+{
+    list.rows.clear();
+    list.pictures.clear();
+    list.listImages.clear();
+    list.signature.clear();
+    Db::Recordset rs;
+    if (st.isEmpty() || !SharedDatabase->query(st, rs)) {
+        if (showDescription)
+            Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical,
+                    QStringLiteral("Erreur"));
+        SharedDatabase->clearError();
+        Msg::MsgBox(st.textSql(), Msg::Ok);
+        return false;
+    }
+    int n = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        BoardRow row;
+        ++n;
+        row.key = QStringLiteral("C") + QString::number(n);
+        if (pres == 0) {
+            row.text = rs.text(0);
+            row.smallIcon = resourceIcon(rs.toInt(1));
+        } else if (pres == 1) {
+            const qint64 kind = rs.toInt(1);
+            if (kind == 0) {
+                row.text = rs.text(0);
+                row.smallIcon = row.largeIcon = IconCompany;
+            } else {
+                qint64 civ = rs.isNull(7) ? 0 : rs.toInt(7);
+                if (civ < 0 || civ > 2)
+                    civ = 0;
+                const QString s = Civilities[0][civ];
+                const QString last = rs.text(0), firstName = rs.text(3);
+                const bool noLast = last == QLatin1String("/"), noFirst = firstName == QLatin1String("/");
+                if (noLast && noFirst)
+                    row.text = QStringLiteral("????");
+                else if (noFirst)
+                    row.text = s + QLatin1Char(' ') + last;
+                else if (noLast)
+                    row.text = s + QLatin1Char(' ') + firstName;
+                else
+                    row.text = s + QLatin1Char(' ') + last + QLatin1Char(' ') + firstName;
+                row.smallIcon = civ == 1 ? IconPersonCivility1 : civ == 2 ? IconPersonCivility2 : IconPersonCivility0;
+            }
+            row.typesoc = rs.text(1);
+        } else {
+            row.text = rs.text(0);
+            row.smallIcon = row.largeIcon = IconTaskType;
+        }
+        row.recordNo = rs.toInt(4);
+        row.backColour = rs.toInt(5);
+        row.textColour = rs.toInt(6);
+        // Picture of the images folder, read once per run per file name.
+        const QString ico = rs.text(8);
+        if (!imagesFolder.isEmpty() && !rs.isNull(8) && ico != QLatin1String("/")) {
+            int j = -1;
+            for (int k = 0; k < list.listImages.size(); ++k)
+                if (list.listImages[k].compare(ico, Qt::CaseInsensitive) == 0) {
+                    j = k;
+                    break;
+                }
+            if (j < 0) {
+                j = list.listImages.size();
+                list.listImages << ico;
+                const QImage img = LoadRowPicture(imagesFolder, ico);
+                if (!img.isNull())
+                    list.pictures.insert(QStringLiteral("K") + QString::number(j), img);
+            }
+            const QString key = QStringLiteral("K") + QString::number(j);
+            if (list.pictures.contains(key))
+                row.pictureKey = key;
+        }
+        list.rows.append(row);
+    }
+    return true;
+}
+
 bool LoadBoardRows(BoardState &state, BoardRowList &list, Reload mode)
 {
     const QString signature = rowSignature(state);
@@ -301,115 +424,9 @@ bool LoadBoardRows(BoardState &state, BoardRowList &list, Reload mode)
         addLabel(state.clauses.FilterSummary, state.filters.step.text);
 
     // Row statement.
-    Db::SqlStatement st;
-    const int pres = state.BoardPresentation;
-    const int clientType = state.filters.clientType.index;
-    if (pres == 1) {
-        auto conditions = [&](Db::SqlStatement &s) {
-            if (!c.SectorClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.SectorClause);
-            if (!c.CompanyClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.CompanyClause);
-            if (!c.StepClientList.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.StepClientCondition);
-            if (!c.ClosureClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.ClosureClause);
-            if (!c.ZoneClause.isEmpty()) s.sql(QStringLiteral(" and ")).append(c.ZoneClause);
-        };
-        if (clientType == 0 || clientType == 1) {
-            st.sql(QStringLiteral("select s.libsoc as ch1,s.typesoc,s.nomcont,s.prenomcont,s.noidsoc,"
-                                  " s.coulfond,s.coultexte,s.sexecont,s.nomico from qx_societes s "
-                                  " where s.typesoc = 0 "));
-            conditions(st);
-        }
-        if (clientType == 0 || clientType == 2) {
-            if (!st.isEmpty())
-                st.sql(QStringLiteral(" union "));
-            st.sql(QStringLiteral(" select s.nomcont as ch1,s.typesoc,s.libsoc,s.prenomcont,s.noidsoc,"
-                                  " s.coulfond,s.coultexte,s.sexecont,s.nomico from qx_societes s "
-                                  " where s.typesoc = 1 "));
-            conditions(st);
-        }
-        st.sql(clientType == 1 ? QStringLiteral(" order by s.libsoc")
-                               : clientType == 2 ? QStringLiteral(" order by s.nomcont") : QStringLiteral(" order by ch1"));
-    } else if (pres == 2) {
-        st.sql(QStringLiteral("select libtache,0,'/' as titi,'/' as tutu,noidtache,"
-                              " coulfond,coultexte,0 as toto,'/' as nooo from qx_taches "
-                              " where noidtache >= 0 "));
-    } else {
-        st.sql(QStringLiteral("select r.libelle,r.typeressource,r.nomressource,r.prenomressource,r.noid,"
-                              " r.coulfond,r.coultexte,0,r.nomico from qx_ressources r "
-                              " where r.noid >= 0 "));
-        if (!c.ResourceTypeClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceTypeClause);
-        if (!c.ResourceClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceClause);
-        st.sql(QStringLiteral(" order by r.typeressource,r.libelle"));
-    }
-    SharedSqlText = st;
-    Db::Recordset rs;
-    if (!SharedDatabase->query(SharedSqlText, rs)) {
-        Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical,
-                    QStringLiteral("Erreur"));
-        SharedDatabase->clearError();
-        Msg::MsgBox(SharedSqlText.textSql(), Msg::Ok);
+    SharedSqlText = BoardRowStatement(state.BoardPresentation, state.filters.clientType.index, c);
+    if (!ReadBoardRows(SharedSqlText, state.BoardPresentation, state.ImagesFolder, list, true))
         return false;
-    }
-    int n = 0;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        BoardRow row;
-        ++n;
-        row.key = QStringLiteral("C") + QString::number(n);
-        if (pres == 0) {
-            row.text = rs.text(0);
-            row.smallIcon = resourceIcon(rs.toInt(1));
-        } else if (pres == 1) {
-            const qint64 kind = rs.toInt(1);
-            if (kind == 0) {
-                row.text = rs.text(0);
-                row.smallIcon = row.largeIcon = IconCompany;
-            } else {
-                qint64 civ = rs.isNull(7) ? 0 : rs.toInt(7);
-                if (civ < 0 || civ > 2)
-                    civ = 0;
-                const QString s = Civilities[0][civ];
-                const QString last = rs.text(0), firstName = rs.text(3);
-                const bool noLast = last == QLatin1String("/"), noFirst = firstName == QLatin1String("/");
-                if (noLast && noFirst)
-                    row.text = QStringLiteral("????");
-                else if (noFirst)
-                    row.text = s + QLatin1Char(' ') + last;
-                else if (noLast)
-                    row.text = s + QLatin1Char(' ') + firstName;
-                else
-                    row.text = s + QLatin1Char(' ') + last + QLatin1Char(' ') + firstName;
-                row.smallIcon = civ == 1 ? IconPersonCivility1 : civ == 2 ? IconPersonCivility2 : IconPersonCivility0;
-            }
-            row.typesoc = rs.text(1);
-        } else {
-            row.text = rs.text(0);
-            row.smallIcon = row.largeIcon = IconTaskType;
-        }
-        row.recordNo = rs.toInt(4);
-        row.backColour = rs.toInt(5);
-        row.textColour = rs.toInt(6);
-        // Picture of the images folder, read once per run per file name.
-        const QString ico = rs.text(8);
-        if (!state.ImagesFolder.isEmpty() && !rs.isNull(8) && ico != QLatin1String("/")) {
-            int j = -1;
-            for (int k = 0; k < list.listImages.size(); ++k)
-                if (list.listImages[k].compare(ico, Qt::CaseInsensitive) == 0) {
-                    j = k;
-                    break;
-                }
-            if (j < 0) {
-                j = list.listImages.size();
-                list.listImages << ico;
-                const QImage img = LoadRowPicture(state.ImagesFolder, ico);
-                if (!img.isNull())
-                    list.pictures.insert(QStringLiteral("K") + QString::number(j), img);
-            }
-            const QString key = QStringLiteral("K") + QString::number(j);
-            if (list.pictures.contains(key))
-                row.pictureKey = key;
-        }
-        list.rows.append(row);
-    }
     list.signature = signature;
     return true;
 }

@@ -9,6 +9,17 @@ namespace BoardData {
 // the team members, done by LoadBoardRows).
 void BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers);
 
+// The row statement of a presentation (0 resources, 1 clients, 2 task types) with the
+// fragments that restrict rows; clientType: 0 companies and persons, 1 companies, 2 persons
+// (no statement for another value).
+Db::SqlStatement BoardRowStatement(int presentation, int clientType, const BoardFilterClauses &clauses);
+
+// Reads rows of a row statement into the list (pictures from imagesFolder). On a failure:
+// the statement's error (when showDescription), "Erreur lors de la lecture des " and the
+// resource plural, then the statement's text; false.
+bool ReadBoardRows(const Db::SqlStatement &statement, int presentation, const QString &imagesFolder,
+                   BoardRowList &rows, bool showDescription);
+
 // The window caption from the user, the user's resource and the change stamp.
 QString BoardCaption(const QString &userResourceLabel, const QString &refreshStamp);
 

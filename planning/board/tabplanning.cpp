@@ -1,4 +1,5 @@
 #include "planning/board/tabplanning.h"
+#include "planning/board/bartexts.h"
 
 namespace BoardData {
 
@@ -68,6 +69,30 @@ QString BoardBar::shownEndTime() const
     return timeText(end);
 }
 
+QString TabPlanning::builtText(const BoardBar &b, const QString &phrase) const
+{
+    BarTextPieces p;
+    m_texts->pieces(b.textRecord, p);
+    SetBarDateTexts(b, p);
+    return BuildPhraseText(phrase, p);
+}
+
+QString TabPlanning::label(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    const BoardBar &b = m_rows[row];
+    return m_texts && b.textRecord >= 0 && !b.labelGiven ? builtText(b, m_labelPhrase) : b.label;
+}
+
+QString TabPlanning::bubble(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    const BoardBar &b = m_rows[row];
+    return m_texts && b.textRecord >= 0 && !b.bubbleGiven ? builtText(b, m_bubblePhrase) : b.bubble;
+}
+
 QString TabPlanning::cellText(int row, int col) const
 {
     if (row < 0 || row >= m_rows.size())
@@ -87,12 +112,12 @@ QString TabPlanning::cellText(int row, int col) const
     case ColComment: return b.comment;
     case ColBackColour: return QString::number(b.backColour);
     case ColTextColour: return QString::number(b.textColour);
-    case ColLabel: return b.label;
+    case ColLabel: return label(row);
     case ColLeft: return floatText(b.left);
     case ColRight: return floatText(b.right);
     case ColTop: return floatText(b.top);
     case ColBottom: return floatText(b.bottom);
-    case ColBubble: return b.bubble;
+    case ColBubble: return bubble(row);
     case ColContinuation: return b.continuation;
     case ColLane: return QString::number(b.lane);
     case ColLaneMax: return b.laneMax < 0 ? QString() : QString::number(b.laneMax);
@@ -146,12 +171,12 @@ void TabPlanning::setCellText(int row, int col, const QString &text)
     case ColComment: b.comment = text; break;
     case ColBackColour: b.backColour = t.toLongLong(); break;
     case ColTextColour: b.textColour = t.toLongLong(); break;
-    case ColLabel: b.label = text; break;
+    case ColLabel: b.label = text; b.labelGiven = true; break;
     case ColLeft: b.left = t.toFloat(); break;
     case ColRight: b.right = t.toFloat(); break;
     case ColTop: b.top = t.toFloat(); break;
     case ColBottom: b.bottom = t.toFloat(); break;
-    case ColBubble: b.bubble = text; break;
+    case ColBubble: b.bubble = text; b.bubbleGiven = true; break;
     case ColContinuation: b.continuation = text; break;
     case ColLane: b.lane = t.toInt(); break;
     case ColLaneMax: b.laneMax = t.isEmpty() ? -1 : t.toInt(); break;

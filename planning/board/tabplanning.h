@@ -21,8 +21,11 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <memory>
 
 namespace BoardData {
+
+struct BarTextPieces;
 
 // Column numbers of TabPlanning.
 enum Col : int {
@@ -85,9 +88,9 @@ struct BoardBar {
     QString comment;                 // col 10
     qint64 backColour = DefaultBarBackColour; // col 11
     qint64 textColour = DefaultBarTextColour; // col 12
-    QString label;                   // col 13
+    QString label;                   // col 13 as given (see TabPlanning::label)
     float left = 0, right = 0, top = 0, bottom = 0; // cols 14-17
-    QString bubble;                  // col 18
+    QString bubble;                  // col 18 as given (see TabPlanning::bubble)
     QString continuation;            // col 19
     int lane = 0;                    // col 20
     int laneMax = -1;                // col 21; -1 = empty
@@ -102,6 +105,10 @@ struct BoardBar {
     int periodic = -1;               // col 32; -1 = empty, 0, 1
     qint64 alert = 0;                // col 33; 0 = empty
     bool ownBar = false;             // col 34
+    // Where the pieces of the label and bubble come from (the loader's record of the bar, see
+    // TabPlanning::setTextSource); -1: the label and the bubble are the texts given.
+    int textRecord = -1;
+    bool labelGiven = false, bubbleGiven = false;
 
     bool isLeave() const { return leaveCode.trimmed() != QLatin1String("/") && !leaveCode.trimmed().isEmpty(); }
     // The shown end (24:00 rule): the day before and "24:00" when the stored end is at midnight.
@@ -109,10 +116,23 @@ struct BoardBar {
     QString shownEndTime() const;
 };
 
+} // namespace BoardData
+// Its members move as plain bytes: a growing grid is reallocated, not copied.
+Q_DECLARE_TYPEINFO(BoardData::BoardBar, Q_RELOCATABLE_TYPE);
+namespace BoardData {
+
+// What the label and bubble of a loaded bar are made of: the pieces of a phrase but the dates,
+// kept once by the loader for the bars that share them; the texts are built when read.
+class BarTextSource {
+public:
+    virtual ~BarTextSource() = default;
+    virtual void pieces(int textRecord, BarTextPieces &out) const = 0;
+};
+
 // The grid: rows from 0, no header, 36 columns.
 class TabPlanning {
 public:
-    void clear() { m_rows.clear(); }
+    void clear() { m_rows.clear(); m_texts.reset(); }
     int rowCount() const { return m_rows.size(); }
     void setRowCount(int n) { m_rows.resize(n < 0 ? 0 : n); }
     int columnCount() const { return ColumnCount; }
@@ -122,7 +142,15 @@ public:
     QVector<BoardBar> &bars() { return m_rows; }
     const QVector<BoardBar> &bars() const { return m_rows; }
     BoardBar &append(const BoardBar &b) { m_rows.append(b); return m_rows.last(); }
+    BoardBar &append(BoardBar &&b) { m_rows.append(std::move(b)); return m_rows.last(); }
     void removeLast() { if (!m_rows.isEmpty()) m_rows.removeLast(); }
+
+    // The phrases the label and the bubble are built with (PhrAffTache, PhrAffBulle).
+    void setPhrases(const QString &label, const QString &bubble) { m_labelPhrase = label; m_bubblePhrase = bubble; }
+    void setTextSource(std::shared_ptr<const BarTextSource> source) { m_texts = std::move(source); }
+    // Columns 13 and 18: the text given, or the one the phrase builds for the bar.
+    QString label(int row) const;
+    QString bubble(int row) const;
 
     // The column contract: every cell as the text the original grid held. Out of range: "".
     QString cellText(int row, int col) const;
@@ -135,7 +163,10 @@ public:
     int findBar(qint64 task, qint64 slice, qint64 rowKey, int occurrence) const;
 
 private:
+    QString builtText(const BoardBar &b, const QString &phrase) const;
     QVector<BoardBar> m_rows;
+    std::shared_ptr<const BarTextSource> m_texts;
+    QString m_labelPhrase = QStringLiteral("E"), m_bubblePhrase = QStringLiteral("ACBCECF");
 };
 
 // One item of the row list ListViewRessource.

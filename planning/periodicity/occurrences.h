@@ -16,6 +16,7 @@
 
 namespace Db {
 class Database;
+class SqlStatement;
 }
 
 namespace Periodicity {
@@ -82,6 +83,10 @@ ReadStatus ReadRule(Db::Database &db, qint64 taskNumber, PeriodicityRule &rule);
 // absent from the result. A read error shows the same message and returns false.
 bool ReadRules(Db::Database &db, const QVector<qint64> &taskNumbers, QHash<qint64, PeriodicityRule> &rules);
 
+// The same in one statement whatever their number: the masters are the numbers that the
+// sub-query returns (a statement selecting one column of task numbers).
+bool ReadRules(Db::Database &db, const Db::SqlStatement &mastersSubquery, QHash<qint64, PeriodicityRule> &rules);
+
 // Reads the exception rows of one master in one statement. fromDay/toDay, when valid, keep
 // only the rows whose dtdebper (the replaced occurrence's start) falls on those days: to cover
 // the occurrences of a window, pass the window's first day less the largest end-day offset.
@@ -94,6 +99,10 @@ bool ReadExceptions(Db::Database &db, qint64 taskNumber, ExceptionSet &exception
 // Masters without exception rows are absent. Same bounds, message and result.
 bool ReadExceptions(Db::Database &db, const QVector<qint64> &taskNumbers, QHash<qint64, ExceptionSet> &exceptions,
                     const QDate &fromDay = QDate(), const QDate &toDay = QDate());
+
+// The same in one statement for the masters that the sub-query returns.
+bool ReadExceptions(Db::Database &db, const Db::SqlStatement &mastersSubquery, QHash<qint64, ExceptionSet> &exceptions,
+                    const QDate &fromDay, const QDate &toDay);
 
 // The windows' ExpandPeriodicTask: reads the rule and the exceptions of one master (two
 // statements), expands it and removes the exceptions.

@@ -31,7 +31,9 @@ const char *kRuleSelect =
     "select noid, hordeb, horfin, jourfin, periodicite, typequot, jourquot, jourhebdo, jour, typemois, "
     "jourmois, jourfinmois, mois, jourmoisan, moisan, datedeb, datefin from qx_periode where ";
 
-PeriodicityRule ruleFromRow(const Db::Recordset &rs)
+// A rule from a row of kRuleSelect (a fully fetched result or a row being read).
+template <class Row>
+PeriodicityRule ruleFromRow(const Row &rs)
 {
     PeriodicityRule r;
     r.noid = rs.toInt(0);
@@ -49,8 +51,8 @@ PeriodicityRule ruleFromRow(const Db::Recordset &rs)
     r.mois = rs.text(12);
     r.jourmoisan = int(rs.toInt(13));
     r.moisan = int(rs.toInt(14));
-    r.datedeb = rs.isNull(15) ? QDate() : rs.toDate(15);
-    r.datefin = rs.isNull(16) ? QDate() : rs.toDate(16);
+    r.datedeb = rs.isNull(15) ? QDate() : rs.toDateTime(15).date();
+    r.datefin = rs.isNull(16) ? QDate() : rs.toDateTime(16).date();
     return r;
 }
 
@@ -232,6 +234,40 @@ bool ReadRules(Db::Database &db, const QVector<qint64> &taskNumbers, QHash<qint6
         }
     }
     return true;
+}
+
+bool ReadRules(Db::Database &db, const Db::SqlStatement &mastersSubquery, QHash<qint64, PeriodicityRule> &rules)
+{
+    Db::SqlStatement st(QString::fromLatin1(kRuleSelect));
+    st.sql(QStringLiteral("noid in (")).append(mastersSubquery).sql(QStringLiteral(")"));
+    const bool ok = db.queryRows(st, [&](const Db::RowView &r) {
+        const qint64 id = r.toInt(0);
+        if (!rules.contains(id)) // the first row of a number wins, as the single read takes the first row
+            rules.insert(id, ruleFromRow(r));
+        return true;
+    });
+    if (!ok) {
+        db.clearError();
+        showError(QStringLiteral("Erreur lors de la lecture de la période"));
+    }
+    return ok;
+}
+
+bool ReadExceptions(Db::Database &db, const Db::SqlStatement &mastersSubquery, QHash<qint64, ExceptionSet> &exceptions,
+                    const QDate &fromDay, const QDate &toDay)
+{
+    Db::SqlStatement st(QStringLiteral("select noidper, dtdebper, dtfinper from qx_taches_desc where noidper in ("));
+    st.append(mastersSubquery).sql(QStringLiteral(")"));
+    addExceptionBounds(st, fromDay, toDay);
+    const bool ok = db.queryRows(st, [&](const Db::RowView &r) {
+        exceptions[r.toInt(0)].add(r.toDateTime(1), r.toDateTime(2));
+        return true;
+    });
+    if (!ok) {
+        db.clearError();
+        showError(QStringLiteral("Erreur lors de la lecture des périodes"));
+    }
+    return ok;
 }
 
 bool ReadExceptions(Db::Database &db, qint64 taskNumber, ExceptionSet &exceptions, const QDate &fromDay,

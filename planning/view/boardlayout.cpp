@@ -4,6 +4,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Board {
 
@@ -36,9 +37,27 @@ double rowBandHeight(double boardHeight, int rows, int nbRessMax, double maxHeig
     return h > maxHeight ? maxHeight : h;
 }
 
+float hoursOf(int hour, int minute) { return float(double(hour) + double(minute) / 60.0); }
+
+float hoursOfText(const QString &time)
+{
+    bool ok = false;
+    const float h = HoursBetween(QStringLiteral("00:00"), time, &ok);
+    return ok ? h : std::numeric_limits<float>::quiet_NaN();
+}
+
 float dayFraction(const QString &time, const BoardWorkingHours &hours)
 {
     float f = HoursBetween(hours.HorDeb, time) / hours.scaleHours();
+    return f < 0 ? 0.0f : f > 1 ? 1.0f : f;
+}
+
+float dayFraction(float time, const BoardWorkingHours &hours)
+{
+    // As HoursBetween(HorDeb, time): a time that is not one counts as the start of the day.
+    const float start = hoursOfText(hours.HorDeb);
+    const float between = std::isnan(time) || std::isnan(start) ? 0.0f : time - start;
+    float f = between / hours.scaleHours();
     return f < 0 ? 0.0f : f > 1 ? 1.0f : f;
 }
 
@@ -61,7 +80,7 @@ QVector<RowRun> rowRuns(const QVector<BarTimes> &bars)
 
 namespace {
 // Positions in days: the day offset plus the fraction of the working day.
-float position(const QDate &first, const QDate &d, const QString &t, const BoardWorkingHours &hours)
+float position(const QDate &first, const QDate &d, float t, const BoardWorkingHours &hours)
 {
     return float(first.daysTo(d)) + dayFraction(t, hours);
 }
@@ -71,21 +90,41 @@ bool overlap(float x1, float x2, float ox1, float ox2)
     return (ox1 < x1 && x1 < ox2) || (x1 <= ox1 && x2 >= ox2) || (ox1 < x2 && x2 < ox2);
 }
 
-void closeRun(QVector<BarPlacement> &out, int begin, int end)
+int findRoot(QVector<int> &parent, int i)
 {
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (int b = begin; b < end; ++b) {
-            if (!out[b].placed)
-                continue;
-            const int v = out[b].maxLane;
-            for (int r : out[b].overlaps)
-                if (out[r].maxLane < v) { out[r].maxLane = v; changed = true; }
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// Every bar of an overlap group takes the highest lane of the group: the bars linked by
+// overlaps, directly or through others (what raising along the overlap lists until nothing
+// changes gives).
+void closeRun(QVector<BarPlacement> &out, int begin, int end, QVector<int> &parent)
+{
+    for (int b = begin; b < end; ++b)
+        parent[b] = b;
+    for (int b = begin; b < end; ++b) {
+        if (!out[b].placed)
+            continue;
+        for (int r : out[b].overlaps) {
+            const int x = findRoot(parent, b), y = findRoot(parent, r);
+            if (x != y)
+                parent[qMax(x, y)] = qMin(x, y);
         }
     }
+    for (int b = begin; b < end; ++b)
+        if (out[b].placed) {
+            const int root = findRoot(parent, b);
+            out[root].maxLane = qMax(out[root].maxLane, out[b].maxLane);
+        }
+    for (int b = begin; b < end; ++b)
+        if (out[b].placed)
+            out[b].maxLane = out[findRoot(parent, b)].maxLane;
 }
-}
+} // namespace
 
 QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &first, int displayedDays,
                                 const BoardWorkingHours &hours)
@@ -93,39 +132,43 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
     QVector<BarPlacement> out(bars.size());
     const int days = qMax(1, displayedDays);
     const QDate last = first.addDays(days - 1);
-    // Earlier placed bars of the run by the day columns they touch: two bars that overlap
-    // share at least one column, so each bar is tested against its neighbours only.
-    QVector<QVector<int>> columns(days + 1);
-    QVector<int> seen(bars.size(), -1);
-    auto column = [days](float x) { return qBound(0, int(std::floor(x)), days); };
+    const float startOfDay = hoursOfText(hours.HorDeb), endOfDay = hoursOfText(hours.HorFin);
+    // Earlier placed bars of the run by the slices of day they touch: two bars that overlap
+    // share at least one slice, so each bar is tested against its neighbours only.
+    const int perDay = days <= 62 ? 8 : 1;
+    const int slotCount = days * perDay;
+    QVector<QVector<int>> buckets(slotCount + 1);
+    QVector<int> seen(bars.size(), -1), parent(bars.size());
+    QVector<int> candidates, taken;
+    auto bucket = [slotCount, perDay](float x) { return qBound(0, int(std::floor(x * perDay)), slotCount); };
     for (const RowRun &run : rowRuns(bars)) {
-        for (auto &c : columns)
+        for (auto &c : buckets)
             c.clear();
         for (int k = run.begin; k < run.end; ++k) {
             const BarTimes &b = bars[k];
             BarPlacement &p = out[k];
-            p.rawStart = position(first, b.startDay, b.startTime, hours);
-            p.rawEnd = position(first, b.endDay, b.endTime, hours);
+            p.rawStart = position(first, b.startDay, b.startHours, hours);
+            p.rawEnd = position(first, b.endDay, b.endHours, hours);
             if (!b.startDay.isValid() || !b.endDay.isValid() || !inPeriod(b.startDay, b.endDay, first, last))
                 continue;
             QDate sd = b.startDay, ed = b.endDay;
-            QString st = b.startTime, et = b.endTime;
-            if (sd < first) { sd = first; st = hours.HorDeb; p.cutStart = true; }
-            if (ed > last) { ed = last; et = hours.HorFin; p.cutEnd = true; }
+            float st = b.startHours, et = b.endHours;
+            if (sd < first) { sd = first; st = startOfDay; p.cutStart = true; }
+            if (ed > last) { ed = last; et = endOfDay; p.cutEnd = true; }
             float x1 = position(first, sd, st, hours), x2 = position(first, ed, et, hours);
             if (x1 > x2) std::swap(x1, x2);
             p.x1 = x1; p.x2 = x2;
             p.placed = true;
 
             // The earlier placed bars it may overlap, in grid order.
-            QVector<int> candidates;
-            const int c1 = column(x1), c2 = column(x2);
+            candidates.clear();
+            const int c1 = bucket(x1), c2 = bucket(x2);
             for (int c = c1; c <= c2; ++c)
-                for (int j : columns[c])
+                for (int j : buckets[c])
                     if (seen[j] != k) { seen[j] = k; candidates.append(j); }
             std::sort(candidates.begin(), candidates.end());
 
-            QVector<int> taken;
+            taken.clear();
             int highest = 0;
             for (int j : candidates) {
                 if (!overlap(x1, x2, out[j].x1, out[j].x2))
@@ -146,11 +189,25 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
             for (int j : p.overlaps)
                 if (out[j].maxLane < lane) out[j].maxLane = lane;
             for (int c = c1; c <= c2; ++c)
-                columns[c].append(k);
+                buckets[c].append(k);
         }
-        closeRun(out, run.begin, run.end);
+        closeRun(out, run.begin, run.end, parent);
     }
     return out;
+}
+
+QVector<BarTimes> barTimes(const BoardData::TabPlanning &grid)
+{
+    QVector<BarTimes> times;
+    times.reserve(grid.rowCount());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const BoardData::BoardBar &b : grid.bars()) {
+        const QTime st = b.start.time(), et = b.end.time();
+        const bool midnightEnd = b.end.isValid() && et == QTime(0, 0);
+        times.append(BarTimes(b.rowKey, b.start.date(), b.start.isValid() ? hoursOf(st.hour(), st.minute()) : nan,
+                              b.shownEndDate(), midnightEnd ? 24.0f : b.end.isValid() ? hoursOf(et.hour(), et.minute()) : nan));
+    }
+    return times;
 }
 
 } // namespace Board

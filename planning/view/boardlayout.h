@@ -4,6 +4,7 @@
 // on dates and times, so they are computed once per load in day units (a day is 1.0) and
 // scaled by the width of a day when drawn.
 
+#include "planning/board/tabplanning.h"
 #include <QDate>
 #include <QRectF>
 #include <QString>
@@ -42,13 +43,25 @@ double rowBandHeight(double boardHeight, int rows, int nbRessMax, double maxHeig
 // --- Bar positions ----------------------------------------------------------------------------
 // The fraction of the working day at which a time falls, from 0 to 1.
 float dayFraction(const QString &time, const BoardWorkingHours &hours);
+float dayFraction(float hours, const BoardWorkingHours &workingHours);
+
+// The hours of a time of day as the hour arithmetic counts them ("10:30" is 10.5, "24:00" 24);
+// NaN when the text is not a time.
+float hoursOfText(const QString &time);
+float hoursOf(int hour, int minute);
 
 struct BarTimes {
     qint64 rowKey = 0;
     QDate startDay;
-    QString startTime;
+    float startHours = 0;   // NaN: not a time
     QDate endDay;
-    QString endTime;
+    float endHours = 0;
+    BarTimes() = default;
+    BarTimes(qint64 key, const QDate &sd, float sh, const QDate &ed, float eh)
+        : rowKey(key), startDay(sd), startHours(sh), endDay(ed), endHours(eh) {}
+    // From "hh:mm" texts.
+    BarTimes(qint64 key, const QDate &sd, const QString &st, const QDate &ed, const QString &et)
+        : BarTimes(key, sd, hoursOfText(st), ed, hoursOfText(et)) {}
 };
 
 struct BarPlacement {
@@ -68,6 +81,9 @@ bool inPeriod(const QDate &sd, const QDate &ed, const QDate &first, const QDate 
 // highest lane of each overlap group. The bars of one row key are consecutive.
 QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &first, int displayedDays,
                                 const BoardWorkingHours &hours);
+
+// The times of every bar of the grid, for placeBars.
+QVector<BarTimes> barTimes(const BoardData::TabPlanning &grid);
 
 // [begin, end) of the grid rows of each run, by row key, in grid order.
 struct RowRun { qint64 key = 0; int begin = 0; int end = 0; };

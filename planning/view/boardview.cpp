@@ -259,12 +259,19 @@ QStringList fitTextInBox(const QFont &font8, double left, double right, double t
     double y = double(roundHalfEven(top));
     const double h = fm.height();
     const QStringList lines = text.split(QStringLiteral("\r\n"));
+    // A box narrower than any character shows no text: nothing to measure.
+    const bool tooNarrow = avail < fm.horizontalAdvance(QLatin1Char('.'));
     for (QString l : lines) {
+        // A line that has no room below the previous ones ends the text: nothing to measure.
+        if (bottom - y < h)
+            break;
         if (l.isEmpty())
             l = QStringLiteral(" ");
         // Longest beginning that fits; widths grow with the length.
         int lo = 0, hi = l.size();
-        if (fm.horizontalAdvance(l) > avail) {
+        if (tooNarrow && fm.horizontalAdvance(l.at(0)) > avail) {
+            lo = 0;
+        } else if (fm.horizontalAdvance(l) > avail) {
             hi = l.size() - 1;
             while (lo < hi) {
                 int mid = (lo + hi + 1) / 2;
@@ -287,13 +294,19 @@ QStringList fitTextInBox(const QFont &font8, double left, double right, double t
 int drawTextInBox(QPainter &p, const QString &family, double left, double right, double top,
                   double bottom, const QString &text)
 {
-    const QFont f = twipsFont(family, 8);
+    return drawTextInBox(p, twipsFont(family, 8), left, right, top, bottom, text);
+}
+
+int drawTextInBox(QPainter &p, const QFont &f, double left, double right, double top, double bottom,
+                  const QString &text)
+{
     const QStringList lines = fitTextInBox(f, left, right, top, bottom, text);
     const QFontMetricsF fm(f);
     double y = double(roundHalfEven(top));
     p.setFont(f);
     for (const QString &l : lines) {
-        p.drawText(QPointF(left, y + fm.ascent()), l);
+        if (!l.isEmpty())
+            p.drawText(QPointF(left, y + fm.ascent()), l);
         y += fm.height();
     }
     return lines.size();
@@ -514,7 +527,7 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
                 box(*detail, x1, y1, x2, y2, QColor(0, 0, 255), back, 2);
             b.left = float(x1); b.right = float(x2); b.top = float(y1); b.bottom = float(y2);
             detail->setPen(fore);
-            drawTextInBox(*detail, s.DateDet, x1, x2, y1, y2, b.label);
+            drawTextInBox(*detail, detailFont, x1, x2, y1, y2, in.grid->label(k));
             if (b.lock == 1)
                 detail->drawImage(QRectF(x2 - lockW, y2 - lockH, lockW, lockH), imgLock);
             else if (b.lock == 2)

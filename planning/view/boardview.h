@@ -101,6 +101,9 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
 // edge, the lines that no longer fit above the bottom left out. Returns the lines written.
 int drawTextInBox(QPainter &p, const QString &family, double left, double right, double top,
                   double bottom, const QString &text);
+// The same in a font made by twipsFont(family, 8).
+int drawTextInBox(QPainter &p, const QFont &font8, double left, double right, double top, double bottom,
+                  const QString &text);
 
 // The lines drawTextInBox writes, without painting (the same rules).
 QStringList fitTextInBox(const QFont &font8, double left, double right, double top, double bottom,

@@ -100,6 +100,7 @@ void setUndo(std::function<bool()> u) { undoSlot() = std::move(u); }
 std::function<bool()> undo() { return undoSlot(); }
 void setStampReader(std::function<bool()> r) { stampSlot() = std::move(r); }
 void setLoaders(const Loaders &l) { loaderSlot() = l; }
+bool hasCustomBarLoader() { return bool(loaderSlot().bars); }
 
 Loaders loaders()
 {
@@ -585,19 +586,14 @@ void Planning::RefreshBoard()
     m_coalesce.stop();
     Timer3->stop();
     LastRefreshTime = secondsSinceMidnight();
-    ActiveGuide = -1;
-    GuideGrabbed = false;
-    GuideReleased = false;
-    Trait[0]->hide();
-    Trait[1]->hide();
+    resetGestures();
     TabPlanning.clear();
     Placement.clear();
     RowRanges.clear();
-    RangeSelecting = false;
     BoardInitialised = true;
     EventsSuspended = false;
-    Carre->hide();
-    BarDragging = false;
+    const bool stepReload = m_readMargin;
+    m_readMargin = false;
 
     auto finish = [this] {
         m_refreshing = false;
@@ -606,6 +602,8 @@ void Planning::RefreshBoard()
 
     LoadDisplaySettings();
     BoardWindows::readChangeStamp();
+    // A reload for a date step keeps the rows and holidays when nothing changed anywhere.
+    m_keepRows = stepReload && !SeenRefreshStamp.isEmpty() && LastRefreshStamp == SeenRefreshStamp;
     SeenRefreshStamp = LastRefreshStamp;
     state.BoardRefreshStamp = SeenRefreshStamp;
 
@@ -642,7 +640,22 @@ void Planning::RefreshBoard()
     LoadingBoard = false;
     if (m_closing) { finish(); return; }
 
-    if (!BoardWindows::loaders().bars(state, TabPlanning)) {
+    m_keepRows = false;
+    bool loaded = false;
+    if (BoardWindows::hasCustomBarLoader()) {
+        BarSource.reset();
+        loaded = BoardWindows::loaders().bars(state, TabPlanning);
+    } else {
+        // After a date step, a margin of days on both sides: the next steps need no reload.
+        const int step = qAbs(DateStep) == 30 ? 31 : qAbs(DateStep);
+        const int margin = stepReload ? qMax(7, 2 * step) : 0;
+        BarSource = std::make_shared<BoardData::BoardSource>();
+        loaded = BoardData::ReadBoardSource(state, state.TextDate.addDays(-margin),
+                                            state.TextDate.addDays(qMax(1, state.DisplayedDayCount) + margin), *BarSource);
+        if (loaded)
+            BoardData::BuildBoardGrid(BarSource, state, TabPlanning);
+    }
+    if (!loaded) {
         finish();
         unloadWindow();
         return;
@@ -735,7 +748,7 @@ void Planning::SetPeriodKind(bool refresh)
         item(QString::fromLatin1(cols[i]))->setChecked(i == mode);
     EventsSuspended = false;
     if (refresh)
-        RefreshBoard();
+        showPeriod(false);
 }
 
 void Planning::resizeEvent(QResizeEvent *e)
@@ -762,7 +775,7 @@ void Planning::LayoutBoard()
     PicRessource->clearPicture();
     PicDetail->clearPicture();
 
-    const BoardData::Reload mode = LoadingBoard ? BoardData::Reload::Always : BoardData::Reload::IfChanged;
+    const BoardData::Reload mode = LoadingBoard && !m_keepRows ? BoardData::Reload::Always : BoardData::Reload::IfChanged;
     // The board area is hidden only when its rows cannot be shown: hiding it meanwhile would
     // move the keyboard focus out of the bar area at every layout.
     if (!BoardWindows::loaders().rows(state, ListViewRessource, mode)) {
@@ -819,6 +832,17 @@ void Planning::LayoutBoard()
         PicDetail->setFocus();
 }
 
+bool Planning::displayedPeriod(QDate *start, int *days)
+{
+    // Without a message: the caller only asks whether the period is a plain date.
+    *start = completeDate(TextDate->text(), Clock::today());
+    if (!start->isValid())
+        return false;
+    const int kind = periodKindIndex(PeriodKind, periodCaptions());
+    *days = displayedDayCount(*start, periodEndDate(kind, *start, int(qMin<qint64>(digitsValue(TxtNbJours->text()), 100000))));
+    return true;
+}
+
 void Planning::DrawDateHeader()
 {
     PicDates->clearPicture();
@@ -857,11 +881,7 @@ void Planning::DrawDateHeader()
 
 void Planning::placeBarsOnce()
 {
-    QVector<BarTimes> times;
-    times.reserve(TabPlanning.rowCount());
-    for (const BoardData::BoardBar &b : TabPlanning.bars())
-        times.append({b.rowKey, b.start.date(), b.start.time().toString(QStringLiteral("HH:mm")), b.shownEndDate(), b.shownEndTime()});
-    Placement = placeBars(times, PeriodStart, DisplayedDays, BoardWorkingHours);
+    Placement = placeBars(barTimes(TabPlanning), PeriodStart, DisplayedDays, BoardWorkingHours);
     RowRanges = TabPlanning.rowKeyRanges();
 }
 
@@ -951,6 +971,46 @@ void Planning::StepDisplayedDate()
     TextDate->setText(dateText(stepDate(d, DateStep)));
 }
 
+void Planning::resetGestures()
+{
+    ActiveGuide = -1;
+    GuideGrabbed = false;
+    GuideReleased = false;
+    Trait[0]->hide();
+    Trait[1]->hide();
+    RangeSelecting = false;
+    Carre->hide();
+    BarDragging = false;
+}
+
+bool Planning::redrawFromMemory()
+{
+    if (m_closing || m_refreshing || !BoardInitialised || modalOpen() || isMinimized() || !BarSource
+        || BoardWindows::hasCustomBarLoader())
+        return false;
+    BoardData::BoardState next = state;
+    if (!displayedPeriod(&next.TextDate, &next.DisplayedDayCount) || !BarSource->covers(next))
+        return false;
+    m_coalesce.stop();
+    resetGestures();
+    DrawDateHeader();
+    BoardData::BuildBoardGrid(BarSource, state, TabPlanning);
+    placeBarsOnce();
+    DrawBoardBars(-1);
+    return true;
+}
+
+void Planning::showPeriod(bool coalesce)
+{
+    if (redrawFromMemory())
+        return;
+    m_readMargin = coalesce; // steps come in series: read ahead of them
+    if (coalesce)
+        requestRefresh();
+    else
+        RefreshBoard();
+}
+
 void Planning::requestRefresh()
 {
     if (m_coalesce.isActive())
@@ -972,7 +1032,7 @@ void Planning::stepButtonPressed(int step)
     DateStep = step;
     m_heldStep = step;
     StepDisplayedDate();
-    requestRefresh();
+    showPeriod(true);
     Timer1->setInterval(500);
     Timer1->start();
 }
@@ -988,7 +1048,7 @@ void Planning::Timer1_Timer()
     Timer1->setInterval(60);
     DateStep = m_heldStep;
     StepDisplayedDate();
-    requestRefresh();
+    showPeriod(true);
 }
 
 void Planning::PicDetail_KeyDown(int keyCode, int shift)
@@ -1009,7 +1069,7 @@ void Planning::PicDetail_KeyDown(int keyCode, int shift)
         const int n = shift == 1 && DisplayedDays >= 7 ? 7 : 1;
         DateStep = keyCode == 37 ? -n : n;
         StepDisplayedDate();
-        requestRefresh();
+        showPeriod(true);
         break;
     }
     default: break;
@@ -1071,7 +1131,7 @@ void Planning::nbJoursSpinChanged(int v)
     TxtNbJours->setText(QString::number(v));
     EventsSuspended = false;
     writePlanningSetting(QStringLiteral("NbJours"), TxtNbJours->text());
-    requestRefresh();
+    showPeriod(true);
 }
 
 void Planning::rowScrollChanged(int v)

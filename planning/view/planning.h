@@ -13,6 +13,7 @@
 #include "planning/view/boardview.h"
 #include "planning/view/filterbar.h"
 #include "planning/board/tabplanning.h"
+#include "planning/board/boarddata.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -95,6 +96,8 @@ struct Loaders {
 };
 void setLoaders(const Loaders &loaders);   // empty members: the defaults again
 Loaders loaders();
+// A bar loader was handed in: the board then reloads it for every period it shows.
+bool hasCustomBarLoader();
 // Reads the change stamp into LastRefreshStamp; none set: the board reads qx_refresh itself.
 void setStampReader(std::function<bool()> reader);
 bool readChangeStamp();
@@ -128,6 +131,9 @@ public:
     // Asks for a reload soon: the requests of a burst of steps (a held button, the wheel)
     // end in one reload.
     void requestRefresh();
+    // A new period to show (a date step, another period kind or number of days): redrawn from
+    // the bars already read when it lies inside them, else reloaded (coalesced or at once).
+    void showPeriod(bool coalesce);
     bool refreshPending() const { return m_coalesce.isActive(); }
     void Timer3_Timer();               // one tick of the automatic refresh
     void Timer1_Timer();               // one repeat of a held step button
@@ -141,6 +147,7 @@ public:
     Board::BoardWorkingHours BoardWorkingHours;
     QVector<Board::BarPlacement> Placement;   // per grid row, in days; once per load
     QHash<qint64, QPair<int, int>> RowRanges;
+    std::shared_ptr<BoardData::BoardSource> BarSource; // what the last reload read, for periods inside it
 
     bool EventsSuspended = true;
     bool BoardInitialised = false;
@@ -227,12 +234,17 @@ private:
     void nbJoursSpinChanged(int v);
     void rowScrollChanged(int v);
     void placeBarsOnce();
+    bool redrawFromMemory();
+    void resetGestures();
+    bool displayedPeriod(QDate *start, int *days);
     void placeGuides();
     void applyFont(PicBox *box, const QString &family, bool *ok);
     void showCalendar();
     double secondsSinceMidnight() const;
 
     bool m_refreshing = false;
+    bool m_readMargin = false;      // the next reload reads a margin of days around the period
+    bool m_keepRows = false;        // the next layout keeps rows and holidays (stamp unchanged)
     bool m_refreshAgain = false;
     bool m_keyBusy = false;
     bool m_dateValidationQueued = false, m_daysValidationQueued = false;

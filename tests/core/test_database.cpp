@@ -159,6 +159,62 @@ private slots:
         QCOMPARE(ids(db, Db::SqlStatement("select id from qx_t where lib = '" + General::QuoteSqlText(value) + "' order by id")), (QList<qint64>{1, 2}));
     }
 
+    void rowsReadInBlocksAndOneByOneAgree_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void rowsReadInBlocksAndOneByOneAgree()
+    {
+        // More rows than one block holds, long texts among short ones, nulls and dates: the
+        // rows handed one by one are the fully fetched ones, value for value.
+        QX_OPEN_BACKEND(false);
+        Db::Database &db = *SharedDatabase;
+        const bool file = DatabaseKind == Db::BackendKind::SqliteFile;
+        QVERIFY(db.execute(Db::SqlStatement("create table qx_t (id integer, n real, d datetime, lib " + textColumn(40)
+                                            + ", memo text)")));
+        QString longText;
+        while (longText.size() < 6000)
+            longText += QStringLiteral("Łódź 中文 Ω ");
+        QVERIFY(db.beginTrans());
+        for (int i = 1; i <= 600; ++i) {
+            Db::SqlStatement ins("insert into qx_t (id, n, d, lib, memo) values (");
+            ins.integer(i).sql(",");
+            if (i % 7 == 0) ins.null(); else ins.number(i / 4.0);
+            ins.sql(",").date(QDateTime(QDate(2026, 3, 1).addDays(i % 40), QTime(i % 24, 30))).sql(",");
+            ins.rawText(QStringLiteral("Ø%1").arg(i)).sql(",");
+            if (i % 11 == 0) ins.null(); else ins.rawText(i % 50 == 0 ? longText + QString::number(i) : QStringLiteral("court"));
+            QVERIFY2(db.execute(ins.sql(")")), qPrintable(db.lastError().description));
+        }
+        QVERIFY(db.commitTrans());
+        const Db::SqlStatement select("select id, n, d, lib, memo from qx_t order by id");
+        Db::Recordset rs;
+        QVERIFY(db.query(select, rs));
+        QCOMPARE(rs.recordCount(), 600);
+        int row = 0;
+        QVERIFY(db.queryRows(select, [&](const Db::RowView &r) {
+            const QVariantList &full = rs.rows().at(row++);
+            for (int c = 0; c < 5; ++c) {
+                if (r.value(c) != full.at(c) || r.isNull(c) != full.at(c).isNull())
+                    qWarning() << "row" << row << "column" << c << r.value(c) << full.at(c);
+                if (r.value(c) != full.at(c))
+                    return false;
+            }
+            QDate day;
+            int seconds = 0;
+            r.dayTime(2, &day, &seconds);
+            return r.toInt(0) == row && day == QDate(2026, 3, 1).addDays(row % 40) && seconds == (row % 24) * 3600 + 1800;
+        }));
+        QCOMPARE(row, 600);
+        QCOMPARE(rs.rows().at(99).at(4).toString(), longText + QStringLiteral("100"));
+        // A handler that stops ends the reading, and the connection reads on.
+        int seen = 0;
+        QVERIFY(db.queryRows(select, [&](const Db::RowView &) { return ++seen < 300; }));
+        QCOMPARE(seen, 300);
+        QVERIFY(db.query(Db::SqlStatement("select count(*) from qx_t"), rs));
+        QCOMPARE(rs.toInt(0), qint64(600));
+    }
+
     void boundTextIsNormalised()
     {
         QVERIFY(QxTest::openFreshSqlite(nullptr, false));

@@ -97,6 +97,31 @@ int rowOf(const TabPlanning &g, qint64 task, qint64 rowKey)
     return -1;
 }
 
+// The Parts' form of the bar statement (three-way period test, DISTINCT, ORDER BY), with the
+// port's one change: periodic rows of any date are the masters only.
+Db::SqlStatement partsStatement(int pres, const QDate &from, const QDate &to)
+{
+    static const char *const heads[] = {
+        "select distinct d.noid as nntache,r.noid,r.libelle,t.datedeb,t.datefin,",
+        "select distinct d.noid as nntache,c.noidsoc,'//',t.datedeb,t.datefin,",
+        "select distinct d.noid as nntache,d.noidtache as lid,'//',t.datedeb,t.datefin,"};
+    static const char *const froms[] = {
+        " from qx_taches_desc d,qx_taches_dates t,qx_taches_ressources e,qx_ressources r where d.noid = t.noid "
+        " and d.noid = e.noid and e.noidressource = r.noid ",
+        " from qx_taches_desc d,qx_taches_dates t,qx_taches_clients c,qx_societes s where d.noid = t.noid "
+        " and d.noid = c.noid and c.noidsoc = s.noidsoc ",
+        " from qx_taches_desc d,qx_taches_dates t where d.noid = t.noid "};
+    static const char *const orders[] = {" order by r.noid,d.noid,t.datedeb", " order by c.noidsoc,d.noid,t.datedeb",
+                                         " order by d.noidtache,d.noid,t.datedeb"};
+    Db::SqlStatement st(heads[pres]);
+    st.sql(QStringLiteral(" d.noidtache,t.noiddate,d.noidper,d.origine") + QLatin1String(froms[pres]));
+    st.sql(" and ((t.datedeb >= ").date(from).sql(" and t.datedeb <= ").date(to);
+    st.sql(") or (t.datefin >= ").date(from).sql(" and t.datefin <= ").date(to);
+    st.sql(") or (t.datedeb <= ").date(from).sql(" and t.datefin >= ").date(to);
+    st.sql(") or (d.noidper > 0 and (d.origine is null or d.origine = 1)))");
+    return st.sql(QLatin1String(orders[pres]));
+}
+
 void resetUser()
 {
     CurrentUserCode.clear();
@@ -213,8 +238,8 @@ private slots:
         // Every letter of the phrases on the same bar.
         st.PhrAffTache = QStringLiteral("DCGCHCJCKCL");
         QVERIFY(load(st, g));
-        QCOMPARE(g.bar(rowOf(g, 100, 1)).label, QStringLiteral("\r\nAcme\r\n1 rue A\r\nLyon\r\nUrgent\r\nProjet Un"));
-        QCOMPARE(g.bar(rowOf(g, 102, 2)).label, QStringLiteral("1 jour\r\n\r\n\r\n\r\n\r\n"));
+        QCOMPARE(g.label(rowOf(g, 100, 1)), QStringLiteral("\r\nAcme\r\n1 rue A\r\nLyon\r\nUrgent\r\nProjet Un"));
+        QCOMPARE(g.label(rowOf(g, 102, 2)), QStringLiteral("1 jour\r\n\r\n\r\n\r\n\r\n"));
     }
 
     void colourModes_data()
@@ -275,7 +300,7 @@ private slots:
         st.PhrAffTache = QStringLiteral("G");
         TabPlanning g;
         QVERIFY(load(st, g));
-        QCOMPARE(g.bar(rowOf(g, task, rowKey)).label, names);
+        QCOMPARE(g.label(rowOf(g, task, rowKey)), names);
     }
 
     void filters_data()
@@ -411,7 +436,7 @@ private slots:
             QCOMPARE(g.cellText(r, ColStartTime), QStringLiteral("09:00"));
             QCOMPARE(g.cellText(r, ColEndDate), QDate(2026, 3, 2 + k).toString("dd/MM/yyyy"));
             QCOMPARE(g.cellText(r, ColEndTime), QStringLiteral("24:00"));
-            QVERIFY(g.bar(r).bubble.startsWith("Début : " + day + " 09:00\r\nFin : "));
+            QVERIFY(g.bubble(r).startsWith("Début : " + day + " 09:00\r\nFin : "));
         }
         QCOMPARE(g.bar(rowOf(g, 109, 3)).start, at(2026, 3, 6, 8));
         // A master on two resources shows its occurrences on each row.
@@ -566,6 +591,53 @@ private slots:
         }
     }
 
+    void rewrittenStatementGivesThePartsRows_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void rewrittenStatementGivesThePartsRows()
+    {
+        // Slices at the edges of the week 02/03 - 09/03 00:00, with the small board's overlapping,
+        // periodic, moved, deleted, leave, midnight and multi-day bars.
+        QX_OPEN_BACKEND(true);
+        QVERIFY(buildSmallBoard());
+        const QList<QPair<QDateTime, QDateTime>> edges = {
+            {at(2026, 3, 9, 0), at(2026, 3, 9, 1)},        // starts at the last instant
+            {at(2026, 3, 1, 22), at(2026, 3, 2, 0)},       // ends at the first instant
+            {at(2026, 2, 20, 8), at(2026, 3, 20, 8)},      // over the whole period
+            {at(2026, 3, 2, 0), at(2026, 3, 9, 0)},        // exactly the period
+            {at(2026, 3, 8, 14), at(2026, 3, 9, 0)},       // ends at midnight after the last day
+            {at(2026, 3, 9, 0, 1), at(2026, 3, 9, 2)},     // just after
+            {at(2026, 3, 1, 8), at(2026, 3, 1, 23, 59)},   // just before
+            {at(2026, 3, 3, 9), at(2026, 3, 3, 9)},        // no length
+        };
+        for (int i = 0; i < edges.size(); ++i)
+            QVERIFY(addTask(200 + i, 1 + i % 2, edges[i].first, edges[i].second) && linkResource(200 + i, 1 + i % 3)
+                    && linkClient(200 + i, 10 + i % 3));
+        QVERIFY(addSlice(200, 2, at(2026, 3, 4, 8), at(2026, 3, 4, 9))); // a second slice of a task
+        QVERIFY(linkResource(101, 1));                                   // a repeated link row
+        for (int pres = 0; pres < 3; ++pres) {
+            BoardState st = weekState(pres);
+            BoardRowList rows;
+            QVERIFY(LoadBoardRows(st, rows));
+            BoardSource src;
+            QVERIFY(ReadBoardSource(st, st.TextDate, st.TextDate.addDays(7), src));
+            QStringList got, want;
+            for (const SourceRecord &r : src.records)
+                got << QStringLiteral("%1/%2/%3 %4-%5 %6:%7").arg(r.task).arg(r.rowKey).arg(r.slice)
+                           .arg(r.start.toString("dd/MM/yyyy hh:mm"), r.end.toString("dd/MM/yyyy hh:mm"))
+                           .arg(r.master).arg(r.originNull ? QStringLiteral("-") : QString::number(r.origin));
+            Db::Recordset rs;
+            QVERIFY(SharedDatabase->query(partsStatement(pres, st.TextDate, st.TextDate.addDays(7)), rs));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                want << QStringLiteral("%1/%2/%3 %4-%5 %6:%7").arg(rs.toInt(0)).arg(rs.toInt(1)).arg(rs.toInt(6))
+                            .arg(rs.toDateTime(3).toString("dd/MM/yyyy hh:mm"), rs.toDateTime(4).toString("dd/MM/yyyy hh:mm"))
+                            .arg(rs.toInt(7)).arg(rs.isNull(8) ? QStringLiteral("-") : QString::number(rs.toInt(8)));
+            QCOMPARE(got, want);
+        }
+    }
+
     void nullLookupColumnsNeverStopTheLoad()
     {
         // Databases written before the columns were not null may hold nulls in the codes.
@@ -586,7 +658,7 @@ private slots:
         QCOMPARE(g.cellText(r, ColLeaveCode), QStringLiteral("/"));
         QCOMPARE(g.cellText(r, ColLock), QStringLiteral("0"));
         QCOMPARE(g.cellText(r, ColAlert), QString());
-        QCOMPARE(g.bar(r).label, QStringLiteral("Entretien"));
+        QCOMPARE(g.label(r), QStringLiteral("Entretien"));
     }
 
     void failedMainStatement()
@@ -619,7 +691,7 @@ private slots:
         QCOMPARE(rec.count(), 0);
         const BoardBar &b = g.bar(rowOf(g, 100, 1));
         QCOMPARE(b.backColour, DefaultBarBackColour);
-        QCOMPARE(b.label, QString());
+        QCOMPARE(g.label(rowOf(g, 100, 1)), QString());
     }
 };
 

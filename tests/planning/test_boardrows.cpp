@@ -276,9 +276,9 @@ private slots:
         TabPlanning g;
         QVERIFY(LoadBoardBars(st, g));
         QCOMPARE(g.rowCount(), 3);
-        QCOMPARE(g.bar(0).label, QStringLiteral("7 Leroy Paul Nantes p@l.fr Devis Rappeler"));
-        QCOMPARE(g.bar(1).label, QStringLiteral("8 / Lou"));
-        QCOMPARE(g.bar(2).label, QString()); // a number the table does not hold
+        QCOMPARE(g.label(0), QStringLiteral("7 Leroy Paul Nantes p@l.fr Devis Rappeler"));
+        QCOMPARE(g.label(1), QStringLiteral("8 / Lou"));
+        QCOMPARE(g.label(2), QString()); // a number the table does not hold
 
         // A prospect table without one of the columns: the pieces stay empty, the board loads.
         QVERIFY(SharedDatabase->execute(Db::SqlStatement("drop table qx_prospects")));
@@ -288,7 +288,7 @@ private slots:
         QxTest::MsgRecorder rec;
         QVERIFY(LoadBoardBars(st, g));
         QCOMPARE(rec.count(), 0);
-        QCOMPARE(g.bar(0).label, QString());
+        QCOMPARE(g.label(0), QString());
     }
 };
 

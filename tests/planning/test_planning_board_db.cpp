@@ -108,6 +108,43 @@ private slots:
         QFAIL("every row has a bar on Sunday");
     }
 
+    void dateStepsFromWhatWasRead()
+    {
+        // The week of 01/03: the first step reads a margin around the period, the next ones
+        // inside it need no statement; the grid is the one a reload of that period gives.
+        w->TextDate->setText(QStringLiteral("01/03/2027"));
+        w->RefreshBoard();
+        auto keys = [](const BoardData::TabPlanning &g) {
+            QStringList out;
+            for (int i = 0; i < g.rowCount(); ++i)
+                out << g.cellText(i, BoardData::ColTask) + "/" + g.cellText(i, BoardData::ColRowKey) + " "
+                           + g.cellText(i, BoardData::ColStartDate) + " " + g.label(i) + " " + g.cellText(i, BoardData::ColLock);
+            return out;
+        };
+        w->PicDetail_KeyDown(39, 0);
+        QTRY_VERIFY(!w->refreshPending());
+        QCOMPARE(w->PeriodStart, QDate(2027, 3, 2));
+        const int reloads = w->refreshCount();
+        SharedDatabase->resetStatementCount();
+        for (int i = 0; i < 3; ++i)
+            w->PicDetail_KeyDown(39, 0);
+        QCOMPARE(SharedDatabase->statementCount(), 0);
+        QCOMPARE(w->refreshCount(), reloads);
+        QCOMPARE(w->PeriodStart, QDate(2027, 3, 5));
+        const QStringList fromMemory = keys(w->TabPlanning);
+        QVERIFY(!fromMemory.isEmpty());
+        w->RefreshBoard(); // as F5: read again
+        QVERIFY(SharedDatabase->statementCount() > 0);
+        QCOMPARE(keys(w->TabPlanning), fromMemory);
+        // A period kind whose days lie inside what was read is drawn from memory too.
+        w->PicDetail_KeyDown(39, 0);
+        QTRY_VERIFY(!w->refreshPending());
+        SharedDatabase->resetStatementCount();
+        w->item(QStringLiteral("Affjournalier"))->trigger();
+        QCOMPARE(SharedDatabase->statementCount(), 0);
+        QCOMPARE(w->DisplayedDays, 1);
+    }
+
     void screenshots()
     {
         const QString dir = screenshotDir();
