@@ -16,6 +16,8 @@
 #include "shell/intro.h"
 #include "shell/principal.h"
 #include "shell/gesutilisateurs.h"
+#include "tasks/catalogues/gescompetences.h"
+#include "tasks/catalogues/gesurgences.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -52,6 +54,8 @@ QMap<QString, WindowGetter> &getters()
         {QStringLiteral("GesCivilites"), [] { return static_cast<QWidget *>(GesCivilitesInstance.get()); }},
         {QStringLiteral("GesContrats"), [] { return static_cast<QWidget *>(GesContratsInstance.get()); }},
         {QStringLiteral("SaisTables"), [] { return static_cast<QWidget *>(SaisTablesInstance.get()); }},
+        {QStringLiteral("GesCompetences"), [] { return static_cast<QWidget *>(GesCompetencesInstance.get()); }},
+        {QStringLiteral("GesUrgences"), [] { return static_cast<QWidget *>(GesUrgencesInstance.get()); }},
         {QStringLiteral("Liste"), [] { return static_cast<QWidget *>(ListeInstance.get()); }},
         {QStringLiteral("apercu"), [] { return static_cast<QWidget *>(apercuInstance.get()); }},
         {QStringLiteral("apercupagede"), [] { return static_cast<QWidget *>(apercupagedeInstance.get()); }},

@@ -27,6 +27,10 @@
 #include "shell/startup.h"
 #include "shell/tray.h"
 #include "tasks/gestaches.h"
+#include "tasks/catalogues/deftaches.h"
+#include "tasks/catalogues/gescompetences.h"
+#include "tasks/catalogues/gesurgences.h"
+#include "tasks/catalogues/listetapes.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -68,6 +72,7 @@ const UnloadEntry kUnloadTable[] = {
     {"ListRessources", &ResourceListOpen},
     {"ListEquipes", &TeamListOpen},
     {"GesTaches", &TaskFormOpen},
+    {"ListEtapes", &StepListOpen},
 };
 
 // "&" in a stored word is a character, not an accelerator.
@@ -112,6 +117,17 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesTaches"), &GesTachesInstance);
     registerWindow(QStringLiteral("GesCivilites"), &GesCivilitesInstance);
     registerWindow(QStringLiteral("GesContrats"), &GesContratsInstance);
+    registerWindow(QStringLiteral("ListEtapes"), &ListEtapesInstance);
+    registerWindow(QStringLiteral("GesCompetences"), &GesCompetencesInstance);
+    // The catalogues of the board's settings menu: a fresh window for each modal use.
+    BoardWindows::setFactory(QStringLiteral("DefTaches"), [] {
+        DefTachesInstance.release();
+        return static_cast<QWidget *>(DefTachesInstance.get());
+    });
+    BoardWindows::setFactory(QStringLiteral("GesUrgences"), [] {
+        GesUrgencesInstance.release();
+        return static_cast<QWidget *>(GesUrgencesInstance.get());
+    });
 
     // Windows that report back to the main window.
     ConnectionHooks::JeReviens = [this] { JeReviens(); };

@@ -1,0 +1,338 @@
+#include "tasks/catalogues/gescompetences.h"
+
+#include "clients/clientwidgets.h"
+#include "clients/codetables.h"
+#include "clients/saistables.h"
+#include "core/helpers/formbehaviour.h"
+#include "core/helpers/general.h"
+#include "core/helpers/pictures.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "tasks/catalogues/skills.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace ClientWidgets;
+
+namespace {
+const QString kError = QStringLiteral("Erreur");
+const QString kDomains = QStringLiteral("qx_domaines");
+bool hasValue(const QString &text) { return General::QuoteSqlText(text, QStringLiteral("/")) != QLatin1String("/"); }
+}
+
+GesCompetences::GesCompetences(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("GesCompetences"));
+    setWindowTitle(QStringLiteral("Gestion des Compétences"));
+    setWindowIcon(Pictures::icon(Pictures::Kind::List));
+
+    ListView1 = ReportList(this, QStringLiteral("ListView1"), {QStringLiteral("Domaine"), QStringLiteral("Libellé"), QStringLiteral("NoId")});
+    ListView1->setToolTip(QStringLiteral("Liste des compétences - Double cliquez pour modifier"));
+    ListView1->setColumnWidth(0, 235);
+    ListView1->setColumnWidth(1, 294);
+    ListView1->setColumnHidden(2, true);
+    ListView1->header()->setSectionsClickable(true);
+    LibDomaine = new QComboBox(this);
+    LibDomaine->setObjectName(QStringLiteral("LibDomaine"));
+    LibDomaine->setToolTip(QStringLiteral("Sélectionnez le domaine de compétence"));
+    LibDomaine->setMinimumContentsLength(20);
+    LibCompetence = new QLineEdit(this);
+    LibCompetence->setObjectName(QStringLiteral("LibCompetence"));
+    LibCompetence->setToolTip(QStringLiteral("Saisissez le libellé de la compétence"));
+    LibCompetence->setMaxLength(Skills::LabelLength);
+    RgCompetence = new QLabel(this);
+    RgCompetence->setObjectName(QStringLiteral("RgCompetence"));
+    RgCompetence->hide();
+    DetDomaine = Button(this, QStringLiteral("DetDomaine"), QStringLiteral("..."),
+                        QStringLiteral("Cliquez ici pour modifier/créer les domaines de compétences"));
+    DetDomaine->setFixedWidth(32);
+    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"), QStringLiteral("Cliquez ici pour valider la compétence"));
+    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Cliquez ici pour abandonner la saisie"));
+    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"),
+                       QStringLiteral("Cliquez ici pour supprimer la compétence sélectionnée"));
+    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Cliquez ici pour quitter"));
+    // Resources and task types refer to skills by number: no deletion.
+    Supprimer->setEnabled(false);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(Label(this, QStringLiteral("Lbl_Domaine"), QStringLiteral("Domaine/Niv :")), 0, 0);
+    fields->addWidget(LibDomaine, 0, 1);
+    fields->addWidget(DetDomaine, 0, 2);
+    fields->addWidget(Label(this, QStringLiteral("Lbl_Libelle"), QStringLiteral("Libellé :")), 1, 0);
+    fields->addWidget(LibCompetence, 1, 1, 1, 2);
+    fields->setColumnStretch(1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
+        buttons->addWidget(b);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(ListView1);
+    main->addLayout(fields);
+    main->addLayout(buttons);
+    resize(580, 440);
+
+    const QList<QWidget *> order = {ListView1, LibDomaine, DetDomaine, LibCompetence, Valider, Abandonner, Supprimer, Quitter};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    FormBehaviour::installSelectAllOnEntry(LibCompetence);
+    for (QWidget *w : {static_cast<QWidget *>(ListView1), static_cast<QWidget *>(LibDomaine), static_cast<QWidget *>(LibCompetence)})
+        w->installEventFilter(this);
+    connect(LibCompetence, &QLineEdit::textChanged, this, &GesCompetences::UpdateValidateButton);
+    connect(LibDomaine, qOverload<int>(&QComboBox::currentIndexChanged), this, &GesCompetences::UpdateValidateButton);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &GesCompetences::OpenSelectedSkill);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &GesCompetences::ListView1_ColumnClick);
+    connect(DetDomaine, &QPushButton::clicked, this, &GesCompetences::DetDomaine_Click);
+    connect(Valider, &QPushButton::clicked, this, &GesCompetences::Valider_Click);
+    connect(Abandonner, &QPushButton::clicked, this, &GesCompetences::ClearSkillEntry);
+    connect(Quitter, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void GesCompetences::Open(QWidget *owner)
+{
+    // One window at a time: the one opened from the menu goes first.
+    GesCompetencesInstance.release();
+    SkillsFormOpen = false;
+    QPointer<QWidget> parent(owner);
+    GesCompetencesInstance.setFactory([parent] { return new GesCompetences(parent.data()); });
+    GesCompetences *w = GesCompetencesInstance.get();
+    GesCompetencesInstance.setFactory({});
+    Modal::exec(w);
+    GesCompetencesInstance.release();
+    SkillsFormOpen = false;
+}
+
+void GesCompetences::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (Activated)
+        return;
+    CodeDomaine = {QStringLiteral("/")};
+    LibDomaine->clear();
+    LibDomaine->addItem(QStringLiteral("/"));
+    ClearSkillEntry();
+    if (ListLoadFailed) {
+        closeLater();
+        return;
+    }
+    if (!FillDomainList()) {
+        closeLater();
+        return;
+    }
+    Activated = true;
+}
+
+void GesCompetences::closeLater()
+{
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void GesCompetences::closeEvent(QCloseEvent *e)
+{
+    SkillsFormOpen = false;
+    QWidget::closeEvent(e);
+}
+
+void GesCompetences::UpdateValidateButton()
+{
+    Valider->setEnabled(LibDomaine->currentIndex() > 0 && hasValue(LibCompetence->text()));
+}
+
+void GesCompetences::ClearSkillEntry()
+{
+    LibDomaine->setCurrentIndex(0);
+    LibCompetence->clear();
+    RgCompetence->clear();
+    UpdateValidateButton();
+    if (FillSkillList()) {
+        if (ListView1->topLevelItemCount() == 0)
+            LibDomaine->setFocus();
+        else
+            ListView1->setFocus();
+        return;
+    }
+    if (Activated)
+        closeLater();
+    else
+        ListLoadFailed = true;
+}
+
+bool GesCompetences::FillSkillList()
+{
+    ColumnSortDescending.fill(false);
+    ListView1->clear();
+    QVector<Skills::Skill> rows;
+    if (!SharedDatabase || !Skills::ReadAll(*SharedDatabase, &rows)) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des compétences"), Msg::Ok | Msg::Critical, kError);
+        return false;
+    }
+    // The domain labels are read once; a failed read leaves the codes shown, silently.
+    QHash<QString, QString> labels;
+    QVector<CodeTables::CodeRow> domains;
+    if (CodeTables::ReadAll(*SharedDatabase, kDomains, &domains, nullptr))
+        for (const CodeTables::CodeRow &d : domains) {
+            const QString key = d.code.toCaseFolded();
+            if (!labels.contains(key))
+                labels.insert(key, d.label);
+        }
+    const QIcon icon = Pictures::icon(Pictures::Kind::Item);
+    for (const Skills::Skill &s : rows) {
+        const QString domain = labels.value(s.domainCode.trimmed().toCaseFolded(), s.domainCode);
+        AddRow(ListView1, {domain, s.label, QString::number(s.number)})->setIcon(0, icon);
+    }
+    return true;
+}
+
+void GesCompetences::selectDomain(const QString &code)
+{
+    for (int i = 0; i < CodeDomaine.size(); ++i)
+        if (CodeDomaine[i].compare(code, Qt::CaseInsensitive) == 0) {
+            LibDomaine->setCurrentIndex(i);
+            return;
+        }
+}
+
+bool GesCompetences::FillDomainList()
+{
+    const QString kept = LibDomaine->currentIndex() > 0 ? CodeDomaine.value(LibDomaine->currentIndex()) : QString();
+    QVector<CodeTables::CodeRow> domains;
+    const bool ok = SharedDatabase && CodeTables::ReadAll(*SharedDatabase, kDomains, &domains, nullptr, true);
+    const QSignalBlocker block(LibDomaine);
+    LibDomaine->clear();
+    CodeDomaine = {QStringLiteral("/")};
+    LibDomaine->addItem(QStringLiteral("/"));
+    if (!ok) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des domaines"), Msg::Ok | Msg::Critical, kError);
+        return false;
+    }
+    for (const CodeTables::CodeRow &d : domains) {
+        CodeDomaine << d.code;
+        LibDomaine->addItem(d.label);
+    }
+    LibDomaine->setCurrentIndex(0);
+    if (!kept.isEmpty())
+        selectDomain(kept);
+    UpdateValidateButton();
+    return true;
+}
+
+void GesCompetences::OpenSelectedSkill()
+{
+    QTreeWidgetItem *it = ListView1->currentItem();
+    if (!it || !it->isSelected())
+        return;
+    if (LoadSelectedSkill())
+        LibDomaine->setFocus();
+    else
+        ClearSkillEntry();
+}
+
+bool GesCompetences::LoadSelectedSkill()
+{
+    QTreeWidgetItem *it = ListView1->currentItem();
+    if (!it)
+        return false;
+    Skills::Skill s;
+    bool found = false;
+    if (!SharedDatabase || !Skills::Read(*SharedDatabase, it->text(2).toLongLong(), &s, &found)) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture de la compétence"), Msg::Ok | Msg::Critical, kError);
+        return false;
+    }
+    if (!found) {
+        Msg::MsgBox(QStringLiteral("Cette compétence n'existe plus !!!"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
+        return false;
+    }
+    LibCompetence->setText(s.label);
+    RgCompetence->setText(QString::number(s.number));
+    LibDomaine->setCurrentIndex(0);
+    selectDomain(s.domainCode);
+    return true;
+}
+
+bool GesCompetences::SaveSkill()
+{
+    if (LibDomaine->currentIndex() < 1 || !hasValue(LibCompetence->text())) {
+        Msg::MsgBox(QStringLiteral("Vous devez renseigner le domaine et le libellé"), Msg::Ok | Msg::Critical, QStringLiteral("Incomplet"));
+        return false;
+    }
+    if (!SharedDatabase) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des compétences"), Msg::Ok | Msg::Critical, kError);
+        return false;
+    }
+    qint64 number = 0;
+    if (!RgCompetence->text().isEmpty())
+        number = qMax<qint64>(1, General::KeepDigits(RgCompetence->text()).toLongLong());
+    switch (Skills::Save(*SharedDatabase, number, CodeDomaine.value(LibDomaine->currentIndex()), LibCompetence->text(), nullptr)) {
+    case Tx::Outcome::Done:
+        return true;
+    case Tx::Outcome::ReadFailed:
+        if (number < 1)
+            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des compétences"), Msg::Ok | Msg::Critical, kError);
+        else
+            Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des compétences"), Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));
+        return false;
+    default:
+        Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour"), Msg::Ok | Msg::Critical, kError);
+        return false;
+    }
+}
+
+void GesCompetences::Valider_Click()
+{
+    if (SaveSkill())
+        ClearSkillEntry();
+}
+
+void GesCompetences::DetDomaine_Click()
+{
+    const QString picked = SaisTables::Open(this, kDomains);
+    if (!FillDomainList()) {
+        closeLater();
+        return;
+    }
+    if (!picked.isEmpty())
+        selectDomain(picked);
+}
+
+void GesCompetences::ListView1_ColumnClick(int column)
+{
+    if (column < 0 || column >= int(ColumnSortDescending.size()))
+        return;
+    const Qt::SortOrder order = ColumnSortDescending[column] ? Qt::DescendingOrder : Qt::AscendingOrder;
+    ColumnSortDescending[column] = !ColumnSortDescending[column];
+    ListView1->header()->setSortIndicatorShown(true);
+    ListView1->header()->setSortIndicator(column, order);
+    // Sorting stays on: a refill comes back in the order last chosen.
+    ListView1->setSortingEnabled(true);
+    ListView1->sortItems(column, order);
+}
+
+bool GesCompetences::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool esc = k->key() == Qt::Key_Escape;
+        if (o == ListView1) {
+            if (enter) { OpenSelectedSkill(); return true; }
+            if (esc) { close(); return true; }
+        } else if (o == LibDomaine || o == LibCompetence) {
+            if (o == LibDomaine && k->key() == Qt::Key_F8) { DetDomaine_Click(); return true; }
+            if (enter) { focusNextChild(); return true; }
+            if (esc) { focusPreviousChild(); return true; }
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}

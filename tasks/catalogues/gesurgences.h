@@ -1,0 +1,59 @@
+#pragma once
+// The urgencies window: every urgency with a band of its background colour, and one entry
+// for a code, its label and its two colours. Opened modally (Open) by the board's settings
+// menu, the task window and the language test window; it hands nothing back.
+
+#include "core/windowref.h"
+#include <QDialog>
+#include <QVector>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+namespace ClientWidgets { class ColourBox; }
+
+class GesUrgences : public QDialog {
+    Q_OBJECT
+public:
+    explicit GesUrgences(QWidget *parent = nullptr);
+
+    // Shows a fresh window modally over owner and releases it.
+    static void Open(QWidget *owner);
+
+    QTreeWidget *ListView1 = nullptr;       // "Code", "Libellé", then the colour band
+    QVector<qint32> List1;                  // coulfond of each row, in list order
+    QLineEdit *CodeUrgence = nullptr;
+    QLineEdit *LibUrgence = nullptr;
+    ClientWidgets::ColourBox *PicUrgence = nullptr;
+    ClientWidgets::ColourBox *PicTexte = nullptr;
+    std::array<QLabel *, 4> Lbl_Bas {};
+    QPushButton *Valider = nullptr;
+    QPushButton *Abandonner = nullptr;
+    QPushButton *Supprimer = nullptr;
+    QPushButton *Quitter = nullptr;
+
+    bool Activated = false;
+    bool CloseRequested = false;
+
+    void ResetForm();
+    void SetEditMode(bool editing);
+    bool FillUrgencyList();
+    bool LoadUrgency();
+    bool SaveUrgency();
+    void ValidateCode();        // the code box is left
+    void ChooseSelectedRow();   // double-click or Enter in the list
+    void Valider_Click();
+    void Supprimer_Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void resetColours();
+    void closeLater();
+};
+
+inline WindowRef<GesUrgences> GesUrgencesInstance;

@@ -1,0 +1,45 @@
+#pragma once
+// The step list: every progress step by label, opened for editing in the step editor and
+// deleted with its criteria, under the user's rights on "ETAPES". Opened without being
+// modal from the main window's menu, at most once (StepListOpen).
+
+#include "core/sharedstate.h"
+#include "core/windowref.h"
+#include <QWidget>
+#include <array>
+
+class QPushButton;
+class QTreeWidget;
+
+class ListEtapes : public QWidget {
+    Q_OBJECT
+public:
+    explicit ListEtapes(QWidget *parent = nullptr);
+
+    QTreeWidget *ListView1 = nullptr;    // "Etape", "NoEtape" (hidden)
+    QPushButton *Ajouter = nullptr;
+    QPushButton *Supprimer = nullptr;
+    QPushButton *Quitter = nullptr;
+
+    std::array<bool, 3> WindowRights {{false, false, false}}; // create, modify, delete
+    bool ListLoadFailed = false;
+
+    // Runs at every activation: the rights and the list are read again.
+    void Form_Activate();
+    void RefreshStepList();
+    bool FillStepList();
+    void OpenStepEditor(qint64 number);  // 0: a new step
+    void Ajouter_Click();
+    void ListView1_DblClick();
+    void Supprimer_Click();
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool m_activating = false;
+};
+
+inline WindowRef<ListEtapes> ListEtapesInstance(&StepListOpen);

@@ -1,0 +1,158 @@
+#include "tasks/catalogues/tasktypes.h"
+
+namespace TaskTypes {
+namespace {
+const char *const kColumns = "select noidtache,libtache,coulfond,coultexte,typehor,duree,durde,dura from qx_taches";
+
+TaskType typeOf(const Db::Recordset &rs)
+{
+    TaskType t;
+    t.number = rs.toInt(0);
+    t.label = rs.text(1);
+    t.back = qint32(rs.toInt(2));
+    t.text = qint32(rs.toInt(3));
+    t.kind = int(rs.toInt(4));
+    t.duree = rs.text(5);
+    t.durde = rs.text(6);
+    t.dura = rs.text(7);
+    return t;
+}
+}
+
+QString Description(const TaskType &t)
+{
+    if (t.kind == 1)
+        return QStringLiteral("Durée : ") + t.duree;
+    if (t.kind == 2)
+        return QStringLiteral("De : ") + t.durde + QStringLiteral(" A : ") + t.dura;
+    return QStringLiteral("Sans durée");
+}
+
+bool ReadAll(Db::Database &db, QVector<TaskType> *rows)
+{
+    rows->clear();
+    db.clearError();
+    Db::Recordset rs;
+    if (!db.query(Db::SqlStatement(QString::fromLatin1(kColumns) + QStringLiteral(" order by libtache")), rs)) {
+        db.clearError();
+        return false;
+    }
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows->append(typeOf(rs));
+    return true;
+}
+
+bool Read(Db::Database &db, qint64 number, TaskType *t, bool *found)
+{
+    *found = false;
+    db.clearError();
+    Db::SqlStatement s(QString::fromLatin1(kColumns) + QStringLiteral(" where noidtache = "));
+    s.integer(number);
+    Db::Recordset rs;
+    if (!db.query(s, rs)) {
+        db.clearError();
+        return false;
+    }
+    if (rs.recordCount() > 0) {
+        rs.moveFirst();
+        *t = typeOf(rs);
+        *found = true;
+    }
+    return true;
+}
+
+bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills, QString *errorText)
+{
+    skills->clear();
+    db.clearError();
+    Db::SqlStatement s("select d.libelle, c.libelle, c.noid from qx_tachescompetences t"
+                       " inner join qx_competences c on c.noid = t.noidcomp"
+                       " inner join qx_domaines d on c.codedomaine = d.code where t.noidtache = ");
+    s.integer(number);
+    Db::Recordset rs;
+    if (!db.query(s, rs)) {
+        if (errorText)
+            *errorText = s.textSql() + QChar(13) + db.lastError().description;
+        db.clearError();
+        return false;
+    }
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        skills->append({rs.text(0), rs.text(1), rs.toInt(2)});
+    return true;
+}
+
+Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &skills, qint64 *saved)
+{
+    qint64 n = 0;
+    const Tx::Outcome r = Tx::Run(db, [&] {
+        n = t.number;
+        bool exists = false;
+        if (n < 1) {
+            // Under the transaction's write lock no other workstation can take this number.
+            if (!Tx::NextNumber(db, QStringLiteral("qx_taches"), QStringLiteral("noidtache"), &n))
+                return Tx::Outcome::ReadFailed;
+        } else {
+            Db::SqlStatement find("select libtache from qx_taches where noidtache = ");
+            find.integer(n);
+            Tx::ForUpdate(find, db.kind());
+            Db::Recordset rs;
+            if (!db.query(find, rs))
+                return Tx::Outcome::ReadFailed;
+            exists = rs.recordCount() > 0;
+        }
+        Db::SqlStatement w;
+        if (exists) {
+            w.sql(QStringLiteral("update qx_taches set libtache = ")).text(t.label);
+            w.sql(QStringLiteral(", coulfond = ")).integer(t.back).sql(QStringLiteral(", coultexte = ")).integer(t.text);
+            w.sql(QStringLiteral(", typehor = ")).integer(t.kind).sql(QStringLiteral(", duree = ")).text(t.duree);
+            w.sql(QStringLiteral(", durde = ")).text(t.durde).sql(QStringLiteral(", dura = ")).text(t.dura);
+            w.sql(QStringLiteral(" where noidtache = ")).integer(n);
+        } else {
+            w.sql(QStringLiteral("insert into qx_taches (noidtache,libtache,coulfond,coultexte,typehor,duree,durde,dura) values ("));
+            w.integer(n).sql(QStringLiteral(",")).text(t.label).sql(QStringLiteral(",")).integer(t.back);
+            w.sql(QStringLiteral(",")).integer(t.text).sql(QStringLiteral(",")).integer(t.kind);
+            w.sql(QStringLiteral(",")).text(t.duree).sql(QStringLiteral(",")).text(t.durde);
+            w.sql(QStringLiteral(",")).text(t.dura).sql(QStringLiteral(")"));
+        }
+        if (!db.execute(w))
+            return Tx::Outcome::WriteFailed;
+        Db::SqlStatement del("delete from qx_tachescompetences where noidtache = ");
+        del.integer(n);
+        if (!db.execute(del))
+            return Tx::Outcome::WriteFailed;
+        for (qint64 skill : skills) {
+            Db::SqlStatement ins("insert into qx_tachescompetences (noidtache,noidcomp) values (");
+            ins.integer(n).sql(QStringLiteral(",")).integer(skill).sql(QStringLiteral(")"));
+            if (!db.execute(ins))
+                return Tx::Outcome::WriteFailed;
+        }
+        return Tx::Outcome::Done;
+    });
+    if (r == Tx::Outcome::Done && saved)
+        *saved = n;
+    return r;
+}
+
+Tx::Outcome Delete(Db::Database &db, qint64 number)
+{
+    return Tx::Run(db, [&] {
+        // Counted under the transaction's lock: a task given this type meanwhile waits or is seen.
+        for (const char *table : {"qx_tachescompetences", "qx_taches_desc", "histo_taches_desc"}) {
+            Db::SqlStatement s(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)
+                               + QStringLiteral(" where noidtache = "));
+            s.integer(number);
+            Tx::ForUpdate(s, db.kind());
+            Db::Recordset rs;
+            if (!db.query(s, rs))
+                return Tx::Outcome::ReadFailed;
+            rs.moveFirst();
+            if (rs.toInt(0) > 0)
+                return Tx::Outcome::Refused;
+        }
+        Db::SqlStatement del("delete from qx_taches where noidtache = ");
+        del.integer(number);
+        return db.execute(del) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+}
+
+} // namespace TaskTypes

@@ -1,0 +1,53 @@
+#pragma once
+// The task types (qx_taches): a label, two colours, a duration kind with its preset times,
+// and the skills a resource needs for such a task (qx_tachescompetences).
+
+#include "core/database.h"
+#include "core/helpers/transaction.h"
+
+#include <QString>
+#include <QVector>
+
+namespace TaskTypes {
+
+constexpr int LabelLength = 120;
+constexpr qint32 DefaultBackColour = 12640511; // red 255, green 224, blue 192
+constexpr qint32 DefaultTextColour = 0;
+
+// typehor: 0 no preset duration, 1 a fixed duration (duree), 2 fixed hours (durde to dura).
+struct TaskType {
+    qint64 number = 0;
+    QString label;
+    qint32 back = DefaultBackColour;
+    qint32 text = DefaultTextColour;
+    int kind = 0;
+    QString duree = QStringLiteral("00:00");
+    QString durde = QStringLiteral("00:00");
+    QString dura = QStringLiteral("00:00");
+};
+
+struct RequiredSkill {
+    QString domain;   // the domain's label
+    QString label;    // the skill's label
+    qint64 number = 0;
+};
+
+// The list's description of a type: "Durée : 01:30", "De : 08:00 A : 12:00", "Sans durée".
+QString Description(const TaskType &t);
+
+// Every type ordered by label. False on a failed read (error cleared).
+bool ReadAll(Db::Database &db, QVector<TaskType> *rows);
+bool Read(Db::Database &db, qint64 number, TaskType *t, bool *found);
+// The skills the type requires, with their domain labels.
+bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills, QString *errorText = nullptr);
+
+// Writes the type and replaces its required skills in one transaction. t.number < 1 creates
+// a type under the highest number plus one, taken inside the transaction; an opened type
+// that was deleted elsewhere is inserted again under its number. *saved: the number.
+Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &skills, qint64 *saved);
+
+// Deletes the type when no required skill, task row or undo snapshot uses it, the checks
+// and the delete in one transaction; Refused when it is in use. Task rows are never deleted.
+Tx::Outcome Delete(Db::Database &db, qint64 number);
+
+} // namespace TaskTypes

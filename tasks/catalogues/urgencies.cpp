@@ -1,0 +1,99 @@
+#include "tasks/catalogues/urgencies.h"
+
+namespace Urgencies {
+namespace {
+Db::SqlStatement selectOf(const QString &code)
+{
+    Db::SqlStatement s("select code,libelle,coulfond,coultexte from qx_urgences where code = ");
+    s.text(code);
+    return s;
+}
+Urgency urgencyOf(const Db::Recordset &rs)
+{
+    return {rs.text(0), rs.text(1), qint32(rs.toInt(2)), qint32(rs.toInt(3))};
+}
+}
+
+bool ReadAll(Db::Database &db, QVector<Urgency> *rows)
+{
+    rows->clear();
+    db.clearError();
+    Db::Recordset rs;
+    if (!db.query(Db::SqlStatement("select code,libelle,coulfond,coultexte from qx_urgences order by code"), rs)) {
+        db.clearError();
+        return false;
+    }
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows->append(urgencyOf(rs));
+    return true;
+}
+
+bool Read(Db::Database &db, const QString &code, Urgency *u, bool *found)
+{
+    *found = false;
+    db.clearError();
+    Db::Recordset rs;
+    if (!db.query(selectOf(code), rs)) {
+        db.clearError();
+        return false;
+    }
+    if (rs.recordCount() > 0) {
+        rs.moveFirst();
+        *u = urgencyOf(rs);
+        *found = true;
+    }
+    return true;
+}
+
+Tx::Outcome Save(Db::Database &db, const Urgency &u)
+{
+    return Tx::Run(db, [&] {
+        Db::SqlStatement find = selectOf(u.code);
+        Tx::ForUpdate(find, db.kind());
+        Db::Recordset rs;
+        if (!db.query(find, rs))
+            return Tx::Outcome::ReadFailed;
+        Db::SqlStatement w;
+        if (rs.recordCount() > 0) {
+            w.sql(QStringLiteral("update qx_urgences set libelle = ")).text(u.label);
+            w.sql(QStringLiteral(", coulfond = ")).integer(u.back).sql(QStringLiteral(", coultexte = ")).integer(u.text);
+            w.sql(QStringLiteral(" where code = ")).text(u.code);
+        } else {
+            w.sql(QStringLiteral("insert into qx_urgences (code,libelle,coulfond,coultexte) values (")).text(u.code);
+            w.sql(QStringLiteral(",")).text(u.label).sql(QStringLiteral(",")).integer(u.back);
+            w.sql(QStringLiteral(",")).integer(u.text).sql(QStringLiteral(")"));
+        }
+        return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+}
+
+bool CountUses(Db::Database &db, const QString &code, qint64 *uses)
+{
+    *uses = 0;
+    db.clearError();
+    Db::SqlStatement s("select count(*) from qx_taches_desc where urgence = ");
+    s.text(code);
+    Db::Recordset rs;
+    if (!db.query(s, rs)) {
+        db.clearError();
+        return false;
+    }
+    rs.moveFirst();
+    *uses = rs.toInt(0);
+    return true;
+}
+
+Tx::Outcome Delete(Db::Database &db, const QString &code)
+{
+    return Tx::Run(db, [&] {
+        Db::SqlStatement del("delete from qx_urgences where code = ");
+        del.text(code);
+        if (!db.execute(del))
+            return Tx::Outcome::WriteFailed;
+        Db::SqlStatement tasks("update qx_taches_desc set urgence = '/' where urgence = ");
+        tasks.text(code);
+        return db.execute(tasks) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+}
+
+} // namespace Urgencies
