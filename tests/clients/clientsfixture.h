@@ -9,6 +9,7 @@
 #include <QThread>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ClientsFixture {
 
@@ -33,28 +34,40 @@ inline QString text(const Db::SqlStatement &s)
     return rs.text(0);
 }
 
-// Two workstations (two connections to the test database) each run work(db, i) for i in
-// 0..perStation-1 at the same time. Returns the number of calls that answered false.
-inline int raceTwoStations(int perStation, const std::function<bool(Db::Database &, int station, int i)> &work)
+// stations workstations (each its own connection to the test database) each run
+// work(db, station, i) for i in 0..perStation-1 at the same time. Returns the number of calls
+// that answered false (-1 when a connection failed).
+inline int raceStations(int stations, int perStation, const std::function<bool(Db::Database &, int station, int i)> &work)
 {
-    std::unique_ptr<Db::Database> stations[2] = {QxTest::openSecondConnection(), QxTest::openSecondConnection()};
-    if (!stations[0] || !stations[1])
-        return -1;
-    int failures[2] = {0, 0};
+    std::vector<std::unique_ptr<Db::Database>> dbs;
+    for (int s = 0; s < stations; ++s) {
+        dbs.push_back(QxTest::openSecondConnection());
+        if (!dbs.back())
+            return -1;
+    }
+    std::vector<int> failures(stations, 0);
     QList<QThread *> threads;
-    for (int s = 0; s < 2; ++s)
+    for (int s = 0; s < stations; ++s)
         threads << QThread::create([&, s] {
             for (int i = 0; i < perStation; ++i)
-                if (!work(*stations[s], s, i))
+                if (!work(*dbs[s], s, i))
                     ++failures[s];
         });
     for (QThread *t : threads)
         t->start();
     for (QThread *t : threads) {
-        t->wait(60000);
+        t->wait(120000);
         delete t;
     }
-    return failures[0] + failures[1];
+    int all = 0;
+    for (int f : failures)
+        all += f;
+    return all;
+}
+
+inline int raceTwoStations(int perStation, const std::function<bool(Db::Database &, int station, int i)> &work)
+{
+    return raceStations(2, perStation, work);
 }
 
 } // namespace ClientsFixture

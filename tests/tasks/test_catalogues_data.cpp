@@ -1,5 +1,5 @@
 #include "tests/support/testsupport.h"
-#include "tests/tasks/catalogues/cataloguesfixture.h"
+#include "tests/tasks/cataloguesfixture.h"
 #include "tasks/catalogues/costitems.h"
 #include "tasks/catalogues/skills.h"
 #include "tasks/catalogues/steps.h"
@@ -78,7 +78,7 @@ private slots:
     {
         QX_OPEN_BACKEND(true);
         const int perStation = 4;
-        QCOMPARE(race(8, perStation, [](Db::Database &db, int station, int i) {
+        QCOMPARE(raceStations(8, perStation, [](Db::Database &db, int station, int i) {
             const QString label = QStringLiteral("Poste %1 %2 ").arg(station).arg(i) + kScripts;
             qint64 n = 0;
             return Urgencies::Save(db, {QStringLiteral("U%1").arg(i), label, station, i}) == Tx::Outcome::Done
@@ -171,9 +171,9 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(TaskTypes::Save(db, TaskTypes::TaskType{0, QStringLiteral("T%1").arg(i)}, i == 1 ? QVector<qint64>{3} : QVector<qint64>{}, nullptr),
                      Tx::Outcome::Done);
-        QVERIFY(addTask(10, 2, QStringLiteral("/")));
+        QVERIFY(addTask(10, 3, QStringLiteral("/")));
         QVERIFY(insertRow(QStringLiteral("histo_taches_desc"), {{QStringLiteral("nomordi"), QStringLiteral("P1")}, {QStringLiteral("nohisto"), 1},
-                                                                 {QStringLiteral("noid"), 11}, {QStringLiteral("noidtache"), 3}}));
+                                                                 {QStringLiteral("noid"), 11}, {QStringLiteral("noidtache"), 4}}));
         for (qint64 used : {2, 3, 4})
             QCOMPARE(TaskTypes::Delete(db, used), Tx::Outcome::Refused);
         QCOMPARE(TaskTypes::Delete(db, 1), Tx::Outcome::Done);

@@ -1,5 +1,5 @@
 #include "tests/support/testsupport.h"
-#include "tests/tasks/catalogues/cataloguesfixture.h"
+#include "tests/tasks/cataloguesfixture.h"
 #include "clients/clientwidgets.h"
 #include "clients/saistables.h"
 #include "output/liste.h"
@@ -243,8 +243,12 @@ private slots:
                 if (auto *l = qobject_cast<Liste *>(w)) {
                     QCOMPARE(l->windowTitle(), QStringLiteral("Liste des Compétences"));
                     offered = rows(l->ListView1, 1);
-                    pick(l->ListView1, QStringLiteral("Soudure"), 1);
-                    l->ChooseSelectedRow();
+                    if (offered.contains(QStringLiteral("Soudure"))) {
+                        pick(l->ListView1, QStringLiteral("Soudure"), 1);
+                        l->ChooseSelectedRow();
+                    } else {
+                        l->Command2->click(); // closed without a choice
+                    }
                     return;
                 }
                 auto *d = qobject_cast<DefTaches *>(w);
@@ -286,7 +290,7 @@ private slots:
                 QVERIFY(d->Supprimer->isEnabled());
                 d->Ajout_Ress->click();
                 QCOMPARE(offered, QStringList{QStringLiteral("Câblage")});
-                QCOMPARE(d->ListView2->topLevelItemCount(), 1); // nothing chosen: Soudure is not offered
+                QCOMPARE(d->ListView2->topLevelItemCount(), 1);
                 rec.answer(Msg::ResYes);
                 d->Supp_Ress->click();
                 QVERIFY(!d->Supp_Ress->isEnabled());
