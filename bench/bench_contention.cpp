@@ -2,6 +2,7 @@
 // points. Run by hand (a test runs it at a small size):
 //
 //   ./build/bench_contention [--workstations N] [--saves M] [--kills K] [--server TEXT] [file.db]
+//   ./build/bench_contention --check [--server TEXT] file.db   (the checks alone, on a kept file)
 //
 // Each workstation is a process of this program with its own computer name. It saves M tasks,
 // new ones and changes of those it created, each with slices, resources, a client, a reminder
@@ -19,6 +20,7 @@
 
 #include "core/connection/registry.h"
 #include "core/database.h"
+#include "core/helpers/locks.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
@@ -452,6 +454,8 @@ int parent(int workstations, int saves, int kills, QString file, QString server)
         dropDatabase();
         return 2;
     }
+    // As the first start of a workstation does: the change stamp row exists before the boards poll it.
+    lecturesbase::ReadChangeStamp();
     const qint64 before = scalar(QStringLiteral("select count(*) from qx_taches_desc"));
     std::printf("%s, %d workstations x %d task saves, %d kills\n", server.isEmpty() ? "SQLite file" : "MariaDB server", workstations,
                 saves, kills);
@@ -522,6 +526,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int workstations = 8, saves = 200, kills = 200, workerId = -1;
+    bool checkOnly = false;
     QString file, server = qEnvironmentVariable("QX_BENCH_SERVER");
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -531,9 +536,21 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--kills") && i + 1 < args.size()) kills = std::max(0, args[++i].toInt());
         else if (a == QLatin1String("--server") && i + 1 < args.size()) server = args[++i];
         else if (a == QLatin1String("--worker") && i + 1 < args.size()) workerId = args[++i].toInt();
+        else if (a == QLatin1String("--check")) checkOnly = true;
         else file = a;
     }
     if (workerId >= 0)
         return worker(workerId, saves, file);
+    if (checkOnly) {
+        // The checks alone, on a database this program filled before.
+        if (!openDatabase(file, server, false))
+            return 2;
+        const Check c = checkDatabase();
+        std::printf("%lld tasks; broken %d, orphan rows %d, unreadable %d, duplicate numbers %d, integrity %s\n",
+                    static_cast<long long>(c.tasks.size()), c.broken, c.orphans, c.unreadable, c.duplicates, integrityOk() ? "ok" : "failed");
+        for (const QString &m : c.samples)
+            std::printf("    %s\n", qPrintable(m));
+        return c.broken + c.orphans + c.unreadable + c.duplicates == 0 ? 0 : 1;
+    }
     return parent(workstations, std::max(1, saves), kills, file, server);
 }
