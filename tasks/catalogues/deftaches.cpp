@@ -88,15 +88,15 @@ DefTaches::DefTaches(QWidget *parent) : QDialog(parent)
     de->setToolTip(singular() + QStringLiteral(" qui se déroule à heures fixes"));
     for (int i = 0; i < 3; ++i) {
         PicHeure[i] = new QFrame(this);
-        PicHeure[i]->setObjectName(QStringLiteral("PicHeure%1").arg(i));
+        General::NameArrayElement(PicHeure[i], QStringLiteral("PicHeure"), i);
         auto *row = new QHBoxLayout(PicHeure[i]);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(2);
         TxtHeures[i] = new QLineEdit(QStringLiteral("00"), PicHeure[i]);
-        TxtHeures[i]->setObjectName(QStringLiteral("TxtHeures%1").arg(i));
+        General::NameArrayElement(TxtHeures[i], QStringLiteral("TxtHeures"), i);
         TxtHeures[i]->setToolTip(QStringLiteral("Modifiez l'heure"));
         TxtMinutes[i] = new QLineEdit(QStringLiteral("00"), PicHeure[i]);
-        TxtMinutes[i]->setObjectName(QStringLiteral("TxtMinutes%1").arg(i));
+        General::NameArrayElement(TxtMinutes[i], QStringLiteral("TxtMinutes"), i);
         TxtMinutes[i]->setToolTip(QStringLiteral("Modifiez les minutes"));
         for (QLineEdit *b : {TxtHeures[i], TxtMinutes[i]}) {
             b->setMaxLength(4);
@@ -104,13 +104,15 @@ DefTaches::DefTaches(QWidget *parent) : QDialog(parent)
             b->setAlignment(Qt::AlignCenter);
         }
         VscrollHeure[i] = new QScrollBar(Qt::Vertical, PicHeure[i]);
-        VscrollHeure[i]->setObjectName(QStringLiteral("VscrollHeure%1").arg(i));
+        General::NameArrayElement(VscrollHeure[i], QStringLiteral("VscrollHeure"), i);
         VscrollHeure[i]->setRange(0, 2);
         VscrollHeure[i]->setPageStep(1);
         VscrollHeure[i]->setValue(1);
         VscrollHeure[i]->setFixedSize(16, TxtHeures[i]->sizeHint().height());
         row->addWidget(TxtHeures[i]);
-        row->addWidget(Label(PicHeure[i], QStringLiteral("Lbl_Tiret%1").arg(i), QStringLiteral(":")));
+        QLabel *tiret = Label(PicHeure[i], QString(), QStringLiteral(":"));
+        General::NameArrayElement(tiret, QStringLiteral("Lbl_Tiret"), i);
+        row->addWidget(tiret);
         row->addWidget(TxtMinutes[i]);
         row->addWidget(VscrollHeure[i]);
     }

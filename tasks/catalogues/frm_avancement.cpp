@@ -74,7 +74,8 @@ Frm_Avancement::Frm_Avancement(QWidget *parent) : QDialog(parent)
     LibCritere = new QComboBox(this);
     LibCritere->setObjectName(QStringLiteral("LibCritere"));
     LibCritere->setToolTip(QStringLiteral("Type de critère"));
-    Lbl_Bas0 = Label(this, QStringLiteral("Lbl_Bas0"), TaskTerms[0] + QStringLiteral(" :"));
+    Lbl_Bas0 = Label(this, QString(), TaskTerms[0] + QStringLiteral(" :"));
+    General::NameArrayElement(Lbl_Bas0, QStringLiteral("Lbl_Bas"), 0);
     Valid_Donnee = Button(this, QStringLiteral("Valid_Donnee"), QStringLiteral("OK"), QStringLiteral("Valider le critère en cours"));
     Aba_Donnee = Button(this, QStringLiteral("Aba_Donnee"), QStringLiteral("Annuler"), QStringLiteral("Abandonner la saisie en cours"));
     Supp_Donnee = Button(this, QStringLiteral("Supp_Donnee"), QStringLiteral("Retirer"), QStringLiteral("Supprimer le critère sélectionné"));
@@ -88,7 +89,9 @@ Frm_Avancement::Frm_Avancement(QWidget *parent) : QDialog(parent)
     auto *entry = new QGridLayout;
     entry->addWidget(Lbl_Bas0, 0, 0);
     entry->addWidget(LibTache, 0, 1);
-    entry->addWidget(Label(this, QStringLiteral("Lbl_Bas1"), QStringLiteral("Critère :")), 1, 0);
+    QLabel *critere = Label(this, QString(), QStringLiteral("Critère :"));
+    General::NameArrayElement(critere, QStringLiteral("Lbl_Bas"), 1);
+    entry->addWidget(critere, 1, 0);
     entry->addWidget(LibCritere, 1, 1);
     entry->setColumnStretch(1, 1);
     auto *entryButtons = new QHBoxLayout;

@@ -66,9 +66,17 @@ GesCouts::GesCouts(QWidget *parent) : QDialog(parent)
 
     auto *fields = new QGridLayout;
     fields->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);
-    fields->addWidget(Label(this, QStringLiteral("Lbl_Cout0"), QStringLiteral("Libellé :")), 0, 1);
+    {
+        QLabel *l = Label(this, QString(), QStringLiteral("Libellé :"));
+        General::NameArrayElement(l, QStringLiteral("Lbl_Cout"), 0);
+        fields->addWidget(l, 0, 1);
+    }
     fields->addWidget(LibCout, 0, 2);
-    fields->addWidget(Label(this, QStringLiteral("Lbl_Cout1"), QStringLiteral("Montant unitaire :")), 1, 1);
+    {
+        QLabel *l = Label(this, QString(), QStringLiteral("Montant unitaire :"));
+        General::NameArrayElement(l, QStringLiteral("Lbl_Cout"), 1);
+        fields->addWidget(l, 1, 1);
+    }
     fields->addWidget(MtCout, 1, 2, Qt::AlignLeft);
     fields->setColumnStretch(2, 1);
     auto *buttons = new QHBoxLayout;

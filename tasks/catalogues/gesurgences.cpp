@@ -51,8 +51,10 @@ GesUrgences::GesUrgences(QWidget *parent) : QDialog(parent)
     PicUrgence = new ColourBox(this, QStringLiteral("PicUrgence"));
     PicTexte = new ColourBox(this, QStringLiteral("PicTexte"));
     const char *captions[] = {"Code Urgence :", "Libellé :", "Couleur :", "Texte :"};
-    for (int i = 0; i < 4; ++i)
-        Lbl_Bas[i] = Label(this, QStringLiteral("Lbl_Bas%1").arg(i), QString::fromUtf8(captions[i]));
+    for (int i = 0; i < 4; ++i) {
+        Lbl_Bas[i] = Label(this, QString(), QString::fromUtf8(captions[i]));
+        General::NameArrayElement(Lbl_Bas[i], QStringLiteral("Lbl_Bas"), i);
+    }
     Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
     Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Abandon : Esc"));
     Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Suppression"));

@@ -317,6 +317,31 @@ private slots:
         QCOMPARE(number("select count(*) from qx_taches_desc"), 1);
     }
 
+    // A system colour stays the stored reference when the type is saved untouched; the
+    // controls carry their names, control arrays as "<name>_<index>".
+    void systemColoursKept()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        const qint32 window = qint32(0x80000005u);
+        QCOMPARE(TaskTypes::Save(*SharedDatabase, TaskTypes::TaskType{0, QStringLiteral("Système"), window, qint32(0x80000012u)}, {}, nullptr),
+                 Tx::Outcome::Done);
+        QxTest::MsgRecorder rec;
+        QxTest::ModalDriver drive([&](QWidget *w) {
+            for (const char *name : {"ListView1", "LibTache", "PicFond", "Indetermine", "de", "TxtHeures_2", "TxtMinutes_0",
+                                     "VscrollHeure_1", "ListView2", "Ajout_Ress", "Supp_Ress", "Valider", "Quitter"})
+                QVERIFY2(w->findChild<QWidget *>(QString::fromLatin1(name)), name);
+            auto *d = qobject_cast<DefTaches *>(w);
+            pick(d->ListView1, QStringLiteral("Système"));
+            d->OpenSelectedType();
+            QCOMPARE(d->PicFond->palette().color(QPalette::Window), Board::colourFromLong(window));
+            d->Valider->click();
+        });
+        DefTaches::Open(nullptr);
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(text(Db::SqlStatement("select coulfond from qx_taches")), QString::number(window));
+        QCOMPARE(text(Db::SqlStatement("select coultexte from qx_taches")), QString::number(qint32(0x80000012u)));
+    }
+
     // Rights of "DEFTACHES": without modify no type opens and no skill is added; without
     // create nothing new is saved.
     void taskTypeRights()
