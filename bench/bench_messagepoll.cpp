@@ -64,7 +64,7 @@ bool openTable(const QString &path, int rows)
         return false;
     IsAccessDatabase = true;
     DatabaseKind = Db::BackendKind::SqliteFile;
-    return Schema::CreateOrUpgradeSchema() && fill(rows);
+    return Connection::CreateOrUpgradeSchema() && fill(rows);
 }
 
 } // namespace
