@@ -74,6 +74,17 @@ MessageRow rowFrom(const Db::Recordset &rs)
 
 bool isEmptyDay(const QDate &d) { return !d.isValid() || d == EmptyDay(); }
 
+// On a server, every transaction that numbers messages first locks the version row: the
+// gap locks of "max() for update" alone make concurrent inserters deadlock one another.
+// On the file the IMMEDIATE transaction already serialises them.
+bool lockNumbering(Db::Database &db)
+{
+    if (db.kind() != Db::BackendKind::MySql)
+        return true;
+    Db::Recordset rs;
+    return db.query(Db::SqlStatement("select numver from qx_versions where nomtable = 'qx' for update"), rs);
+}
+
 } // namespace
 
 QDate EmptyDay() { return QDate(1900, 1, 1); }
@@ -157,7 +168,7 @@ SendResult WriteMessage(Db::Database &db, const Outgoing &m, const QString &send
     QString error;
     const Tx::Outcome o = Tx::Run(db, [&]() {
         qint64 number = 0;
-        if (!Tx::NextNumber(db, QStringLiteral("qx_messages"), QStringLiteral("noidmessage"), &number)) {
+        if (!lockNumbering(db) || !Tx::NextNumber(db, QStringLiteral("qx_messages"), QStringLiteral("noidmessage"), &number)) {
             failure = SendOutcome::NumberReadFailed;
             return Tx::Outcome::ReadFailed;
         }
@@ -263,6 +274,9 @@ ClaimResult ClaimDelivery(Db::Database &db, const MessageRow &row, const QString
     const Tx::Outcome o = Tx::Run(db, [&]() {
         taken = false;
         res.receiptWritten = false;
+        const bool receipt = row.accuse == 1 && isEmptyDay(row.dtrecep);
+        if (receipt && !lockNumbering(db))
+            return Tx::Outcome::ReadFailed;
         Db::SqlStatement upd(QStringLiteral("update qx_messages set  dtrecep = "));
         upd.date(now.date()).sql(QStringLiteral(", hrecep = ")).rawText(hhmm(now.time()));
         upd.sql(QStringLiteral(", archivedest = 1  where  noidmessage = ")).integer(row.noidmessage);
@@ -273,7 +287,7 @@ ClaimResult ClaimDelivery(Db::Database &db, const MessageRow &row, const QString
             taken = true; // another workstation of the same user delivered it first
             return Tx::Outcome::Refused;
         }
-        if (row.accuse == 1 && isEmptyDay(row.dtrecep)) {
+        if (receipt) {
             qint64 number = 0;
             if (!Tx::NextNumber(db, QStringLiteral("qx_messages"), QStringLiteral("noidmessage"), &number))
                 return Tx::Outcome::ReadFailed;

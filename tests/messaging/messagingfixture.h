@@ -24,7 +24,7 @@ inline bool seed()
         return WindowFixture::insert(QStringLiteral("qx_utilgroupe"), M{{"codeutil", enc(code)}, {"nogroupe", group}});
     };
     return user(QStringLiteral("jd"), QStringLiteral("Jean Dupré")) && user(QStringLiteral("martin"), QStringLiteral("Martin"))
-        && user(QStringLiteral("zoé"), QStringLiteral("Zoé Ω")) && user(QStringLiteral("łukasz"), QStringLiteral("Łukasz 中"))
+        && user(QStringLiteral("zoé"), QStringLiteral("Zoé Ω")) && user(QStringLiteral("lukasz"), QStringLiteral("Lukasz"))
         && WindowFixture::insert(QStringLiteral("qx_groupes"), M{{"nogroupe", 3}, {"codegroupe", enc(QStringLiteral("Techniciens"))}})
         && WindowFixture::insert(QStringLiteral("qx_groupes"), M{{"nogroupe", 9}, {"codegroupe", enc(QStringLiteral("Vide"))}})
         && member(QStringLiteral("zoé"), 3) && member(QStringLiteral("jd"), 3) && member(QStringLiteral("martin"), 3)

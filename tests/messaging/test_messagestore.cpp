@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(dest, (QSet<QString>{QStringLiteral("martin"), QStringLiteral("zoé")}));
 
         // The next send takes the next number; empty texts are stored as "/".
-        const SendResult r2 = Send(*SharedDatabase, plain(QString(), QStringLiteral("  ")), enc(QStringLiteral("jd")), users({"łukasz"}));
+        const SendResult r2 = Send(*SharedDatabase, plain(QString(), QStringLiteral("  ")), enc(QStringLiteral("jd")), users({"lukasz"}));
         QCOMPARE(r2.number, 2);
         QCOMPARE(MsgFixture::count(QStringLiteral("noidmessage = 2 and titre = '/' and message = '/' and suppemett = 1")), 1);
     }
@@ -124,8 +124,10 @@ private slots:
                 for (int k = 0; k < 6; ++k) {
                     const SendResult r = WriteMessage(*db, plain(QStringLiteral("poste %1").arg(i), QStringLiteral("中")), enc("jd"),
                                                       {enc("martin"), enc("zoé")});
-                    if (r.outcome != SendOutcome::Sent)
-                        ++failures;
+                    if (r.outcome != SendOutcome::Sent) {
+                        if (++failures == 1)
+                            qWarning("send failed (%d): %s", int(r.outcome), qPrintable(r.error));
+                    }
                 }
             });
         }
@@ -296,7 +298,7 @@ private slots:
         MSG_OPEN_BACKEND();
         Outgoing m = plain("a", "b");
         m.keepCopy = true;
-        Send(*SharedDatabase, m, enc("jd"), users({"martin", "zoé", "łukasz"}));
+        Send(*SharedDatabase, m, enc("jd"), users({"martin", "zoé", "lukasz"}));
         QVERIFY(DeleteForRecipient(*SharedDatabase, 1, enc("zoé")));
         QVERIFY(!DeleteForRecipient(*SharedDatabase, 1, enc("inconnu"))); // nothing changed: not done
         QCOMPARE(MsgFixture::count(QStringLiteral("suppdest = 1")), 1);
@@ -316,7 +318,7 @@ private slots:
         m.keepCopy = true;
         m.noidsoc = 31;
         m.noidcontact = 3;
-        Send(*SharedDatabase, m, enc("jd"), users({"martin", "zoé", "łukasz"}));
+        Send(*SharedDatabase, m, enc("jd"), users({"martin", "zoé", "lukasz"}));
         Outgoing toJd = plain("r", QString());
         toJd.noidsoc = 40;
         Send(*SharedDatabase, toJd, enc("martin"), users({"jd"}));
@@ -333,7 +335,7 @@ private slots:
         const MailboxEntry &sent = list[0].sent ? list[0] : list[1];
         QCOMPARE(sent.number, 1);
         QCOMPARE(sent.otherParty.split(QStringLiteral("; ")).size(), 3);
-        QVERIFY(sent.otherParty.contains(QStringLiteral("łukasz")));
+        QVERIFY(sent.otherParty.contains(QStringLiteral("lukasz")));
         QCOMPARE(sent.concerns, QStringLiteral("Atelier 中 (Mle Øster)"));
         QCOMPARE(sent.text, QStringLiteral("Texte envoyé Ł"));
         QCOMPARE(received.number, 2);

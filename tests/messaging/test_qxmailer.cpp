@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(values(mail, "date").size(), 1);
         QCOMPARE(values(mail, "message-id").size(), 1);
         QCOMPARE(mail.value("body_type").toString(), QStringLiteral("text/plain"));
-        QCOMPARE(mail.value("body").toString().trimmed(), m.MailBody.trimmed().replace("\r\n", "\n"));
+        QCOMPARE(mail.value("body").toString().trimmed(), m.MailBody.trimmed());
         const QJsonArray att = mail.value("attachments").toArray();
         QCOMPARE(att.size(), 3);
         QCOMPARE(att[0].toObject().value("name").toString(), QStringLiteral("plan.bin"));

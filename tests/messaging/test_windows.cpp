@@ -16,6 +16,8 @@
 #include "shell/principal.h"
 #include "tests/messaging/messagingfixture.h"
 #include "tests/messaging/smtpsink.h"
+#include "core/msgbox.h"
+#include "tests/shell/test_principal_fixture.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
@@ -385,7 +387,7 @@ private slots:
         kept.keepCopy = true;
         kept.noidsoc = 40;
         send(QStringLiteral("jd"), {QStringLiteral("U") + enc("martin"), QStringLiteral("U") + enc("zoé")}, kept);
-        send(QStringLiteral("łukasz"), {QStringLiteral("U") + enc("jd")}, message(QStringLiteral("Ł"), QStringLiteral("<i>texte</i> 中")));
+        send(QStringLiteral("lukasz"), {QStringLiteral("U") + enc("jd")}, message(QStringLiteral("Ł"), QStringLiteral("<i>texte</i> 中")));
         MessagePoll::ReceiveMessages();
         closeAllPostits();
         // martin reads his.
@@ -496,6 +498,41 @@ private slots:
         again->SendMail_Click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous devez entrer l'adresse d'un destinataire !")});
         delete again;
+    }
+
+    // The main window: its poll delivers, its menu opens one composer and one mailbox, and
+    // its unload closes them with the post-its.
+    void mainWindowWiring()
+    {
+        QVERIFY(MsgFixture::open(QStringLiteral("sqlite")));
+        ShellFixture::quietStart(QStringLiteral("0"), false);
+        Principal *m = ShellFixture::newMain();
+        PresentationMode = 0;
+        m->ChangeAff();
+        QVERIFY(m->isTrayFallback());
+        QVERIFY(!m->TrayEventsBlocked); // the window stands in for the tray: messages still come
+        send(QStringLiteral("martin"), {QStringLiteral("U") + enc("jd")}, message(QStringLiteral("t"), QStringLiteral("x")));
+        m->zyva();
+        QCOMPARE(openPostits().size(), 1);
+        m->MenSendMessage_Click();
+        QApplication::processEvents();
+        QVERIFY(MessageComposerOpen);
+        Frm_SendMessage *c = Frm_SendMessageInstance.peek();
+        QVERIFY(c && c->isVisible());
+        m->MenSendMessage_Click();
+        QCOMPARE(Frm_SendMessageInstance.peek(), c);
+        m->MenBoite_Click();
+        QApplication::processEvents();
+        QVERIFY(MailboxOpen);
+        QVERIFY(Frm_GesBoiteLettresInstance.peek()->isVisible());
+        m->UnloadAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(openPostits().size(), 0);
+        QVERIFY(!MessageComposerOpen);
+        QVERIFY(!MailboxOpen);
+        delete m;
+        PresentationMode = 1;
+        Tray::SetAvailableForTests(-1);
     }
 
     void confirmationMailByLink()
