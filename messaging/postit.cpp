@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,6 +88,12 @@ postit::postit(QWidget *parent) : QWidget(parent, Qt::Window)
     Client = readOnlyBox(Frm_Message[2], "Client");
     Contact = readOnlyBox(Frm_Message[2], "Contact");
     Titre = readOnlyBox(Frm_Message[3], "Titre");
+    // The date and time boxes hold their whole texts, bold or not.
+    QFont bold = DtEnvoi->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    DtEnvoi->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    Henvoi->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00:00:000")) + 12);
     Message = new QPlainTextEdit(Frm_Message[3]);
     Message->setObjectName(QStringLiteral("Message"));
     Message->setReadOnly(true);
