@@ -79,12 +79,14 @@ int main(int argc, char **argv)
 
     if (!openTable(dir.path() + QStringLiteral("/small.db"), 1000))
         return 1;
-    const double small = pollMs(50);
+    pollMs(10); // warms the file cache and the statement path
+    const double small = pollMs(200);
     SharedDatabase.reset();
 
     if (!openTable(dir.path() + QStringLiteral("/big.db"), big))
         return 1;
-    const double large = pollMs(50);
+    pollMs(10);
+    const double large = pollMs(200);
     std::printf("one poll pass (purge + read of 5 due rows), %d messages: %.3f ms\n", big, large);
     std::printf("one poll pass, 1000 messages: %.3f ms; ratio %.2f\n", small, large / small);
 
