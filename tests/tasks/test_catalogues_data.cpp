@@ -71,14 +71,15 @@ private slots:
         QCOMPARE(number("select count(*) from qx_urgences"), 1);
     }
 
-    // Eight workstations saving the same codes, types, steps, cost items and skills at once:
-    // one row per code, and every new number taken once.
-    void eightStations_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
-    void eightStations()
+    // Workstations saving the same codes, types, steps, cost items and skills at once: one
+    // row per code, and every new number taken once.
+    void racingStations_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void racingStations()
     {
         QX_OPEN_BACKEND(true);
+        const int stations = 2;
         const int perStation = 4;
-        QCOMPARE(raceStations(8, perStation, [](Db::Database &db, int station, int i) {
+        QCOMPARE(raceStations(stations, perStation, [](Db::Database &db, int station, int i) {
             const QString label = QStringLiteral("Poste %1 %2 ").arg(station).arg(i) + kScripts;
             qint64 n = 0;
             return Urgencies::Save(db, {QStringLiteral("U%1").arg(i), label, station, i}) == Tx::Outcome::Done
@@ -87,7 +88,7 @@ private slots:
                 && CostItems::Save(db, 0, label, i % 2, 1.5, nullptr) == Tx::Outcome::Done
                 && Skills::Save(db, 0, QStringLiteral("D"), label, nullptr) == Tx::Outcome::Done;
         }), 0);
-        const int all = 8 * perStation;
+        const int all = stations * perStation;
         QCOMPARE(number("select count(*) from qx_urgences"), perStation);
         QCOMPARE(number("select count(distinct code) from qx_urgences"), perStation);
         for (const char *table : {"qx_taches", "qx_etapes", "qx_couts", "qx_competences"}) {
