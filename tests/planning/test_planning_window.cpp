@@ -797,7 +797,12 @@ private slots:
         QVERIFY(!w->CalendarShown && !w->Calendrier->isVisible());
 
         bar->BtnCombo[0]->click();
-        QVERIFY(bar->ListCombo[0]->isVisible());
+        QListWidget *list = bar->ListCombo[0];
+        QVERIFY(list->isVisible());
+        // As wide as its longest entry, and every entry shown up to eight.
+        for (int r = 0; r < list->count(); ++r)
+            QVERIFY(list->viewport()->width() >= list->fontMetrics().horizontalAdvance(list->item(r)->text()));
+        QVERIFY(list->viewport()->height() >= qMin(list->count(), 8) * list->sizeHintForRow(0));
         QTest::mouseClick(bar->Lbl_Haut(0), Qt::LeftButton);
         QVERIFY(!bar->ListCombo[0]->isVisible());
         bar->BtnCombo[1]->click();
