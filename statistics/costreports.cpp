@@ -153,26 +153,14 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         return true;
 
     QHash<qint64, QString> types;
-    if (!readTaskTypes(types)) {
-        showLookupFailure(TaskTerms[1]);
-        showReadFailure(false);
-        return false;
-    }
     Db::SqlStatement tasks("select d.noid");
     tasks.append(fromWhere(mode, costKind, c));
     QHash<qint64, QVector<LinkedClient>> clients;
     QHash<qint64, QVector<LinkedResource>> resources;
     QHash<qint64, QString> lineResources;
-    if (mode != Mode::ChargedResource && !readTaskResources(tasks, resources)) {
-        showLookupFailure(ResourceTerms[1]);
-        showReadFailure(false);
+    if (!readTaskTypes(types) || (mode != Mode::ChargedResource && !readTaskResources(tasks, resources))
+        || (mode != Mode::ClientTasks && !readTaskClients(tasks, clients)))
         return false;
-    }
-    if (mode != Mode::ClientTasks && !readTaskClients(tasks, clients)) {
-        showLookupFailure(QStringLiteral("clients"));
-        showReadFailure(false);
-        return false;
-    }
     if (mode == Mode::ClientTasks) {
         NestedSqlText = Db::SqlStatement("select le.noid,le.libelle from qx_ressources le where le.noid in (select tc.noidressource");
         NestedSqlText.append(fromWhere(mode, costKind, c)).sql(QStringLiteral(")"));
@@ -187,14 +175,10 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         }
     }
 
-    prepareRows(ctx);
-    Gauge gauge(ctx, records.size());
     qint64 unitTotal = 0, lineTotal = 0;
     // A line linked to two chosen clients is listed under each, and counted once in the total.
     QSet<QPair<qint64, qint64>> counted;
-    bool abandoned = false;
-    for (const CostRecord &l : records) {
-        gauge.advance();
+    const bool abandoned = fillRows(ctx, records, [&](const CostRecord &l) {
         QString first, third;
         switch (mode) {
         case Mode::ResourceTasks:
@@ -220,20 +204,12 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
             unitTotal += MoneyFromText(unit);
             lineTotal += MoneyFromText(total);
         }
-        if (ctx.abortRequested()) {
-            abandoned = true;
-            break;
-        }
-    }
-    if (read == ReadOutcome::ReadFailed) {
-        showReadFailure(false);
+    });
+    if (readFailed(read))
         return false;
-    }
     rows.rows.append({QString(), QString(), QString(), QString(), QString(), QStringLiteral("Total :"), MoneyText(unitTotal),
                       MoneyText(lineTotal)});
-    if (abandoned)
-        showAbandon();
-    return true;
+    return finishRun(abandoned);
 }
 
 } // namespace

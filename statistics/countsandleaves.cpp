@@ -33,25 +33,11 @@ bool fillCounts(const Db::SqlStatement &st, const QString &openNoun, ResultList 
     }
     if (groups.isEmpty() && read == ReadOutcome::Ok)
         return true;
-    prepareRows(ctx);
-    Gauge gauge(ctx, groups.size());
-    bool abandoned = false;
-    for (const CountRow &g : groups) {
-        gauge.advance();
+    const bool abandoned = fillRows(ctx, groups, [&](const CountRow &g) {
         rows.rows.append({g.label, g.count.isNull() ? QStringLiteral("0") : QString::number(Db::Value::toInt(g.count)),
                           AmountText(g.days), AmountText(g.hours)});
-        if (ctx.abortRequested()) {
-            abandoned = true;
-            break;
-        }
-    }
-    if (read == ReadOutcome::ReadFailed) {
-        showReadFailure(false);
-        return false;
-    }
-    if (abandoned)
-        showAbandon();
-    return true;
+    });
+    return !readFailed(read) && finishRun(abandoned);
 }
 
 } // namespace
@@ -146,26 +132,11 @@ bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
         showReadFailure(false);
         return false;
     }
-
-    prepareRows(ctx);
-    Gauge gauge(ctx, entries.size());
-    bool abandoned = false;
-    for (const Entry &e : entries) {
-        gauge.advance();
+    const bool abandoned = fillRows(ctx, entries, [&](const Entry &e) {
         rows.rows.append({e.resource, labels.value(codeKey(e.code), QStringLiteral(" ")), dayTimeText(e.startDay, e.startSec),
                           dayTimeText(e.endDay, e.endSec), AmountText(e.days), AmountText(e.hours)});
-        if (ctx.abortRequested()) {
-            abandoned = true;
-            break;
-        }
-    }
-    if (read == ReadOutcome::ReadFailed) {
-        showReadFailure(false);
-        return false;
-    }
-    if (abandoned)
-        showAbandon();
-    return true;
+    });
+    return !readFailed(read) && finishRun(abandoned);
 }
 
 } // namespace Statistics

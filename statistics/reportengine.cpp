@@ -282,7 +282,18 @@ void showLookupFailure(const QString &noun)
 
 void showAbandon() { Msg::MsgBox(QStringLiteral("Abandon du traitement"), Msg::Information, QStringLiteral("Abandon")); }
 
-bool readTaskTypes(QHash<qint64, QString> &labels)
+namespace {
+bool lookupRead(bool ok, const QString &noun, bool withDescription)
+{
+    if (!ok) {
+        showLookupFailure(noun);
+        showReadFailure(withDescription);
+    }
+    return ok;
+}
+} // namespace
+
+bool readTaskTypes(QHash<qint64, QString> &labels, bool withDescription)
 {
     labels.clear();
     NestedSqlText = Db::SqlStatement("select noidtache,libtache from qx_taches");
@@ -292,7 +303,7 @@ bool readTaskTypes(QHash<qint64, QString> &labels)
             labels.insert(k, r.text(1));
         return true;
     });
-    return ok;
+    return lookupRead(ok, TaskTerms[1], withDescription);
 }
 
 QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type)
@@ -303,14 +314,14 @@ QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type)
     return it == labels.constEnd() ? QStringLiteral(" ") : *it;
 }
 
-bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedClient>> &out)
+bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedClient>> &out, bool withDescription)
 {
     out.clear();
     NestedSqlText = Db::SqlStatement("select distinct lk.noid,ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont,"
                                      " ls.adrsoc,ls.adrcompsoc,ls.cpsoc,ls.villesoc,ls.telsoc,ls.mobsoc"
                                      " from qx_taches_clients lk,qx_societes ls where lk.noidsoc = ls.noidsoc and lk.noid in (");
     NestedSqlText.append(tasks).sql(QStringLiteral(") order by lk.noid,ls.noidsoc"));
-    return SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
         LinkedClient l;
         l.noidsoc = r.toInt(1);
         l.libsoc = r.text(2);
@@ -326,15 +337,16 @@ bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<Linked
         out[r.toInt(0)].append(l);
         return true;
     });
+    return lookupRead(ok, QStringLiteral("clients"), withDescription);
 }
 
-bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedResource>> &out)
+bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedResource>> &out, bool withDescription)
 {
     out.clear();
     NestedSqlText = Db::SqlStatement("select distinct lk.noid,le.noid,le.libelle,le.telressource,le.mobressource"
                                      " from qx_taches_ressources lk,qx_ressources le where lk.noidressource = le.noid and lk.noid in (");
     NestedSqlText.append(tasks).sql(QStringLiteral(") order by lk.noid,le.noid"));
-    return SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
         LinkedResource l;
         l.noid = r.toInt(1);
         l.libelle = r.text(2);
@@ -343,6 +355,7 @@ bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<Link
         out[r.toInt(0)].append(l);
         return true;
     });
+    return lookupRead(ok, ResourceTerms[1], withDescription);
 }
 
 QString clientNames(const QVector<LinkedClient> &clients)
@@ -402,6 +415,21 @@ void prepareRows(RunContext &context)
 {
     context.setStatus(QStringLiteral("Préparation des données"));
     context.letEventsRun();
+}
+
+bool readFailed(ReadOutcome read, bool withDescription)
+{
+    if (read != ReadOutcome::ReadFailed)
+        return false;
+    showReadFailure(withDescription);
+    return true;
+}
+
+bool finishRun(bool abandoned)
+{
+    if (abandoned)
+        showAbandon();
+    return true;
 }
 
 } // namespace Support

@@ -46,8 +46,12 @@ void showReadFailure(bool withDescription);  // "Erreur lors de la lecture des d
 void showLookupFailure(const QString &noun); // "Erreur lors de la lecture des " + noun
 void showAbandon();
 
-// Task type labels by number (one statement); false on a read failure.
-bool readTaskTypes(QHash<qint64, QString> &labels);
+// The look-ups read once for all rows. On a read failure each shows its message
+// ("Erreur lors de la lecture des " + its noun), then the read-error message (with the
+// engine's description when withDescription), and returns false.
+
+// Task type labels by number (one statement).
+bool readTaskTypes(QHash<qint64, QString> &labels, bool withDescription = false);
 // The label of a task type: " " for type 0 or a type without a row.
 QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type);
 
@@ -64,9 +68,10 @@ struct LinkedResource {
 
 // The clients of the tasks that a sub-query returns (a statement selecting one column of task
 // numbers), each task's clients in client-number order; one statement.
-bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedClient>> &out);
+bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedClient>> &out, bool withDescription = false);
 // The resources of those tasks, in resource-number order; one statement.
-bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedResource>> &out);
+bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedResource>> &out,
+                       bool withDescription = false);
 
 // The names of a task's clients joined with ",", " " when none.
 QString clientNames(const QVector<LinkedClient> &clients);
@@ -97,6 +102,27 @@ private:
 void startRun(RunContext &context);
 // Before the row loop: the status line, then window events run once.
 void prepareRows(RunContext &context);
+
+// The row loop of a run: the status line, then per source row one gauge step and its rows;
+// stops after the row at which the user abandons. True when abandoned.
+template <class Record, class Fill>
+bool fillRows(RunContext &context, const QVector<Record> &records, Fill fill)
+{
+    prepareRows(context);
+    Gauge gauge(context, records.size());
+    for (const Record &r : records) {
+        gauge.advance();
+        fill(r);
+        if (context.abortRequested())
+            return true;
+    }
+    return false;
+}
+
+// After the rows: true when the main read failed part-way, after the read-error message.
+bool readFailed(ReadOutcome read, bool withDescription = false);
+// The end of a run that reached it: "Abandon du traitement" when abandoned; true.
+bool finishRun(bool abandoned);
 
 } // namespace Support
 } // namespace Statistics

@@ -5,7 +5,6 @@
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
 #include "core/helpers/general.h"
-#include "core/msgbox.h"
 #include "core/sharedstate.h"
 
 #include <algorithm>
@@ -194,17 +193,27 @@ void sortOn(ResultList &rows, int column)
                      [column](const QStringList &a, const QStringList &b) { return a.value(column) < b.value(column); });
 }
 
-QString otherSideNoun(const Criteria &c)
-{
-    return c.entity == Entity::Client ? ResourceTerms[1] : QStringLiteral("clients");
-}
-
 // The task numbers of the main statement, for the look-ups of all rows at once.
 Db::SqlStatement taskNumbers(const Criteria &c, bool taskList)
 {
     Db::SqlStatement s("select d.noid");
     return s.append(fromWhere(c, taskList));
 }
+
+// The look-ups of the task lists: task types and the other side of every task.
+struct Sides {
+    QHash<qint64, QString> types;
+    QHash<qint64, QVector<LinkedClient>> clients;
+    QHash<qint64, QVector<LinkedResource>> resources;
+
+    // False after the messages of a failed read.
+    bool read(const Criteria &c, bool taskList)
+    {
+        const Db::SqlStatement tasks = taskNumbers(c, taskList);
+        return readTaskTypes(types, taskList)
+               && (c.entity == Entity::Client ? readTaskResources(tasks, resources, taskList) : readTaskClients(tasks, clients, taskList));
+    }
+};
 
 } // namespace
 
@@ -219,52 +228,25 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
     }
     if (records.isEmpty() && read == ReadOutcome::Ok)
         return true;
-    const Db::DbError readError = SharedDatabase->lastError();
-
-    QHash<qint64, QString> types;
-    if (!readTaskTypes(types)) {
-        showLookupFailure(TaskTerms[1]);
-        showReadFailure(true);
+    Sides sides;
+    if (!sides.read(c, true))
         return false;
-    }
-    const bool client = c.entity == Entity::Client;
-    QHash<qint64, QVector<LinkedClient>> clients;
-    QHash<qint64, QVector<LinkedResource>> resources;
-    const bool sideOk = client ? readTaskResources(taskNumbers(c, true), resources) : readTaskClients(taskNumbers(c, true), clients);
-    if (!sideOk) {
-        showLookupFailure(otherSideNoun(c));
-        showReadFailure(true);
-        return false;
-    }
     PeriodicMasters masters(c, true, records);
 
-    prepareRows(ctx);
-    Gauge gauge(ctx, records.size());
-    bool abandoned = false;
-    for (const TaskRecord &t : records) {
-        gauge.advance();
-        const QString other = client ? resourceLabels(resources.value(t.task)) : clientNames(clients.value(t.task));
-        const QString typeLabel = taskTypeLabel(types, t.type);
+    const bool client = c.entity == Entity::Client;
+    const bool abandoned = fillRows(ctx, records, [&](const TaskRecord &t) {
+        const QString other = client ? resourceLabels(sides.resources.value(t.task)) : clientNames(sides.clients.value(t.task));
+        const QString typeLabel = taskTypeLabel(sides.types, t.type);
         const QString days = AmountText(t.days), hours = AmountText(t.hours);
         for (const ShownSlice &s : shownSlices(c, t, masters))
             rows.rows.append({t.entityLabel, typeLabel, other, s.start, s.end, days, hours, QString()});
-        if (ctx.abortRequested()) {
-            abandoned = true;
-            break;
-        }
-    }
-    if (read == ReadOutcome::ReadFailed) {
-        SharedDatabase->clearError();
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des données\r\n") + readError.description, Msg::Critical,
-                    QStringLiteral("Erreur"));
+    });
+    if (readFailed(read, true))
         return false;
-    }
     for (QStringList &row : rows.rows)
         row[7] = keyOfText(row[3].left(16));
     sortOn(rows, 7);
-    if (abandoned)
-        showAbandon();
-    return true;
+    return finishRun(abandoned);
 }
 
 namespace {
@@ -333,55 +315,37 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     }
     if (records.isEmpty() && read == ReadOutcome::Ok)
         return true;
-
-    QHash<qint64, QString> types;
-    if (!readTaskTypes(types)) {
-        showLookupFailure(TaskTerms[1]);
-        showReadFailure(false);
+    Sides sides;
+    if (!sides.read(c, false))
         return false;
-    }
-    const bool client = c.entity == Entity::Client;
-    QHash<qint64, QVector<LinkedClient>> clients;
-    QHash<qint64, QVector<LinkedResource>> resources;
-    const bool sideOk = client ? readTaskResources(taskNumbers(c, false), resources) : readTaskClients(taskNumbers(c, false), clients);
-    if (!sideOk) {
-        showLookupFailure(otherSideNoun(c));
-        showReadFailure(false);
-        return false;
-    }
     PeriodicMasters masters(c, false, records);
 
+    const bool client = c.entity == Entity::Client;
     const QString doneTitle = QStringLiteral("Effectué") + (TaskTerms[2] == QLatin1String("1") ? QStringLiteral("e") : QString());
     auto rowKey = [&rows](const QString &base) {
         return base + QStringLiteral("%1").arg(rows.count() + 1, 10, 10, QLatin1Char('0'));
     };
-
-    prepareRows(ctx);
-    Gauge gauge(ctx, records.size());
-    bool abandoned = false;
-    for (const TaskRecord &t : records) {
-        gauge.advance();
-        const QString typeLabel = taskTypeLabel(types, t.type);
+    const bool abandoned = fillRows(ctx, records, [&](const TaskRecord &t) {
+        const QString typeLabel = taskTypeLabel(sides.types, t.type);
         const QString comment = t.comment == QLatin1String("/") ? QString() : t.comment;
         const QString completion = completionText(t);
         // The parties of the other side: name and contact text.
         QVector<QPair<QString, QString>> parties;
         if (client)
-            for (const LinkedResource &l : resources.value(t.task))
+            for (const LinkedResource &l : sides.resources.value(t.task))
                 parties.append({l.libelle, resourceContact(l)});
         else
-            for (const LinkedClient &l : clients.value(t.task))
+            for (const LinkedClient &l : sides.clients.value(t.task))
                 parties.append({TaskClientName(l.typesoc, l.libsoc, l.nomcont, l.prenomcont), clientContact(l)});
 
         // One block per shown slice (the occurrences of a master): a header row and a dates row
-        // per party, all under the slice's start.
+        // per party (one pair without party), all under the slice's start.
         for (const ShownSlice &s : shownSlices(c, t, masters)) {
             const QString base = keyOfText(s.start);
             const QString dates = s.start + QStringLiteral("\r\n") + s.end;
             if (parties.isEmpty()) {
                 rows.rows.append({t.entityLabel, typeLabel, QStringLiteral("O"), QStringLiteral("Commentaire"), doneTitle, rowKey(base)});
                 rows.rows.append({dates, QString(), QString(), comment, completion, rowKey(base)});
-                continue;
             }
             for (const auto &p : parties) {
                 rows.rows.append({t.entityLabel, typeLabel + (typeLabel.isEmpty() ? QString() : QStringLiteral(" - ")) + p.first,
@@ -389,19 +353,11 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
                 rows.rows.append({dates, p.second, QString(), comment, completion, rowKey(base)});
             }
         }
-        if (ctx.abortRequested()) {
-            abandoned = true;
-            break;
-        }
-    }
-    if (read == ReadOutcome::ReadFailed) {
-        showReadFailure(false);
+    });
+    if (readFailed(read))
         return false;
-    }
     sortOn(rows, 5);
-    if (abandoned)
-        showAbandon();
-    return true;
+    return finishRun(abandoned);
 }
 
 } // namespace Statistics

@@ -210,6 +210,33 @@ private slots:
         QVERIFY(rec.messages().isEmpty());
     }
 
+    void masterWithoutRule_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // A master whose rule row is missing stays as read, but only when its own slice starts in
+    // the period.
+    void masterWithoutRule()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(openFilled(backend));
+        using namespace BoardFixture;
+        QVERIFY(addTask(204, 2, at(2026, 2, 10, 9, 0), at(2026, 2, 10, 10, 0), {{"noidper", 204}}) && linkResource(204, 3));
+        QVERIFY(addTask(205, 2, at(2026, 3, 15, 9, 0), at(2026, 3, 15, 10, 0), {{"noidper", 205}}) && linkResource(205, 3));
+        QxTest::MsgRecorder rec;
+        Criteria c = march();
+        c.entityChoiceIndex = 4; // resource 3
+        ResultList rows;
+        RunContext ctx;
+        QVERIFY(BuildTaskList(c, rows, ctx));
+        QCOMPARE(flat(rows.rows, 5), QStringList{"Charlie | Visite |   | 15/03/2026 09:00 | 15/03/2026 10:00"});
+        rows.clear();
+        QVERIFY(BuildTaskDetail(c, rows, ctx));
+        QCOMPARE(rows.count(), 2);
+        QVERIFY(rec.messages().isEmpty());
+    }
+
     void taskDetail_data()
     {
         QxTest::addBackendColumn();
