@@ -8,6 +8,7 @@
 #include "core/sharedstate.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Statistics {
 
@@ -215,23 +216,42 @@ struct Sides {
     }
 };
 
+// The reads of a run: the main rows, then the look-ups and the periodic rules they need.
+struct TaskRun {
+    enum Step { Go, Done, Failed } step = Go;
+    ReadOutcome read = ReadOutcome::Ok;
+    QVector<TaskRecord> records;
+    Sides sides;
+    std::unique_ptr<PeriodicMasters> masters;
+
+    TaskRun(const Criteria &c, bool taskList, RunContext &ctx)
+    {
+        startRun(ctx);
+        read = readTasks(c, taskList, records);
+        if (read == ReadOutcome::OpenFailed) {
+            showOpenFailure(TaskTerms[1]);
+            step = Failed;
+        } else if (records.isEmpty() && read == ReadOutcome::Ok) {
+            step = Done;
+        } else if (!sides.read(c, taskList)) {
+            step = Failed;
+        } else {
+            masters = std::make_unique<PeriodicMasters>(c, taskList, records);
+        }
+    }
+};
+
 } // namespace
 
 bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
 {
-    startRun(ctx);
-    QVector<TaskRecord> records;
-    const ReadOutcome read = readTasks(c, true, records);
-    if (read == ReadOutcome::OpenFailed) {
-        showOpenFailure(TaskTerms[1]);
-        return false;
-    }
-    if (records.isEmpty() && read == ReadOutcome::Ok)
-        return true;
-    Sides sides;
-    if (!sides.read(c, true))
-        return false;
-    PeriodicMasters masters(c, true, records);
+    TaskRun run(c, true, ctx);
+    if (run.step != TaskRun::Go)
+        return run.step == TaskRun::Done;
+    const QVector<TaskRecord> &records = run.records;
+    const Sides &sides = run.sides;
+    PeriodicMasters &masters = *run.masters;
+    const ReadOutcome read = run.read;
 
     const bool client = c.entity == Entity::Client;
     const bool abandoned = fillRows(ctx, records, [&](const TaskRecord &t) {
@@ -306,19 +326,13 @@ QString completionText(const TaskRecord &t)
 
 bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
 {
-    startRun(ctx);
-    QVector<TaskRecord> records;
-    const ReadOutcome read = readTasks(c, false, records);
-    if (read == ReadOutcome::OpenFailed) {
-        showOpenFailure(TaskTerms[1]);
-        return false;
-    }
-    if (records.isEmpty() && read == ReadOutcome::Ok)
-        return true;
-    Sides sides;
-    if (!sides.read(c, false))
-        return false;
-    PeriodicMasters masters(c, false, records);
+    TaskRun run(c, false, ctx);
+    if (run.step != TaskRun::Go)
+        return run.step == TaskRun::Done;
+    const QVector<TaskRecord> &records = run.records;
+    const Sides &sides = run.sides;
+    PeriodicMasters &masters = *run.masters;
+    const ReadOutcome read = run.read;
 
     const bool client = c.entity == Entity::Client;
     const QString doneTitle = QStringLiteral("Effectué") + (TaskTerms[2] == QLatin1String("1") ? QStringLiteral("e") : QString());
