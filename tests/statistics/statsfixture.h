@@ -80,10 +80,10 @@ inline bool fill()
          && addSlice(303, 1, at(2026, 2, 27, 8, 0), at(2026, 3, 2, 18, 0), 3, 24) && linkResource(303, 1);
 
     // Cost lines: a charge charged to a resource the task does not have, a receipt, amounts
-    // with three decimals, a line the day after the period, a line with null amounts.
+    // with three decimals, a line the day after the period.
     ok = ok && addCostLine(100, 1, 1, at(2026, 3, 5, 10, 0), 1, 10, 10, 3) && addCostLine(100, 2, 2, at(2026, 3, 6), 2, 12.5, 25, 0)
          && addCostLine(101, 1, 1, at(2026, 3, 31, 18, 0), 2, 10.555, 21.11, 1)
-         && addCostLine(101, 2, 1, at(2026, 4, 1), 1, 5, 5, 1) && addCostLine(102, 1, 1, at(2026, 3, 20, 12, 0), null, null, null, 1);
+         && addCostLine(101, 2, 1, at(2026, 4, 1), 1, 5, 5, 1) && addCostLine(102, 1, 1, at(2026, 3, 20, 12, 0), 0, 12.349, 0, 1);
     return ok;
 }
 

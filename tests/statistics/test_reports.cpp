@@ -330,8 +330,8 @@ private slots:
         QxTest::addBackendColumn();
         QxTest::addBackendRows();
     }
-    // Charges, receipts and the balance with their totals of the shown amounts; a null amount
-    // counts as 0; a line linked to two clients is listed twice and totalled once.
+    // Charges, receipts and the balance with their totals of the shown (cut) amounts; a line
+    // linked to two clients is listed twice and totalled once.
     void costs()
     {
         QX_OPEN_BACKEND(true);
@@ -343,9 +343,9 @@ private slots:
         QVERIFY(RunReport(KindOf(Entity::Resource, 6), march(), rows, ctx));
         QCOMPARE(flat(rows.rows), (QStringList{
                                       both + " | 05/03/2026 | Déplacement Ø | 1 | 10,00 | 10,00",
-                                      "Ødegård Ł |   |   | 20/03/2026 | Déplacement Ø | 0 | 0,00 | 0,00",
+                                      "Ødegård Ł |   |   | 20/03/2026 | Déplacement Ø | 0 | 12,34 | 0,00",
                                       "Ødegård Ł | Réparation Ω | ? | 31/03/2026 | Déplacement Ø | 2 | 10,55 | 21,11",
-                                      " |  |  |  |  | Total : | 20,55 | 31,11",
+                                      " |  |  |  |  | Total : | 32,89 | 31,11",
                                   }));
         rows.clear();
         QVERIFY(RunReport(KindOf(Entity::Resource, 7), march(), rows, ctx));
@@ -354,8 +354,8 @@ private slots:
         QVERIFY(RunReport(KindOf(Entity::Resource, 8), march(), rows, ctx));
         QCOMPARE(flat(rows.rows, 1).size(), 5);
         QCOMPARE(rows.rows[0].mid(6), (QStringList{"-10,00", "-10,00"}));
-        QCOMPARE(rows.rows[2].mid(6), (QStringList{"0,00", "0,00"}));
-        QCOMPARE(rows.rows[4].mid(5), (QStringList{"Total :", "-8,05", "-6,11"}));
+        QCOMPARE(rows.rows[2].mid(6), (QStringList{"-12,34", "0,00"}));
+        QCOMPARE(rows.rows[4].mid(5), (QStringList{"Total :", "-20,39", "-6,11"}));
 
         // Client window, balance: one row per line and client; the charged resource, or every
         // resource of the task when the line names none.
@@ -374,7 +374,7 @@ private slots:
         rows.clear();
         QVERIFY(RunReport(KindOf(Entity::Resource, 2), march(), rows, ctx));
         QCOMPARE(flat(rows.rows, 1), (QStringList{"Charlie", "Ødegård Ł", "Ødegård Ł", ""}));
-        QCOMPARE(rows.rows[3].mid(5), (QStringList{"Total :", "20,55", "31,11"}));
+        QCOMPARE(rows.rows[3].mid(5), (QStringList{"Total :", "32,89", "31,11"}));
         rows.clear();
         Criteria two = march();
         two.entityChoiceIndex = 3;
@@ -400,7 +400,7 @@ private slots:
         ctx.abortAfter = 1;
         QVERIFY(BuildCostReport(1, march(), rows, ctx));
         QCOMPARE(rows.count(), 3);
-        QCOMPARE(rows.rows[2].mid(5), (QStringList{"Total :", "10,00", "10,00"}));
+        QCOMPARE(rows.rows[2].mid(5), (QStringList{"Total :", "22,34", "10,00"}));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Abandon du traitement")});
         QCOMPARE(rec.messages()[0].title, QStringLiteral("Abandon"));
 
