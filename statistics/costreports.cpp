@@ -153,8 +153,9 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         return true;
 
     QHash<qint64, QString> types;
-    Db::SqlStatement tasks("select d.noid");
-    tasks.append(fromWhere(mode, costKind, c));
+    // The tasks with a line in the period: a cheap superset of the report's.
+    Db::SqlStatement tasks("select tc2.noidtache from qx_taches_couts tc2 where 1 = 1 ");
+    appendPeriod(tasks, c, QStringLiteral("tc2.datecout"));
     QHash<qint64, QVector<LinkedClient>> clients;
     QHash<qint64, QVector<LinkedResource>> resources;
     QHash<qint64, QString> lineResources;
@@ -162,8 +163,10 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         || (mode != Mode::ClientTasks && !readTaskClients(tasks, clients)))
         return false;
     if (mode == Mode::ClientTasks) {
-        NestedSqlText = Db::SqlStatement("select le.noid,le.libelle from qx_ressources le where le.noid in (select tc.noidressource");
-        NestedSqlText.append(fromWhere(mode, costKind, c)).sql(QStringLiteral(")"));
+        NestedSqlText = Db::SqlStatement("select le.noid,le.libelle from qx_ressources le where le.noid in (select tc2.noidressource"
+                                         " from qx_taches_couts tc2 where 1 = 1 ");
+        appendPeriod(NestedSqlText, c, QStringLiteral("tc2.datecout"));
+        NestedSqlText.sql(QStringLiteral(")"));
         if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
                 if (!lineResources.contains(r.toInt(0)))
                     lineResources.insert(r.toInt(0), r.text(1));

@@ -5,6 +5,7 @@
 #include "core/sharedstate.h"
 
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace Statistics {
@@ -196,7 +197,9 @@ Db::SqlStatement entityClause(const Criteria &c, const QString &column, const QS
     }
     if (c.entityCodes.isEmpty())
         return Db::SqlStatement(emptyForm);
-    s.sql(QLatin1Char(' ') + (allColumn.isEmpty() ? column : allColumn) + QStringLiteral(" in ")).inList(c.entityCodes);
+    // The list only filters: "+" keeps the file's planner from driving the join by it, which
+    // loops over every entity of a long list.
+    s.sql(QStringLiteral(" +") + (allColumn.isEmpty() ? column : allColumn) + QStringLiteral(" in ")).inList(c.entityCodes);
     return s;
 }
 
@@ -228,6 +231,19 @@ void appendPeriod(Db::SqlStatement &st, const Criteria &c, const QString &column
         st.sql(QStringLiteral(" and ") + column + QStringLiteral(" >= ")).date(c.from);
     if (c.to.isValid())
         st.sql(QStringLiteral(" and ") + column + QStringLiteral(" <= ")).date(endBound(c.to));
+}
+
+Db::SqlStatement tasksOfPeriod(const Criteria &c)
+{
+    Db::SqlStatement s("select da2.noid from qx_taches_dates da2 where 1 = 1 ");
+    appendPeriod(s, c, QStringLiteral("da2.datedeb"));
+    s.sql(QStringLiteral(" union select d2.noid from qx_taches_desc d2 where d2.noidper > 0 and (d2.origine is null or d2.origine = 1)"));
+    return s;
+}
+
+Db::SqlStatement periodicMasters()
+{
+    return Db::SqlStatement("select d3.noidper from qx_taches_desc d3 where d3.noidper > 0 and (d3.origine is null or d3.origine = 1)");
 }
 
 void appendPeriodOrMaster(Db::SqlStatement &st, const Criteria &c)
@@ -314,13 +330,26 @@ QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type)
     return it == labels.constEnd() ? QStringLiteral(" ") : *it;
 }
 
+namespace {
+// Each task's records in number order, a number once (a link stored twice counts once).
+template <class Linked>
+void orderByNumber(QHash<qint64, QVector<Linked>> &byTask, qint64 Linked::*number)
+{
+    for (QVector<Linked> &v : byTask) {
+        std::stable_sort(v.begin(), v.end(), [number](const Linked &a, const Linked &b) { return a.*number < b.*number; });
+        v.erase(std::unique(v.begin(), v.end(), [number](const Linked &a, const Linked &b) { return a.*number == b.*number; }),
+                v.end());
+    }
+}
+} // namespace
+
 bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedClient>> &out, bool withDescription)
 {
     out.clear();
-    NestedSqlText = Db::SqlStatement("select distinct lk.noid,ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont,"
+    NestedSqlText = Db::SqlStatement("select lk.noid,ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont,"
                                      " ls.adrsoc,ls.adrcompsoc,ls.cpsoc,ls.villesoc,ls.telsoc,ls.mobsoc"
                                      " from qx_taches_clients lk,qx_societes ls where lk.noidsoc = ls.noidsoc and lk.noid in (");
-    NestedSqlText.append(tasks).sql(QStringLiteral(") order by lk.noid,ls.noidsoc"));
+    NestedSqlText.append(tasks).sql(QStringLiteral(")"));
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
         LinkedClient l;
         l.noidsoc = r.toInt(1);
@@ -337,15 +366,16 @@ bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<Linked
         out[r.toInt(0)].append(l);
         return true;
     });
+    orderByNumber(out, &LinkedClient::noidsoc);
     return lookupRead(ok, QStringLiteral("clients"), withDescription);
 }
 
 bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedResource>> &out, bool withDescription)
 {
     out.clear();
-    NestedSqlText = Db::SqlStatement("select distinct lk.noid,le.noid,le.libelle,le.telressource,le.mobressource"
+    NestedSqlText = Db::SqlStatement("select lk.noid,le.noid,le.libelle,le.telressource,le.mobressource"
                                      " from qx_taches_ressources lk,qx_ressources le where lk.noidressource = le.noid and lk.noid in (");
-    NestedSqlText.append(tasks).sql(QStringLiteral(") order by lk.noid,le.noid"));
+    NestedSqlText.append(tasks).sql(QStringLiteral(")"));
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
         LinkedResource l;
         l.noid = r.toInt(1);
@@ -355,6 +385,7 @@ bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<Link
         out[r.toInt(0)].append(l);
         return true;
     });
+    orderByNumber(out, &LinkedResource::noid);
     return lookupRead(ok, ResourceTerms[1], withDescription);
 }
 

@@ -28,6 +28,11 @@ void appendCompany(Db::SqlStatement &st, const Criteria &c);
 void appendProject(Db::SqlStatement &st, const Criteria &c);
 // " and <column> >= ? and <column> <= ?", the end bound at 23:59:59.
 void appendPeriod(Db::SqlStatement &st, const Criteria &c, const QString &column);
+// The numbers of the tasks with a slice starting in the period, and of every periodic master:
+// a cheap superset of the tasks that the task lists read, for their look-ups.
+Db::SqlStatement tasksOfPeriod(const Criteria &c);
+// The numbers of every periodic master (a sub-query).
+Db::SqlStatement periodicMasters();
 // The period of the task lists: a slice starting in the period, or a periodic master whatever
 // its dates (its occurrences are computed). Stored occurrences are tested on their own dates.
 void appendPeriodOrMaster(Db::SqlStatement &st, const Criteria &c);
@@ -67,7 +72,8 @@ struct LinkedResource {
 };
 
 // The clients of the tasks that a sub-query returns (a statement selecting one column of task
-// numbers), each task's clients in client-number order; one statement.
+// numbers; it may return more tasks than a report lists), each task's clients in client-number
+// order; one statement.
 bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedClient>> &out, bool withDescription = false);
 // The resources of those tasks, in resource-number order; one statement.
 bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedResource>> &out,

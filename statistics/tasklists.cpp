@@ -111,15 +111,14 @@ bool startsInPeriod(const Criteria &c, const TaskRecord &t)
 // exceptions read for all of them.
 class PeriodicMasters {
 public:
-    PeriodicMasters(const Criteria &c, bool taskList, const QVector<TaskRecord> &records) : m_c(c)
+    PeriodicMasters(const Criteria &c, const QVector<TaskRecord> &records) : m_c(c)
     {
         bool any = false;
         for (const TaskRecord &t : records)
             any = any || t.isMaster();
         if (!any)
             return;
-        Db::SqlStatement masters("select d.noidper");
-        masters.append(fromWhere(c, taskList)).sql(QStringLiteral(" and d.noidper > 0 and (d.origine is null or d.origine = 1)"));
+        const Db::SqlStatement masters = periodicMasters();
         // A failed read has shown its message; the masters then stay as read.
         if (!Periodicity::ReadRules(*SharedDatabase, masters, m_rules)) {
             SharedDatabase->clearError();
@@ -194,13 +193,6 @@ void sortOn(ResultList &rows, int column)
                      [column](const QStringList &a, const QStringList &b) { return a.value(column) < b.value(column); });
 }
 
-// The task numbers of the main statement, for the look-ups of all rows at once.
-Db::SqlStatement taskNumbers(const Criteria &c, bool taskList)
-{
-    Db::SqlStatement s("select d.noid");
-    return s.append(fromWhere(c, taskList));
-}
-
 // The look-ups of the task lists: task types and the other side of every task.
 struct Sides {
     QHash<qint64, QString> types;
@@ -210,7 +202,7 @@ struct Sides {
     // False after the messages of a failed read.
     bool read(const Criteria &c, bool taskList)
     {
-        const Db::SqlStatement tasks = taskNumbers(c, taskList);
+        const Db::SqlStatement tasks = tasksOfPeriod(c);
         return readTaskTypes(types, taskList)
                && (c.entity == Entity::Client ? readTaskResources(tasks, resources, taskList) : readTaskClients(tasks, clients, taskList));
     }
@@ -236,7 +228,7 @@ struct TaskRun {
         } else if (!sides.read(c, taskList)) {
             step = Failed;
         } else {
-            masters = std::make_unique<PeriodicMasters>(c, taskList, records);
+            masters = std::make_unique<PeriodicMasters>(c, records);
         }
     }
 };
