@@ -127,24 +127,8 @@ int main(int argc, char **argv)
         else file = a;
     }
     QTemporaryDir tmp;
-    Db::DbError err;
-    if (!dsn.isEmpty()) {
-        SharedDatabase = Db::openOdbc(QStringLiteral("DSN=") + dsn, &err);
-        DatabaseKind = Db::BackendKind::MySql;
-    } else {
-        if (file.isEmpty())
-            file = tmp.filePath(QStringLiteral("bench_board.db"));
-        SharedDatabase = Db::openSqliteFile(file, QString(), true, &err);
-        DatabaseKind = Db::BackendKind::SqliteFile;
-    }
-    if (!SharedDatabase) {
-        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(err.description));
+    if (!BoardBench::openDatabase(dsn, file, tmp.path(), QStringLiteral("bench_board.db")))
         return 1;
-    }
-    if (!Connection::CreateOrUpgradeSchema()) {
-        std::fprintf(stderr, "schema failed\n");
-        return 1;
-    }
     QElapsedTimer t;
     if (!BoardBench::hasBoard()) {
         t.start();

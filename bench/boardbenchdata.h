@@ -4,6 +4,7 @@
 // master with a moved and a deleted occurrence; optionally older slices over the two years
 // before it (history). Rows go in with every column of their table, in multi-row inserts.
 
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
 #include <QDateTime>
 #include <QHash>
@@ -145,6 +146,30 @@ inline bool generate(int slices, int history)
         return false;
     }
     return SharedDatabase->commitTrans();
+}
+
+// Opens the benchmark's database with its schema: the ODBC data source dsn when given, else
+// the SQLite file (file, or a new file named defaultName in the temporary folder tmp).
+// False after a message on stderr.
+inline bool openDatabase(const QString &dsn, const QString &file, const QString &tmp, const QString &defaultName)
+{
+    Db::DbError err;
+    if (!dsn.isEmpty()) {
+        SharedDatabase = Db::openOdbc(QStringLiteral("DSN=") + dsn, &err);
+        DatabaseKind = Db::BackendKind::MySql;
+    } else {
+        SharedDatabase = Db::openSqliteFile(file.isEmpty() ? tmp + QLatin1Char('/') + defaultName : file, QString(), true, &err);
+        DatabaseKind = Db::BackendKind::SqliteFile;
+    }
+    if (!SharedDatabase) {
+        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(err.description));
+        return false;
+    }
+    if (!Connection::CreateOrUpgradeSchema()) {
+        std::fprintf(stderr, "schema failed\n");
+        return false;
+    }
+    return true;
 }
 
 // Whether the database already holds a board (a file or a data source given again).

@@ -1,0 +1,226 @@
+// Statistics benchmark: a year (2026) of 200 resources and 2,000 clients, one task slice per
+// resource and working day (about 52,000), one task in a hundred a weekly periodic master with
+// a moved and a deleted occurrence, a cost line per task and 4,000 leave entries. For each
+// report of the resource window (and the client window's task list and balance) it prints the
+// build time beside a bare read of the report's rows (the same joins and period, every value
+// read, nothing built), their ratio, the rows and the statements of the build. Medians of runs.
+//
+//   ./build/bench_statistics [--runs N] [--dsn NAME] [file.db]
+//
+// --dsn: an ODBC data source (its database is filled once) instead of a SQLite file (default:
+// a new file in the temporary folder, or file.db, reused when it exists).
+
+#include "boardbenchdata.h"
+#include "statistics/reportengine.h"
+#include "core/schema/schema.h"
+#include "core/sharedstate.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int Resources = 200, Clients = 2000, Types = 12, Leaves = 4000;
+const QDate YearStart(2026, 1, 1), YearEnd(2026, 12, 31);
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+bool generate()
+{
+    using BoardBench::Inserter;
+    QRandomGenerator rng(7);
+    SharedDatabase->beginTrans();
+    bool ok = true;
+    {
+        Inserter res(QStringLiteral("qx_ressources")), soc(QStringLiteral("qx_societes")), typ(QStringLiteral("qx_taches")),
+            desc(QStringLiteral("qx_taches_desc")), dates(QStringLiteral("qx_taches_dates")),
+            tres(QStringLiteral("qx_taches_ressources")), tcli(QStringLiteral("qx_taches_clients")),
+            per(QStringLiteral("qx_periode")), couts(QStringLiteral("qx_couts")), lines(QStringLiteral("qx_taches_couts")),
+            conges(QStringLiteral("qx_conges"));
+        for (int i = 1; i <= Types && ok; ++i)
+            ok = typ({{"noidtache", i}, {"libtache", QStringLiteral("Type %1").arg(i)}});
+        ok = ok && couts({{"noid", 1}, {"libcout", "Déplacement"}, {"typecout", 1}}) && couts({{"noid", 2}, {"libcout", "Vente"}, {"typecout", 0}})
+             && conges({{"code", "CP"}, {"libelle", "Congés payés"}}) && conges({{"code", "RTT"}, {"libelle", "RTT"}});
+        for (int i = 1; i <= Resources && ok; ++i)
+            ok = res({{"noid", i}, {"libelle", QStringLiteral("Ressource %1").arg(i)}, {"typeressource", i % 3}});
+        for (int i = 1; i <= Clients && ok; ++i)
+            ok = soc({{"noidsoc", i}, {"libsoc", QStringLiteral("Client %1").arg(i)}, {"typesoc", i % 4 == 0 ? 1 : 0},
+                      {"nomcont", QStringLiteral("Nom %1").arg(i)}, {"cpsoc", "69000"}, {"villesoc", "Lyon"}});
+        int task = 0;
+        for (QDate day = YearStart; day <= YearEnd && ok; day = day.addDays(1)) {
+            if (day.dayOfWeek() > 5)
+                continue;
+            for (int r = 1; r <= Resources && ok; ++r) {
+                ++task;
+                const int hour = 7 + rng.bounded(9);
+                const QDateTime start(day, QTime(hour, 0)), end(day, QTime(hour + 1 + rng.bounded(3), 0));
+                const bool master = task % 100 == 0;
+                ok = desc({{"noid", task}, {"noidtache", 1 + rng.bounded(Types)}, {"commentaire", QStringLiteral("Commentaire %1").arg(task)},
+                           {"origine", 1}, {"noidper", master ? task : 0}, {"effect", task % 3 == 0 ? 1 : 0}})
+                     && dates({{"noid", task}, {"noiddate", 1}, {"datedeb", start}, {"datefin", end}, {"nbjours", 0.5}, {"nbheures", 2.25}})
+                     && tres({{"noid", task}, {"noidressource", r}}) && tcli({{"noid", task}, {"noidsoc", 1 + rng.bounded(Clients)}})
+                     && lines({{"noidtache", task}, {"rgcout", 1}, {"noidcout", 1 + task % 2}, {"datecout", start}, {"nbunitcout", 1 + task % 3},
+                               {"mtunitcout", 12.5}, {"mttotcout", 12.5 * (1 + task % 3)}, {"noidressource", r}});
+                if (ok && master) {
+                    // Weekly on Mondays over the year from the master's day; the next two Mondays
+                    // moved and deleted.
+                    ok = per({{"noid", task}, {"hordeb", "08:00"}, {"horfin", "09:00"}, {"periodicite", 1}, {"jourquot", 1},
+                              {"jourhebdo", 1}, {"jour", "1000000"}, {"mois", "111111111111"}, {"jourmois", 1}, {"jourmoisan", 1},
+                              {"datedeb", QDateTime(day, QTime(0, 0))}, {"datefin", QDateTime(YearEnd, QTime(0, 0))}});
+                    const QDate monday = day.addDays(8 - day.dayOfWeek());
+                    const int moved = 10000000 + task, deleted = 20000000 + task;
+                    ok = ok && desc({{"noid", moved}, {"noidtache", 1}, {"origine", 0}, {"noidper", task},
+                                     {"dtdebper", QDateTime(monday, QTime(8, 0))}, {"dtfinper", QDateTime(monday, QTime(9, 0))}})
+                         && dates({{"noid", moved}, {"noiddate", 1}, {"datedeb", QDateTime(monday, QTime(10, 0))},
+                                   {"datefin", QDateTime(monday, QTime(11, 0))}})
+                         && tres({{"noid", moved}, {"noidressource", r}})
+                         && desc({{"noid", deleted}, {"noidtache", 1}, {"origine", -1}, {"noidper", task},
+                                  {"dtdebper", QDateTime(monday.addDays(7), QTime(8, 0))},
+                                  {"dtfinper", QDateTime(monday.addDays(7), QTime(9, 0))}});
+                }
+            }
+        }
+        for (int i = 0; i < Leaves && ok; ++i) {
+            const int noid = 30000000 + i;
+            const QDate day = YearStart.addDays(rng.bounded(365));
+            ok = desc({{"noid", noid}, {"codeconge", i % 2 ? "CP" : "RTT"}, {"origine", 1}})
+                 && dates({{"noid", noid}, {"noiddate", 1}, {"datedeb", QDateTime(day, QTime(8, 0))}, {"datefin", QDateTime(day, QTime(18, 0))},
+                           {"nbjours", 1}, {"nbheures", 8}})
+                 && tres({{"noid", noid}, {"noidressource", 1 + rng.bounded(Resources)}});
+        }
+        for (Inserter *i : {&res, &soc, &typ, &desc, &dates, &tres, &tcli, &per, &couts, &lines, &conges})
+            ok = ok && i->flush();
+    }
+    if (!ok) {
+        std::fprintf(stderr, "generation failed: %s\n", qPrintable(SharedDatabase->lastError().description));
+        SharedDatabase->rollback();
+        return false;
+    }
+    return SharedDatabase->commitTrans();
+}
+
+struct Report {
+    const char *name;
+    Statistics::Entity entity;
+    int typeEtat;
+    const char *bare; // the report's rows, read bare: joins, period, order
+};
+
+const Report Reports[] = {
+    {"task list", Statistics::Entity::Resource, 0,
+     "select re.libelle,d.noid,d.noidtache,da.nbjours,da.nbheures,da.datedeb,da.datefin,d.noidper,d.origine"
+     " from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,qx_ressources re where d.noid = r.noid and d.noid = da.noid"
+     " and r.noidressource = re.noid and d.codeconge = '/' and da.datedeb >= ? and da.datedeb <= ? order by da.datedeb,re.typeressource,re.libelle"},
+    {"task detail", Statistics::Entity::Resource, 1,
+     "select re.libelle,d.noid,d.noidtache,da.datedeb,da.datefin,d.commentaire,d.effect,d.dteffect,d.commenteffect,d.noidper,d.origine"
+     " from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,qx_ressources re where d.noid = r.noid and d.noid = da.noid"
+     " and r.noidressource = re.noid and d.codeconge = '/' and da.datedeb >= ? and da.datedeb <= ? order by da.datedeb,re.typeressource,re.libelle"},
+    {"counts per task type", Statistics::Entity::Resource, 3,
+     "select t.libtache,count(t.libtache),sum(da.nbjours),sum(da.nbheures) from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,"
+     "qx_taches t where d.noid = r.noid and d.noid = da.noid and d.codeconge = '/' and t.noidtache = d.noidtache"
+     " and da.datedeb >= ? and da.datedeb <= ? group by d.noidtache,t.libtache order by t.libtache"},
+    {"charges per resource", Statistics::Entity::Resource, 6,
+     "select d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,c.typecout"
+     " from qx_taches_desc d,qx_taches_couts tc,qx_couts c where d.noid = tc.noidtache and tc.noidcout = c.noid and c.typecout = 1"
+     " and tc.datecout >= ? and tc.datecout <= ? order by tc.datecout"},
+    {"charge lines per resource", Statistics::Entity::Resource, 2,
+     "select re.libelle,d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout"
+     " from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_ressources re where d.noid = tc.noidtache and tc.noidressource = re.noid"
+     " and tc.noidcout = c.noid and c.typecout = 1 and tc.datecout >= ? and tc.datecout <= ? order by tc.datecout,re.typeressource,re.libelle"},
+    {"leave list", Statistics::Entity::Resource, 4,
+     "select re.libelle,d.codeconge,da.nbjours,da.nbheures,da.datedeb,da.datefin from qx_taches_desc d,qx_taches_ressources r,"
+     "qx_taches_dates da,qx_ressources re where d.noid = r.noid and d.noid = da.noid and r.noidressource = re.noid and d.codeconge <> '/'"
+     " and da.datedeb >= ? and da.datedeb <= ? order by da.datedeb,re.typeressource,re.libelle"},
+    {"counts per leave type", Statistics::Entity::Resource, 5,
+     "select t.libelle,count(t.libelle),sum(da.nbjours),sum(da.nbheures) from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,"
+     "qx_conges t where d.noid = r.noid and d.noid = da.noid and t.code = d.codeconge and d.codeconge <> '/'"
+     " and da.datedeb >= ? and da.datedeb <= ? group by t.libelle,t.code order by t.libelle"},
+    {"client task list", Statistics::Entity::Client, 0,
+     "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,d.noid,d.noidtache,da.nbjours,da.nbheures,da.datedeb,da.datefin,"
+     "d.noidper,d.origine from qx_taches_desc d,qx_taches_clients c,qx_taches_dates da,qx_societes s where d.noid = c.noid"
+     " and d.noid = da.noid and c.noidsoc = s.noidsoc and d.codeconge = '/' and da.datedeb >= ? and da.datedeb <= ?"
+     " order by da.datedeb,s.libsoc,s.nomcont"},
+    {"client balance", Statistics::Entity::Client, 5,
+     "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,"
+     "tc.mttotcout,c.libcout,tc.noidressource,c.typecout from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_societes s,"
+     "qx_taches_clients cl where d.noid = tc.noidtache and tc.noidcout = c.noid and d.noid = cl.noid and cl.noidsoc = s.noidsoc"
+     " and d.codeconge = '/' and tc.datecout >= ? and tc.datecout <= ? order by tc.datecout,s.libsoc"},
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    int runs = 3;
+    QString dsn, file;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args[i];
+        if (a == QLatin1String("--runs") && i + 1 < args.size()) runs = qMax(1, args[++i].toInt());
+        else if (a == QLatin1String("--dsn") && i + 1 < args.size()) dsn = args[++i];
+        else file = a;
+    }
+    QTemporaryDir tmp;
+    if (!BoardBench::openDatabase(dsn, file, tmp.path(), QStringLiteral("bench_statistics.db")))
+        return 1;
+    QElapsedTimer t;
+    if (!BoardBench::hasBoard()) {
+        t.start();
+        if (!generate())
+            return 1;
+        std::printf("generated a year of %d resources and %d clients in %.0f ms\n", Resources, Clients, msSince(t));
+    }
+    std::printf("%s, medians of %d runs\n", dsn.isEmpty() ? "SQLite file" : "ODBC data source", runs);
+    std::printf("%-26s %10s %10s %8s %10s %11s\n", "report", "bare ms", "build ms", "ratio", "rows", "statements");
+
+    Statistics::Criteria base;
+    base.from = YearStart;
+    base.to = YearEnd;
+    for (const Report &r : Reports) {
+        Statistics::Criteria c = base;
+        c.entity = r.entity;
+        for (int i = 1; i <= (r.entity == Statistics::Entity::Resource ? Resources : Clients); ++i)
+            c.entityCodes << i;
+        const Db::SqlStatement bare(QString::fromLatin1(r.bare),
+                                    {Db::DateCodec::encode(c.from), Db::DateCodec::encode(QDateTime(c.to, QTime(23, 59, 59)))});
+        QVector<double> bareRuns, buildRuns;
+        qint64 statements = 0;
+        int rows = 0;
+        for (int i = 0; i < runs; ++i) {
+            qint64 cells = 0;
+            t.restart();
+            SharedDatabase->queryRows(bare, [&](const Db::RowView &row) {
+                for (int k = 0; k < row.columnCount(); ++k)
+                    cells += row.value(k).isNull() ? 0 : 1;
+                return true;
+            });
+            bareRuns << msSince(t);
+            Statistics::ResultList list;
+            Statistics::RunContext ctx;
+            SharedDatabase->resetStatementCount();
+            t.restart();
+            if (!Statistics::RunReport(Statistics::KindOf(r.entity, r.typeEtat), c, list, ctx)) {
+                std::fprintf(stderr, "%s failed\n", r.name);
+                return 1;
+            }
+            buildRuns << msSince(t);
+            statements = SharedDatabase->statementCount();
+            rows = list.count();
+            (void)cells;
+        }
+        const double b = median(bareRuns), m = median(buildRuns);
+        std::printf("%-26s %10.0f %10.0f %8.2f %10d %11lld\n", r.name, b, m, b > 0 ? m / b : 0, rows, (long long)statements);
+    }
+    return 0;
+}

@@ -1,0 +1,230 @@
+// The cost reports: the cost and income lines of the tasks of the chosen resources or clients
+// (charges, receipts or the balance), and the charge lines charged to the chosen resources;
+// one row per line (per line and client in the client window), then a "Total :" row.
+// Totals add the amounts as shown (cut to two decimals) in exact decimal.
+
+#include "statistics/reportengine.h"
+#include "statistics/reportsupport.h"
+#include "core/helpers/general.h"
+#include "core/sharedstate.h"
+
+#include <QSet>
+
+namespace Statistics {
+
+using namespace Support;
+
+namespace {
+
+enum class Mode { ResourceTasks, ClientTasks, ChargedResource };
+
+struct CostRecord {
+    QString entityLabel;         // client label, or the charged resource's label
+    qint64 task = 0, type = 0;
+    QDate day;
+    QVariant quantity, unit, total;
+    QString item;
+    qint64 itemKind = 0;         // typecout
+    qint64 lineResource = 0;     // client window
+    qint64 line = 0;             // rgcout
+};
+
+Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
+{
+    Db::SqlStatement st;
+    switch (mode) {
+    case Mode::ResourceTasks:
+        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c where "
+                              " d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.codeconge = '/' "));
+        break;
+    case Mode::ClientTasks:
+        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_societes s,qx_taches_clients cl where "
+                              " d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.noid = cl.noid  and cl.noidsoc = s.noidsoc "
+                              " and d.codeconge = '/' "));
+        break;
+    case Mode::ChargedResource:
+        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_ressources re where "
+                              " d.noid = tc.noidtache  and tc.noidressource = re.noid  and tc.noidcout = c.noid "
+                              " and d.codeconge = '/' "));
+        break;
+    }
+    if (costKind != -1 || mode == Mode::ChargedResource)
+        st.sql(QStringLiteral(" and c.typecout = ")).integer(costKind);
+    appendComment(st, c);
+    switch (mode) {
+    case Mode::ResourceTasks: {
+        const Db::SqlStatement clause = entityClause(c, QStringLiteral("re.noidressource"));
+        if (!clause.isEmpty())
+            st.sql(QStringLiteral(" and d.noid in (select re.noid from qx_taches_ressources re where ")).append(clause).sql(QStringLiteral(")"));
+        break;
+    }
+    case Mode::ClientTasks:
+        appendClause(st, entityClause(c, QStringLiteral("s.noidsoc")));
+        appendCompany(st, c);
+        break;
+    case Mode::ChargedResource:
+        appendClause(st, entityClause(c, QStringLiteral("tc.noidressource")));
+        break;
+    }
+    appendProject(st, c);
+    appendPeriod(st, c, QStringLiteral("tc.datecout"));
+    appendState(st, c);
+    return st;
+}
+
+Db::SqlStatement mainStatement(Mode mode, int costKind, const Criteria &c)
+{
+    Db::SqlStatement st;
+    switch (mode) {
+    case Mode::ResourceTasks:
+        st.sql(QStringLiteral("select d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,c.typecout,"
+                              "tc.noidressource,tc.rgcout "));
+        break;
+    case Mode::ClientTasks:
+        st.sql(QStringLiteral("select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,"
+                              " d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,c.typecout,"
+                              "tc.noidressource,tc.rgcout "));
+        break;
+    case Mode::ChargedResource:
+        st.sql(QStringLiteral("select re.libelle,d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,"
+                              "c.typecout,tc.noidressource,tc.rgcout "));
+        break;
+    }
+    st.append(fromWhere(mode, costKind, c));
+    // Lines of one date come in line order, so that both back-ends list them alike.
+    switch (mode) {
+    case Mode::ResourceTasks: st.sql(QStringLiteral(" order by tc.datecout,tc.noidtache,tc.rgcout")); break;
+    case Mode::ClientTasks: st.sql(QStringLiteral(" order by tc.datecout,s.libsoc,tc.noidtache,tc.rgcout,s.noidsoc")); break;
+    case Mode::ChargedResource: st.sql(QStringLiteral(" order by tc.datecout,re.typeressource,re.libelle,tc.noidtache,tc.rgcout")); break;
+    }
+    return st;
+}
+
+// A shown amount: the stored value (null as 0) with the balance's sign, cut to two decimals.
+QString shownAmount(const QVariant &value, bool negate)
+{
+    QString text = NumberText(value);
+    if (negate && MoneyFromText(text) != 0)
+        text = text.startsWith(QLatin1Char('-')) ? text.mid(1) : QStringLiteral("-") + text;
+    return General::FormatDecimalText(2, text);
+}
+
+QString quantityText(const QVariant &value)
+{
+    QString t = NumberText(value);
+    t.replace(QLatin1Char('.'), General::RegionalDecimalSeparator());
+    return t;
+}
+
+bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, RunContext &ctx)
+{
+    startRun(ctx);
+    QVector<CostRecord> records;
+    SharedSqlText = mainStatement(mode, costKind, c);
+    const ReadOutcome read = readRows(SharedSqlText, [&](const Db::RowView &r) {
+        CostRecord l;
+        int i = 0;
+        if (mode == Mode::ClientTasks) {
+            l.entityLabel = ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4));
+            i = 5;
+        } else if (mode == Mode::ChargedResource) {
+            l.entityLabel = r.text(0);
+            i = 1;
+        }
+        l.task = r.toInt(i);
+        l.type = r.toInt(i + 1);
+        int seconds = 0;
+        r.dayTime(i + 2, &l.day, &seconds);
+        l.quantity = r.value(i + 3);
+        l.unit = r.value(i + 4);
+        l.total = r.value(i + 5);
+        l.item = r.text(i + 6);
+        l.itemKind = r.toInt(i + 7);
+        l.lineResource = r.toInt(i + 8);
+        l.line = r.toInt(i + 9);
+        records.append(l);
+        return true;
+    });
+    if (read == ReadOutcome::OpenFailed) {
+        showOpenFailure(TaskTerms[1]);
+        return false;
+    }
+    if (records.isEmpty() && read == ReadOutcome::Ok)
+        return true;
+
+    QHash<qint64, QString> types;
+    // The tasks with a line in the period: a cheap superset of the report's.
+    Db::SqlStatement tasks("select tc2.noidtache from qx_taches_couts tc2 where 1 = 1 ");
+    appendPeriod(tasks, c, QStringLiteral("tc2.datecout"));
+    QHash<qint64, QVector<LinkedClient>> clients;
+    QHash<qint64, QVector<LinkedResource>> resources;
+    QHash<qint64, QString> lineResources;
+    if (!readTaskTypes(types) || (mode != Mode::ChargedResource && !readTaskResources(tasks, resources))
+        || (mode != Mode::ClientTasks && !readTaskClients(tasks, clients)))
+        return false;
+    if (mode == Mode::ClientTasks) {
+        NestedSqlText = Db::SqlStatement("select le.noid,le.libelle from qx_ressources le where le.noid in (select tc2.noidressource"
+                                         " from qx_taches_couts tc2 where 1 = 1 ");
+        appendPeriod(NestedSqlText, c, QStringLiteral("tc2.datecout"));
+        NestedSqlText.sql(QStringLiteral(")"));
+        if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+                if (!lineResources.contains(r.toInt(0)))
+                    lineResources.insert(r.toInt(0), r.text(1));
+                return true;
+            })) {
+            showLookupFailure(ResourceTerms[1]);
+            showReadFailure(false);
+            return false;
+        }
+    }
+
+    qint64 unitTotal = 0, lineTotal = 0;
+    // A line linked to two chosen clients is listed under each, and counted once in the total.
+    QSet<QPair<qint64, qint64>> counted;
+    const bool abandoned = fillRows(ctx, records, [&](const CostRecord &l) {
+        QString first, third;
+        switch (mode) {
+        case Mode::ResourceTasks:
+            first = resourceLabels(resources.value(l.task), QString());
+            third = clientNames(clients.value(l.task));
+            break;
+        case Mode::ClientTasks:
+            first = l.entityLabel;
+            third = l.lineResource != 0 ? lineResources.value(l.lineResource, QStringLiteral(" "))
+                                        : resourceLabels(resources.value(l.task));
+            break;
+        case Mode::ChargedResource:
+            first = l.entityLabel;
+            third = clientNames(clients.value(l.task));
+            break;
+        }
+        const bool negate = mode != Mode::ChargedResource && costKind == -1 && l.itemKind == 1;
+        const QString unit = shownAmount(l.unit, negate), total = shownAmount(l.total, negate);
+        rows.rows.append({first, taskTypeLabel(types, l.type), third, l.day.toString(QStringLiteral("dd/MM/yyyy")), l.item,
+                          quantityText(l.quantity), unit, total});
+        if (mode != Mode::ClientTasks || !counted.contains({l.task, l.line})) {
+            counted.insert({l.task, l.line});
+            unitTotal += MoneyFromText(unit);
+            lineTotal += MoneyFromText(total);
+        }
+    });
+    if (readFailed(read))
+        return false;
+    rows.rows.append({QString(), QString(), QString(), QString(), QString(), QStringLiteral("Total :"), MoneyText(unitTotal),
+                      MoneyText(lineTotal)});
+    return finishRun(abandoned);
+}
+
+} // namespace
+
+bool BuildCostReport(int costKind, const Criteria &c, ResultList &rows, RunContext &ctx)
+{
+    return buildCosts(c.entity == Entity::Client ? Mode::ClientTasks : Mode::ResourceTasks, costKind, c, rows, ctx);
+}
+
+bool BuildCostList(int costKind, const Criteria &c, ResultList &rows, RunContext &ctx)
+{
+    return buildCosts(Mode::ChargedResource, costKind, c, rows, ctx);
+}
+
+} // namespace Statistics

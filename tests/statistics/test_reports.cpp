@@ -1,0 +1,427 @@
+#include "tests/support/testsupport.h"
+#include "tests/support/testdb.h"
+#include "tests/statistics/statsfixture.h"
+#include "statistics/reportengine.h"
+#include "core/sharedstate.h"
+
+#include <QLocale>
+
+using namespace Statistics;
+using StatsFixture::march;
+
+namespace {
+
+using Rows = QVector<QStringList>;
+
+// Every row as one text, cells joined by " | ", so that a failure shows the whole row.
+QStringList flat(const Rows &rows, int cells = -1)
+{
+    QStringList out;
+    for (const QStringList &r : rows)
+        out << (cells < 0 ? r : r.mid(0, cells)).join(QStringLiteral(" | "));
+    return out;
+}
+
+// Abandons after a number of rows; records the gauge's calls.
+class Context : public RunContext {
+public:
+    int abortAfter = -1;
+    mutable int asked = 0;
+    QVector<QPair<double, double>> draws;
+    QStringList statuses;
+    int gaugeWidth() const override { return 200; }
+    void drawGauge(double from, double to) override { draws.append({from, to}); }
+    void setStatus(const QString &t) override { statuses << t; }
+    bool abortRequested() const override { return abortAfter >= 0 && ++asked > abortAfter; }
+};
+
+bool openFilled(const QString &backend)
+{
+    return QxTest::openFreshBackend(backend) && StatsFixture::fill();
+}
+
+} // namespace
+
+class TestReports : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::French, QLocale::France)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::system()); }
+    void cleanup() { QxTest::closeSharedDatabase(); }
+
+    void texts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("sum of 0.7 and 0.1") << QVariant(0.7 + 0.1) << "0,80";
+        QTest::newRow("three decimals cut") << QVariant(12.349) << "12,34";
+        QTest::newRow("null") << QVariant() << "0,00";
+        QTest::newRow("whole") << QVariant(qint64(3)) << "3,00";
+        QTest::newRow("tiny") << QVariant(0.000001) << "0,00";
+        QTest::newRow("negative") << QVariant(-2.999) << "-2,99";
+        QTest::newRow("text from a driver") << QVariant(QStringLiteral("7.3333")) << "7,33";
+    }
+    void texts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, amount);
+        QCOMPARE(AmountText(value), amount);
+    }
+
+    // Money adds in exact decimal, whatever the separator it is read with.
+    void money()
+    {
+        QCOMPARE(MoneyFromText(QStringLiteral("12,34")), qint64(123400));
+        QCOMPARE(MoneyFromText(QStringLiteral("-0.1")), qint64(-1000));
+        QCOMPARE(MoneyFromText(QString()), qint64(0));
+        qint64 sum = 0;
+        for (int i = 0; i < 10; ++i)
+            sum += MoneyFromText(QStringLiteral("0,10"));
+        QCOMPARE(MoneyText(sum), QStringLiteral("1,00"));
+        QCOMPARE(MoneyText(MoneyFromText(QStringLiteral("0,70")) + MoneyFromText(QStringLiteral("0,10"))), QStringLiteral("0,80"));
+        QCOMPARE(MoneyText(-80500), QStringLiteral("-8,05"));
+    }
+
+    void names()
+    {
+        QCOMPARE(ClientRowLabel(0, QStringLiteral("Société Ø"), 2, QStringLiteral("X"), QStringLiteral("Y")), QStringLiteral("Société Ø"));
+        QCOMPARE(ClientRowLabel(1, QStringLiteral("/"), 2, QStringLiteral("Łukasz"), QStringLiteral("/")), QStringLiteral("Mle Łukasz"));
+        QCOMPARE(ClientRowLabel(1, QStringLiteral("/"), QVariant(), QStringLiteral("/"), QStringLiteral("中文")), QStringLiteral("Mr 中文"));
+        QCOMPARE(ClientRowLabel(1, QStringLiteral("/"), 1, QStringLiteral("/"), QStringLiteral("/")), QStringLiteral("????"));
+        QCOMPARE(TaskClientName(1, QStringLiteral("/"), QStringLiteral(" "), QStringLiteral("Ω")), QStringLiteral("Ω"));
+        QCOMPARE(TaskClientName(1, QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")), QStringLiteral("?"));
+        QCOMPARE(TaskClientName(0, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")), QStringLiteral("A"));
+    }
+
+    void kinds()
+    {
+        QCOMPARE(KindOf(Entity::Resource, 2), ReportKind::CostList);
+        QCOMPARE(KindOf(Entity::Resource, 8), ReportKind::CostBalance);
+        QCOMPARE(KindOf(Entity::Client, 2), ReportKind::TaskTypeStats);
+        QCOMPARE(KindOf(Entity::Client, 5), ReportKind::CostBalance);
+        QCOMPARE(KindOf(Entity::Client, 6), ReportKind::None);
+        QCOMPARE(GaugeColourAt(0, 200), QColor(255, 255, 0));
+        QCOMPARE(GaugeColourAt(200, 200), QColor(255, 0, 128));
+    }
+
+    void taskList_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // One row per task, resource and slice starting in the period, sorted by start; the master
+    // gives its Monday occurrences less the moved and the deleted one; the moved occurrence is
+    // listed at its own date, the one moved in April not at all; a few statements in all.
+    void taskList()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(openFilled(backend));
+        QxTest::MsgRecorder rec;
+        ResultList rows;
+        Context ctx;
+        SharedDatabase->resetStatementCount();
+        QVERIFY(RunReport(ReportKind::TaskList, march(), rows, ctx));
+        QVERIFY2(SharedDatabase->statementCount() <= 6, qPrintable(QString::number(SharedDatabase->statementCount())));
+        const QStringList expected = {
+            "Ωmega 中 | Visite | Société Ø | 02/03/2026 08:00 | 02/03/2026 10:00 | 1,00 | 2,00 | 202603020800",
+            "Ødegård Ł | Réparation Ω | ? | 05/03/2026 09:05 | 05/03/2026 10:00 | 0,10 | 0,00 | 202603050905",
+            "Ødegård Ł | Réparation Ω | Société Ø,Łukasz 中文 | 05/03/2026 09:30 | 05/03/2026 11:00 | 0,70 | 1,50 | 202603050930",
+            "Ωmega 中 | Réparation Ω | Société Ø,Łukasz 中文 | 05/03/2026 09:30 | 05/03/2026 11:00 | 0,70 | 1,50 | 202603050930",
+            "Ødegård Ł |   |   | 10/03/2026 08:00 | 10/03/2026 12:00 | 0,10 | 4,00 | 202603100800",
+            "Ωmega 中 | Visite | Société Ø | 10/03/2026 14:00 | 10/03/2026 16:00 | 1,00 | 2,00 | 202603101400",
+            "Ωmega 中 | Visite | Société Ø | 23/03/2026 08:00 | 23/03/2026 10:00 | 1,00 | 2,00 | 202603230800",
+            "Ωmega 中 | Visite | Société Ø | 30/03/2026 08:00 | 30/03/2026 10:00 | 1,00 | 2,00 | 202603300800",
+            "Ødegård Ł |   |   | 31/03/2026 23:59 | 01/04/2026 01:00 | 0,70 | 1,00 | 202603312359",
+        };
+        QCOMPARE(flat(rows.rows), expected);
+        QCOMPARE(ResultList::key(8), QStringLiteral("C9"));
+        QVERIFY(rec.messages().isEmpty());
+        QCOMPARE(ctx.statuses, QStringList{QStringLiteral("Préparation des données")});
+
+        // The client window: the client's label, the task's resources.
+        rows.clear();
+        QVERIFY(BuildTaskList(march(Entity::Client), rows, ctx));
+        const QStringList clients = {
+            "Société Ø | Visite | Ωmega 中 | 02/03/2026 08:00",
+            "???? | Réparation Ω | Ødegård Ł | 05/03/2026 09:05",
+            "Mle Łukasz 中文 | Réparation Ω | Ødegård Ł,Ωmega 中 | 05/03/2026 09:30",
+            "Société Ø | Réparation Ω | Ødegård Ł,Ωmega 中 | 05/03/2026 09:30",
+            "Société Ø | Visite | Ωmega 中 | 10/03/2026 14:00",
+            "Société Ø | Visite | Ωmega 中 | 23/03/2026 08:00",
+            "Société Ø | Visite | Ωmega 中 | 30/03/2026 08:00",
+        };
+        QCOMPARE(flat(rows.rows, 4), clients);
+    }
+
+    void criteria_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // Each criterion narrows the task list; typed texts are bound (an apostrophe matches,
+    // accented capitals fold); a code list longer than the engine's bound-variable limit runs.
+    void criteria()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(openFilled(backend));
+        QxTest::MsgRecorder rec;
+        auto starts = [](const Criteria &c) {
+            ResultList rows;
+            RunContext ctx;
+            if (!BuildTaskList(c, rows, ctx))
+                return QStringList{QStringLiteral("failed")};
+            QStringList out;
+            for (const QStringList &r : rows.rows)
+                out << r[0] + QLatin1Char(' ') + r[3];
+            return out;
+        };
+        Criteria c = march();
+        c.commentLike = QStringLiteral("  L'ANTENNE ø ");
+        QCOMPARE(starts(c), (QStringList{"Ødegård Ł 05/03/2026 09:30", "Ωmega 中 05/03/2026 09:30"}));
+        c = march();
+        c.commentLike = QStringLiteral(" / ");
+        QCOMPARE(starts(c).size(), 9);
+        c = march();
+        c.taskState = 1;
+        QCOMPARE(starts(c).size(), 2);
+        c.taskState = 2;
+        QCOMPARE(starts(c).size(), 7);
+        c = march();
+        c.projectCode = QStringLiteral("PRJ Ω");
+        QCOMPARE(starts(c), (QStringList{"Ødegård Ł 10/03/2026 08:00", "Ødegård Ł 31/03/2026 23:59"}));
+        c = march();
+        c.entityChoiceIndex = 3; // resource 2
+        QCOMPARE(starts(c).size(), 5);
+        c = march();
+        c.entityCodes.clear();
+        for (int i = 1; i <= 1500; ++i)
+            c.entityCodes << i;
+        QCOMPARE(starts(c).size(), 9);
+        c.entityCodes.clear(); // a choice list without entity restricts nothing
+        QCOMPARE(starts(c).size(), 9);
+        c = march(Entity::Client);
+        c.company = QStringLiteral("Société Ø");
+        QCOMPARE(starts(c).size(), 5);
+        c.entityChoiceIndex = 4; // client 12, of no company
+        QCOMPARE(starts(c).size(), 0);
+        c = march();
+        c.to = QDate(2026, 3, 29);
+        QCOMPARE(starts(c).size(), 7); // the last occurrence and 31/03 23:59 go
+        QVERIFY(rec.messages().isEmpty());
+    }
+
+    void masterWithoutRule_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // A master whose rule row is missing stays as read, but only when its own slice starts in
+    // the period.
+    void masterWithoutRule()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(openFilled(backend));
+        using namespace BoardFixture;
+        QVERIFY(addTask(204, 2, at(2026, 2, 10, 9, 0), at(2026, 2, 10, 10, 0), {{"noidper", 204}}) && linkResource(204, 3));
+        QVERIFY(addTask(205, 2, at(2026, 3, 15, 9, 0), at(2026, 3, 15, 10, 0), {{"noidper", 205}}) && linkResource(205, 3));
+        QxTest::MsgRecorder rec;
+        Criteria c = march();
+        c.entityChoiceIndex = 4; // resource 3
+        ResultList rows;
+        RunContext ctx;
+        QVERIFY(BuildTaskList(c, rows, ctx));
+        QCOMPARE(flat(rows.rows, 5), QStringList{"Charlie | Visite |   | 15/03/2026 09:00 | 15/03/2026 10:00"});
+        rows.clear();
+        QVERIFY(BuildTaskDetail(c, rows, ctx));
+        QCOMPARE(rows.count(), 2);
+        QVERIFY(rec.messages().isEmpty());
+    }
+
+    void taskDetail_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // A header row and a dates row per client; contact texts, comment and completion; a
+    // master's occurrences as blocks of their own, sorted by start then row number.
+    void taskDetail()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(openFilled(backend));
+        QxTest::MsgRecorder rec;
+        ResultList rows;
+        Context ctx;
+        QVERIFY(BuildTaskDetail(march(), rows, ctx));
+        QCOMPARE(rows.count(), 22);
+        for (int i = 1; i < rows.count(); ++i)
+            QVERIFY(rows.rows[i - 1][5] < rows.rows[i][5]);
+        const QStringList firstBlocks = {
+            "Ωmega 中 | Visite - Société Ø | O | Commentaire | Effectuée",
+            "02/03/2026 08:00\r\n02/03/2026 10:00 | 1 rue Ł\r\n69000 Lyon\r\nTel : 04 00 |  |  | ",
+            "Ødegård Ł | Réparation Ω - ? | O | Commentaire | Effectuée",
+            "05/03/2026 09:05\r\n05/03/2026 10:00 |  |  |  | ",
+            "Ødegård Ł | Réparation Ω - Société Ø | O | Commentaire | Effectuée",
+            "05/03/2026 09:30\r\n05/03/2026 11:00 | 1 rue Ł\r\n69000 Lyon\r\nTel : 04 00 |  | l'antenne Ø | 06/03/2026\r\nFait 中",
+            "Ødegård Ł | Réparation Ω - Łukasz 中文 | O | Commentaire | Effectuée",
+            "05/03/2026 09:30\r\n05/03/2026 11:00 | Mobile : 06 11 |  | l'antenne Ø | 06/03/2026\r\nFait 中",
+        };
+        QCOMPARE(flat(rows.rows.mid(0, 8), 5), firstBlocks);
+        QCOMPARE(rows.rows[0][5], QStringLiteral("2026030208000000000001"));
+        // The task without client or type: its completion is blank (done flag null).
+        QCOMPARE(flat(rows.rows.mid(12, 2), 5),
+                 (QStringList{"Ødegård Ł |   | O | Commentaire | Effectuée", "10/03/2026 08:00\r\n10/03/2026 12:00 |  |  |  |  "}));
+
+        // The client window: the task's resources with their telephones.
+        rows.clear();
+        QVERIFY(BuildTaskDetail(march(Entity::Client), rows, ctx));
+        QCOMPARE(flat(rows.rows.mid(2, 2), 2),
+                 (QStringList{"???? | Réparation Ω - Ødegård Ł", "05/03/2026 09:05\r\n05/03/2026 10:00 | Tel : 01 02"}));
+
+        // The print marks the header rows bold.
+        const Preview::Tableau t = rows.toTableau({"Client", "Détail", "", "Commentaire", "Fin", "Tri"}, {2500, 4500, 0, 4000, 4000, 0});
+        QCOMPARE(t.rows(), rows.count() + 1);
+        QCOMPARE(t.text(1, 1), QStringLiteral("Visite - Ωmega 中|BO"));
+        QCOMPARE(t.text(2, 0), rows.rows[1][0]);
+        QVERIFY(rec.messages().isEmpty());
+    }
+
+    void counts_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // Grouped in the database: (task, entity, slice) triples, no periodic expansion; leave
+    // entries by their own type, unknown leave codes not counted.
+    void counts()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(openFilled(backend));
+        QxTest::MsgRecorder rec;
+        ResultList rows;
+        Context ctx;
+        QVERIFY(BuildTaskTypeStats(march(), rows, ctx));
+        QCOMPARE(flat(rows.rows), (QStringList{"Réparation Ω | 3 | 1,50 | 3,00", "Visite | 1 | 1,00 | 2,00"}));
+        rows.clear();
+        Criteria one = march();
+        one.entityChoiceIndex = 2;
+        QVERIFY(BuildTaskTypeStats(one, rows, ctx));
+        QCOMPARE(flat(rows.rows), QStringList{"Réparation Ω | 2 | 0,80 | 1,50"});
+        rows.clear();
+        QVERIFY(BuildTaskTypeStats(march(Entity::Client), rows, ctx));
+        QCOMPARE(flat(rows.rows), (QStringList{"Réparation Ω | 3 | 1,50 | 3,00", "Visite | 1 | 1,00 | 2,00"}));
+
+        rows.clear();
+        QVERIFY(RunReport(KindOf(Entity::Resource, 5), march(), rows, ctx));
+        QCOMPARE(flat(rows.rows), (QStringList{"Congés payés | 1 | 1,00 | 8,00", "Réduction 中 | 2 | 0,00 | 0,00"}));
+        rows.clear();
+        QVERIFY(RunReport(KindOf(Entity::Resource, 4), march(), rows, ctx));
+        const QStringList leaves = {
+            "Ødegård Ł | Congés payés | 12/03/2026 08:00 | 12/03/2026 18:00 | 1,00 | 8,00",
+            "Ωmega 中 |   | 20/03/2026 09:00 | 20/03/2026 12:00 | 0,50 | 3,00",
+            "Ødegård Ł | Réduction 中 | 31/03/2026 23:59 | 01/04/2026 08:00 | 0,00 | 0,00",
+            "Ωmega 中 | Réduction 中 | 31/03/2026 23:59 | 01/04/2026 08:00 | 0,00 | 0,00",
+        };
+        QCOMPARE(flat(rows.rows), leaves);
+        QVERIFY(rec.messages().isEmpty());
+    }
+
+    void costs_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // Charges, receipts and the balance with their totals of the shown (cut) amounts; a line
+    // linked to two clients is listed twice and totalled once.
+    void costs()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(openFilled(backend));
+        QxTest::MsgRecorder rec;
+        ResultList rows;
+        Context ctx;
+        const QString both = QStringLiteral("Ødegård Ł,Ωmega 中 | Réparation Ω | Société Ø,Łukasz 中文");
+        QVERIFY(RunReport(KindOf(Entity::Resource, 6), march(), rows, ctx));
+        QCOMPARE(flat(rows.rows), (QStringList{
+                                      both + " | 05/03/2026 | Déplacement Ø | 1 | 10,00 | 10,00",
+                                      "Ødegård Ł |   |   | 20/03/2026 | Déplacement Ø | 0 | 12,34 | 0,00",
+                                      "Ødegård Ł | Réparation Ω | ? | 31/03/2026 | Déplacement Ø | 2 | 10,55 | 21,11",
+                                      " |  |  |  |  | Total : | 32,89 | 31,11",
+                                  }));
+        rows.clear();
+        QVERIFY(RunReport(KindOf(Entity::Resource, 7), march(), rows, ctx));
+        QCOMPARE(flat(rows.rows), (QStringList{both + " | 06/03/2026 | Vente 中 | 2 | 12,50 | 25,00", " |  |  |  |  | Total : | 12,50 | 25,00"}));
+        rows.clear();
+        QVERIFY(RunReport(KindOf(Entity::Resource, 8), march(), rows, ctx));
+        QCOMPARE(flat(rows.rows, 1).size(), 5);
+        QCOMPARE(rows.rows[0].mid(6), (QStringList{"-10,00", "-10,00"}));
+        QCOMPARE(rows.rows[2].mid(6), (QStringList{"-12,34", "0,00"}));
+        QCOMPARE(rows.rows[4].mid(5), (QStringList{"Total :", "-20,39", "-6,11"}));
+
+        // Client window, balance: one row per line and client; the charged resource, or every
+        // resource of the task when the line names none.
+        rows.clear();
+        QVERIFY(RunReport(KindOf(Entity::Client, 5), march(Entity::Client), rows, ctx));
+        QCOMPARE(flat(rows.rows), (QStringList{
+                                      "Mle Łukasz 中文 | Réparation Ω | Charlie | 05/03/2026 | Déplacement Ø | 1 | -10,00 | -10,00",
+                                      "Société Ø | Réparation Ω | Charlie | 05/03/2026 | Déplacement Ø | 1 | -10,00 | -10,00",
+                                      "Mle Łukasz 中文 | Réparation Ω | Ødegård Ł,Ωmega 中 | 06/03/2026 | Vente 中 | 2 | 12,50 | 25,00",
+                                      "Société Ø | Réparation Ω | Ødegård Ł,Ωmega 中 | 06/03/2026 | Vente 中 | 2 | 12,50 | 25,00",
+                                      "???? | Réparation Ω | Ødegård Ł | 31/03/2026 | Déplacement Ø | 2 | -10,55 | -21,11",
+                                      " |  |  |  |  | Total : | -8,05 | -6,11",
+                                  }));
+
+        // Lines per charged resource: by the line's own resource, whatever the task's.
+        rows.clear();
+        QVERIFY(RunReport(KindOf(Entity::Resource, 2), march(), rows, ctx));
+        QCOMPARE(flat(rows.rows, 1), (QStringList{"Charlie", "Ødegård Ł", "Ødegård Ł", ""}));
+        QCOMPARE(rows.rows[3].mid(5), (QStringList{"Total :", "32,89", "31,11"}));
+        rows.clear();
+        Criteria two = march();
+        two.entityChoiceIndex = 3;
+        QVERIFY(BuildCostList(1, two, rows, ctx));
+        QCOMPARE(rows.count(), 0); // no line, no total row
+        QVERIFY(rec.messages().isEmpty());
+    }
+
+    void runEnds_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // An abandon keeps the rows so far (with the total row) and still succeeds; a failed main
+    // statement shows the engine's description and the report's message.
+    void runEnds()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(openFilled(backend));
+        QxTest::MsgRecorder rec;
+        ResultList rows;
+        Context ctx;
+        ctx.abortAfter = 1;
+        QVERIFY(BuildCostReport(1, march(), rows, ctx));
+        QCOMPARE(rows.count(), 3);
+        QCOMPARE(rows.rows[2].mid(5), (QStringList{"Total :", "22,34", "10,00"}));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Abandon du traitement")});
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Abandon"));
+
+        // One source row draws the whole gauge at once.
+        rec.clear();
+        Context one;
+        rows.clear();
+        QVERIFY(BuildTaskTypeStats([] { Criteria c = march(); c.entityChoiceIndex = 2; return c; }(), rows, one));
+        QCOMPARE(one.draws.size(), 1);
+        QCOMPARE(one.draws[0], qMakePair(1.0, 201.0));
+
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("drop table qx_taches_couts")));
+        rows.clear();
+        QVERIFY(!BuildCostList(1, march(), rows, ctx));
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.messages()[1].text, QStringLiteral("Erreur lors de la lecture des Tâches"));
+        QCOMPARE(rec.messages()[1].icon, int(Msg::Critical));
+        QVERIFY(!SharedDatabase->hasError());
+        QCOMPARE(rows.count(), 0);
+    }
+};
+
+QX_TEST(TestReports)
+#include "test_reports.moc"
