@@ -12,6 +12,7 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "clients/clienteditor.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
 #include "output/preview/impression.h"
@@ -112,6 +113,7 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesTaches"), &GesTachesInstance);
     registerWindow(QStringLiteral("GesCivilites"), &GesCivilitesInstance);
     registerWindow(QStringLiteral("GesContrats"), &GesContratsInstance);
+    ClientEditor::RegisterOpeners();
 
     // Windows that report back to the main window.
     ConnectionHooks::JeReviens = [this] { JeReviens(); };
