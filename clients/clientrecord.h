@@ -61,6 +61,7 @@ struct SaveResult {
     qint64 number = 0;          // the client's number, once committed
     bool written = false;       // the client row was inserted or updated
     Db::SqlStatement statement; // the client statement (its shape is shown when it failed)
+    QString error;              // the database's description of a failure (never shown)
 };
 
 // One transaction: the number (highest plus one, read under the write lock) when

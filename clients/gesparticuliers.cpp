@@ -196,7 +196,7 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     for (QComboBox *c : LibTableLibre)
         order << c;
     QList<QWidget *> nav = order;
-    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << SendMail << Btn_HistoRessource << SSTab1
+    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << SendMail << Btn_HistoRessource
           << PicFond << PicTexte << Btn_Photo << Btn_PhotoOff;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);

@@ -183,15 +183,17 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     // The design keeps Valider off until the record and its tabs are loaded.
     Valider->setEnabled(false);
 
-    QList<QWidget *> order = {LibSoc, SSTab1, AdrSoc, AdrCompSoc, CpSoc, VilleSoc, PaysSoc, EtatSoc, SexeContact, NomContact,
+    // The tab control holds the fields of its pages, so it stays out of the chain: being no
+    // tab stop, it is passed over anyway.
+    QList<QWidget *> order = {LibSoc, AdrSoc, AdrCompSoc, CpSoc, VilleSoc, PaysSoc, EtatSoc, SexeContact, NomContact,
                               PrenomContact, TelSoc, MobSoc, FaxSoc, MailSoc, WebSoc, Cloture, LibSecteur, LibZone,
                               GroupeSoc, CommentSoc};
-    QList<QWidget *> nav = order;
     for (QLineEdit *f : ChampsLibre)
         order << f;
     for (QComboBox *c : LibTableLibre)
         order << c;
-    nav.append(order.mid(nav.size()));
+    QList<QWidget *> nav = order;
+    nav.insert(1, SSTab1);
     order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << Btn_HistoRessource << PicFond << PicTexte
           << Btn_Photo << Btn_PhotoOff;
     for (int i = 0; i + 1 < order.size(); ++i)

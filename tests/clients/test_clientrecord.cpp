@@ -187,8 +187,11 @@ private slots:
             threads << QThread::create([&, s] {
                 for (int i = 0; i < perStation; ++i) {
                     ClientRecord r = company(QStringLiteral("Poste %1 n°%2 中").arg(s).arg(i));
-                    if (!Clients::Save(*dbs[s], r, i % 2 == 1, kAll, QStringLiteral("POSTE%1").arg(s), kToday).ok)
+                    const Clients::SaveResult res = Clients::Save(*dbs[s], r, i % 2 == 1, kAll, QStringLiteral("POSTE%1").arg(s), kToday);
+                    if (!res.ok) {
+                        qWarning("station %d: step %d: %s", s, int(res.failed), qPrintable(res.error));
                         ++failures;
+                    }
                 }
             });
         for (QThread *t : threads)
@@ -221,7 +224,7 @@ private slots:
             int n = 0;
             for (const QString &t : children + QStringList{QStringLiteral("qx_societes")}) {
                 Db::SqlStatement s(QStringLiteral("select count(*) from ") + t + QStringLiteral(" where noidsoc = "));
-                n += count(s.integer(c));
+                n += qMax(0, count(s.integer(c))); // a dropped table counts nothing
             }
             return n;
         };

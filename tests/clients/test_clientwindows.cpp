@@ -66,12 +66,14 @@ template <class W> W *openWindow(qint64 number, const QString &tag = QString())
     w->NumberLabel()->setText(number > 0 ? QString::number(number) : QString());
     w->Tag = tag;
     w->show();
+    w->activateWindow();
+    QTest::qWaitForWindowActive(w, 2000);
     flush();
     return w;
 }
 
 // The window was closed (or is about to be, once the queued close has run).
-bool closed(QPointer<ClientEditor> w)
+template <class W> bool closed(const QPointer<W> &w)
 {
     flush();
     return !w || !w->isVisible();
@@ -111,14 +113,14 @@ private slots:
         QVERIFY(addCode(QStringLiteral("qx_libre2"), QStringLiteral("L2"), QStringLiteral("Libre deux")));
         QVERIFY(insertRow(QStringLiteral("qx_zones"), {{"noidzone", 4}, {"libzone", "Nord"}, {"coulfond", 255}, {"coultexte", 0}}));
         QPointer<GesSocietes> w = openWindow<GesSocietes>(0);
-        QVERIFY(w->windowTitle().endsWith(QLatin1String("Gestion des Clients / Sociétés - CREATION")));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Clients / Sociétés - CREATION"));
         QVERIFY(!w->Supprimer->isEnabled());
         QVERIFY(!w->Btn_HistoRessource->isEnabled());
         QVERIFY(w->Valider->isEnabled());
         QCOMPARE(w->PicFond->value(), Clients::CompanyBackColour);
         QCOMPARE(w->LibZone->count(), 2);
         QCOMPARE(w->LibZone->currentText(), QStringLiteral("Défaut"));
-        QVERIFY(w->Btn_Photo->toolTip().endsWith(QLatin1String("pour la Société")));
+        QCOMPARE(w->Btn_Photo->toolTip(), QStringLiteral("Sélectionnez un autre icone pour la Société"));
         QVERIFY(w->SSTab1->findChild<QFrame *>(QStringLiteral("Frm_Gene_0"))->isEnabled());
 
         // The name check refuses blanks and "/".
