@@ -123,6 +123,7 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     gb->addWidget(lbl(birth, QStringLiteral("Anniversaire :")), 0, 0);
     gb->addWidget(AnnivPart, 0, 1);
     gb->setColumnStretch(2, 1);
+    gb->setRowStretch(1, 1);
 
     ListEntPart = new QComboBox(other);
     ListEntPart->setObjectName(QStringLiteral("ListEntPart"));

@@ -107,6 +107,7 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     gc->addWidget(lbl(contact, QStringLiteral("Prénom :")), 2, 0);
     gc->addWidget(PrenomContact, 2, 1, 1, 2);
     gc->setColumnStretch(2, 1);
+    gc->setRowStretch(3, 1);
 
     TelSoc = edit(phones, "TelSoc", Phone, QStringLiteral("Saisissez le téléphone du contact principal"));
     MobSoc = edit(phones, "MobSoc", Phone, QStringLiteral("Saisissez le numéro de mobile du contact principal"));
