@@ -12,6 +12,7 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "clients/clienteditor.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
 #include "messaging/frm_gesboitelettres.h"
@@ -134,6 +135,7 @@ void Principal::registerKnownWindows()
         GesUrgencesInstance.release();
         return static_cast<QWidget *>(GesUrgencesInstance.get());
     });
+    ClientEditor::RegisterOpeners();
     registerWindow(QStringLiteral("Frm_SendMessage"), &Frm_SendMessageInstance);
     registerWindow(QStringLiteral("Frm_GesBoiteLettres"), &Frm_GesBoiteLettresInstance);
     if (!ReceiveMessagesHook())

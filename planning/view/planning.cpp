@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
@@ -397,6 +398,40 @@ void Planning::buildControls()
     connect(PicGauche, &PicBox::mouseMoved, this, clearPanels);
     for (PicBox *b : {PicGauche, PicRessource})
         connect(b, &PicBox::mousePressed, this, [this] { ClosePopups(); });
+    connect(PicRessource, &PicBox::doubleClicked, this, [this](QMouseEvent *e) { PicRessource_DblClick(int(e->position().y())); });
+}
+
+void Planning::PicRessource_DblClick(int y)
+{
+    if (RowHeight > 0 && y >= 0)
+        SelectedRowIndex = VscrollRessources->value() + int(y * PicRessource->twipsPerPixelY() / RowHeight);
+    if (SelectedRowIndex <= 0 || SelectedRowIndex > ListViewRessource.rows.size())
+        return;
+    const BoardData::BoardRow &row = ListViewRessource.rows.at(SelectedRowIndex - 1);
+    QString window, input;
+    if (state.BoardPresentation == 0) {
+        window = QStringLiteral("GesRessources");
+        input = QStringLiteral("MemoNoRessource");
+    } else if (state.BoardPresentation == 1) {
+        const bool company = row.typesoc == QLatin1String("0");
+        window = company ? QStringLiteral("GesSocietes") : QStringLiteral("GesParticuliers");
+        input = company ? QStringLiteral("NoIdSoc") : QStringLiteral("NoPart");
+    }
+    if (auto f = window.isEmpty() ? BoardWindows::Factory() : BoardWindows::factory(window)) {
+        if (QWidget *w = f()) {
+            QPointer<QWidget> guard(w);
+            if (!w->parentWidget())
+                w->setParent(this, w->windowFlags() | Qt::Dialog);
+            if (auto *label = w->findChild<QLabel *>(input))
+                label->setText(QString::number(row.recordNo));
+            Modal::exec(w);
+            if (guard) {
+                guard->close();
+                guard->deleteLater();
+            }
+        }
+    }
+    RefreshBoard();
 }
 
 void Planning::buildMenus()

@@ -60,6 +60,7 @@ signals:
     void mouseReleased(QMouseEvent *e);
     void keyPressed(QKeyEvent *e);
     void left();
+    void doubleClicked(QMouseEvent *e);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -67,6 +68,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override { emit mousePressed(e); }
     void mouseMoveEvent(QMouseEvent *e) override { emit mouseMoved(e); }
     void mouseReleaseEvent(QMouseEvent *e) override { emit mouseReleased(e); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { emit doubleClicked(e); }
     void keyPressEvent(QKeyEvent *e) override { emit keyPressed(e); }
     void leaveEvent(QEvent *) override { emit left(); }
 
@@ -79,7 +81,8 @@ private:
 // Windows the board's menus open that other parts of the program provide: a factory per
 // window name ("DefTaches", "GesHoraires", "GesUrgences", "GesConges", "GesJoursFer",
 // "Frm_Histo", "Frm_HistoClient"; the print and export items by their own names "MenImage",
-// "MenImpCrit", "TestEdit"). An item whose window has no factory says it is not available.
+// "MenImpCrit", "TestEdit"; the record windows of the rows "GesRessources", "GesSocietes",
+// "GesParticuliers"). An item whose window has no factory says it is not available.
 namespace BoardWindows {
 using Factory = std::function<QWidget *()>;
 void setFactory(const QString &name, Factory factory);
@@ -126,6 +129,9 @@ public:
     // --- Navigation and refresh -----------------------------------------------------------
     void StepDisplayedDate();
     void ClosePopups();
+    // A double click in the row header opens the record of the row (resource or client)
+    // and reloads the board; y in pixels of PicRessource.
+    void PicRessource_DblClick(int y);
     void ApplyRefreshInterval();
     void UpdateUndoMenu();
     void PicDetail_KeyDown(int keyCode, int shift);

@@ -18,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -424,6 +425,27 @@ private slots:
         act("MenSelection")->trigger();
         QVERIFY(w->SelectionMode && !w->Timer2->isActive());
         QVERIFY(!act("MenCreation")->isChecked());
+    }
+
+    void rowHeaderDoubleClickOpensTheRecord()
+    {
+        openBoard();
+        act("MenAffClients")->trigger();
+        QString seen;
+        BoardWindows::setFactory(QStringLiteral("GesParticuliers"), [] {
+            auto *d = new QDialog;
+            (new QLabel(d))->setObjectName(QStringLiteral("NoPart"));
+            return d;
+        });
+        QxTest::ModalDriver drive([&](QWidget *d) { seen = d->findChild<QLabel *>(QStringLiteral("NoPart"))->text(); });
+        const int loads = fx.barsLoaded;
+        // The second row shown, by its number; the board is read again afterwards.
+        const int y = int(w->RowHeight * 1.5 / w->PicRessource->twipsPerPixelY());
+        QTest::mouseDClick(w->PicRessource, Qt::LeftButton, Qt::NoModifier, QPoint(10, y));
+        QCOMPARE(seen, QStringLiteral("2"));
+        QCOMPARE(w->SelectedRowIndex, 2);
+        QVERIFY(fx.barsLoaded > loads);
+        BoardWindows::setFactory(QStringLiteral("GesParticuliers"), {});
     }
 
     void rowScrollRedrawsWithoutReloading()

@@ -1,0 +1,831 @@
+#include "clients/clienteditor.h"
+
+#include "clients/clientwidgets.h"
+#include "clients/codetables.h"
+#include "clients/defzones.h"
+#include "clients/freedefinitions.h"
+#include "clients/frm_gesicones.h"
+#include "clients/gesparticuliers.h"
+#include "clients/gessocietes.h"
+#include "clients/saistables.h"
+#include "core/clock.h"
+#include "core/helpers/formbehaviour.h"
+#include "core/helpers/general.h"
+#include "core/helpers/images.h"
+#include "core/helpers/locks.h"
+#include "core/helpers/pictures.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "planning/view/planning.h"
+#include "shell/langfiles.h"
+#include "shell/rights.h"
+#include "tasks/gestaches.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace ClientWidgets;
+
+namespace {
+const QString kErr = QStringLiteral("Erreur");
+const QString kSorry = QStringLiteral("Désolé");
+const QString kPastouche = QStringLiteral("pastouche");
+constexpr int kMarkerTabCount = 8;
+
+QString photoArticle(const EntityTermArray &t)
+{
+    if (t[3] == QLatin1String("1")) return QStringLiteral("'");
+    if (t[2] == QLatin1String("1")) return QStringLiteral("a ");
+    return QStringLiteral("e ");
+}
+
+QToolButton *smallButton(QWidget *parent, const QString &name, const QString &tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::ClickFocus); // no tab stop
+    return b;
+}
+
+bool flagShows(const QString &flag)
+{
+    bool ok = false;
+    const double v = flag.trimmed().toDouble(&ok);
+    return !ok || v != 0;
+}
+} // namespace
+
+QString ArticleA(const EntityTermArray &t)
+{
+    if (t[3] == QLatin1String("1")) return QStringLiteral("l'");
+    if (t[2] == QLatin1String("1")) return QStringLiteral("la ");
+    return QStringLiteral("le ");
+}
+
+QString ArticleB(const EntityTermArray &t)
+{
+    if (t[3] == QLatin1String("1")) return QStringLiteral("de l'");
+    if (t[2] == QLatin1String("1")) return QStringLiteral("de la ");
+    return QStringLiteral("du ");
+}
+
+// --- Opening ------------------------------------------------------------------------------
+
+void ClientEditor::Open(QWidget *owner, qint64 number, int kind, const QString &tag)
+{
+    QPointer<QWidget> parent(owner);
+    ClientEditor *w = nullptr;
+    if (kind == Clients::CompanyKind) {
+        GesSocietesInstance.release();
+        GesSocietesInstance.setFactory([parent] { return new GesSocietes(parent.data()); });
+        w = GesSocietesInstance.get();
+        GesSocietesInstance.setFactory({});
+    } else {
+        GesParticuliersInstance.release();
+        GesParticuliersInstance.setFactory([parent] { return new GesParticuliers(parent.data()); });
+        w = GesParticuliersInstance.get();
+        GesParticuliersInstance.setFactory({});
+    }
+    if (!w)
+        return;
+    w->NumberLabel()->setText(number > 0 ? QString::number(number) : QString());
+    w->Tag = tag;
+    Modal::exec(w);
+    if (kind == Clients::CompanyKind)
+        GesSocietesInstance.release();
+    else
+        GesParticuliersInstance.release();
+}
+
+void ClientEditor::OpenStored(QWidget *owner, qint64 number, const QString &tag)
+{
+    Db::Recordset rs;
+    Db::SqlStatement s("select typesoc from qx_societes where noidsoc = ");
+    s.integer(number);
+    if (!SharedDatabase || !SharedDatabase->query(s, rs)) {
+        if (SharedDatabase)
+            SharedDatabase->clearError();
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ClientTerms[1], Msg::Ok | Msg::Critical, kErr);
+        return;
+    }
+    rs.moveFirst();
+    // A client that has gone opens on its number, whose load then says so.
+    const int kind = rs.recordCount() > 0 && rs.toInt(0) != 0 ? Clients::PersonKind : Clients::CompanyKind;
+    Open(owner, number, kind, tag);
+}
+
+void ClientEditor::RegisterOpeners()
+{
+    GesTaches::OpenClientCard() = [](QWidget *owner, qint64 client) { OpenStored(owner, client, kPastouche); };
+    ModLang::RegisterWindow(QStringLiteral("GesSocietes"), [] { return static_cast<QWidget *>(GesSocietesInstance.get()); });
+    ModLang::RegisterWindow(QStringLiteral("GesParticuliers"), [] { return static_cast<QWidget *>(GesParticuliersInstance.get()); });
+    // The board's row header: a fresh window for each double click.
+    BoardWindows::setFactory(QStringLiteral("GesSocietes"), [] { return static_cast<QWidget *>(new GesSocietes); });
+    BoardWindows::setFactory(QStringLiteral("GesParticuliers"), [] { return static_cast<QWidget *>(new GesParticuliers); });
+}
+
+std::function<void(const QString &)> &ClientEditor::MailOpener()
+{
+    static std::function<void(const QString &)> f;
+    return f;
+}
+
+// --- Construction -------------------------------------------------------------------------
+
+ClientEditor::ClientEditor(bool company, QWidget *parent) : QDialog(parent), IsCompany(company)
+{
+    setSizeGripEnabled(true);
+}
+
+QFrame *ClientEditor::frame(int tab, const QString &name)
+{
+    auto *f = new QFrame(this);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::StyledPanel);
+    TabFrames[tab].append(f);
+    return f;
+}
+
+void ClientEditor::buildShared()
+{
+    const EntityTermArray &w = Terms();
+    setWindowTitle(QStringLiteral("Gestion des ") + ClientTerms[1] + QStringLiteral(" / ") + w[1]);
+
+    NomIco = new QLabel(this);
+    NomIco->setObjectName(QStringLiteral("NomIco"));
+    NomIco->hide();
+
+    const qint32 initialBack = IsCompany ? Clients::CompanyBackColour : Clients::PersonBackColour;
+    const QString fondTip = IsCompany ? QString() : QStringLiteral("Cliquez ici pour sélectionner la couleur de fond du particulier");
+    const QString texteTip = IsCompany ? QString() : QStringLiteral("Cliquez ici pour sélectionner la couleur de texte du particulier");
+    PicFond = new ColourBox(this, QStringLiteral("PicFond"), fondTip);
+    PicFond->setValue(initialBack);
+    PicTexte = new ColourBox(this, QStringLiteral("PicTexte"), texteTip);
+    PicTexte->setValue(0);
+
+    Photo = new QFrame(this);
+    Photo->setObjectName(QStringLiteral("Photo"));
+    Photo->setFrameShape(QFrame::StyledPanel);
+    Photo->setFixedSize(84, 84);
+    PhotoImg = new QLabel(Photo);
+    PhotoImg->setObjectName(QStringLiteral("PhotoImg"));
+    PhotoImg->setScaledContents(true);
+    PhotoImg->setGeometry(2, 2, 80, 80);
+    Btn_Photo = Button(this, QStringLiteral("Btn_Photo"), QStringLiteral("Icône..."),
+                       QStringLiteral("Sélectionnez un autre icone pour l") + photoArticle(w) + w[0]);
+    Btn_PhotoOff = Button(this, QStringLiteral("Btn_PhotoOff"), QStringLiteral("Sans icône"),
+                          QStringLiteral("Supprimez l'icone pour l") + photoArticle(w) + w[0]);
+
+    Cloture = new QCheckBox(this);
+    Cloture->setObjectName(QStringLiteral("Cloture"));
+    LibSecteur = new QComboBox(this);
+    LibSecteur->setObjectName(QStringLiteral("LibSecteur"));
+    LibSecteur->addItem(QStringLiteral("/"), QStringLiteral("/"));
+    if (!IsCompany)
+        LibSecteur->setToolTip(QStringLiteral("Saisissez le secteur d'activité"));
+    DetSecteur = smallButton(this, QStringLiteral("DetSecteur"),
+                             IsCompany ? QStringLiteral("Cliquez ici pour avoir la liste des secteurs")
+                                       : QStringLiteral("Cliquez ici pour modifier/créer les codes secteurs"));
+    LibZone = new QComboBox(this);
+    LibZone->setObjectName(QStringLiteral("LibZone"));
+    LibZone->setMinimumWidth(180);
+    DetZone = smallButton(this, QStringLiteral("DetZone"), QStringLiteral("Cliquez ici pour avoir la liste des zones"));
+
+    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("&Valider"), QStringLiteral("Cliquez ici pour valider et fermer"));
+    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("A&bandonner"), QStringLiteral("Cliquez ici pour abandonner la saisie"));
+    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("&Supprimer"), QStringLiteral("Cliquez ici pour supprimer"));
+    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("&Quitter"), QStringLiteral("Cliquez ici pour quitter"));
+    Btn_HistoRessource = Button(this, QStringLiteral("Btn_HistoRessource"), QStringLiteral("Statistiques"),
+                                QStringLiteral("Accès aux listes statistiques"));
+    Supprimer->setEnabled(false);
+    for (QPushButton *b : {Quitter, Abandonner})
+        FormBehaviour::setCausesValidation(b, false);
+
+    picattente = new QFrame(this);
+    picattente->setObjectName(QStringLiteral("picattente"));
+    picattente->setFrameShape(QFrame::Box);
+    auto *wait = new QHBoxLayout(picattente);
+    wait->addWidget(Label(picattente, QStringLiteral("Label_attente"), QStringLiteral("Lecture des paramètres")));
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setFocusPolicy(Qt::ClickFocus);
+
+    connect(Valider, &QPushButton::clicked, this, &ClientEditor::Valider_Click);
+    connect(Abandonner, &QPushButton::clicked, this, &ClientEditor::Abandonner_Click);
+    connect(Supprimer, &QPushButton::clicked, this, &ClientEditor::Supprimer_Click);
+    connect(Quitter, &QPushButton::clicked, this, &ClientEditor::Quitter_Click);
+    connect(Btn_HistoRessource, &QPushButton::clicked, this, &ClientEditor::Btn_HistoRessource_Click);
+    connect(Btn_Photo, &QPushButton::clicked, this, &ClientEditor::Btn_Photo_Click);
+    connect(Btn_PhotoOff, &QPushButton::clicked, this, &ClientEditor::Btn_PhotoOff_Click);
+    connect(DetZone, &QToolButton::clicked, this, &ClientEditor::DetZone_Click);
+    connect(DetSecteur, &QToolButton::clicked, this, &ClientEditor::DetSecteur_Click);
+    connect(LibZone, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        if (i >= 0)
+            ZoneItemIndex = i + 1;
+    });
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] {
+        if (WindowShown && !m_activating)
+            SSTab1_Click();
+    });
+    LibZone->installEventFilter(this);
+}
+
+QWidget *ClientEditor::iconBlock()
+{
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("IconBlock"));
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(Photo, 0, Qt::AlignHCenter);
+    v->addWidget(Btn_Photo);
+    v->addWidget(Btn_PhotoOff);
+    v->addStretch();
+    return box;
+}
+
+QWidget *ClientEditor::buildFreeFieldsTab()
+{
+    auto *page = new QWidget(this);
+    auto *v = new QVBoxLayout(page);
+    QFrame *texts = frame(3, QStringLiteral("Frm_Libre_0"));
+    QFrame *codes = frame(3, QStringLiteral("Frm_Libre_1"));
+    auto *g0 = new QGridLayout(texts);
+    for (int i = 0; i < 7; ++i) {
+        Lbl_Libre[i] = Label(texts, QStringLiteral("Lbl_Libre_%1").arg(i), QStringLiteral("Champs Libre %1 :").arg(i + 1));
+        ChampsLibre[i] = new QLineEdit(texts);
+        ChampsLibre[i]->setObjectName(QStringLiteral("ChampsLibre_%1").arg(i));
+        ChampsLibre[i]->setMaxLength(Clients::Width::FreeText);
+        g0->addWidget(Lbl_Libre[i], i, 0);
+        g0->addWidget(ChampsLibre[i], i, 1);
+        FormBehaviour::installSelectAllOnEntry(ChampsLibre[i]);
+        connect(ChampsLibre[i], &QLineEdit::editingFinished, this, &ClientEditor::UpdateFreeFieldsTabIcon);
+    }
+    g0->setColumnStretch(1, 1);
+    auto *g1 = new QGridLayout(codes);
+    for (int i = 0; i < 4; ++i) {
+        Lbl_TableLibre[i] = Label(codes, QStringLiteral("Lbl_TableLibre_%1").arg(i), QStringLiteral("Table Libre %1 :").arg(i + 1));
+        LibTableLibre[i] = new QComboBox(codes);
+        LibTableLibre[i]->setObjectName(QStringLiteral("LibTableLibre_%1").arg(i));
+        LibTableLibre[i]->addItem(QStringLiteral("/"), QStringLiteral("/"));
+        DetLibre[i] = smallButton(codes, QStringLiteral("DetLibre_%1").arg(i), QStringLiteral("Cliquez ici pour avoir la liste des codes sociétés"));
+        g1->addWidget(Lbl_TableLibre[i], i, 0);
+        g1->addWidget(LibTableLibre[i], i, 1);
+        g1->addWidget(DetLibre[i], i, 2);
+        LibTableLibre[i]->installEventFilter(this);
+        connect(LibTableLibre[i], qOverload<int>(&QComboBox::currentIndexChanged), this, &ClientEditor::UpdateFreeFieldsTabIcon);
+        connect(DetLibre[i], &QToolButton::clicked, this, [this, i] { DetLibre_Click(i); });
+    }
+    g1->setColumnStretch(1, 1);
+    v->addWidget(texts);
+    v->addWidget(codes);
+    v->addStretch();
+    return page;
+}
+
+QWidget *ClientEditor::buildFreeDataTab()
+{
+    auto *page = new QWidget(this);
+    auto *v = new QVBoxLayout(page);
+    QFrame *f = frame(4, QStringLiteral("Frm_Donnees_0"));
+    auto *fv = new QVBoxLayout(f);
+    ListViewDonnee = ReportList(f, QStringLiteral("ListViewDonnee"), {QString(), FreeDataDefs[0], FreeDataDefs[1], FreeDataDefs[2], FreeDataDefs[6]});
+    ListViewDonnee->setColumnHidden(0, true);
+    fv->addWidget(ListViewDonnee);
+    v->addWidget(f);
+    return page;
+}
+
+qint64 ClientEditor::ClientNumber() const { return Clients::NumberFromText(NumberLabel()->text()); }
+
+// --- First activation, shared steps -----------------------------------------------------------
+
+void ClientEditor::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_activating || property("qx_activated").toBool())
+        return;
+    setProperty("qx_activated", true);
+    m_activating = true;
+    if (!SharedDatabase || !SharedDatabase->isOpen())
+        CloseWindow(); // nothing to show without a database
+    else
+        FirstActivation();
+    m_activating = false;
+}
+
+void ClientEditor::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    // A later activation (a modal child closed): the company shows its icon again.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && WindowShown && !m_activating && IsCompany)
+        ShowClientIcon();
+}
+
+void ClientEditor::ApplyFreeDefinitions()
+{
+    lecturesbase::ReadFreeFieldDefs();
+    lecturesbase::ReadFreeDataDefs();
+    for (int i = 0; i < 7; ++i) {
+        Lbl_Libre[i]->setText(FreeFieldDefs[0][i] + QStringLiteral(" :"));
+        const bool shown = flagShows(FreeFieldDefs[1][i]);
+        Lbl_Libre[i]->setHidden(!shown);
+        ChampsLibre[i]->setHidden(!shown);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Lbl_TableLibre[i]->setText(FreeTableDefs[0][i] + QStringLiteral(" :"));
+        const bool shown = flagShows(FreeTableDefs[1][i]);
+        Lbl_TableLibre[i]->setHidden(!shown);
+        LibTableLibre[i]->setHidden(!shown);
+        DetLibre[i]->setHidden(!shown);
+    }
+    const int columns[] = {0, 1, 2, 6};
+    for (int c = 0; c < 4; ++c)
+        ListViewDonnee->headerItem()->setText(c + 1, FreeDataDefs[columns[c]]);
+    SSTab1->setTabText(3, FreeFieldsTitle);
+    SSTab1->setTabText(4, FreeDataTitle);
+    picattente->hide();
+}
+
+void ClientEditor::LoadFailureMessage(Clients::LoadOutcome outcome)
+{
+    const EntityTermArray &w = Terms();
+    QString suffix;
+    if (w[2] == QLatin1String("1")) suffix = QStringLiteral("tte");
+    else if (w[3] == QLatin1String("1")) suffix = QStringLiteral("t");
+    const QString codes = QStringLiteral("Erreur lors de la lecture des codes ") + CompanyTerms[1];
+    switch (outcome) {
+    case Clients::LoadOutcome::ClientReadFailed:
+        Msg::MsgBox(IsCompany ? codes : QStringLiteral("Erreur lors de la lecture ") + ArticleB(w) + w[0], Msg::Ok | Msg::Critical, kErr);
+        break;
+    case Clients::LoadOutcome::Missing:
+        if (IsCompany)
+            Msg::MsgBox(QStringLiteral("Ce") + suffix + QLatin1Char(' ') + w[0] + QStringLiteral(" n'existe plus ! "),
+                        Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
+        else
+            Msg::MsgBox(QStringLiteral("Ce") + suffix + QLatin1Char(' ') + w[0] + QStringLiteral(" n'existe plus !!"), Msg::Ok | Msg::Critical, kErr);
+        break;
+    case Clients::LoadOutcome::FreeReadFailed:
+        Msg::MsgBox(codes, Msg::Ok | Msg::Critical, kErr);
+        break;
+    case Clients::LoadOutcome::Done:
+        break;
+    }
+}
+
+bool ClientEditor::LoadRecord()
+{
+    Clients::ClientRecord r;
+    const qint64 n = ClientNumber();
+    // A number label that holds no number names no client.
+    const Clients::LoadOutcome out = n > 0 ? Clients::Load(*SharedDatabase, n, &r) : Clients::LoadOutcome::Missing;
+    if (out == Clients::LoadOutcome::ClientReadFailed || out == Clients::LoadOutcome::Missing) {
+        LoadFailureMessage(out);
+        return false;
+    }
+    FillFromRecord(r);
+    PicFond->setValue(r.coulfond);
+    PicTexte->setValue(r.coultexte);
+    NomIco->setText(r.nomico);
+    Cloture->setChecked(r.cloture == 1);
+    SelectZoneNumber(r.noidzone);
+    SelectCode(LibSecteur, r.secteursoc);
+    if (out == Clients::LoadOutcome::FreeReadFailed) {
+        LoadFailureMessage(out);
+        return false;
+    }
+    if (r.hasFreeRow) {
+        for (int i = 0; i < 7; ++i)
+            ChampsLibre[i]->setText(r.freeTexts[i]);
+        for (int i = 0; i < 4; ++i)
+            if (!r.freeCodes[i].isEmpty())
+                SelectCode(LibTableLibre[i], r.freeCodes[i], false);
+    }
+    if (FormRights[2])
+        Supprimer->setEnabled(true);
+    return true;
+}
+
+bool ClientEditor::InCreationMode() const { return windowTitle().endsWith(QLatin1String("CREATION")); }
+
+bool ClientEditor::IsEditable() const { return (InCreationMode() && FormRights[0]) || FormRights[1]; }
+
+void ClientEditor::EnterModificationLockIfNeeded()
+{
+    if (windowTitle().endsWith(QLatin1String("MODIFICATION")) && !FormRights[1]) {
+        ModificationLock();
+        PicFond->setEnabled(false);
+        PicTexte->setEnabled(false);
+        // Without the modify right the picture cannot change either: it is saved with the record.
+        Btn_Photo->setEnabled(false);
+        Btn_PhotoOff->setEnabled(false);
+    }
+}
+
+void ClientEditor::CloseWindow()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (m_activating) {
+        // Closing while the first activation runs: after it has returned.
+        QPointer<ClientEditor> self(this);
+        QTimer::singleShot(0, this, [self] { if (self) self->done(QDialog::Rejected); });
+        return;
+    }
+    done(QDialog::Rejected);
+}
+
+void ClientEditor::done(int r)
+{
+    m_closing = true;
+    if (!property("qx_unlocked").toBool() && SharedDatabase && SharedDatabase->isOpen()) {
+        setProperty("qx_unlocked", true);
+        lecturesbase::ReleaseLocks(1);
+    }
+    QDialog::done(r);
+}
+
+// --- Tabs ----------------------------------------------------------------------------------
+
+void ClientEditor::SSTab1_Click()
+{
+    const int current = SSTab1->currentIndex();
+    const int open = IsEditable() && current >= 0 && current <= 6 ? current : -1;
+    for (int t = 0; t <= 6; ++t)
+        for (QFrame *f : TabFrames[t])
+            f->setEnabled(t == open);
+    switch (open) {
+    case 0: FocusFirstField(); break;
+    case 3:
+        if (ChampsLibre[0]->isEnabled() && !ChampsLibre[0]->isHidden())
+            ChampsLibre[0]->setFocus();
+        break;
+    case 1: case 2: case 4: case 5: case 6:
+        if (!RefreshSubTab(open)) {
+            LoadFailed = true;
+            CloseRoutine();
+        }
+        break;
+    default: break;
+    }
+}
+
+void ClientEditor::UpdateFreeFieldsTabIcon()
+{
+    bool data = false;
+    for (QLineEdit *f : ChampsLibre)
+        if (!f->isHidden() && General::NormalizeSqlText(f->text()) != QLatin1String("/")) {
+            data = true;
+            break;
+        }
+    for (int i = 0; !data && i < 4; ++i)
+        data = LibTableLibre[i]->currentIndex() > 0;
+    SSTab1->setTabIcon(3, data ? Pictures::icon(Pictures::Kind::Star) : QIcon());
+}
+
+// --- Zone ----------------------------------------------------------------------------------
+
+bool ClientEditor::FillZoneCombo()
+{
+    QVector<Zones::Zone> rows;
+    if (!Zones::ReadAll(*SharedDatabase, &rows)) {
+        // The list keeps what it showed, so that an open record loses nothing.
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des zones"), Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    Zones::Zone def;
+    def.number = 0;
+    def.label = QStringLiteral("Défaut");
+    rows.prepend(def);
+    TableauZone = rows;
+    const int w = qMax(12, LibZone->width() / 10);
+    const int h = qMax(8, LibZone->sizeHint().height() * 2 / 3);
+    LibZone->setIconSize(QSize(w, h));
+    const QSignalBlocker block(LibZone);
+    LibZone->clear();
+    for (const Zones::Zone &z : TableauZone) {
+        QPixmap swatch(w, h);
+        swatch.fill(QColor(z.back & 0xff, (z.back >> 8) & 0xff, (z.back >> 16) & 0xff));
+        LibZone->addItem(QIcon(swatch), z.label, z.number);
+    }
+    LibZone->setCurrentIndex(0);
+    ZoneItemIndex = 1;
+    return true;
+}
+
+void ClientEditor::SelectZoneNumber(qint64 number)
+{
+    for (int r = 0; r < TableauZone.size(); ++r)
+        if (TableauZone[r].number == number) {
+            LibZone->setCurrentIndex(r);
+            ZoneItemIndex = r + 1;
+            return;
+        }
+}
+
+qint64 ClientEditor::ChosenZoneNumber() const
+{
+    return ZoneItemIndex >= 1 && ZoneItemIndex <= TableauZone.size() ? TableauZone[ZoneItemIndex - 1].number : 0;
+}
+
+void ClientEditor::LibZone_KeySearch(const QString &typed)
+{
+    if (typed.isEmpty())
+        return;
+    const QChar c = typed.at(0).toUpper();
+    const int count = LibZone->count();
+    int s = ZoneItemIndex;
+    if (s < 1 || s + 1 > count)
+        s = 0;
+    QVector<int> candidates;
+    for (int n = s + 1; n <= count; ++n)
+        candidates << n;
+    for (int n = 1; s >= 1 && n <= s; ++n)
+        candidates << n;
+    for (int n : candidates) {
+        const QString t = LibZone->itemText(n - 1);
+        if (!t.isEmpty() && t.at(0).toUpper() == c) {
+            LibZone->setCurrentIndex(n - 1);
+            ZoneItemIndex = n;
+            return;
+        }
+    }
+}
+
+void ClientEditor::DetZone_Click()
+{
+    const qint64 z = ChosenZoneNumber();
+    DefZones::Open(this);
+    if (!FillZoneCombo())
+        return; // the message is shown; the window and what was typed stay
+    SelectZoneNumber(z);
+}
+
+// --- Sector and coded free fields ----------------------------------------------------------
+
+QString ClientEditor::ChosenCode(const QComboBox *combo)
+{
+    const int i = combo->currentIndex();
+    return i > 0 ? combo->itemData(i).toString() : QStringLiteral("/");
+}
+
+void ClientEditor::SelectCode(QComboBox *combo, const QString &code, bool resetFirst)
+{
+    if (resetFirst)
+        combo->setCurrentIndex(0);
+    const QString wanted = code.toUpper();
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toString().toUpper() == wanted) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+}
+
+bool ClientEditor::refillCodes(QComboBox *combo, const QString &table, const QString &message)
+{
+    const QString remembered = combo->currentIndex() > 0 ? combo->itemData(combo->currentIndex()).toString() : QString();
+    QVector<CodeTables::CodeRow> rows;
+    QString error;
+    if (!CodeTables::ReadAll(*SharedDatabase, table, &rows, &error, true)) {
+        Msg::MsgBox(message, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItem(QStringLiteral("/"), QStringLiteral("/"));
+        for (const CodeTables::CodeRow &r : rows)
+            combo->addItem(r.label, r.code);
+        combo->setCurrentIndex(-1);
+    }
+    combo->setCurrentIndex(0);
+    if (!remembered.isEmpty())
+        SelectCode(combo, remembered);
+    return true;
+}
+
+bool ClientEditor::FillSectorCombo()
+{
+    return refillCodes(LibSecteur, QStringLiteral("qx_secteurs"), QStringLiteral("Erreur lors de la lecture des secteurs"));
+}
+
+bool ClientEditor::FillFreeTableCombo(int index)
+{
+    if (index < 0 || index >= 4)
+        return false;
+    return refillCodes(LibTableLibre[index], QStringLiteral("qx_libre%1").arg(index + 1),
+                       QStringLiteral("Erreur lors de la lecture de la table libre %1").arg(index + 1));
+}
+
+void ClientEditor::DetSecteur_Click()
+{
+    const QString chosen = SaisTables::Open(this, QStringLiteral("qx_secteurs"));
+    if (!FillSectorCombo())
+        return; // the message is shown; the window and what was typed stay
+    if (!chosen.isEmpty())
+        SelectCode(LibSecteur, chosen, false);
+}
+
+void ClientEditor::DetLibre_Click(int index)
+{
+    if (index < 0 || index >= 4)
+        return;
+    const QString chosen = SaisTables::Open(this, QStringLiteral("qx_libre%1").arg(index + 1));
+    if (!FillFreeTableCombo(index))
+        return;
+    if (!chosen.isEmpty())
+        SelectCode(LibTableLibre[index], chosen, false);
+}
+
+// --- Icon ----------------------------------------------------------------------------------
+
+void ClientEditor::ShowClientIcon()
+{
+    const QString name = NomIco->text();
+    QImage img;
+    if (!name.isEmpty())
+        img = Images::LoadFolderPicture(ImagesFolder, name, QSize(1024, 1024));
+    if (img.isNull())
+        PhotoImg->clear();
+    else
+        PhotoImg->setPixmap(QPixmap::fromImage(img));
+}
+
+void ClientEditor::Btn_Photo_Click()
+{
+    const QString chosen = Frm_GesIcones::Choose(this, NomIco->text());
+    if (!chosen.isEmpty()) {
+        NomIco->setText(chosen);
+        ShowClientIcon();
+    }
+}
+
+void ClientEditor::Btn_PhotoOff_Click()
+{
+    NomIco->clear();
+    ShowClientIcon();
+}
+
+// --- Save, close, delete -------------------------------------------------------------------
+
+Clients::ClientRecord ClientEditor::RecordFromWindow() const
+{
+    Clients::ClientRecord r;
+    r.number = ClientNumber();
+    r.kind = IsCompany ? Clients::CompanyKind : Clients::PersonKind;
+    r.secteursoc = ChosenCode(LibSecteur);
+    r.coulfond = PicFond->value();
+    r.coultexte = PicTexte->value();
+    r.nomico = NomIco->text();
+    r.cloture = Cloture->isChecked() ? 1 : 0;
+    r.noidzone = ChosenZoneNumber();
+    for (int i = 0; i < 7; ++i)
+        r.freeTexts[i] = ChampsLibre[i]->text();
+    for (int i = 0; i < 4; ++i)
+        r.freeCodes[i] = ChosenCode(LibTableLibre[i]);
+    FillRecord(r);
+    return r;
+}
+
+bool ClientEditor::SaveClient(bool ensureOnly)
+{
+    const Clients::SaveResult r = Clients::Save(*SharedDatabase, RecordFromWindow(), ensureOnly, FormRights,
+                                                General::GetComputerName(), Clock::today());
+    if (r.ok) {
+        NumberLabel()->setText(QString::number(r.number));
+        Btn_HistoRessource->setEnabled(true);
+        return true;
+    }
+    // The transaction is rolled back by now: no message waits while the database is held.
+    if (r.failed == Clients::SaveStep::NoCreateRight || r.failed == Clients::SaveStep::NoModifyRight) {
+        const EntityTermArray &w = Terms();
+        Msg::MsgBox(r.failed == Clients::SaveStep::NoCreateRight
+                        ? QStringLiteral("Vous n'avez pas le droit de créer des ") + w[1]
+                        : QStringLiteral("Vous n'avez pas le droit de modifier les ") + w[1],
+                    Msg::Ok | Msg::Information, kSorry);
+        return false;
+    }
+    ReportSaveFailure(r);
+    return false;
+}
+
+void ClientEditor::Valider_Click()
+{
+    if (!FormBehaviour::validateFocusedField(this))
+        return;
+    if (!NameCheck())
+        return;
+    // Without the modify right nothing of a stored client could change: nothing is written.
+    if (windowTitle().endsWith(QLatin1String("MODIFICATION")) && !FormRights[1]) {
+        CloseRoutine();
+        return;
+    }
+    if (SaveClient(false))
+        CloseRoutine();
+}
+
+void ClientEditor::Quitter_Click() { CloseWindow(); }
+
+void ClientEditor::Abandonner_Click() { CloseRoutine(); }
+
+void ClientEditor::Supprimer_Click()
+{
+    if (Tag == kPastouche) {
+        Msg::MsgBox(QStringLiteral("Suppression impossible en mode consultation"), Msg::Ok | Msg::Information, kSorry);
+        return;
+    }
+    if (!FormRights[2]) {
+        Msg::MsgBox(QStringLiteral("Vous n'avez pas le droit de supprimer les ") + ClientTerms[1], Msg::Ok | Msg::Information, kSorry);
+        return;
+    }
+    QString ending = QStringLiteral(" ");
+    if (ClientTerms[2] == QLatin1String("1")) ending = QStringLiteral("tte ");
+    else if (ClientTerms[3] == QLatin1String("1")) ending = QStringLiteral("t ");
+    const int ask = Msg::YesNo | Msg::Question | Msg::Default2;
+    if (Msg::MsgBox(QStringLiteral("Etes vous sûr de vouloir supprimer ce") + ending + ClientTerms[0] + QStringLiteral(" ?"), ask,
+                    QStringLiteral("Confirmation")) != Msg::ResYes)
+        return;
+    if (Msg::MsgBox(QStringLiteral("Confirmez vous une deuxième fois la suppression de ce") + ending + ClientTerms[0] + QStringLiteral(" ?"),
+                    ask, QStringLiteral("Confirmation")) != Msg::ResYes)
+        return;
+    switch (Clients::Delete(*SharedDatabase, ClientNumber(), General::GetComputerName())) {
+    case Clients::DeleteOutcome::Done:
+        CloseWindow();
+        break;
+    case Clients::DeleteOutcome::Locked:
+        Msg::MsgBox(lecturesbase::busyMessage(1), Msg::Ok | Msg::Information, QStringLiteral("Impossible"));
+        break;
+    case Clients::DeleteOutcome::Failed:
+        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression"), Msg::Ok | Msg::Critical, kErr);
+        break;
+    }
+}
+
+void ClientEditor::Btn_HistoRessource_Click()
+{
+    const BoardWindows::Factory f = BoardWindows::factory(QStringLiteral("Frm_HistoClient"));
+    QWidget *w = f ? f() : nullptr;
+    if (!w) {
+        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, kSorry);
+        return;
+    }
+    if (!w->parentWidget())
+        w->setParent(this, w->windowFlags() | Qt::Dialog);
+    if (auto *n = w->findChild<QLabel *>(QStringLiteral("NoClient")))
+        n->setText(NumberLabel()->text());
+    if (auto *l = w->findChild<QLabel *>(QStringLiteral("LblClient")))
+        l->setText(ClientName());
+    QPointer<QWidget> guard(w);
+    Modal::exec(w);
+    if (guard) {
+        guard->close();
+        guard->deleteLater();
+    }
+}
+
+// --- Keys ----------------------------------------------------------------------------------
+
+bool ClientEditor::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == LibZone) {
+        if (e->type() == QEvent::FocusOut && ZoneItemIndex >= 1 && ZoneItemIndex <= LibZone->count())
+            LibZone->setCurrentIndex(ZoneItemIndex - 1);
+        if (e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            const QString t = k->text();
+            // The first-letter search starts after the chosen zone (Qt's own is replaced).
+            if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                LibZone_KeySearch(t);
+                return true;
+            }
+        }
+    }
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F8)
+        for (int i = 0; i < 4; ++i)
+            if (o == LibTableLibre[i]) {
+                DetLibre_Click(i);
+                return true;
+            }
+    return QDialog::eventFilter(o, e);
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The client editor: one window design with two variants, GesSocietes (a company) and
+// GesParticuliers (a private person). This base holds what both share: the lifecycle
+// (first activation, tab rule, close), the zone, sector and free-field lists, the icon and
+// colours, the save, the delete, the statistics button. The variants build their own band
+// and general tab and give their own step order and messages.
+
+#include "clients/clientrecord.h"
+#include "core/sharedstate.h"
+#include "clients/zones.h"
+
+#include <QDialog>
+#include <QVector>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+namespace ClientWidgets { class ColourBox; }
+
+class ClientEditor : public QDialog {
+    Q_OBJECT
+public:
+    // Opens the client window that fits kind (0 company, else person) modally over owner:
+    // number 0 creates a client; tag "pastouche" opens it for consultation. The window is
+    // released when it has closed.
+    static void Open(QWidget *owner, qint64 number, int kind, const QString &tag = QString());
+    // Opens a stored client by the kind stored with it (the task window's detail button).
+    static void OpenStored(QWidget *owner, qint64 number, const QString &tag = QString());
+    // Hands the openers to the windows that open clients (the task window's detail button,
+    // the language test window).
+    static void RegisterOpeners();
+
+    // The mail program's new message (tests record it); unset, the desktop opens the link.
+    static std::function<void(const QString &link)> &MailOpener();
+
+    const bool IsCompany;
+    QString Tag;                      // "pastouche": consultation, deletion refused
+    bool WindowShown = false;
+    bool LoadFailed = false;
+    std::array<bool, 3> FormRights {{false, false, false}};
+    QString ImagesFolder;
+    int ZoneItemIndex = 0;
+    QVector<Zones::Zone> TableauZone; // row 0 the default zone "Défaut"
+
+    // Shared controls, by the names of the design.
+    QLabel *NomIco = nullptr;         // hidden: the picture's file name
+    QTabWidget *SSTab1 = nullptr;
+    QFrame *picattente = nullptr;
+    QPushButton *Valider = nullptr, *Abandonner = nullptr, *Supprimer = nullptr, *Quitter = nullptr;
+    QPushButton *Btn_HistoRessource = nullptr;
+    QPushButton *Btn_Photo = nullptr, *Btn_PhotoOff = nullptr;
+    QFrame *Photo = nullptr;
+    QLabel *PhotoImg = nullptr;
+    ClientWidgets::ColourBox *PicFond = nullptr, *PicTexte = nullptr;
+    QCheckBox *Cloture = nullptr;
+    QComboBox *LibSecteur = nullptr;  // codes in the items' data
+    QToolButton *DetSecteur = nullptr;
+    QComboBox *LibZone = nullptr;
+    QToolButton *DetZone = nullptr;
+    std::array<QLabel *, 7> Lbl_Libre {};
+    std::array<QLineEdit *, 7> ChampsLibre {};
+    std::array<QLabel *, 4> Lbl_TableLibre {};
+    std::array<QComboBox *, 4> LibTableLibre {};
+    std::array<QToolButton *, 4> DetLibre {};
+    QTreeWidget *ListViewDonnee = nullptr;
+    // The frames of tabs 0 to 7 (Frm_Gene, Frm_Contact / Frm_Perso, Frm_Contrat, Frm_Libre,
+    // Frm_Donnees, Frm_Memo, Frm_Doc, Frm_Histo).
+    std::array<QVector<QFrame *>, 8> TabFrames;
+
+    // The hidden number label (NoIdSoc or NoPart).
+    virtual QLabel *NumberLabel() const = 0;
+    qint64 ClientNumber() const;
+
+    // --- Lists (false after their message; the lists are then as they were) -------------
+    bool FillZoneCombo();
+    bool FillSectorCombo();
+    bool FillFreeTableCombo(int index);
+    void SelectZoneNumber(qint64 number);
+    qint64 ChosenZoneNumber() const;
+    static QString ChosenCode(const QComboBox *combo);
+    static void SelectCode(QComboBox *combo, const QString &code, bool resetFirst = true);
+
+    // --- Handlers ---------------------------------------------------------------------------
+    void SSTab1_Click();
+    void Valider_Click();
+    void Quitter_Click();
+    void Abandonner_Click();
+    void Supprimer_Click();
+    void Btn_HistoRessource_Click();
+    void Btn_Photo_Click();
+    void Btn_PhotoOff_Click();
+    void DetZone_Click();
+    void DetSecteur_Click();
+    void DetLibre_Click(int index);
+    void LibZone_KeySearch(const QString &typed);
+    void ShowClientIcon();
+    void UpdateFreeFieldsTabIcon();
+
+    // The save of both variants: true when committed; the number label and the statistics
+    // button follow only after the commit.
+    bool SaveClient(bool ensureOnly);
+    // The window's record as its controls hold it (hidden and disabled ones included).
+    Clients::ClientRecord RecordFromWindow() const;
+
+protected:
+    explicit ClientEditor(bool company, QWidget *parent);
+
+    // Builds the shared parts; the variant then places them with its own fields.
+    void buildShared();
+    QWidget *buildFreeFieldsTab();
+    QWidget *buildFreeDataTab();
+    QFrame *frame(int tab, const QString &name);
+    QWidget *iconBlock();
+
+    // The variant's own steps.
+    virtual void FirstActivation() = 0;
+    virtual bool NameCheck() = 0;
+    virtual void CloseRoutine() = 0;
+    virtual void FillFromRecord(const Clients::ClientRecord &r) = 0;
+    virtual void FillRecord(Clients::ClientRecord &r) const = 0;
+    virtual QString ClientName() const = 0;          // for the statistics window's title
+    virtual void FocusFirstField() = 0;               // tab 0 opened
+    virtual void ModificationLock() = 0;
+    virtual void ReportSaveFailure(const Clients::SaveResult &r) = 0;
+    // The sub-tabs' code lists and lists: the tabs that hold them add them here.
+    virtual bool FillSubTabLists() { return true; }
+    virtual bool RefreshSubTab(int tab) { Q_UNUSED(tab); return true; }
+
+    // Shared steps of the first activation.
+    void ApplyFreeDefinitions();
+    bool LoadRecord();
+    void EnterModificationLockIfNeeded();
+    void CloseWindow();               // the window unloads (after the running handler)
+    bool IsEditable() const;
+    bool InCreationMode() const;
+    void LoadFailureMessage(Clients::LoadOutcome outcome);
+    // Enter / Esc moves and F8 in the lists; the zone's letter search.
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void done(int r) override;
+
+    const EntityTermArray &Terms() const { return IsCompany ? CompanyTerms : PersonTerms; }
+    bool m_closing = false;
+    bool m_activating = false;
+
+private:
+    bool refillCodes(QComboBox *combo, const QString &table, const QString &message);
+};
+
+// "l'", "la " or "le " before a word of these terms; B: "de l'", "de la " or "du ".
+QString ArticleA(const EntityTermArray &t);
+QString ArticleB(const EntityTermArray &t);

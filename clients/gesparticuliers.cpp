@@ -1,0 +1,402 @@
+#include "clients/gesparticuliers.h"
+
+#include "clients/clientwidgets.h"
+#include "core/helpers/formbehaviour.h"
+#include "core/helpers/general.h"
+#include "core/helpers/images.h"
+#include "core/helpers/pictures.h"
+#include "core/msgbox.h"
+#include "shell/rights.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace ClientWidgets;
+
+namespace {
+using Rows = std::initializer_list<std::pair<QString, QLineEdit *>>;
+const QString kErr = QStringLiteral("Erreur");
+
+QLineEdit *edit(QWidget *parent, const char *name, int maxLength, const QString &tip)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    e->setToolTip(tip);
+    FormBehaviour::installSelectAllOnEntry(e);
+    return e;
+}
+} // namespace
+
+GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
+{
+    setObjectName(QStringLiteral("GesParticuliers"));
+    buildShared();
+    using namespace Clients::Width;
+
+    NoPart = new QLabel(this);
+    NoPart->setObjectName(QStringLiteral("NoPart"));
+    NoPart->hide();
+    auto lbl = [this](QWidget *p, const QString &text) {
+        QLabel *l = Label(p, QStringLiteral("Lbl_Gene_%1").arg(Lbl_Gene.size()), text);
+        Lbl_Gene.append(l);
+        return l;
+    };
+
+    // Band above the tabs.
+    auto *band = new QFrame(this);
+    band->setObjectName(QStringLiteral("Frame1"));
+    Image5 = new QLabel(band);
+    Image5->setObjectName(QStringLiteral("Image5"));
+    Image5->setFixedSize(32, 32);
+    SexePart = new QComboBox(band);
+    SexePart->setObjectName(QStringLiteral("SexePart"));
+    SexePart->setToolTip(QStringLiteral("Sélectionnez le sexe"));
+    NomPart = edit(band, "NomPart", Name, QStringLiteral("Saisissez le nom"));
+    PrenomPart = edit(band, "PrenomPart", Name, QStringLiteral("Saisissez le prénom"));
+    auto *bl = new QHBoxLayout(band);
+    bl->addWidget(Image5);
+    bl->addWidget(SexePart);
+    bl->addWidget(lbl(band, QStringLiteral("Nom :")));
+    bl->addWidget(NomPart, 2);
+    bl->addWidget(lbl(band, QStringLiteral("Prénom :")));
+    bl->addWidget(PrenomPart, 2);
+    bl->addSpacing(12);
+    bl->addWidget(lbl(band, QStringLiteral("Fond :")));
+    bl->addWidget(PicFond);
+    bl->addWidget(lbl(band, QStringLiteral("Texte :")));
+    bl->addWidget(PicTexte);
+
+    // General tab.
+    auto *general = new QWidget(this);
+    QFrame *addr = frame(0, QStringLiteral("Frm_Gene_0"));
+    QFrame *phones = frame(0, QStringLiteral("Frm_Gene_1"));
+    QFrame *other = frame(0, QStringLiteral("Frm_Gene_2"));
+    QFrame *birth = frame(0, QStringLiteral("Frm_Gene_3"));
+    AdrPart = edit(addr, "AdrPart", Name, QStringLiteral("Saisissez l'adresse"));
+    CompPart = edit(addr, "CompPart", Name, QStringLiteral("Saisissez le complément d'adresse"));
+    CpPart = edit(addr, "CpPart", Postcode, QStringLiteral("Saisissez le code postal"));
+    VillePart = edit(addr, "VillePart", Name, QStringLiteral("Saisissez la ville"));
+    PaysPart = edit(addr, "PaysPart", Name, QStringLiteral("Saisissez le pays"));
+    EtatPart = edit(addr, "EtatPart", Name, QStringLiteral("Saisissez l'Etat"));
+    auto *ga = new QGridLayout(addr);
+    int row = 0;
+    for (auto [text, box] : Rows{{QStringLiteral("Adresse :"), AdrPart}, {QStringLiteral("Complément :"), CompPart},
+                                 {QStringLiteral("Code Postal :"), CpPart}, {QStringLiteral("Ville :"), VillePart},
+                                 {QStringLiteral("Pays :"), PaysPart}, {QStringLiteral("Etat :"), EtatPart}}) {
+        ga->addWidget(lbl(addr, text), row, 0);
+        ga->addWidget(box, row++, 1);
+    }
+    ga->addWidget(iconBlock(), 0, 2, row, 1);
+    ga->setColumnStretch(1, 1);
+
+    TelPart = edit(phones, "TelPart", Phone, QStringLiteral("Saisissez le numéro de téléphone"));
+    MobPart = edit(phones, "MobPart", Phone, QStringLiteral("Saisissez le numéro de mobile"));
+    FaxPart = edit(phones, "FaxPart", Phone, QStringLiteral("Saisissez le numéro de Fax"));
+    MailPart = edit(phones, "MailPart", Mail, QStringLiteral("Saisissez l'adresse mail"));
+    WebPart = edit(phones, "WebPart", Web, QStringLiteral("Saisissez le site internet"));
+    auto *gp = new QGridLayout(phones);
+    row = 0;
+    for (auto [text, box] : Rows{{QStringLiteral("Téléphone :"), TelPart}, {QStringLiteral("Mobile :"), MobPart},
+                                 {QStringLiteral("Fax :"), FaxPart}, {QStringLiteral("Mail :"), MailPart},
+                                 {QStringLiteral("Site internet :"), WebPart}}) {
+        gp->addWidget(lbl(phones, text), row, 0);
+        gp->addWidget(box, row++, 1);
+    }
+    gp->setColumnStretch(1, 1);
+
+    AnnivPart = edit(birth, "AnnivPart", 10, QStringLiteral("Saisissez la date d'anniversaire"));
+    auto *gb = new QGridLayout(birth);
+    gb->addWidget(lbl(birth, QStringLiteral("Anniversaire :")), 0, 0);
+    gb->addWidget(AnnivPart, 0, 1);
+    gb->setColumnStretch(2, 1);
+    gb->setRowStretch(1, 1);
+
+    ListEntPart = new QComboBox(other);
+    ListEntPart->setObjectName(QStringLiteral("ListEntPart"));
+    ListEntPart->setEditable(true);
+    ListEntPart->setInsertPolicy(QComboBox::NoInsert);
+    ListEntPart->lineEdit()->setMaxLength(Name);
+    CommentPart = new QPlainTextEdit(other);
+    CommentPart->setObjectName(QStringLiteral("CommentPart"));
+    CommentPart->setToolTip(QStringLiteral("Saisissez un commentaire"));
+    CommentPart->setTabChangesFocus(true);
+    CommentPart->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *go = new QGridLayout(other);
+    go->addWidget(lbl(other, QStringLiteral("Client Clôturé :")), 0, 0);
+    go->addWidget(Cloture, 0, 1);
+    go->addWidget(lbl(other, QStringLiteral("Secteur :")), 1, 0);
+    go->addWidget(LibSecteur, 1, 1);
+    go->addWidget(DetSecteur, 1, 2);
+    go->addWidget(lbl(other, QStringLiteral("Zone :")), 2, 0);
+    go->addWidget(LibZone, 2, 1);
+    go->addWidget(DetZone, 2, 2);
+    go->addWidget(lbl(other, QStringLiteral("Entreprise :")), 3, 0);
+    go->addWidget(ListEntPart, 3, 1, 1, 2);
+    go->addWidget(lbl(other, QStringLiteral("Commentaire :")), 4, 0, Qt::AlignTop);
+    go->addWidget(CommentPart, 4, 1, 1, 2);
+    go->setColumnStretch(1, 1);
+    go->setRowStretch(4, 1);
+
+    auto *gg = new QGridLayout(general);
+    gg->addWidget(addr, 0, 0);
+    gg->addWidget(birth, 1, 0);
+    gg->addWidget(phones, 0, 1);
+    gg->addWidget(other, 1, 1);
+    gg->setRowStretch(1, 1);
+    gg->setColumnStretch(0, 1);
+    gg->setColumnStretch(1, 1);
+
+    auto emptyTab = [this](int tab, const QString &f) {
+        auto *page = new QWidget(this);
+        auto *v = new QVBoxLayout(page);
+        v->addWidget(frame(tab, f), 1);
+        return page;
+    };
+    SSTab1->addTab(general, QStringLiteral("&Général"));
+    SSTab1->addTab(emptyTab(1, QStringLiteral("Frm_Perso_0")), QStringLiteral("&Personnel"));
+    SSTab1->addTab(emptyTab(2, QStringLiteral("Frm_Contrat_0")), QStringLiteral("Con&trats"));
+    SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
+    SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
+    SSTab1->addTab(emptyTab(5, QStringLiteral("Frm_Memo_0")), QStringLiteral("&Mémos"));
+    SSTab1->addTab(emptyTab(6, QStringLiteral("Frm_Doc_0")), QStringLiteral("&Documents"));
+    SSTab1->addTab(emptyTab(7, QStringLiteral("Frm_Histo_0")), QStringLiteral("&Historique"));
+
+    SendMail = Button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(SendMail);
+    buttons->addWidget(Btn_HistoRessource);
+    buttons->addStretch();
+    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
+        buttons->addWidget(b);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(band);
+    main->addWidget(picattente);
+    main->addWidget(SSTab1, 1);
+    main->addLayout(buttons);
+    resize(900, 560);
+
+    QList<QWidget *> order = {SexePart, NomPart, PrenomPart, AdrPart, CompPart, CpPart, VillePart, PaysPart, EtatPart,
+                              TelPart, MobPart, FaxPart, MailPart, WebPart, AnnivPart, Cloture, LibSecteur, LibZone,
+                              ListEntPart, CommentPart};
+    for (QLineEdit *f : ChampsLibre)
+        order << f;
+    for (QComboBox *c : LibTableLibre)
+        order << c;
+    QList<QWidget *> nav = order;
+    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << SendMail << Btn_HistoRessource
+          << PicFond << PicTexte << Btn_Photo << Btn_PhotoOff;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    // Esc in the civility closes the window, as Quitter does.
+    FormBehaviour::installFieldNavigation(nav, [this] { CloseWindow(); });
+    FormBehaviour::installSelectAllOnEntry(ListEntPart);
+    FormBehaviour::setLeaveCheck(AnnivPart, [this] { AnnivPart_Validate(); return true; });
+
+    connect(SexePart, qOverload<int>(&QComboBox::currentIndexChanged), this, &GesParticuliers::SexePart_Click);
+    connect(SendMail, &QPushButton::clicked, this, &GesParticuliers::SendMail_Click);
+}
+
+void GesParticuliers::FirstActivation()
+{
+    ImagesFolder = Images::ImagesFolder();
+    setWindowIcon(Pictures::icon(Pictures::civilityPortrait(PortraitIndex)));
+    Btn_HistoRessource->setEnabled(false);
+    FormRights = lecturesbase::RightsFor(ScreenCodes::Societe);
+    SexePart->clear();
+    for (int i = 0; i < 3; ++i)
+        SexePart->addItem(Civilities[0][i]);
+    SexePart->setCurrentIndex(0);
+    WindowShown = true;
+    if (!FillZoneCombo() || !FillSubTabLists() || !FillSectorCombo())
+        return CloseWindow();
+    for (int i = 0; i < 4; ++i)
+        if (!FillFreeTableCombo(i))
+            return CloseWindow();
+    ApplyFreeDefinitions();
+    FillEmployerCombo();
+    if (!NoPart->text().isEmpty()) {
+        setWindowTitle(windowTitle() + QStringLiteral(" - MODIFICATION"));
+        if (!LoadPerson())
+            return CloseWindow();
+        Btn_HistoRessource->setEnabled(true);
+    } else {
+        setWindowTitle(windowTitle() + QStringLiteral(" - CREATION"));
+    }
+    EnterModificationLockIfNeeded();
+    ShowClientIcon();
+    SSTab1->setCurrentIndex(0);
+    for (int tab : {2, 5, 4, 1, 6})
+        if (!RefreshSubTab(tab)) {
+            LoadFailed = true;
+            return CloseWindow();
+        }
+    UpdateFreeFieldsTabIcon();
+    SSTab1_Click();
+    SexePart->setFocus();
+}
+
+void GesParticuliers::CloseIfShown()
+{
+    if (WindowShown)
+        CloseWindow();
+}
+
+void GesParticuliers::FillEmployerCombo()
+{
+    QStringList names;
+    const bool ok = Clients::EmployerNames(*SharedDatabase, &names);
+    const QString typed = ListEntPart->currentText();
+    ListEntPart->clear();
+    ListEntPart->addItems(names);
+    ListEntPart->setEditText(typed);
+    if (!ok)
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des entreprises"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
+}
+
+void GesParticuliers::SexePart_Click()
+{
+    const int i = SexePart->currentIndex();
+    if (i < 0)
+        return;
+    PortraitIndex = i;
+    Image5->setPixmap(Pictures::pixmap(Pictures::civilityPortrait(i), 32));
+}
+
+void GesParticuliers::AnnivPart_Validate()
+{
+    if (AnnivPart->text().isEmpty())
+        return;
+    AnnivPart->setText(General::CompleteDateText(AnnivPart->text(), 1));
+}
+
+QString GesParticuliers::MailLink(const QString &addresses)
+{
+    QStringList kept;
+    for (const QString &item : addresses.split(QLatin1Char(';'))) {
+        const QString a = item.trimmed();
+        if (!a.contains(QLatin1Char('@')))
+            continue;
+        bool clean = true;
+        for (const QChar c : a)
+            if (c.category() == QChar::Other_Control || c == QLatin1Char('?') || c == QLatin1Char('&') || c == QLatin1Char('#'))
+                clean = false;
+        if (clean)
+            kept << a;
+    }
+    if (kept.isEmpty())
+        return QString();
+    return QStringLiteral("mailto:") + kept.join(QStringLiteral("; "));
+}
+
+void GesParticuliers::SendMail_Click()
+{
+    if (NoPart->text().isEmpty() || !MailPart->text().contains(QLatin1Char('@')))
+        return;
+    const QString link = MailLink(MailPart->text());
+    if (link.isEmpty())
+        return;
+    if (MailOpener())
+        MailOpener()(link);
+    else
+        QDesktopServices::openUrl(QUrl(link));
+}
+
+bool GesParticuliers::NameCheck()
+{
+    if (General::NormalizeSqlText(NomPart->text()) != QLatin1String("/")
+        || General::NormalizeSqlText(PrenomPart->text()) != QLatin1String("/"))
+        return true;
+    Msg::MsgBox(QStringLiteral("Vous devez d'abord saisir un nom et/ou un prénom"), Msg::Ok | Msg::Exclamation, QStringLiteral("Incomplet"));
+    return false;
+}
+
+void GesParticuliers::FillFromRecord(const Clients::ClientRecord &r)
+{
+    ListEntPart->setEditText(r.libsoc);
+    SexePart->setCurrentIndex(r.sexecont == 2 ? 2 : r.sexecont == 1 ? 1 : 0);
+    NomPart->setText(r.nomcont);
+    PrenomPart->setText(r.prenomcont);
+    // A stored date outside 1850 to 2100 is reported and shown empty, as when it is typed.
+    AnnivPart->setText(r.birthday.isValid() ? General::CompleteDateText(r.birthday.toString(QStringLiteral("dd/MM/yyyy")), 1) : QString());
+    AdrPart->setText(r.adrsoc);
+    CompPart->setText(r.adrcompsoc);
+    CpPart->setText(r.cpsoc);
+    VillePart->setText(r.villesoc);
+    PaysPart->setText(r.payssoc);
+    EtatPart->setText(r.etatsoc);
+    TelPart->setText(r.telsoc);
+    MobPart->setText(r.mobsoc);
+    FaxPart->setText(r.faxsoc);
+    MailPart->setText(r.mailsoc);
+    WebPart->setText(r.websoc);
+    CommentPart->setPlainText(r.commentsoc);
+}
+
+void GesParticuliers::FillRecord(Clients::ClientRecord &r) const
+{
+    r.libsoc = ListEntPart->currentText();
+    r.sexecont = SexePart->currentIndex();
+    r.nomcont = NomPart->text();
+    r.prenomcont = PrenomPart->text();
+    r.birthday = QDate::fromString(AnnivPart->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    r.adrsoc = AdrPart->text();
+    r.adrcompsoc = CompPart->text();
+    r.cpsoc = CpPart->text();
+    r.villesoc = VillePart->text();
+    r.payssoc = PaysPart->text();
+    r.etatsoc = EtatPart->text();
+    r.telsoc = TelPart->text();
+    r.mobsoc = MobPart->text();
+    r.faxsoc = FaxPart->text();
+    r.mailsoc = MailPart->text();
+    r.websoc = WebPart->text();
+    r.commentsoc = CommentPart->toPlainText();
+}
+
+QString GesParticuliers::ClientName() const
+{
+    return PrenomPart->text().isEmpty() ? NomPart->text() : NomPart->text() + QLatin1Char(' ') + PrenomPart->text();
+}
+
+void GesParticuliers::FocusFirstField()
+{
+    if (NomPart->text().isEmpty() && PrenomPart->text().isEmpty())
+        NomPart->setFocus();
+    else
+        AdrPart->setFocus();
+}
+
+void GesParticuliers::ModificationLock()
+{
+    SexePart->setEnabled(false);
+    NomPart->setReadOnly(true);
+    PrenomPart->setReadOnly(true);
+}
+
+void GesParticuliers::ReportSaveFailure(const Clients::SaveResult &r)
+{
+    const EntityTermArray &w = PersonTerms;
+    QString text;
+    switch (r.failed) {
+    case Clients::SaveStep::Number: text = QStringLiteral("Erreur lors de la lecture des ") + w[1]; break;
+    case Clients::SaveStep::Exists: text = QStringLiteral("Erreur lors de la lecture ") + ArticleB(w) + w[0]; break;
+    case Clients::SaveStep::ClientWrite: text = QStringLiteral("Erreur lors de la mise à jour"); break;
+    case Clients::SaveStep::FreeRead: text = QStringLiteral("Erreur lors de la lecture des champs libres"); break;
+    default: text = QStringLiteral("Erreur lors de la mise à jour ") + ArticleB(w) + w[0]; break;
+    }
+    Msg::MsgBox(text, Msg::Ok | Msg::Critical, kErr);
+}

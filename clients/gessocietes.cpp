@@ -1,0 +1,384 @@
+#include "clients/gessocietes.h"
+
+#include "clients/clientwidgets.h"
+#include "core/helpers/formbehaviour.h"
+#include "core/helpers/general.h"
+#include "core/helpers/images.h"
+#include "core/helpers/pictures.h"
+#include "core/msgbox.h"
+#include "shell/rights.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace ClientWidgets;
+
+namespace {
+using Rows = std::initializer_list<std::pair<QString, QLineEdit *>>;
+const QString kErr = QStringLiteral("Erreur");
+
+QLineEdit *edit(QWidget *parent, const char *name, int maxLength, const QString &tip)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    e->setToolTip(tip);
+    FormBehaviour::installSelectAllOnEntry(e);
+    return e;
+}
+} // namespace
+
+GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
+{
+    setObjectName(QStringLiteral("GesSocietes"));
+    setWindowIcon(Pictures::icon(Pictures::Kind::Company));
+    buildShared();
+    using namespace Clients::Width;
+
+    NoIdSoc = new QLabel(this);
+    NoIdSoc->setObjectName(QStringLiteral("NoIdSoc"));
+    NoIdSoc->hide();
+
+    // Band above the tabs.
+    auto *band = new QFrame(this);
+    band->setObjectName(QStringLiteral("Frame1"));
+    Lbl_Soc[0] = Label(band, QStringLiteral("Lbl_Soc_0"), CompanyTerms[0] + QStringLiteral(" :"));
+    Lbl_Soc[1] = Label(band, QStringLiteral("Lbl_Soc_1"), QStringLiteral("Fond :"));
+    Lbl_Soc[2] = Label(band, QStringLiteral("Lbl_Soc_2"), QStringLiteral("Texte :"));
+    LibSoc = edit(band, "LibSoc", Name, QStringLiteral("Saisissez le libellé de la société"));
+    auto *bl = new QHBoxLayout(band);
+    bl->addWidget(Lbl_Soc[0]);
+    bl->addWidget(LibSoc, 1);
+    bl->addSpacing(12);
+    bl->addWidget(Lbl_Soc[1]);
+    bl->addWidget(PicFond);
+    bl->addWidget(Lbl_Soc[2]);
+    bl->addWidget(PicTexte);
+
+    // General tab.
+    auto *general = new QWidget(this);
+    QFrame *addr = frame(0, QStringLiteral("Frm_Gene_0"));
+    QFrame *phones = frame(0, QStringLiteral("Frm_Gene_1"));
+    QFrame *other = frame(0, QStringLiteral("Frm_Gene_2"));
+    QFrame *contact = frame(0, QStringLiteral("Frm_Gene_3"));
+    auto lbl = [this](QWidget *p, const QString &text) {
+        QLabel *l = Label(p, QStringLiteral("Lbl_Gene_%1").arg(Lbl_Gene.size()), text);
+        Lbl_Gene.append(l);
+        return l;
+    };
+    AdrSoc = edit(addr, "AdrSoc", Name, QStringLiteral("Saisissez l'adresse"));
+    AdrCompSoc = edit(addr, "AdrCompSoc", Name, QStringLiteral("Saisissez le complément d'adresse"));
+    CpSoc = edit(addr, "CpSoc", Postcode, QStringLiteral("Saisissez le code postal"));
+    VilleSoc = edit(addr, "VilleSoc", Name, QStringLiteral("Saisissez la ville"));
+    PaysSoc = edit(addr, "PaysSoc", Name, QStringLiteral("Saisissez le pays"));
+    EtatSoc = edit(addr, "EtatSoc", Name, QStringLiteral("Saisissez l'état"));
+    auto *ga = new QGridLayout(addr);
+    int row = 0;
+    for (auto [text, box] : Rows{{QStringLiteral("Adresse :"), AdrSoc}, {QStringLiteral("Complément :"), AdrCompSoc},
+                             {QStringLiteral("Code Postal :"), CpSoc}, {QStringLiteral("Ville :"), VilleSoc},
+                             {QStringLiteral("Pays :"), PaysSoc}, {QStringLiteral("Etat :"), EtatSoc}}) {
+        ga->addWidget(lbl(addr, text), row, 0);
+        ga->addWidget(box, row++, 1);
+    }
+    ga->addWidget(iconBlock(), 0, 2, row, 1);
+    ga->setColumnStretch(1, 1);
+
+    SexeContact = new QComboBox(contact);
+    SexeContact->setObjectName(QStringLiteral("SexeContact"));
+    SexeContact->setToolTip(QStringLiteral("Sélectionnez la civilité"));
+    NomContact = edit(contact, "NomContact", Name, QStringLiteral("Saisissez le nom"));
+    PrenomContact = edit(contact, "PrenomContact", Name, QStringLiteral("Saisissez le prénom"));
+    auto *gc = new QGridLayout(contact);
+    gc->addWidget(lbl(contact, QStringLiteral("Contact :")), 0, 0);
+    gc->addWidget(SexeContact, 0, 1);
+    gc->addWidget(lbl(contact, QStringLiteral("Nom :")), 1, 0);
+    gc->addWidget(NomContact, 1, 1, 1, 2);
+    gc->addWidget(lbl(contact, QStringLiteral("Prénom :")), 2, 0);
+    gc->addWidget(PrenomContact, 2, 1, 1, 2);
+    gc->setColumnStretch(2, 1);
+    gc->setRowStretch(3, 1);
+
+    TelSoc = edit(phones, "TelSoc", Phone, QStringLiteral("Saisissez le téléphone du contact principal"));
+    MobSoc = edit(phones, "MobSoc", Phone, QStringLiteral("Saisissez le numéro de mobile du contact principal"));
+    FaxSoc = edit(phones, "FaxSoc", Phone, QStringLiteral("Saisissez le Fax du contact principal"));
+    MailSoc = edit(phones, "MailSoc", Mail, QStringLiteral("Saisissez l'adresse mail du contact principal"));
+    WebSoc = edit(phones, "WebSoc", Web, QStringLiteral("Saisissez le site internet"));
+    auto *gp = new QGridLayout(phones);
+    row = 0;
+    for (auto [text, box] : Rows{{QStringLiteral("Téléphone :"), TelSoc}, {QStringLiteral("Mobile :"), MobSoc},
+                             {QStringLiteral("Fax :"), FaxSoc}, {QStringLiteral("Mail :"), MailSoc},
+                             {QStringLiteral("Site internet :"), WebSoc}}) {
+        gp->addWidget(lbl(phones, text), row, 0);
+        gp->addWidget(box, row++, 1);
+    }
+    gp->setColumnStretch(1, 1);
+
+    GroupeSoc = edit(other, "GroupeSoc", Name, QString());
+    CommentSoc = new QPlainTextEdit(other);
+    CommentSoc->setObjectName(QStringLiteral("CommentSoc"));
+    CommentSoc->setTabChangesFocus(true);
+    CommentSoc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *go = new QGridLayout(other);
+    go->addWidget(lbl(other, QStringLiteral("Client Clôturé :")), 0, 0);
+    go->addWidget(Cloture, 0, 1);
+    go->addWidget(lbl(other, QStringLiteral("Secteur :")), 1, 0);
+    go->addWidget(LibSecteur, 1, 1);
+    go->addWidget(DetSecteur, 1, 2);
+    go->addWidget(lbl(other, QStringLiteral("Zone :")), 2, 0);
+    go->addWidget(LibZone, 2, 1);
+    go->addWidget(DetZone, 2, 2);
+    go->addWidget(lbl(other, QStringLiteral("Groupe :")), 3, 0);
+    go->addWidget(GroupeSoc, 3, 1, 1, 2);
+    go->addWidget(lbl(other, QStringLiteral("Commentaire :")), 4, 0, Qt::AlignTop);
+    go->addWidget(CommentSoc, 4, 1, 1, 2);
+    go->setColumnStretch(1, 1);
+    go->setRowStretch(4, 1);
+
+    auto *gg = new QGridLayout(general);
+    gg->addWidget(addr, 0, 0);
+    gg->addWidget(contact, 1, 0);
+    gg->addWidget(phones, 0, 1);
+    gg->addWidget(other, 1, 1);
+    gg->setColumnStretch(0, 1);
+    gg->setColumnStretch(1, 1);
+
+    auto emptyTab = [this](int tab, QStringList frames) {
+        auto *page = new QWidget(this);
+        auto *v = new QVBoxLayout(page);
+        for (const QString &f : frames)
+            v->addWidget(frame(tab, f), 1);
+        return page;
+    };
+    SSTab1->addTab(general, QStringLiteral("&Général"));
+    SSTab1->addTab(emptyTab(1, {QStringLiteral("Frm_Contact_0"), QStringLiteral("Frm_Contact_1")}), QStringLiteral("&Contacts"));
+    SSTab1->addTab(emptyTab(2, {QStringLiteral("Frm_Contrat_0"), QStringLiteral("Frm_Contrat_1")}), QStringLiteral("Con&trats"));
+    SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
+    SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
+    SSTab1->addTab(emptyTab(5, {QStringLiteral("Frm_Memo_0")}), QStringLiteral("&Mémos"));
+    SSTab1->addTab(emptyTab(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
+    SSTab1->addTab(emptyTab(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Btn_HistoRessource);
+    buttons->addStretch();
+    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
+        buttons->addWidget(b);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(band);
+    main->addWidget(picattente);
+    main->addWidget(SSTab1, 1);
+    main->addLayout(buttons);
+    resize(900, 560);
+
+    // The design keeps Valider off until the record and its tabs are loaded.
+    Valider->setEnabled(false);
+
+    // The tab control holds the fields of its pages, so it stays out of the chain: being no
+    // tab stop, it is passed over anyway.
+    QList<QWidget *> order = {LibSoc, AdrSoc, AdrCompSoc, CpSoc, VilleSoc, PaysSoc, EtatSoc, SexeContact, NomContact,
+                              PrenomContact, TelSoc, MobSoc, FaxSoc, MailSoc, WebSoc, Cloture, LibSecteur, LibZone,
+                              GroupeSoc, CommentSoc};
+    for (QLineEdit *f : ChampsLibre)
+        order << f;
+    for (QComboBox *c : LibTableLibre)
+        order << c;
+    QList<QWidget *> nav = order;
+    nav.insert(1, SSTab1);
+    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << Btn_HistoRessource << PicFond << PicTexte
+          << Btn_Photo << Btn_PhotoOff;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    FormBehaviour::installFieldNavigation(nav, [this] { ShowOrCloseCompany(); });
+}
+
+void GesSocietes::FirstActivation()
+{
+    Btn_HistoRessource->setEnabled(false);
+    FormRights = lecturesbase::RightsFor(ScreenCodes::Societe);
+    SexeContact->clear();
+    for (int i = 0; i < 3; ++i)
+        SexeContact->addItem(Civilities[0][i]);
+    if (!FillSubTabLists() || !FillSectorCombo())
+        return CloseWindow();
+    ApplyFreeDefinitions();
+    for (int i = 0; i < 4; ++i)
+        if (!FillFreeTableCombo(i))
+            return CloseWindow();
+    ShowOrCloseCompany();
+    if (LoadFailed)
+        return CloseWindow();
+    WindowShown = true;
+    if (!NoIdSoc->text().isEmpty())
+        Btn_HistoRessource->setEnabled(true);
+    EnterModificationLockIfNeeded();
+    ShowClientIcon();
+}
+
+void GesSocietes::ShowOrCloseCompany()
+{
+    if (WindowShown)
+        return CloseWindow();
+    display();
+}
+
+void GesSocietes::display()
+{
+    ImagesFolder = Images::ImagesFolder();
+    if (!FillZoneCombo()) {
+        LoadFailed = true;
+        return;
+    }
+    ClearCompany();
+    LibSoc->clear();
+    Supprimer->setEnabled(false);
+    if (!NoIdSoc->text().isEmpty() && !LoadCompany()) {
+        LoadFailed = true;
+        return;
+    }
+    SSTab1->setCurrentIndex(0);
+    for (int t = 0; t < SSTab1->count(); ++t)
+        SSTab1->setTabIcon(t, QIcon());
+    WindowShown = true;
+    for (int tab : {1, 2, 5, 4, 6})
+        if (!RefreshSubTab(tab)) {
+            LoadFailed = true;
+            return;
+        }
+    UpdateFreeFieldsTabIcon();
+    EnableCompany(true);
+    // The mode is in the caption before the first tab opens, so that a user with the create
+    // right alone finds the general tab open for a new company.
+    setWindowTitle(windowTitle() + (NoIdSoc->text().isEmpty() ? QStringLiteral(" - CREATION") : QStringLiteral(" - MODIFICATION")));
+    SSTab1_Click();
+    LibSoc->setFocus();
+}
+
+void GesSocietes::ClearCompany()
+{
+    for (QLineEdit *e : {GroupeSoc, AdrSoc, VilleSoc, AdrCompSoc, CpSoc, PaysSoc, TelSoc, FaxSoc, MobSoc, WebSoc, MailSoc,
+                         EtatSoc, NomContact, PrenomContact})
+        e->clear();
+    SexeContact->setCurrentIndex(0);
+    CommentSoc->clear();
+    LibSecteur->setCurrentIndex(0);
+    SelectedContactKey.clear();
+    SelectedContractKey.clear();
+    SelectedMemoKey.clear();
+    for (QLineEdit *e : ChampsLibre)
+        e->clear();
+    for (QComboBox *c : LibTableLibre)
+        c->setCurrentIndex(0);
+}
+
+void GesSocietes::EnableCompany(bool enabled)
+{
+    for (QLabel *l : Lbl_Soc)
+        l->setEnabled(enabled);
+    LibSoc->setEnabled(enabled);
+    for (QLabel *l : Lbl_Gene)
+        l->setEnabled(enabled);
+    for (QWidget *w : std::initializer_list<QWidget *>{GroupeSoc, AdrSoc, VilleSoc, AdrCompSoc, CpSoc, PaysSoc, TelSoc, FaxSoc,
+                                                       MobSoc, EtatSoc, LibSecteur, DetSecteur, LibZone, DetZone, WebSoc,
+                                                       MailSoc, SexeContact, NomContact, PrenomContact, CommentSoc})
+        w->setEnabled(enabled);
+    for (QFrame *f : TabFrames[1])
+        f->setEnabled(enabled);
+    for (QFrame *f : TabFrames[2])
+        f->setEnabled(enabled);
+    SSTab1->setEnabled(enabled);
+    Valider->setEnabled(enabled);
+}
+
+bool GesSocietes::NameCheck()
+{
+    if (General::NormalizeSqlText(LibSoc->text()) != QLatin1String("/"))
+        return true;
+    Msg::MsgBox(QStringLiteral("Vous devez renseigner un libellé pour votre ") + CompanyTerms[0], Msg::Ok | Msg::Exclamation,
+                QStringLiteral("Incomplet"));
+    return false;
+}
+
+void GesSocietes::FillFromRecord(const Clients::ClientRecord &r)
+{
+    NoIdSoc->setText(QString::number(r.number));
+    LibSoc->setText(r.libsoc);
+    GroupeSoc->setText(r.groupesoc);
+    SexeContact->setCurrentIndex(r.sexecont >= 0 && r.sexecont <= 2 ? int(r.sexecont) : 0);
+    NomContact->setText(r.nomcont);
+    PrenomContact->setText(r.prenomcont);
+    AdrSoc->setText(r.adrsoc);
+    AdrCompSoc->setText(r.adrcompsoc);
+    CpSoc->setText(r.cpsoc);
+    VilleSoc->setText(r.villesoc);
+    PaysSoc->setText(r.payssoc);
+    EtatSoc->setText(r.etatsoc);
+    TelSoc->setText(r.telsoc);
+    MobSoc->setText(r.mobsoc);
+    FaxSoc->setText(r.faxsoc);
+    MailSoc->setText(r.mailsoc);
+    WebSoc->setText(r.websoc);
+    CommentSoc->setPlainText(r.commentsoc);
+}
+
+void GesSocietes::FillRecord(Clients::ClientRecord &r) const
+{
+    r.libsoc = LibSoc->text();
+    r.groupesoc = GroupeSoc->text();
+    r.sexecont = SexeContact->currentIndex();
+    r.nomcont = NomContact->text();
+    r.prenomcont = PrenomContact->text();
+    r.adrsoc = AdrSoc->text();
+    r.adrcompsoc = AdrCompSoc->text();
+    r.cpsoc = CpSoc->text();
+    r.villesoc = VilleSoc->text();
+    r.payssoc = PaysSoc->text();
+    r.etatsoc = EtatSoc->text();
+    r.telsoc = TelSoc->text();
+    r.mobsoc = MobSoc->text();
+    r.faxsoc = FaxSoc->text();
+    r.mailsoc = MailSoc->text();
+    r.websoc = WebSoc->text();
+    r.commentsoc = CommentSoc->toPlainText();
+}
+
+QString GesSocietes::ClientName() const { return LibSoc->text(); }
+
+void GesSocietes::FocusFirstField()
+{
+    if (LibSoc->text().isEmpty())
+        LibSoc->setFocus();
+}
+
+void GesSocietes::ModificationLock() { LibSoc->setReadOnly(true); }
+
+void GesSocietes::ReportSaveFailure(const Clients::SaveResult &r)
+{
+    const EntityTermArray &w = CompanyTerms;
+    const QString update = QStringLiteral("Erreur lors de la mise à jour de ") + ArticleA(w) + w[0];
+    switch (r.failed) {
+    case Clients::SaveStep::Number: Msg::MsgBox(update, Msg::Ok | Msg::Critical, kErr); break;
+    case Clients::SaveStep::Exists:
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des codes ") + w[1], Msg::Ok | Msg::Critical, kErr);
+        break;
+    case Clients::SaveStep::ClientWrite:
+        // The statement's shape: its values stay out of the message.
+        Msg::MsgBox(r.statement.textSql(), Msg::Ok);
+        Msg::MsgBox(update, Msg::Ok | Msg::Critical, kErr);
+        break;
+    case Clients::SaveStep::FreeRead:
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des champs libres"), Msg::Ok | Msg::Critical, kErr);
+        break;
+    default: Msg::MsgBox(update, Msg::Ok | Msg::Critical, kErr); break;
+    }
+}

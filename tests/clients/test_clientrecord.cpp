@@ -1,0 +1,284 @@
+#include "tests/support/testsupport.h"
+#include "tests/support/testdb.h"
+#include "tests/clients/clientsfixture.h"
+#include "clients/clientrecord.h"
+#include "clients/freedefinitions.h"
+#include "core/clock.h"
+
+#include <QThread>
+#include <atomic>
+
+using namespace ClientsFixture;
+using Clients::ClientRecord;
+
+namespace {
+const Clients::Rights kAll = {true, true, true};
+const QDate kToday(2026, 12, 14);
+const QString kHostile = QStringLiteral("L'Ø Łódź \\n Ω 中文 \"x\"");
+
+ClientRecord company(const QString &name)
+{
+    ClientRecord r;
+    r.kind = Clients::CompanyKind;
+    r.libsoc = name;
+    r.groupesoc = QStringLiteral("Groupe ") + name;
+    r.nomcont = QStringLiteral("  Dupont  ");
+    r.mailsoc = QStringLiteral("a@b.fr");
+    r.commentsoc = QStringLiteral("ligne 1\nligne 2 ") + kHostile;
+    r.secteursoc = QStringLiteral("BTP");
+    r.noidzone = 3;
+    r.coulfond = -16777216;
+    r.cloture = 1;
+    r.nomico = QStringLiteral("logo.ico");
+    r.freeTexts[0] = kHostile;
+    r.freeCodes[2] = QStringLiteral("C3");
+    return r;
+}
+
+QString col(const QString &column, qint64 n, const QString &table = QStringLiteral("qx_societes"))
+{
+    Db::SqlStatement s(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where noidsoc = "));
+    s.integer(n);
+    return text(s);
+}
+
+bool addChild(const QString &table, qint64 client)
+{
+    return insertRow(table, {{QStringLiteral("noidsoc"), client}});
+}
+} // namespace
+
+class TestClientRecord : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PasswordHash::SetDefaultIterations(50); }
+    void cleanupTestCase() { QxTest::closeSharedDatabase(); }
+
+    void saveAndLoad_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void saveAndLoad()
+    {
+        QX_OPEN_BACKEND(true);
+        // The first client of an empty table is number 1; texts are trimmed, empty ones "/".
+        Clients::SaveResult r = Clients::Save(*SharedDatabase, company(kHostile), false, kAll, QStringLiteral("POSTE-Ø"), kToday);
+        QVERIFY(r.ok);
+        QCOMPARE(r.number, 1);
+        QCOMPARE(col("typesoc", 1), QStringLiteral("0"));
+        QCOMPARE(col("libsoc", 1), kHostile);
+        QCOMPARE(col("nomcont", 1), QStringLiteral("Dupont"));
+        QCOMPARE(col("prenomcont", 1), QStringLiteral("/"));
+        QCOMPARE(col("ordisaisie", 1), QStringLiteral("POSTE-Ø"));
+        QCOMPARE(col("dtsaisie", 1).left(10), QStringLiteral("2026-12-14"));
+        QCOMPARE(col("dtnaisscont", 1).left(10), QStringLiteral("1900-01-01"));
+        QCOMPARE(col("coulfond", 1), QStringLiteral("-16777216"));
+        QCOMPARE(col("ch1", 1, QStringLiteral("qx_libresoc")), kHostile);
+        QCOMPARE(col("tb1", 1, QStringLiteral("qx_libresoc")), QStringLiteral("/"));
+
+        ClientRecord back;
+        QCOMPARE(Clients::Load(*SharedDatabase, 1, &back), Clients::LoadOutcome::Done);
+        const ClientRecord sent = company(kHostile);
+        QCOMPARE(back.libsoc, sent.libsoc);
+        QCOMPARE(back.commentsoc, sent.commentsoc.trimmed());
+        QCOMPARE(back.prenomcont, QString());
+        QCOMPARE(back.noidzone, 3);
+        QCOMPARE(back.cloture, 1);
+        QCOMPARE(back.nomico, QStringLiteral("logo.ico"));
+        QVERIFY(back.hasFreeRow);
+        QCOMPARE(back.freeTexts[0], kHostile);
+        QCOMPARE(back.freeCodes[2], QStringLiteral("C3"));
+        QVERIFY(!back.birthday.isValid());
+
+        // Updating keeps the kind and the creation stamp, and a company's stored birth date.
+        QVERIFY(exec(Db::SqlStatement("update qx_societes set dtnaisscont = '1970-05-05 00:00:00' where noidsoc = 1")));
+        ClientRecord edit = back;
+        edit.libsoc = QStringLiteral("Nouveau nom");
+        edit.kind = Clients::CompanyKind;
+        r = Clients::Save(*SharedDatabase, edit, false, kAll, QStringLiteral("AUTRE"), kToday.addDays(1));
+        QVERIFY(r.ok);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_societes")), 1);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_libresoc")), 1);
+        QCOMPARE(col("libsoc", 1), QStringLiteral("Nouveau nom"));
+        QCOMPARE(col("ordisaisie", 1), QStringLiteral("POSTE-Ø"));
+        QCOMPARE(col("ordimodif", 1), QStringLiteral("AUTRE"));
+        QCOMPARE(col("dtmodif", 1).left(10), QStringLiteral("2026-12-15"));
+        QCOMPARE(col("dtnaisscont", 1).left(10), QStringLiteral("1970-05-05"));
+
+        // A person: typesoc 1, no group, the birthday; an update keeps a stored group.
+        ClientRecord p;
+        p.kind = Clients::PersonKind;
+        p.nomcont = QStringLiteral("Øre");
+        p.groupesoc = QStringLiteral("ignored");
+        p.birthday = QDate(1980, 2, 29);
+        r = Clients::Save(*SharedDatabase, p, false, kAll, QStringLiteral("P"), kToday);
+        QCOMPARE(r.number, 2);
+        QCOMPARE(col("typesoc", 2), QStringLiteral("1"));
+        QCOMPARE(col("groupesoc", 2), QStringLiteral("/"));
+        QCOMPARE(col("libsoc", 2), QStringLiteral("/"));
+        QCOMPARE(col("dtnaisscont", 2).left(10), QStringLiteral("1980-02-29"));
+        QVERIFY(exec(Db::SqlStatement("update qx_societes set groupesoc = 'G' where noidsoc = 2")));
+        p.number = 2;
+        p.birthday = QDate();
+        QVERIFY(Clients::Save(*SharedDatabase, p, false, kAll, QStringLiteral("P"), kToday).ok);
+        QCOMPARE(col("groupesoc", 2), QStringLiteral("G"));
+        QCOMPARE(col("dtnaisscont", 2).left(10), QStringLiteral("1900-01-01"));
+
+        // Stored "/" and nulls read as empty; a missing client says so.
+        QVERIFY(exec(Db::SqlStatement("update qx_societes set nomico = null, cloture = null, noidzone = null where noidsoc = 2")));
+        ClientRecord q;
+        QCOMPARE(Clients::Load(*SharedDatabase, 2, &q), Clients::LoadOutcome::Done);
+        QCOMPARE(q.nomico, QString());
+        QCOMPARE(q.cloture, 0);
+        QCOMPARE(q.noidzone, 0);
+        QCOMPARE(Clients::Load(*SharedDatabase, 99, &q), Clients::LoadOutcome::Missing);
+    }
+
+    void ensureOnlyAndFailures_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void ensureOnlyAndFailures()
+    {
+        QX_OPEN_BACKEND(true);
+        // ensureOnly on a new client: the client row alone.
+        Clients::SaveResult r = Clients::Save(*SharedDatabase, company(QStringLiteral("A")), true, kAll, QStringLiteral("P"), kToday);
+        QVERIFY(r.ok);
+        QCOMPARE(r.number, 1);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_libresoc")), 0);
+        // ensureOnly on a stored client writes nothing, whatever the window holds.
+        ClientRecord other = company(QStringLiteral("B"));
+        other.number = 1;
+        QVERIFY(Clients::Save(*SharedDatabase, other, true, kAll, QStringLiteral("P"), kToday).ok);
+        QCOMPARE(col("libsoc", 1), QStringLiteral("A"));
+        // The next full save updates it and inserts the free row.
+        QVERIFY(Clients::Save(*SharedDatabase, other, false, kAll, QStringLiteral("P"), kToday).ok);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_libresoc")), 1);
+
+        // Rights are checked in the save itself.
+        r = Clients::Save(*SharedDatabase, company(QStringLiteral("C")), false, {false, true, true}, QStringLiteral("P"), kToday);
+        QCOMPARE(r.failed, Clients::SaveStep::NoCreateRight);
+        r = Clients::Save(*SharedDatabase, other, false, {true, false, true}, QStringLiteral("P"), kToday);
+        QCOMPARE(r.failed, Clients::SaveStep::NoModifyRight);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_societes")), 1);
+
+        // A failed free-field step of a new client leaves nothing and no number behind.
+        QVERIFY(exec(Db::SqlStatement("drop table qx_libresoc")));
+        r = Clients::Save(*SharedDatabase, company(QStringLiteral("D")), false, kAll, QStringLiteral("P"), kToday);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.failed, Clients::SaveStep::FreeRead);
+        QCOMPARE(r.number, 0);
+        QCOMPARE(SharedDatabase->transactionDepth(), 0);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_societes")), 1);
+        // A client deleted elsewhere while its window was open comes back under its number.
+        QVERIFY(exec(Db::SqlStatement("delete from qx_societes")));
+        other.number = 1;
+        QVERIFY(Clients::Save(*SharedDatabase, other, true, {false, true, false}, QStringLiteral("P"), kToday).ok);
+        QCOMPARE(col("libsoc", 1), QStringLiteral("B"));
+    }
+
+    void eightWorkstationsNumber_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void eightWorkstationsNumber()
+    {
+        QX_OPEN_BACKEND(true);
+        constexpr int stations = 8, perStation = 6;
+        std::vector<std::unique_ptr<Db::Database>> dbs;
+        for (int i = 0; i < stations; ++i) {
+            dbs.push_back(QxTest::openSecondConnection());
+            QVERIFY(dbs.back());
+        }
+        std::atomic<int> failures {0};
+        QList<QThread *> threads;
+        for (int s = 0; s < stations; ++s)
+            threads << QThread::create([&, s] {
+                for (int i = 0; i < perStation; ++i) {
+                    ClientRecord r = company(QStringLiteral("Poste %1 n°%2 中").arg(s).arg(i));
+                    const Clients::SaveResult res = Clients::Save(*dbs[s], r, i % 2 == 1, kAll, QStringLiteral("POSTE%1").arg(s), kToday);
+                    if (!res.ok) {
+                        qWarning("station %d: step %d: %s", s, int(res.failed), qPrintable(res.error));
+                        ++failures;
+                    }
+                }
+            });
+        for (QThread *t : threads)
+            t->start();
+        for (QThread *t : threads) {
+            QVERIFY(t->wait(120000));
+            delete t;
+        }
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_societes")), stations * perStation);
+        QCOMPARE(count(Db::SqlStatement("select count(distinct noidsoc) from qx_societes")), stations * perStation);
+        QCOMPARE(count(Db::SqlStatement("select max(noidsoc) from qx_societes")), stations * perStation);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_libresoc")), stations * perStation / 2);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_societes where libsoc = 'Poste 3 n°4 中'")), 1);
+    }
+
+    void cascadeDelete_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void cascadeDelete()
+    {
+        QX_OPEN_BACKEND(true);
+        const QStringList children = {"qx_libresoc", "qx_ayants", "qx_contactsoc", "qx_contratsoc", "qx_memosoc",
+                                      "qx_donneesoc", "qx_documents", "qx_taches_clients", "histo_taches_clients"};
+        for (qint64 c : {5, 6}) {
+            QVERIFY(insertRow(QStringLiteral("qx_societes"), {{"noidsoc", c}, {"libsoc", "S"}}));
+            for (const QString &t : children)
+                QVERIFY(addChild(t, c));
+        }
+        QVERIFY(insertRow(QStringLiteral("qx_taches_desc"), {{"noid", 70}}));
+        auto total = [&](qint64 c) {
+            int n = 0;
+            for (const QString &t : children + QStringList{QStringLiteral("qx_societes")}) {
+                Db::SqlStatement s(QStringLiteral("select count(*) from ") + t + QStringLiteral(" where noidsoc = "));
+                n += qMax(0, count(s.integer(c))); // a dropped table counts nothing
+            }
+            return n;
+        };
+        // Another computer's lock refuses; this computer's own lock does not.
+        QVERIFY(insertRow(QStringLiteral("qx_verrou"), {{"typeverrou", 1}, {"noid", 5}, {"nomordi", "AUTRE"}}));
+        QCOMPARE(Clients::Delete(*SharedDatabase, 5, QStringLiteral("ICI")), Clients::DeleteOutcome::Locked);
+        QCOMPARE(total(5), 10);
+        QVERIFY(exec(Db::SqlStatement("update qx_verrou set nomordi = 'ici'")));
+        // A failing statement in the middle leaves every table as it was.
+        QVERIFY(exec(Db::SqlStatement("drop table qx_documents")));
+        QCOMPARE(Clients::Delete(*SharedDatabase, 5, QStringLiteral("ICI")), Clients::DeleteOutcome::Failed);
+        QCOMPARE(SharedDatabase->transactionDepth(), 0);
+        QCOMPARE(total(5) , 9);
+        QVERIFY(exec(Db::SqlStatement("create table qx_documents (noidsoc int)")));
+        QVERIFY(addChild(QStringLiteral("qx_documents"), 5));
+        QVERIFY(addChild(QStringLiteral("qx_documents"), 6));
+        QCOMPARE(Clients::Delete(*SharedDatabase, 5, QStringLiteral("ICI")), Clients::DeleteOutcome::Done);
+        QCOMPARE(total(5), 0);
+        QCOMPARE(total(6), 10);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_taches_desc where noid = 70")), 1);
+        QCOMPARE(Clients::Delete(*SharedDatabase, 0, QStringLiteral("ICI")), Clients::DeleteOutcome::Failed);
+    }
+
+    void freeDefinitions_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void freeDefinitions()
+    {
+        QX_OPEN_BACKEND(true);
+        QxTest::MsgRecorder rec;
+        FreeFieldsTitle = QStringLiteral("&Champs Libres");
+        for (int i = 0; i < 7; ++i) {
+            FreeFieldDefs[0][i] = QStringLiteral("Champs %1").arg(i + 1);
+            FreeFieldDefs[1][i] = QStringLiteral("1");
+        }
+        FreeFieldDefs[0][1] = QStringLiteral("N° d'ordre");
+        for (int i = 0; i < 4; ++i) {
+            FreeTableDefs[0][i] = QStringLiteral("Table %1").arg(i + 1);
+            FreeTableDefs[1][i] = QStringLiteral("1");
+        }
+        FreeDataTitle = QStringLiteral("&Données Libres");
+        // No row: one is made from memory, memory untouched.
+        QVERIFY(lecturesbase::ReadFreeFieldDefs());
+        QVERIFY(lecturesbase::ReadFreeDataDefs());
+        QCOMPARE(FreeFieldsTitle, QStringLiteral("&Champs Libres"));
+        QCOMPARE(text(Db::SqlStatement("select titre from qx_chlibres where typechlibre = 0")), QStringLiteral("Champs &Libre"));
+        QCOMPARE(text(Db::SqlStatement("select ch2 from qx_chlibres where typechlibre = 0")), QStringLiteral("N° d'ordre"));
+        QVERIFY(exec(Db::SqlStatement("update qx_chlibres set visch3 = 0, ch4 = '/', titre = '/'")));
+        QVERIFY(lecturesbase::ReadFreeFieldDefs());
+        QCOMPARE(FreeFieldsTitle, QStringLiteral("Champs &Libres"));
+        QCOMPARE(FreeFieldDefs[1][2], QStringLiteral("0"));
+        QCOMPARE(FreeFieldDefs[0][3], QString());
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_donneeslibres")), 1);
+        QCOMPARE(rec.count(), 0);
+    }
+};
+
+QX_TEST(TestClientRecord)
+#include "test_clientrecord.moc"
