@@ -647,7 +647,7 @@ void Principal::JeReviens()
         ApplyMenuRights(false);
         return;
     }
-    if (!lecturesbase::EnsureAdminUser() || !lecturesbase::EnsureAdminGroup()) {
+    if (!lecturesbase::EnsureAdministrators()) {
         ApplyMenuRights(false);
         return;
     }
