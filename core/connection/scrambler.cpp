@@ -155,8 +155,9 @@ bool StorableOrSay(const QString &text, const QString &field)
         return true;
     QString shown = bad;
     // An invisible character is named by its code.
-    if (!bad.at(0).isPrint() || bad.at(0).isSpace())
-        shown = QStringLiteral("U+%1").arg(bad.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QString());
+    const char32_t u = bad.toUcs4().value(0);
+    if (!QChar::isPrint(u) || QChar::isSpace(u))
+        shown = QStringLiteral("U+") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
     Msg::MsgBox(QStringLiteral("Le caractère « ") + shown + QStringLiteral(" » ne peut pas être enregistré dans ") + field
                     + QStringLiteral(" : utilisez une lettre de l'alphabet latin d'Europe occidentale."),
                 Msg::Ok | Msg::Exclamation, QStringLiteral("Caractère non permis"));

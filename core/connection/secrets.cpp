@@ -1,6 +1,7 @@
 #include "core/connection/secrets.h"
 #include "core/connection/registry.h"
 #include "core/connection/scrambler.h"
+#include "core/database.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -24,8 +25,10 @@ QString fileForm(const QString &value) { return Utf8Mark + Codage::EncodeBytes(v
 
 QString fromFileForm(const QString &stored)
 {
-    if (stored.startsWith(Utf8Mark))
-        return QString::fromUtf8(Codage::DecodeBytes(stored.mid(Utf8Mark.size())));
+    if (stored.startsWith(Utf8Mark)) {
+        const QByteArray bytes = Codage::DecodeBytes(stored.mid(Utf8Mark.size()));
+        return Db::textFromUtf8(bytes.constData(), bytes.size());
+    }
     return Codage::DecodeText(stored);
 }
 
