@@ -1,79 +1,72 @@
-// Several workstations against one database, each a process with its own name: record locks
-// taken and released in a loop on one record, new users saved with the same codes, new groups
-// saved, first change stamps written together on an empty table, and first starts together on
-// a database without administrator. Prints, in one run, what the users would have seen.
+// Many workstations on one database: task saves under contention, then saves killed at random
+// points. Run by hand (a test runs it at a small size):
 //
-//   bench_contention [--workstations N] [--seconds S] [--rounds R] [--dsn NAME] [file.db]
+//   ./build/bench_contention [--workstations N] [--saves M] [--kills K] [--seconds S] [--rounds R] [--server TEXT] [file.db]
+//   ./build/bench_contention --check [--server TEXT] file.db   (the checks alone, on a kept file)
 //
-// Without --dsn the database is a new SQLite file (or file.db, which is emptied of users,
-// groups, locks and stamps first). With --dsn a new database is made on that data source's
-// server and dropped at the end; the server account comes from the data source or from the
-// environment (QX_BENCH_USER, QX_BENCH_PASSWORD), never from the command line.
-// The last line sums it up for scripts: "SUMMARY key=value ...". Exit status 0 when no lock
-// had two holders, no user code was stored twice, no save failed, no error was shown and
-// the seeding made one administrator each time.
+// Each workstation is a process of this program with its own computer name. It saves M tasks,
+// new ones and changes of those it created, each with slices, resources, a client, a reminder
+// for some and a weekly rule for some, texts in several scripts. Every task's comment says what
+// the task holds (its creator, version and the number of its rows), so the database alone tells
+// whether a task is whole. The run prints saves per second with one and with N workstations,
+// then the lost saves, duplicate numbers, overwritten records, errors shown and broken tasks (all
+// must be 0); then K saves killed with SIGKILL, after which the database passes its integrity
+// check and every task is whole or absent, its snapshots included.
+//
+// --server: the ODBC connect text of a MariaDB or MySQL server (also read from the environment
+// variable QX_BENCH_SERVER, which keeps a password off the command line); the program creates a
+// database of its own there and drops it at the end. Without it, a new SQLite file (or file.db).
+// Then the record part (contention_records.h): for S seconds each (60; 0 leaves it out) the
+// workstations take and release the lock of one record, create users with the same codes and
+// create groups, and R times (5) write the first change stamp of an empty table together and
+// start together on a database without administrator. --saves 0 leaves the task part out.
+// The exit status is 0 when every count is 0.
 
-#include "core/clock.h"
+#include "core/connection/registry.h"
 #include "core/database.h"
 #include "core/helpers/locks.h"
-#include "core/helpers/passwordhash.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
-#include "shell/adminseed.h"
-#include "shell/users.h"
+#include "tasks/taskrecord.h"
+#include "bench/contention_records.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QElapsedTimer>
-#include <QMap>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
-struct Options {
-    int workstations = 8;
-    int seconds = 60;
-    int rounds = 5;
-    QString dsn;
-    QString database;   // server database (made by the parent)
-    QString file;       // SQLite file
-    QString worker;     // this process's workstation name (worker mode)
-    QString phase;      // worker: "work", "stamp" or "seed"
-    qint64 startAt = 0; // worker: epoch milliseconds at which to begin
-};
+const QString kScripts = QStringLiteral("Ø Ł Ω 中");
+const QStringList kWeeklyRule =
+    QStringLiteral("|08:00|12:00|0|1|0|1|1|1001000|0|1|0|111111111111|1|0|02/03/2026|30/06/2026").split(QLatin1Char('|'));
+const char *kConnectEnv = "QX_BENCH_CONNECT"; // handed to the workers: the text with the database
 
-QString braced(const QString &v) { return QLatin1Char('{') + QString(v).replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}'); }
-
-QString connectText(const Options &o, bool withDatabase)
+void line(const QString &text)
 {
-    QString text = QStringLiteral("DSN=") + braced(o.dsn) + QLatin1Char(';');
-    if (!qEnvironmentVariableIsEmpty("QX_BENCH_USER"))
-        text += QStringLiteral("UID=") + braced(qEnvironmentVariable("QX_BENCH_USER")) + QLatin1Char(';');
-    if (!qEnvironmentVariableIsEmpty("QX_BENCH_PASSWORD"))
-        text += QStringLiteral("PWD=") + braced(qEnvironmentVariable("QX_BENCH_PASSWORD")) + QLatin1Char(';');
-    if (withDatabase)
-        text += QStringLiteral("DATABASE=") + braced(o.database) + QLatin1Char(';');
-    return text;
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
 }
 
-// Opens the database into SharedDatabase with the per-connection values set.
-bool openShared(const Options &o, bool create)
+bool openDatabase(const QString &file, const QString &connect, bool create)
 {
     Db::DbError err;
-    if (o.dsn.isEmpty()) {
-        SharedDatabase = Db::openSqliteFile(o.file, QString(), create, &err);
+    if (connect.isEmpty()) {
+        SharedDatabase = Db::openSqliteFile(file, QString(), create, &err);
         IsAccessDatabase = true;
         IsMySqlDatabase = false;
         DatabaseKind = Db::BackendKind::SqliteFile;
-        AccessDatabasePath = o.file;
     } else {
-        SharedDatabase = Db::openOdbc(connectText(o, true), &err);
+        SharedDatabase = Db::openOdbc(connect, &err);
         IsAccessDatabase = false;
         IsMySqlDatabase = true;
         DatabaseKind = Db::BackendKind::MySql;
@@ -82,426 +75,512 @@ bool openShared(const Options &o, bool create)
         std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(err.description));
         return false;
     }
+    DateDelimiter = QStringLiteral("'");
+    WriteDateFormat = QueryDateFormat = QStringLiteral("yyyy-mm-dd");
     DatabaseReady = true;
     return true;
 }
 
-qint64 now() { return QDateTime::currentMSecsSinceEpoch(); }
+// --- What a task holds, written into its comment ------------------------------------------------
 
-void waitUntil(qint64 at)
-{
-    const qint64 left = at - now();
-    if (left > 0)
-        QThread::msleep(static_cast<unsigned long>(left));
-}
-
-// --- Worker ------------------------------------------------------------------------------
-
-// What a worker saw of one kind of work.
-struct Tally {
-    qint64 operations = 0;
-    qint64 granted = 0;   // lock taken, user or group saved
-    qint64 refused = 0;   // the answer a user expects under contention: busy record, existing code
-    qint64 errors = 0;    // any other message shown
-    qint64 doubles = 0;   // a lock seen with two holders
-    qint64 failedSaves = 0;
-    qint64 longestMs = 0;
-    QString firstError;
+struct Shape {
+    int creator = 0, serial = 0, version = 1, slices = 1, resources = 1, recipients = 0, periodic = 0;
+    QString comment() const
+    {
+        return QStringLiteral("W%1 #%2 v%3 n=%4 r=%5 a=%6 p=%7 ").arg(creator).arg(serial).arg(version).arg(slices).arg(resources)
+                   .arg(recipients).arg(periodic)
+            + kScripts;
+    }
+    static bool parse(const QString &text, Shape &s)
+    {
+        static const QRegularExpression re(QStringLiteral("^W(\\d+) #(\\d+) v(\\d+) n=(\\d+) r=(\\d+) a=(\\d+) p=(\\d+) (.*)$"));
+        const auto m = re.match(text);
+        if (!m.hasMatch() || m.captured(8) != kScripts)
+            return false;
+        s = {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
+             m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt()};
+        return true;
+    }
 };
 
-// Messages the user would have seen, sorted into expected answers and errors.
-struct Screen {
-    QStringList expected;
-    QStringList shown;
-    void install()
-    {
-        Msg::setAnswerer([this](const Msg::Message &m) {
-            shown << m.text;
-            return Msg::ResOk;
-        });
+Tasks::TaskRecord recordOf(const Shape &s)
+{
+    Tasks::TaskRecord r;
+    r.noidtache = 1 + s.serial % 4;
+    r.commentaire = s.comment();
+    r.commenteffect = s.version > 1 ? QStringLiteral("modifiée ") + kScripts : QString();
+    const QDate day = QDate(2026, 3, 2).addDays((s.creator * 7 + s.serial) % 60);
+    for (int i = 0; i < s.slices; ++i) {
+        const QDateTime start(day.addDays(i), QTime(8 + s.version % 4, 0));
+        r.slices << Tasks::TaskSlice{start, start.addSecs(3 * 3600 + 30 * 60), 0, 3.5};
     }
-    // Moves what was shown into the tally; true when it was only expected answers.
-    bool settle(Tally &t)
-    {
-        bool onlyExpected = true;
-        for (const QString &text : shown) {
-            bool ok = false;
-            for (const QString &e : expected)
-                ok = ok || text.contains(e);
-            if (ok) {
-                ++t.refused;
-            } else {
-                ++t.errors;
-                onlyExpected = false;
-                if (t.firstError.isEmpty())
-                    t.firstError = text;
+    for (int i = 0; i < s.resources; ++i)
+        r.resources << 1 + (s.creator + i * 3) % 40;
+    r.clients << 100 + s.creator;
+    if (s.recipients > 0) {
+        r.reminder.active = true;
+        r.reminder.leadMinutes = 15;
+        r.reminder.comment = QStringLiteral("Rappel ") + kScripts;
+        r.reminder.recipients = QStringList{QStringLiteral("martin"), QStringLiteral("zoé"), QStringLiteral("anaïs")}.mid(0, s.recipients);
+    }
+    if (s.periodic) {
+        r.rule.DetPeriode = kWeeklyRule;
+        r.rule.YaUnePeriode = true;
+        r.rule.HasPeriodicity = true;
+    }
+    return r;
+}
+
+// --- A workstation ------------------------------------------------------------------------------
+
+// Saves count tasks (forever when count < 0), printing each one once it is committed:
+// "N number serial" for a new task, "C number version" for a change, "F serial" for a failed
+// save, "E text" for each message shown, "T milliseconds" at the end.
+int worker(int id, int count, const QString &file)
+{
+    if (!openDatabase(file, qEnvironmentVariable(kConnectEnv), false))
+        return 2;
+    ComputerName = QStringLiteral("POSTE-%1").arg(id);
+    CurrentUserCode = QStringLiteral("poste%1").arg(id);
+    Msg::setAnswerer([](const Msg::Message &m) {
+        line(QStringLiteral("E ") + QString(m.text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        return Msg::ResOk;
+    });
+    QRandomGenerator rnd(quint32(id * 7919 + QCoreApplication::applicationPid()));
+    QVector<QPair<qint64, Shape>> mine;
+    line(QStringLiteral("R"));
+    QElapsedTimer t;
+    t.start();
+    for (int k = 0; count < 0 || k < count; ++k) {
+        const bool change = !mine.isEmpty() && k % 3 == 2;
+        if (change) {
+            auto &[number, shape] = mine[int(rnd.bounded(mine.size()))];
+            Tasks::TaskRecord stored;
+            Shape read;
+            if (Tasks::LoadTask(number, stored) != Tasks::LoadResult::Loaded || !Shape::parse(stored.commentaire, read)
+                || read.creator != shape.creator || read.serial != shape.serial || read.version != shape.version) {
+                line(QStringLiteral("O %1").arg(number));
+                continue;
             }
-        }
-        shown.clear();
-        return onlyExpected;
-    }
-};
-
-void printTally(const QString &kind, const Tally &t)
-{
-    QString first = t.firstError;
-    first.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::printf("R kind=%s ops=%lld granted=%lld refused=%lld errors=%lld doubles=%lld failed=%lld longest=%lld first=%s\n",
-                qPrintable(kind), t.operations, t.granted, t.refused, t.errors, t.doubles, t.failedSaves, t.longestMs,
-                qPrintable(first));
-    std::fflush(stdout);
-}
-
-void lockWork(qint64 until, Screen &screen)
-{
-    Tally t;
-    screen.expected = {lecturesbase::busyMessage(0)};
-    Db::Database &db = *SharedDatabase;
-    while (now() < until) {
-        QElapsedTimer clock;
-        clock.start();
-        const bool taken = lecturesbase::TakeLock(0, 1);
-        t.longestMs = std::max(t.longestMs, clock.elapsed());
-        ++t.operations;
-        screen.settle(t);
-        if (!taken)
-            continue;
-        ++t.granted;
-        Db::Recordset rs;
-        if (db.query(Db::SqlStatement("select count(distinct nomordi) from qx_verrou where typeverrou = 0 and noid = 1"), rs)) {
-            rs.moveFirst();
-            if (rs.toInt(0) > 1)
-                ++t.doubles;
+            Shape next = shape;
+            ++next.version;
+            next.slices = 1 + (next.version + k) % 3;
+            next.resources = 1 + k % 2;
+            next.recipients = k % 4 == 0 ? 0 : 1 + k % 3;
+            Tasks::TaskRecord r = recordOf(next);
+            r.noid = number;
+            r.noidper = stored.noidper;
+            r.rule = stored.rule; // the rule as loaded, saved again
+            if (!Tasks::SaveTask(r)) {
+                line(QStringLiteral("F %1").arg(k));
+                continue;
+            }
+            shape = next;
+            line(QStringLiteral("C %1 %2").arg(number).arg(next.version));
         } else {
-            db.clearError();
-        }
-        QThread::usleep(QRandomGenerator::global()->bounded(2000));
-        clock.restart();
-        lecturesbase::ReleaseLocks(0);
-        t.longestMs = std::max(t.longestMs, clock.elapsed());
-        screen.settle(t);
-    }
-    printTally(QStringLiteral("locks"), t);
-}
-
-void userWork(qint64 until, Screen &screen)
-{
-    Tally t;
-    screen.expected = {QStringLiteral(" existe déjà")};
-    // Every workstation creates the same codes in the same order: most saves meet a code
-    // that another one has just stored.
-    for (int i = 0; now() < until; ++i) {
-        Users::UserEdit edit;
-        edit.code = QStringLiteral("u%1").arg(i);
-        edit.label = QStringLiteral("Utilisateur Ø %1 de %2").arg(i).arg(ComputerName);
-        edit.creating = true;
-        edit.setPassword = true;
-        edit.password = QStringLiteral("zażółć");
-        edit.groups = {1};
-        QElapsedTimer clock;
-        clock.start();
-        const bool saved = Users::SaveUser(edit);
-        t.longestMs = std::max(t.longestMs, clock.elapsed());
-        ++t.operations;
-        if (saved)
-            ++t.granted;
-        if (!screen.settle(t))
-            ++t.failedSaves;
-    }
-    printTally(QStringLiteral("users"), t);
-}
-
-void groupWork(qint64 until)
-{
-    Tally t;
-    QList<Groups::RightRow> rights;
-    for (const QString &code : Groups::EditorCodes())
-        rights.append({code, true, true, false});
-    for (int i = 0; now() < until; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 number = -1;
-        const Groups::Result r = Groups::SaveGroup(*SharedDatabase, -1, QStringLiteral("Équipe %1 %2").arg(ComputerName).arg(i), rights, &number);
-        t.longestMs = std::max(t.longestMs, clock.elapsed());
-        ++t.operations;
-        if (r == Groups::Result::Ok) {
-            ++t.granted;
-        } else {
-            // The group window shows a message for each of these.
-            ++t.failedSaves;
-            ++t.errors;
-            if (t.firstError.isEmpty())
-                t.firstError = r == Groups::Result::ReadFailed ? QStringLiteral("Erreur lors de la lecture des groupes")
-                                                               : QStringLiteral("Erreur lors de la mise à jour");
+            Shape s;
+            s.creator = id;
+            s.serial = k;
+            s.slices = 1 + k % 3;
+            s.resources = 1 + (k / 3) % 2;
+            s.recipients = k % 2 == 0 ? 0 : 1 + (k / 2) % 3;
+            s.periodic = k % 7 == 3 ? 1 : 0;
+            Tasks::TaskRecord r = recordOf(s);
+            if (!Tasks::SaveTask(r)) {
+                line(QStringLiteral("F %1").arg(k));
+                continue;
+            }
+            mine.append({r.noid, s});
+            line(QStringLiteral("N %1 %2").arg(r.noid).arg(k));
         }
     }
-    printTally(QStringLiteral("groups"), t);
-}
-
-int runWorker(const Options &o)
-{
-    PasswordHash::SetDefaultIterations(1); // the saves are measured, not the hashing
-    if (!openShared(o, false))
-        return 1;
-    ComputerName = o.worker;
-    Screen screen;
-    screen.install();
-    if (o.phase == QLatin1String("work")) {
-        const qint64 span = qint64(o.seconds) * 1000;
-        waitUntil(o.startAt);
-        lockWork(o.startAt + span, screen);
-        waitUntil(o.startAt + span);
-        userWork(o.startAt + 2 * span, screen);
-        waitUntil(o.startAt + 2 * span);
-        groupWork(o.startAt + 3 * span);
-    } else if (o.phase == QLatin1String("stamp")) {
-        Tally t;
-        waitUntil(o.startAt);
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            // Half of them find the table empty when they read it, the others when they write.
-            const bool ok = (i == 0 && o.worker.endsWith(QLatin1Char('1'))) ? lecturesbase::ReadChangeStamp()
-                                                                             : lecturesbase::WriteChangeStamp();
-            t.longestMs = std::max(t.longestMs, clock.elapsed());
-            ++t.operations;
-            t.granted += ok ? 1 : 0;
-            screen.settle(t);
-        }
-        printTally(QStringLiteral("stamps"), t);
-    } else if (o.phase == QLatin1String("seed")) {
-        Tally t;
-        waitUntil(o.startAt);
-        QElapsedTimer clock;
-        clock.start();
-        t.granted = lecturesbase::EnsureAdministrators() ? 1 : 0;
-        t.longestMs = clock.elapsed();
-        t.operations = 1;
-        screen.settle(t);
-        printTally(QStringLiteral("seed"), t);
-    }
-    SharedDatabase.reset();
+    line(QStringLiteral("T %1").arg(t.elapsed()));
     return 0;
 }
 
-// --- Parent ------------------------------------------------------------------------------
-
-struct Sum {
-    QMap<QString, Tally> byKind;
-    void add(const QString &line)
-    {
-        if (!line.startsWith(QLatin1String("R ")))
-            return;
-        QMap<QString, QString> v;
-        const int firstAt = line.indexOf(QLatin1String(" first="));
-        const QString head = firstAt < 0 ? line : line.left(firstAt);
-        for (const QString &part : head.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const int eq = part.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                v[part.left(eq)] = part.mid(eq + 1);
-        }
-        Tally &t = byKind[v.value(QStringLiteral("kind"))];
-        t.operations += v.value(QStringLiteral("ops")).toLongLong();
-        t.granted += v.value(QStringLiteral("granted")).toLongLong();
-        t.refused += v.value(QStringLiteral("refused")).toLongLong();
-        t.errors += v.value(QStringLiteral("errors")).toLongLong();
-        t.doubles += v.value(QStringLiteral("doubles")).toLongLong();
-        t.failedSaves += v.value(QStringLiteral("failed")).toLongLong();
-        t.longestMs = std::max(t.longestMs, v.value(QStringLiteral("longest")).toLongLong());
-        const QString first = firstAt < 0 ? QString() : line.mid(firstAt + 7).trimmed();
-        if (t.firstError.isEmpty() && !first.isEmpty())
-            t.firstError = first;
-    }
-};
-
-// Starts the workstations, waits for them all and adds up what they printed. False when one
-// of them could not run.
-bool runWorkstations(const Options &o, const QString &phase, qint64 startAt, qint64 timeoutMs, Sum &sum)
-{
-    QList<QProcess *> procs;
-    for (int i = 1; i <= o.workstations; ++i) {
-        auto *p = new QProcess;
-        QStringList args = {QStringLiteral("--worker"), QStringLiteral("WS-%1").arg(i), QStringLiteral("--phase"), phase,
-                            QStringLiteral("--start-at"), QString::number(startAt), QStringLiteral("--seconds"),
-                            QString::number(o.seconds)};
-        if (o.dsn.isEmpty())
-            args << o.file;
-        else
-            args << QStringLiteral("--dsn") << o.dsn << QStringLiteral("--database") << o.database;
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(), args);
-        procs << p;
-    }
-    bool ok = true;
-    for (QProcess *p : procs) {
-        if (!p->waitForFinished(int(timeoutMs)) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
-            std::fprintf(stderr, "a workstation did not finish its work\n");
-            p->kill();
-            p->waitForFinished(2000);
-            ok = false;
-        }
-        for (const QString &line : QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n')))
-            sum.add(line.trimmed());
-        delete p;
-    }
-    return ok;
-}
+// --- The checks ---------------------------------------------------------------------------------
 
 qint64 scalar(const QString &sql)
 {
     Db::Recordset rs;
     if (!SharedDatabase->query(Db::SqlStatement(sql), rs)) {
-        std::fprintf(stderr, "read failed: %s\n", qPrintable(SharedDatabase->lastError().description));
+        std::fprintf(stderr, "read failed: %s: %s\n", qPrintable(sql), qPrintable(SharedDatabase->lastError().description));
         SharedDatabase->clearError();
         return -1;
     }
     rs.moveFirst();
-    return rs.toInt(0);
+    return rs.eof() ? 0 : rs.toInt(0);
 }
 
-bool exec(const QString &sql)
+// number -> count of rows of table for that number (column key).
+QHash<qint64, int> countsBy(const QString &table, const QString &key, const QString &where = QString())
 {
-    if (SharedDatabase->execute(Db::SqlStatement(sql)))
-        return true;
-    std::fprintf(stderr, "statement failed: %s\n", qPrintable(SharedDatabase->lastError().description));
-    SharedDatabase->clearError();
-    return false;
+    QHash<qint64, int> out;
+    Db::Recordset rs;
+    SharedDatabase->query(Db::SqlStatement(QStringLiteral("select ") + key + QStringLiteral(", count(*) from ") + table + where
+                                           + QStringLiteral(" group by ") + key), rs);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        out.insert(rs.toInt(0), int(rs.toInt(1)));
+    return out;
 }
 
-bool emptyTables()
+struct Check {
+    int broken = 0;        // a task that is not whole: rows, reminder, rule or snapshots
+    int orphans = 0;       // rows of a task number with no task row
+    int duplicates = 0;    // numbers held by two task rows
+    int unreadable = 0;    // comments that do not read back as written
+    QHash<qint64, Shape> tasks;
+    QStringList samples;
+    void fault(int &counter, const QString &what)
+    {
+        ++counter;
+        if (samples.size() < 8)
+            samples << what;
+    }
+};
+
+// Every task of the database whole: its rows, reminder, rule and snapshots match its comment;
+// no row of a missing task; no number twice.
+Check checkDatabase()
 {
-    for (const char *table : {"qx_verrou", "qx_refresh", "qx_utilgroupe", "qx_utilisateurs", "qx_autgroupe", "qx_groupes"})
-        if (!exec(QStringLiteral("delete from ") + QLatin1String(table)))
+    Check c;
+    c.duplicates = int(scalar(QStringLiteral("select count(*) from (select noid from qx_taches_desc group by noid having count(*) > 1) d")));
+    Db::Recordset rs;
+    SharedDatabase->query(Db::SqlStatement(QStringLiteral("select noid, commentaire, noalerte, noidper from qx_taches_desc")), rs);
+    const auto slices = countsBy(QStringLiteral("qx_taches_dates"), QStringLiteral("noid"));
+    const auto resources = countsBy(QStringLiteral("qx_taches_ressources"), QStringLiteral("noid"));
+    const auto clients = countsBy(QStringLiteral("qx_taches_clients"), QStringLiteral("noid"));
+    const auto reminders = countsBy(QStringLiteral("qx_alertes"), QStringLiteral("noid"), QStringLiteral(" where typealerte = 'TACHE'"));
+    const auto rules = countsBy(QStringLiteral("qx_periode"), QStringLiteral("noid"));
+    const auto creations = countsBy(QStringLiteral("histo_taches_desc"), QStringLiteral("noid"), QStringLiteral(" where typehisto = 1"));
+    const auto changes = countsBy(QStringLiteral("histo_taches_desc"), QStringLiteral("noid"), QStringLiteral(" where typehisto = 0"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const qint64 n = rs.toInt(0);
+        Shape s;
+        if (!Shape::parse(rs.text(1), s)) {
+            c.fault(c.unreadable, QStringLiteral("task %1 reads \"%2\"").arg(n).arg(rs.text(1)));
+            continue;
+        }
+        c.tasks.insert(n, s);
+        const bool whole = slices.value(n) == s.slices && resources.value(n) == s.resources && clients.value(n) == 1
+            && reminders.value(n) == s.recipients && rs.toInt(2) == (s.recipients ? n : 0) && rules.value(n) == s.periodic
+            && rs.toInt(3) == (s.periodic ? n : 0) && creations.value(n) == 1 && changes.value(n) == s.version - 1;
+        if (!whole)
+            c.fault(c.broken, QStringLiteral("task %1 (%2): %3 slices, %4 resources, %5 reminders, %6 rules, %7 + %8 snapshots")
+                                  .arg(n).arg(rs.text(1)).arg(slices.value(n)).arg(resources.value(n)).arg(reminders.value(n))
+                                  .arg(rules.value(n)).arg(creations.value(n)).arg(changes.value(n)));
+    }
+    auto orphansOf = [&](const QHash<qint64, int> &rows, const QString &table) {
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            if (!c.tasks.contains(it.key()))
+                c.fault(c.orphans, QStringLiteral("%1 rows of missing task %2 in %3").arg(it.value()).arg(it.key()).arg(table));
+    };
+    orphansOf(slices, QStringLiteral("qx_taches_dates"));
+    orphansOf(resources, QStringLiteral("qx_taches_ressources"));
+    orphansOf(clients, QStringLiteral("qx_taches_clients"));
+    orphansOf(reminders, QStringLiteral("qx_alertes"));
+    orphansOf(rules, QStringLiteral("qx_periode"));
+    orphansOf(creations, QStringLiteral("histo_taches_desc"));
+    orphansOf(changes, QStringLiteral("histo_taches_desc"));
+    // Each snapshot holds the slices that its copy of the comment names.
+    Db::Recordset h;
+    SharedDatabase->query(Db::SqlStatement(QStringLiteral("select d.nomordi, d.nohisto, d.commentaire, (select count(*) from histo_taches_dates t "
+                                                          "where t.nomordi = d.nomordi and t.nohisto = d.nohisto) from histo_taches_desc d")), h);
+    for (h.moveFirst(); !h.eof(); h.moveNext()) {
+        Shape s;
+        if (!Shape::parse(h.text(2), s) || h.toInt(3) != s.slices)
+            c.fault(c.broken, QStringLiteral("snapshot %1 of %2: %3 slices for \"%4\"").arg(h.text(1), h.text(0)).arg(h.toInt(3)).arg(h.text(2)));
+    }
+    return c;
+}
+
+bool integrityOk()
+{
+    Db::Recordset rs;
+    if (SharedDatabase->kind() == Db::BackendKind::SqliteFile) {
+        if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("pragma integrity_check")), rs))
+            return false;
+        rs.moveFirst();
+        return rs.recordCount() == 1 && rs.text(0) == QLatin1String("ok");
+    }
+    const QStringList tables{"qx_taches_desc", "qx_taches_dates", "qx_taches_ressources", "qx_taches_clients", "qx_alertes",
+                             "qx_periode", "histo_taches_desc", "histo_taches_dates", "histo_taches_ressources",
+                             "histo_taches_clients", "histo_alertes", "histo_periode"};
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("check table ") + tables.join(QStringLiteral(", "))), rs))
+        return false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (rs.text(2) == QLatin1String("error") || (rs.text(2) == QLatin1String("status") && rs.text(3) != QLatin1String("OK")))
             return false;
     return true;
 }
 
-int runParent(Options o)
+// --- The runs -----------------------------------------------------------------------------------
+
+struct Reported {
+    QHash<qint64, QPair<int, int>> created; // number -> (workstation, serial)
+    QHash<qint64, int> lastVersion;         // number -> last version reported
+    int duplicateNumbers = 0, failed = 0, messages = 0, overwritten = 0, saves = 0;
+    qint64 slowestMs = 0;
+    QStringList messageSamples;
+
+    void take(int id, const QByteArray &out)
+    {
+        for (const QByteArray &raw : out.split('\n')) {
+            const QString l = QString::fromUtf8(raw);
+            const QStringList f = l.split(QLatin1Char(' '));
+            if (l.startsWith(QLatin1String("N ")) && f.size() == 3) {
+                const qint64 n = f[1].toLongLong();
+                if (created.contains(n))
+                    ++duplicateNumbers;
+                created.insert(n, {id, f[2].toInt()});
+                lastVersion.insert(n, 1);
+                ++saves;
+            } else if (l.startsWith(QLatin1String("C ")) && f.size() == 3) {
+                lastVersion.insert(f[1].toLongLong(), f[2].toInt());
+                ++saves;
+            } else if (l.startsWith(QLatin1String("F "))) {
+                ++failed;
+            } else if (l.startsWith(QLatin1String("O "))) {
+                ++overwritten;
+            } else if (l.startsWith(QLatin1String("E "))) {
+                ++messages;
+                if (messageSamples.size() < 5)
+                    messageSamples << l.mid(2);
+            } else if (l.startsWith(QLatin1String("T "))) {
+                slowestMs = std::max(slowestMs, f.value(1).toLongLong());
+            }
+        }
+    }
+};
+
+QProcess *startWorker(int id, int saves, const QString &file)
 {
-    QTemporaryDir dir;
-    std::unique_ptr<Db::Database> server;
-    if (o.dsn.isEmpty()) {
-        if (o.file.isEmpty())
-            o.file = dir.path() + QStringLiteral("/contention.db");
-    } else {
+    auto *p = new QProcess;
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--worker"), QString::number(id), QStringLiteral("--saves"), QString::number(saves), file});
+    return p;
+}
+
+// N workstations saving M tasks each at once; false when a worker could not run.
+bool contention(int workstations, int saves, const QString &file, Reported &rep, double &seconds)
+{
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < workstations; ++i)
+        procs.emplace_back(startWorker(i + 1 + workstations * 100, saves, file));
+    QElapsedTimer t;
+    t.start();
+    bool ok = true;
+    for (size_t i = 0; i < procs.size(); ++i) {
+        QProcess &p = *procs[i];
+        p.waitForFinished(-1);
+        ok = ok && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        rep.take(int(i + 1 + workstations * 100), p.readAllStandardOutput());
+    }
+    seconds = t.elapsed() / 1000.0;
+    return ok;
+}
+
+// A workstation saving without end, killed after a random wait once it is ready.
+bool killRound(int round, const QString &file, Reported &rep)
+{
+    const int id = 900 + round % 8;
+    std::unique_ptr<QProcess> p(startWorker(id, -1, file));
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains("R\n") && t.elapsed() < 30000 && p->state() != QProcess::NotRunning) {
+        p->waitForReadyRead(100);
+        out += p->readAllStandardOutput();
+    }
+    if (!out.contains("R\n"))
+        return false;
+    QThread::usleep(QRandomGenerator::global()->bounded(2000u, 120000u));
+    p->kill(); // SIGKILL
+    p->waitForFinished(-1);
+    out += p->readAllStandardOutput();
+    // Only what the killed process said it had committed counts; its last save may or may
+    // not be there.
+    rep.take(id, out);
+    return true;
+}
+
+// What a workstation said it committed is in the database, under its own creator.
+void compare(const Reported &rep, const Check &c, int &lost, int &overwritten, bool killed)
+{
+    for (auto it = rep.created.cbegin(); it != rep.created.cend(); ++it) {
+        const auto s = c.tasks.find(it.key());
+        if (s == c.tasks.cend()) {
+            ++lost;
+            continue;
+        }
+        if (s->creator != it.value().first || s->serial != it.value().second)
+            ++overwritten;
+        const int v = rep.lastVersion.value(it.key());
+        // A killed workstation may have committed one change it had no time to report.
+        if (s->version < v || (s->version > v && !(killed && s->version == v + 1)))
+            ++lost;
+    }
+}
+
+int taskPart(int workstations, int saves, int kills, const QString &file, qint64 before, int &status);
+
+int parent(int workstations, int saves, int kills, int seconds, int rounds, QString file, QString server)
+{
+    QTemporaryDir tmp;
+    // The workers' settings: a deep history, so that every snapshot of the run stays.
+    qputenv("XDG_CONFIG_HOME", tmp.filePath(QStringLiteral("config")).toUtf8());
+    Module1::WriteRegistryValue(QStringLiteral("Planning"), QStringLiteral("NbHisto"), QStringLiteral("32767"));
+    std::unique_ptr<Db::Database> admin;
+    QString dbName;
+    if (!server.isEmpty()) {
         Db::DbError err;
-        server = Db::openOdbc(connectText(o, false), &err);
-        if (!server) {
-            std::fprintf(stderr, "cannot reach the data source: %s\n", qPrintable(err.description));
-            return 1;
+        admin = Db::openOdbc(server, &err);
+        if (!admin) {
+            std::fprintf(stderr, "cannot reach the server: %s\n", qPrintable(err.description));
+            return 2;
         }
-        o.database = QStringLiteral("qxbench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        if (!server->execute(QStringLiteral("create database `") + o.database + QStringLiteral("` character set utf8mb4 collate utf8mb4_general_ci"))) {
-            std::fprintf(stderr, "cannot create a database: %s\n", qPrintable(server->lastError().description));
-            return 1;
+        dbName = QStringLiteral("qxc_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        if (!admin->execute(QStringLiteral("create database `") + dbName + QStringLiteral("` character set utf8mb4 collate utf8mb4_general_ci"))) {
+            std::fprintf(stderr, "cannot create a database: %s\n", qPrintable(admin->lastError().description));
+            return 2;
         }
+        const QString connect = server + (server.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";")) + QStringLiteral("DATABASE=")
+            + dbName + QLatin1Char(';');
+        qputenv(kConnectEnv, connect.toUtf8());
+    } else if (file.isEmpty()) {
+        file = tmp.filePath(QStringLiteral("contention.db"));
     }
     auto dropDatabase = [&]() {
         SharedDatabase.reset();
-        if (server)
-            server->execute(QStringLiteral("drop database if exists `") + o.database + QLatin1Char('`'));
+        if (admin)
+            admin->execute(QStringLiteral("drop database if exists `") + dbName + QLatin1Char('`'));
     };
-    Msg::setAnswerer([](const Msg::Message &m) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
-        return Msg::ResOk;
-    });
-    if (!openShared(o, true) || !Connection::CreateOrUpgradeSchema() || !emptyTables()) {
+    if (!openDatabase(file, qEnvironmentVariable(kConnectEnv), true) || !Connection::CreateOrUpgradeSchema()) {
+        std::fprintf(stderr, "schema failed\n");
         dropDatabase();
-        return 1;
+        return 2;
     }
-    const QString where = o.dsn.isEmpty() ? QStringLiteral("SQLite file") : QStringLiteral("data source ") + o.dsn;
-    std::printf("%d workstations on one database (%s), %d s of each kind of work, %d rounds of first stamps and first starts\n",
-                o.workstations, qPrintable(where), o.seconds, o.rounds);
+    // As the first start of a workstation does: the change stamp row exists before the boards poll it.
+    lecturesbase::ReadChangeStamp();
+    const qint64 before = scalar(QStringLiteral("select count(*) from qx_taches_desc"));
+    std::printf("%s, %d workstations x %d task saves, %d kills\n", server.isEmpty() ? "SQLite file" : "MariaDB server", workstations,
+                saves, kills);
+
+    int status = 0;
+    if (saves > 0 && taskPart(workstations, saves, kills, file, before, status) != 0) {
+        dropDatabase();
+        return 2;
+    }
+    if (seconds > 0) {
+        RecordContention::Options ro;
+        ro.workstations = workstations;
+        ro.seconds = seconds;
+        ro.rounds = rounds;
+        ro.file = file;
+        ro.connect = qEnvironmentVariable(kConnectEnv);
+        if (!RecordContention::run(ro))
+            status = 1;
+    }
     std::fflush(stdout);
-
-    bool ran = true;
-    Sum sum;
-    const qint64 workTimeout = qint64(o.seconds) * 3000 + 120000;
-    ran = runWorkstations(o, QStringLiteral("work"), now() + 1500, workTimeout, sum) && ran;
-    const qint64 duplicateCodes = scalar(QStringLiteral("select count(*) from (select codeutil from qx_utilisateurs group by codeutil having count(*) > 1) d"));
-    const qint64 duplicateGroups = scalar(QStringLiteral("select count(*) from (select nogroupe from qx_groupes group by nogroupe having count(*) > 1) d"));
-    const qint64 locksLeft = scalar(QStringLiteral("select count(*) from qx_verrou"));
-
-    qint64 stampRowsOff = 0, extraSeeds = 0;
-    for (int round = 0; round < o.rounds; ++round) {
-        exec(QStringLiteral("delete from qx_refresh"));
-        ran = runWorkstations(o, QStringLiteral("stamp"), now() + 1000, 60000, sum) && ran;
-        stampRowsOff += std::abs(scalar(QStringLiteral("select count(*) from qx_refresh")) - 1);
-
-        emptyTables();
-        ran = runWorkstations(o, QStringLiteral("seed"), now() + 1000, 60000, sum) && ran;
-        extraSeeds += std::abs(scalar(QStringLiteral("select count(*) from qx_utilisateurs")) - 1)
-                      + std::abs(scalar(QStringLiteral("select count(*) from qx_utilgroupe where nogroupe = 0")) - 1)
-                      + std::abs(scalar(QStringLiteral("select count(*) from qx_groupes where nogroupe = 0")) - 1);
-    }
     dropDatabase();
+    return status;
+}
 
-    const Tally locks = sum.byKind.value(QStringLiteral("locks"));
-    const Tally users = sum.byKind.value(QStringLiteral("users"));
-    const Tally groups = sum.byKind.value(QStringLiteral("groups"));
-    const Tally stamps = sum.byKind.value(QStringLiteral("stamps"));
-    const Tally seeds = sum.byKind.value(QStringLiteral("seed"));
-    std::printf("%-22s %10s %10s %10s %8s %10s\n", "", "tries", "granted", "refused", "errors", "longest");
-    auto row = [](const char *name, const Tally &t, const char *refusedAs) {
-        std::printf("%-22s %10lld %10lld %10lld %8lld %7lld ms   (refused: %s)\n", name, t.operations, t.granted, t.refused, t.errors,
-                    t.longestMs, refusedAs);
+// The task saves, then the killed saves; 2 when a workstation could not run.
+int taskPart(int workstations, int saves, int kills, const QString &file, qint64 before, int &status)
+{
+    auto report = [&](const char *what, qint64 n) {
+        std::printf("  %-44s %lld\n", what, static_cast<long long>(n));
+        if (n != 0)
+            status = 1;
     };
-    row("lock takes", locks, "record in use");
-    row("new users", users, "code exists");
-    row("new groups", groups, "none expected");
-    row("first change stamps", stamps, "none expected");
-    row("first starts", seeds, "none expected");
-    const qint64 errors = locks.errors + users.errors + groups.errors + stamps.errors + seeds.errors;
-    const qint64 longest = std::max({locks.longestMs, users.longestMs, groups.longestMs, stamps.longestMs, seeds.longestMs});
-    std::printf("lock takes %lld, double holders %lld, locks left behind %lld\n", locks.operations, locks.doubles, locksLeft);
-    std::printf("duplicate user codes %lld, failed group saves %lld, duplicate group numbers %lld\n", duplicateCodes,
-                groups.failedSaves + users.failedSaves, duplicateGroups);
-    std::printf("stamp tables not left with one row %lld, seedings not left with one administrator and one group 0 %lld\n", stampRowsOff,
-                extraSeeds);
-    std::printf("errors shown to the user %lld, longest wait %lld ms\n", errors, longest);
-    for (const Tally *t : {&locks, &users, &groups, &stamps, &seeds})
-        if (!t->firstError.isEmpty())
-            std::printf("first error shown: %s\n", qPrintable(t->firstError));
-    const bool clean = ran && locks.doubles == 0 && locksLeft == 0 && duplicateCodes == 0 && duplicateGroups == 0 && errors == 0
-                       && groups.failedSaves + users.failedSaves == 0 && stampRowsOff == 0 && extraSeeds == 0;
-    std::printf("SUMMARY workstations=%d lock_takes=%lld double_holders=%lld errors=%lld duplicate_codes=%lld failed_group_saves=%lld "
-                "duplicate_groups=%lld locks_left=%lld stamp_rows_off=%lld extra_seeds=%lld longest_wait_ms=%lld complete=%d\n",
-                o.workstations, locks.operations, locks.doubles, errors, duplicateCodes, groups.failedSaves + users.failedSaves,
-                duplicateGroups, locksLeft, stampRowsOff, extraSeeds, longest, ran ? 1 : 0);
-    return clean ? 0 : 2;
+    Reported all;
+    double solo = 0, many = 0;
+    Reported one, group;
+    if (!contention(1, saves, file, one, solo) || !contention(workstations, saves, file, group, many)) {
+        std::fprintf(stderr, "a workstation did not run to its end\n");
+        return 2;
+    }
+    std::printf("  1 workstation: %d saves in %.2f s, %.0f saves/s\n", one.saves, solo, one.saves / std::max(solo, 1e-3));
+    std::printf("  %d workstations: %d saves in %.2f s, %.0f saves/s (slowest workstation %.2f s)\n", workstations, group.saves, many,
+                group.saves / std::max(many, 1e-3), group.slowestMs / 1000.0);
+    Check c = checkDatabase();
+    int lost = 0, overwritten = 0;
+    for (const Reported *r : {&one, &group}) {
+        compare(*r, c, lost, overwritten, false);
+        lost += r->failed;
+        overwritten += r->overwritten;
+    }
+    const qint64 expected = before + one.created.size() + group.created.size();
+    report("lost saves", lost + std::max<qint64>(0, expected - c.tasks.size()));
+    report("duplicate numbers", c.duplicates + one.duplicateNumbers + group.duplicateNumbers);
+    report("overwritten records", overwritten);
+    report("errors shown", one.messages + group.messages);
+    report("broken tasks (rows, reminders, rules, snapshots)", c.broken + c.orphans + c.unreadable);
+    for (const QString &m : one.messageSamples + group.messageSamples + c.samples)
+        std::printf("    %s\n", qPrintable(m));
+
+    if (kills > 0) {
+        Reported killed;
+        QElapsedTimer t;
+        t.start();
+        int done = 0;
+        for (; done < kills; ++done)
+            if (!killRound(done, file, killed))
+                break;
+        const Check k = checkDatabase();
+        int klost = 0, kover = 0;
+        compare(killed, k, klost, kover, true);
+        std::printf("  %d saves killed with SIGKILL in %.1f s (%d saves committed before their kill)\n", done, t.elapsed() / 1000.0,
+                    killed.saves);
+        report("kills that could not run", kills - done);
+        report("integrity check failures", integrityOk() ? 0 : 1);
+        report("half tasks after the kills (rows or snapshots)", k.broken + k.orphans + k.unreadable);
+        report("committed saves lost or overwritten by a kill", klost + kover + killed.overwritten);
+        report("duplicate numbers after the kills", k.duplicates + killed.duplicateNumbers);
+        report("errors shown during the kill run", killed.messages + killed.failed);
+        for (const QString &m : k.samples)
+            std::printf("    %s\n", qPrintable(m));
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir settings;
-    // The settings of the bench are its own (the scrambler's key phrase among them).
-    if (qEnvironmentVariableIsEmpty("QX_BENCH_SETTINGS")) {
-        qputenv("QX_BENCH_SETTINGS", settings.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (settings.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("XDG_DATA_HOME", (settings.path() + QStringLiteral("/data")).toUtf8());
-    }
-    qputenv("QX_NO_KEYRING", "1");
     QCoreApplication app(argc, argv);
-    Options o;
+    int workstations = 8, saves = 200, kills = 200, seconds = 60, rounds = 5, workerId = -1;
+    bool checkOnly = false;
+    QString file, server = qEnvironmentVariable("QX_BENCH_SERVER");
     const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--phase")))
+        return RecordContention::worker(args, kConnectEnv);
     for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
-        if (a == QLatin1String("--workstations")) { o.workstations = std::max(1, next.toInt()); ++i; }
-        else if (a == QLatin1String("--seconds")) { o.seconds = std::max(1, next.toInt()); ++i; }
-        else if (a == QLatin1String("--rounds")) { o.rounds = std::max(1, next.toInt()); ++i; }
-        else if (a == QLatin1String("--dsn")) { o.dsn = next; ++i; }
-        else if (a == QLatin1String("--database")) { o.database = next; ++i; }
-        else if (a == QLatin1String("--worker")) { o.worker = next; ++i; }
-        else if (a == QLatin1String("--phase")) { o.phase = next; ++i; }
-        else if (a == QLatin1String("--start-at")) { o.startAt = next.toLongLong(); ++i; }
-        else if (!a.startsWith(QLatin1String("--"))) o.file = a;
-        else {
-            std::fprintf(stderr, "usage: bench_contention [--workstations N] [--seconds S] [--rounds R] [--dsn NAME] [file.db]\n");
-            return 1;
-        }
+        const QString a = args[i];
+        if (a == QLatin1String("--workstations") && i + 1 < args.size()) workstations = std::max(1, args[++i].toInt());
+        else if (a == QLatin1String("--saves") && i + 1 < args.size()) saves = args[++i].toInt();
+        else if (a == QLatin1String("--kills") && i + 1 < args.size()) kills = std::max(0, args[++i].toInt());
+        else if (a == QLatin1String("--seconds") && i + 1 < args.size()) seconds = std::max(0, args[++i].toInt());
+        else if (a == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
+        else if (a == QLatin1String("--server") && i + 1 < args.size()) server = args[++i];
+        else if (a == QLatin1String("--worker") && i + 1 < args.size()) workerId = args[++i].toInt();
+        else if (a == QLatin1String("--check")) checkOnly = true;
+        else file = a;
     }
-    return o.worker.isEmpty() ? runParent(o) : runWorker(o);
+    if (workerId >= 0)
+        return worker(workerId, saves, file);
+    if (checkOnly) {
+        // The checks alone, on a database this program filled before.
+        if (!openDatabase(file, server, false))
+            return 2;
+        const Check c = checkDatabase();
+        std::printf("%lld tasks; broken %d, orphan rows %d, unreadable %d, duplicate numbers %d, integrity %s\n",
+                    static_cast<long long>(c.tasks.size()), c.broken, c.orphans, c.unreadable, c.duplicates, integrityOk() ? "ok" : "failed");
+        for (const QString &m : c.samples)
+            std::printf("    %s\n", qPrintable(m));
+        return c.broken + c.orphans + c.unreadable + c.duplicates == 0 ? 0 : 1;
+    }
+    return parent(workstations, std::max(0, saves), kills, seconds, rounds, file, server);
 }

@@ -3,6 +3,8 @@
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -13,20 +15,22 @@ private slots:
     void eightWorkstations()
     {
         QFETCH(QString, backend);
-        QStringList args = {QStringLiteral("--workstations"), QStringLiteral("8"), QStringLiteral("--seconds"), QStringLiteral("2"),
-                            QStringLiteral("--rounds"), QStringLiteral("3")};
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_contention");
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + QStringLiteral(" is not built")));
+        // The record part alone: the task tests run the task part.
+        QStringList args = {QStringLiteral("--workstations"), QStringLiteral("8"), QStringLiteral("--saves"), QStringLiteral("0"),
+                            QStringLiteral("--seconds"), QStringLiteral("2"), QStringLiteral("--rounds"), QStringLiteral("3")};
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (backend == QLatin1String("mariadb")) {
             QX_REQUIRE_MARIADB();
-            args << QStringLiteral("--dsn") << qEnvironmentVariable("QX_TEST_MARIADB_DSN");
-            env.insert(QStringLiteral("QX_BENCH_USER"), qEnvironmentVariable("QX_TEST_MARIADB_USER"));
-            env.insert(QStringLiteral("QX_BENCH_PASSWORD"), qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD"));
+            env.insert(QStringLiteral("QX_BENCH_SERVER"), QxTest::mariaDbConnectText());
         } else {
+            env.remove(QStringLiteral("QX_BENCH_SERVER"));
             args << QxTest::freshDir(QStringLiteral("contention")) + QStringLiteral("/contention.db");
         }
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QX_BENCH_CONTENTION), args);
+        p.start(program, args);
         QVERIFY(p.waitForFinished(300000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         const QString err = QString::fromUtf8(p.readAllStandardError());
