@@ -1,7 +1,7 @@
 // Many workstations on one database: task saves under contention, then saves killed at random
 // points. Run by hand (a test runs it at a small size):
 //
-//   ./build/bench_contention [--workstations N] [--saves M] [--kills K] [--server TEXT] [file.db]
+//   ./build/bench_contention [--workstations N] [--saves M] [--kills K] [--seconds S] [--rounds R] [--server TEXT] [file.db]
 //   ./build/bench_contention --check [--server TEXT] file.db   (the checks alone, on a kept file)
 //
 // Each workstation is a process of this program with its own computer name. It saves M tasks,
@@ -16,6 +16,10 @@
 // --server: the ODBC connect text of a MariaDB or MySQL server (also read from the environment
 // variable QX_BENCH_SERVER, which keeps a password off the command line); the program creates a
 // database of its own there and drops it at the end. Without it, a new SQLite file (or file.db).
+// Then the record part (contention_records.h): for S seconds each (60; 0 leaves it out) the
+// workstations take and release the lock of one record, create users with the same codes and
+// create groups, and R times (5) write the first change stamp of an empty table together and
+// start together on a database without administrator. --saves 0 leaves the task part out.
 // The exit status is 0 when every count is 0.
 
 #include "core/connection/registry.h"
@@ -25,6 +29,7 @@
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 #include "tasks/taskrecord.h"
+#include "bench/contention_records.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -418,7 +423,9 @@ void compare(const Reported &rep, const Check &c, int &lost, int &overwritten, b
     }
 }
 
-int parent(int workstations, int saves, int kills, QString file, QString server)
+int taskPart(int workstations, int saves, int kills, const QString &file, qint64 before, int &status);
+
+int parent(int workstations, int saves, int kills, int seconds, int rounds, QString file, QString server)
 {
     QTemporaryDir tmp;
     // The workers' settings: a deep history, so that every snapshot of the run stays.
@@ -461,6 +468,28 @@ int parent(int workstations, int saves, int kills, QString file, QString server)
                 saves, kills);
 
     int status = 0;
+    if (saves > 0 && taskPart(workstations, saves, kills, file, before, status) != 0) {
+        dropDatabase();
+        return 2;
+    }
+    if (seconds > 0) {
+        RecordContention::Options ro;
+        ro.workstations = workstations;
+        ro.seconds = seconds;
+        ro.rounds = rounds;
+        ro.file = file;
+        ro.connect = qEnvironmentVariable(kConnectEnv);
+        if (!RecordContention::run(ro))
+            status = 1;
+    }
+    std::fflush(stdout);
+    dropDatabase();
+    return status;
+}
+
+// The task saves, then the killed saves; 2 when a workstation could not run.
+int taskPart(int workstations, int saves, int kills, const QString &file, qint64 before, int &status)
+{
     auto report = [&](const char *what, qint64 n) {
         std::printf("  %-44s %lld\n", what, static_cast<long long>(n));
         if (n != 0)
@@ -471,7 +500,6 @@ int parent(int workstations, int saves, int kills, QString file, QString server)
     Reported one, group;
     if (!contention(1, saves, file, one, solo) || !contention(workstations, saves, file, group, many)) {
         std::fprintf(stderr, "a workstation did not run to its end\n");
-        dropDatabase();
         return 2;
     }
     std::printf("  1 workstation: %d saves in %.2f s, %.0f saves/s\n", one.saves, solo, one.saves / std::max(solo, 1e-3));
@@ -515,9 +543,7 @@ int parent(int workstations, int saves, int kills, QString file, QString server)
         for (const QString &m : k.samples)
             std::printf("    %s\n", qPrintable(m));
     }
-    std::fflush(stdout);
-    dropDatabase();
-    return status;
+    return 0;
 }
 
 } // namespace
@@ -525,15 +551,19 @@ int parent(int workstations, int saves, int kills, QString file, QString server)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int workstations = 8, saves = 200, kills = 200, workerId = -1;
+    int workstations = 8, saves = 200, kills = 200, seconds = 60, rounds = 5, workerId = -1;
     bool checkOnly = false;
     QString file, server = qEnvironmentVariable("QX_BENCH_SERVER");
     const QStringList args = app.arguments();
+    if (args.contains(QStringLiteral("--phase")))
+        return RecordContention::worker(args, kConnectEnv);
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args[i];
         if (a == QLatin1String("--workstations") && i + 1 < args.size()) workstations = std::max(1, args[++i].toInt());
         else if (a == QLatin1String("--saves") && i + 1 < args.size()) saves = args[++i].toInt();
         else if (a == QLatin1String("--kills") && i + 1 < args.size()) kills = std::max(0, args[++i].toInt());
+        else if (a == QLatin1String("--seconds") && i + 1 < args.size()) seconds = std::max(0, args[++i].toInt());
+        else if (a == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
         else if (a == QLatin1String("--server") && i + 1 < args.size()) server = args[++i];
         else if (a == QLatin1String("--worker") && i + 1 < args.size()) workerId = args[++i].toInt();
         else if (a == QLatin1String("--check")) checkOnly = true;
@@ -552,5 +582,5 @@ int main(int argc, char **argv)
             std::printf("    %s\n", qPrintable(m));
         return c.broken + c.orphans + c.unreadable + c.duplicates == 0 ? 0 : 1;
     }
-    return parent(workstations, std::max(1, saves), kills, file, server);
+    return parent(workstations, std::max(0, saves), kills, seconds, rounds, file, server);
 }

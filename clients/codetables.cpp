@@ -125,7 +125,7 @@ Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code
             *errorText = unknownTable(table);
         return Tx::Outcome::ReadFailed;
     }
-    return Tx::Run(db, [&] {
+    return Tx::RunSerialised(db, table, [&] {
         Db::SqlStatement find = findCode(table, code);
         Tx::ForUpdate(find, db.kind());
         Db::Recordset rs;

@@ -262,6 +262,7 @@ void GesContrats::DeleteContractType()
         Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du code"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return;
     case Tx::Outcome::WriteFailed:
+    case Tx::Outcome::Busy:
         Msg::MsgBox(QStringLiteral("Erreur lors de la suppression"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return;
     }

@@ -44,7 +44,7 @@ bool Read(Db::Database &db, qint64 number, Zone *zone, bool *found)
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, qint32 back, qint32 text, qint64 *saved)
 {
     qint64 n = number;
-    const Tx::Outcome r = Tx::Run(db, [&] {
+    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_zones"), [&] {
         n = number;
         if (n < 1 && !Tx::NextNumber(db, QStringLiteral("qx_zones"), QStringLiteral("noidzone"), &n))
             return Tx::Outcome::ReadFailed;

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/connection/scrambler.h"
+#include "core/helpers/transaction.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "shell/users.h"
@@ -25,66 +26,103 @@ QString InitialAdminPassword()
     return Module1::ReadRegistryValue(QStringLiteral("Connect"), QStringLiteral("MdpAdminInitial"), QString());
 }
 
-bool EnsureAdminUser()
+namespace {
+
+enum class Need { Nothing, Seed, Failed };
+
+// What is missing: a member of group 0 (user) and the row of group 0 (group).
+Need readNeed(Db::Database &db, bool user, bool group, bool *userReadFailed)
 {
-    const QString readFailed = QStringLiteral("Erreur lors de la lecture des codes utilisateurs");
-    const QString writeFailed = QStringLiteral("Erreur lors de la lecture des tables utilisateurs");
-    if (!SharedDatabase)
-        return fail(readFailed);
-    const QString admin = Codage::EncodeText(kAdmin);
-
-    // Any member of group 0 is an administrator: nothing to create then.
+    *userReadFailed = false;
     Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select codeutil from qx_utilgroupe where nogroupe = 0")), rs))
-        return fail(readFailed);
-    if (rs.recordCount() > 0)
-        return true;
-
-    Db::SqlStatement find(QStringLiteral("select codeutil from qx_utilisateurs where codeutil = "));
-    find.rawText(admin);
-    if (!SharedDatabase->query(find, rs))
-        return fail(readFailed);
-    // The user and its membership go in together.
-    SharedDatabase->beginTrans();
-    auto abandon = [&](const QString &text) {
-        SharedDatabase->rollback();
-        return fail(text);
-    };
-    if (rs.recordCount() == 0) {
-        Db::SqlStatement ins(QStringLiteral("insert into qx_utilisateurs (codeutil, libutil, nogroupe, noressource, motutil, hashmdp, "
-                                            "dtsaisie, ordisaisie, dtmodif, ordimodif) values ("));
-        ins.rawText(admin).sql(QStringLiteral(", ")).rawText(admin);
-        ins.sql(QStringLiteral(", 0, 0, ")).rawText(QString()).sql(QStringLiteral(", ")).rawText(Users::HashForStorage(InitialAdminPassword()));
-        ins.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName);
-        ins.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName).sql(QStringLiteral(")"));
-        if (!SharedDatabase->execute(ins))
-            return abandon(writeFailed);
+    bool missing = false;
+    if (user) {
+        if (!db.query(Db::SqlStatement(QStringLiteral("select codeutil from qx_utilgroupe where nogroupe = 0")), rs)) {
+            *userReadFailed = true;
+            return Need::Failed;
+        }
+        missing = rs.recordCount() == 0;
     }
-
-    Db::SqlStatement member(QStringLiteral("insert into qx_utilgroupe (codeutil, nogroupe) values ("));
-    member.rawText(admin).sql(QStringLiteral(", 0)"));
-    if (!SharedDatabase->execute(member))
-        return abandon(writeFailed);
-    if (!SharedDatabase->commitTrans())
-        return abandon(writeFailed);
-    return true;
+    if (group && !missing) {
+        if (!db.query(Db::SqlStatement(QStringLiteral("select codegroupe from qx_groupes where nogroupe = 0")), rs))
+            return Need::Failed;
+        missing = rs.recordCount() == 0;
+    }
+    return missing ? Need::Seed : Need::Nothing;
 }
 
-bool EnsureAdminGroup()
+// The check and the writes in one transaction: workstations starting together on a new
+// database create one administrator and one group 0 between them.
+bool seed(bool user, bool group)
 {
-    const QString failed = QStringLiteral("Erreur lors de la lecture des groupes");
+    const QString userReadFailed = QStringLiteral("Erreur lors de la lecture des codes utilisateurs");
+    const QString userWriteFailed = QStringLiteral("Erreur lors de la lecture des tables utilisateurs");
+    const QString groupFailed = QStringLiteral("Erreur lors de la lecture des groupes");
     if (!SharedDatabase)
-        return fail(failed);
-    Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select codegroupe from qx_groupes where nogroupe = 0")), rs))
-        return fail(failed);
-    if (rs.recordCount() > 0)
-        return true;
-    Db::SqlStatement ins(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values ("));
-    ins.rawText(Codage::EncodeText(kAdmin)).sql(QStringLiteral(", 0)"));
-    if (!SharedDatabase->execute(ins))
-        return fail(failed);
-    return true;
+        return fail(user ? userReadFailed : groupFailed);
+    Db::Database &db = *SharedDatabase;
+    db.clearError();
+    bool userRead = false;
+    // Most starts find both: nothing is locked or hashed then.
+    switch (readNeed(db, user, group, &userRead)) {
+    case Need::Nothing: return true;
+    case Need::Failed: return fail(userRead || !group ? userReadFailed : groupFailed);
+    case Need::Seed: break;
+    }
+    const QString admin = Codage::EncodeText(kAdmin);
+    const QString hash = user ? Users::HashForStorage(InitialAdminPassword()) : QString();
+    QString failure;
+    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_utilisateurs"), [&]() {
+        Db::Recordset rs;
+        if (user) {
+            failure = userReadFailed;
+            // Any member of group 0 is an administrator: nothing to create then.
+            Db::SqlStatement members(QStringLiteral("select codeutil from qx_utilgroupe where nogroupe = 0"));
+            if (!db.query(Tx::ForUpdate(members, db.kind()), rs))
+                return Tx::Outcome::ReadFailed;
+            if (rs.recordCount() == 0) {
+                Db::SqlStatement find(QStringLiteral("select codeutil from qx_utilisateurs where codeutil = "));
+                find.rawText(admin);
+                if (!db.query(Tx::ForUpdate(find, db.kind()), rs))
+                    return Tx::Outcome::ReadFailed;
+                failure = userWriteFailed;
+                if (rs.recordCount() == 0) {
+                    Db::SqlStatement ins(QStringLiteral("insert into qx_utilisateurs (codeutil, libutil, nogroupe, noressource, motutil, "
+                                                        "hashmdp, dtsaisie, ordisaisie, dtmodif, ordimodif) values ("));
+                    ins.rawText(admin).sql(QStringLiteral(", ")).rawText(admin);
+                    ins.sql(QStringLiteral(", 0, 0, ")).rawText(QString()).sql(QStringLiteral(", ")).rawText(hash);
+                    ins.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName);
+                    ins.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName).sql(QStringLiteral(")"));
+                    if (!db.execute(ins))
+                        return Tx::Outcome::WriteFailed;
+                }
+                Db::SqlStatement member(QStringLiteral("insert into qx_utilgroupe (codeutil, nogroupe) values ("));
+                member.rawText(admin).sql(QStringLiteral(", 0)"));
+                if (!db.execute(member))
+                    return Tx::Outcome::WriteFailed;
+            }
+        }
+        if (group) {
+            failure = groupFailed;
+            Db::SqlStatement find(QStringLiteral("select codegroupe from qx_groupes where nogroupe = 0"));
+            if (!db.query(Tx::ForUpdate(find, db.kind()), rs))
+                return Tx::Outcome::ReadFailed;
+            if (rs.recordCount() == 0) {
+                Db::SqlStatement ins(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values ("));
+                ins.rawText(admin).sql(QStringLiteral(", 0)"));
+                if (!db.execute(ins))
+                    return Tx::Outcome::WriteFailed;
+            }
+        }
+        return Tx::Outcome::Done;
+    });
+    return r == Tx::Outcome::Done || fail(failure.isEmpty() ? userReadFailed : failure);
 }
+
+} // namespace
+
+bool EnsureAdminUser() { return seed(true, false); }
+bool EnsureAdminGroup() { return seed(false, true); }
+bool EnsureAdministrators() { return seed(true, true); }
 
 } // namespace lecturesbase

@@ -11,6 +11,9 @@ namespace lecturesbase {
 
 bool EnsureAdminUser();
 bool EnsureAdminGroup();
+// Both in one transaction (what a start runs): checked and written at once, so that
+// workstations starting together on a new database create one of each.
+bool EnsureAdministrators();
 
 // The initial password of a newly created administrator.
 QString InitialAdminPassword();

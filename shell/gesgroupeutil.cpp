@@ -1,5 +1,6 @@
 #include "shell/gesgroupeutil.h"
 
+#include "core/connection/scrambler.h"
 #include "core/database.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -263,6 +264,8 @@ bool GesGroupeUtil::SaveGroup()
         Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
+    if (!Codage::StorableOrSay(Groupe->text(), QStringLiteral("le nom du groupe")))
+        return false;
     qint64 saved = -1;
     switch (Groups::SaveGroup(*SharedDatabase, groupNumber(), Groupe->text(), rights, &saved)) {
     case Groups::Result::Ok:

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,7 +282,7 @@ void GesUtilisateurs::showEvent(QShowEvent *e)
 
 void GesUtilisateurs::activate()
 {
-    if (!lecturesbase::EnsureAdminUser() || !lecturesbase::EnsureAdminGroup()) {
+    if (!lecturesbase::EnsureAdministrators()) {
         CloseRequested = true;
     } else {
         ResetWindow();
@@ -790,6 +791,7 @@ bool GesUtilisateurs::SaveUser()
     Users::UserEdit edit;
     edit.code = CodeUtil->text();
     edit.label = LibUtil->text();
+    edit.creating = !m_storedUser;
     const int at = RessourceUtil->currentIndex();
     edit.resource = at >= 0 ? CodeRessourceUtil->itemText(at).toLongLong() : 0;
     edit.setPassword = MdpVide->isChecked() || !MotDePasse1->text().isEmpty();
@@ -852,9 +854,57 @@ void GesUtilisateurs::Command1_Click()
         + QStringLiteral(" la gestion des uilisateurs\r\nContinuer quand même ?");
     if (Msg::MsgBox(text, Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Gestion des utilisateurs")) != Msg::ResYes)
         return;
+    if (!on && !AdministratorsHavePasswords())
+        return;
     GesCodesUtil->setChecked(!on);
     if (!SaveSwitches())
         requestClose();
+}
+
+// Once users are managed, an administrator without a password would let anybody in under
+// that code: each one is given a password first, or the switch stays off.
+bool GesUtilisateurs::AdministratorsHavePasswords()
+{
+    bool failed = false;
+    const QStringList codes = Users::AdministratorsWithoutPassword(&failed);
+    if (failed) {
+        critical(QStringLiteral("Erreur lors de la lecture des codes utilisateurs"));
+        return false;
+    }
+    const QString title = QStringLiteral("Gestion des utilisateurs");
+    for (const QString &code : codes) {
+        QString typed[2];
+        for (int i = 0; i < 2; ++i) {
+            QInputDialog ask(this);
+            ask.setObjectName(QStringLiteral("MdpAdmin"));
+            ask.setWindowTitle(title);
+            ask.setInputMode(QInputDialog::TextInput);
+            ask.setTextEchoMode(QLineEdit::Password);
+            ask.setOkButtonText(QStringLiteral("Valider"));
+            ask.setCancelButtonText(QStringLiteral("Annuler"));
+            ask.setLabelText(i == 0 ? QStringLiteral("L'administrateur « ") + code
+                                          + QStringLiteral(" » n'a pas de mot de passe.\nTapez le mot de passe qu'il aura :")
+                                    : QStringLiteral("Confirmez le mot de passe de l'administrateur « ") + code + QStringLiteral(" » :"));
+            if (Modal::exec(&ask) != QDialog::Accepted)
+                return false;
+            typed[i] = ask.textValue();
+            if (i == 0 && typed[0].trimmed().isEmpty()) {
+                Msg::MsgBox(QStringLiteral("La gestion des utilisateurs ne peut pas être activée tant que l'administrateur « ") + code
+                                + QStringLiteral(" » n'a pas de mot de passe"),
+                            Msg::Ok | Msg::Exclamation, title);
+                return false;
+            }
+        }
+        if (typed[0] != typed[1]) {
+            Msg::MsgBox(QStringLiteral("Le mot de passe est mal confirmé"), Msg::Ok | Msg::Exclamation, kErr);
+            return false;
+        }
+        if (!Users::SetPassword(code, typed[0])) {
+            critical(QStringLiteral("Erreur lors de la mise à jour de l'utilisateur"));
+            return false;
+        }
+    }
+    return true;
 }
 
 void GesUtilisateurs::GesAff_Click() { switchClicked(GesAff, OfferUserList); }

@@ -74,6 +74,8 @@ public:
     bool SaveUser();
     bool RefreshGroupNames();
     bool SaveSwitches();
+    // Before user management is turned on: every administrator has a password (asked for here).
+    bool AdministratorsHavePasswords();
     void switchClicked(QCheckBox *box, bool stored);
     void ResetWindow();
     void SetEditMode(bool editing);

@@ -687,7 +687,7 @@ void Principal::JeReviens()
         ApplyMenuRights(false);
         return;
     }
-    if (!lecturesbase::EnsureAdminUser() || !lecturesbase::EnsureAdminGroup()) {
+    if (!lecturesbase::EnsureAdministrators()) {
         ApplyMenuRights(false);
         return;
     }

@@ -12,7 +12,9 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <memory>
+#include <unistd.h>
 
 namespace Startup {
 namespace {
@@ -90,15 +92,26 @@ bool NoDatabaseConfigured()
 
 namespace Startup {
 
+namespace {
+void removeFileWithJournals(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+} // namespace
+
 bool ConfigureDefaultDatabase()
 {
     if (!NoDatabaseConfigured())
         return true;
     const QString path = DefaultDatabasePath();
     if (!QFileInfo::exists(path)) {
-        // A plain file (no password) with every table, made without any dialog.
+        // Built under another name and put in place whole: a start stopped half-way leaves
+        // no file that a later start would take for a configured database.
+        const QString building = path + QStringLiteral(".creation");
+        removeFileWithJournals(building);
         Db::DbError err;
-        std::unique_ptr<Db::Database> db = Db::openSqliteFile(path, QString(), true, &err);
+        std::unique_ptr<Db::Database> db = Db::openSqliteFile(building, QString(), true, &err);
         if (!db)
             return false;
         std::unique_ptr<Db::Database> previous = std::move(SharedDatabase);
@@ -110,12 +123,18 @@ bool ConfigureDefaultDatabase()
         IsAccessDatabase = true;
         IsMySqlDatabase = false;
         DatabaseKind = Db::BackendKind::SqliteFile;
-        AccessDatabasePath = path;
+        AccessDatabasePath = building;
         bool ok = Connection::CreateOrUpgradeSchema();
         if (ok) {
             // One workstation, one user to begin with: no login until users are managed.
             ok = SharedDatabase->execute(Db::SqlStatement(
                 QStringLiteral("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
+            SharedDatabase->clearError();
+        }
+        if (ok) {
+            // Everything into the file itself, which alone is put in place.
+            Db::Recordset mode;
+            ok = SharedDatabase->query(Db::SqlStatement("PRAGMA journal_mode = DELETE"), mode) && mode.recordCount() == 1;
             SharedDatabase->clearError();
         }
         SharedDatabase->close();
@@ -125,10 +144,12 @@ bool ConfigureDefaultDatabase()
         DatabaseKind = wasKind;
         AccessDatabasePath = wasPath;
         DatabaseReady = false;
-        if (!ok) {
-            QFile::remove(path);
+        // No clobbering: a file that appeared meanwhile is kept, and this one dropped.
+        if (ok && ::link(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0 && errno != EEXIST)
+            ok = false;
+        removeFileWithJournals(building);
+        if (!ok)
             return false;
-        }
     }
     Module1::WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("ODBC"), QStringLiteral("0"));
     Module1::WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin"), path);

@@ -4,6 +4,7 @@
 #include "core/connection/scrambler.h"
 #include "core/database.h"
 #include "core/helpers/passwordhash.h"
+#include "core/helpers/transaction.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 
@@ -39,6 +40,9 @@ Lookup ReadUser(const QString &plainCode, UserRecord *out)
 {
     if (!dbReady())
         return Lookup::Failed;
+    // No stored code holds such a character: its scrambled form would meet another code's.
+    if (!Codage::FirstUnstorable(plainCode).isEmpty())
+        return Lookup::Missing;
     Db::Recordset rs;
     if (!SharedDatabase->query(whereCode(QStringLiteral("select codeutil, libutil, nogroupe, noressource, motutil, hashmdp "
                                                        "from qx_utilisateurs where codeutil = "),
@@ -66,11 +70,16 @@ QString HashForStorage(const QString &plain) { return PasswordHash::Hash(plain.t
 bool CheckPassword(const UserRecord &user, const QString &typed)
 {
     const QString given = typed.trimmed();
-    if (!user.hash.isEmpty() && user.hash != EmptyTextMarker)
-        return PasswordHash::Verify(given, user.hash);
-    // Legacy row: the scrambled password, compared once, then replaced by a hash.
-    if (given != Codage::DecodeText(user.legacyPassword).trimmed())
+    if (!user.hash.isEmpty() && user.hash != EmptyTextMarker) {
+        if (!PasswordHash::Verify(given, user.hash))
+            return false;
+        // A hash of an older kind or cost is rewritten now that the password is at hand.
+        if (!PasswordHash::NeedsRehash(user.hash) || !dbReady())
+            return true;
+    } else if (given != Codage::DecodeText(user.legacyPassword).trimmed()) {
+        // Legacy row: the scrambled password, compared once, then replaced by a hash.
         return false;
+    }
     if (dbReady()) {
         Db::SqlStatement s(QStringLiteral("update qx_utilisateurs set hashmdp = "));
         s.rawText(HashForStorage(given)).sql(QStringLiteral(", motutil = ")).rawText(QString());
@@ -114,76 +123,148 @@ int OtherAdminCount(const QString &plainCode)
     return int(rs.toInt(0));
 }
 
+QStringList AdministratorsWithoutPassword(bool *failed)
+{
+    if (failed) *failed = false;
+    QStringList codes;
+    Db::Recordset rs;
+    if (!dbReady() || !SharedDatabase->query(Db::SqlStatement(QStringLiteral(
+                          "select qx_utilisateurs.codeutil, qx_utilisateurs.motutil, qx_utilisateurs.hashmdp from qx_utilisateurs "
+                          "inner join qx_utilgroupe on qx_utilgroupe.codeutil = qx_utilisateurs.codeutil where qx_utilgroupe.nogroupe = 0")),
+                      rs)) {
+        if (SharedDatabase)
+            SharedDatabase->clearError();
+        if (failed) *failed = true;
+        return codes;
+    }
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString hash = rs.text(2);
+        const bool legacy = hash.isEmpty() || hash == EmptyTextMarker;
+        const bool empty = legacy ? Codage::DecodeText(rs.text(1)).trimmed().isEmpty() : PasswordHash::Verify(QString(), hash);
+        const QString code = Codage::DecodeText(rs.text(0));
+        if (empty && !codes.contains(code))
+            codes << code;
+    }
+    return codes;
+}
+
+bool SetPassword(const QString &plainCode, const QString &plain)
+{
+    if (!dbReady())
+        return false;
+    Db::SqlStatement s(QStringLiteral("update qx_utilisateurs set hashmdp = "));
+    s.rawText(HashForStorage(plain)).sql(QStringLiteral(", motutil = ")).rawText(QString());
+    s.sql(QStringLiteral(" where codeutil = ")).rawText(Codage::EncodeText(plainCode));
+    if (SharedDatabase->execute(s))
+        return true;
+    SharedDatabase->clearError();
+    return false;
+}
+
 namespace {
 const QString kLastAdmin = QStringLiteral("Il doit rester au moins un membre du groupe des administrateurs");
 }
 
 bool SaveUser(const UserEdit &edit)
 {
-    if (!dbReady()) {
-        error(QStringLiteral("Erreur lors de la mise à jour de l'utilisateur"));
-        return false;
-    }
-    const QString code = Codage::EncodeText(edit.code);
-    if (!SharedDatabase->beginTrans()) {
-        SharedDatabase->clearError();
-        error(QStringLiteral("Erreur lors de la mise à jour de l'utilisateur"));
-        return false;
-    }
-    Db::Recordset rs;
-    if (!SharedDatabase->query(whereCode(QStringLiteral("select codeutil from qx_utilisateurs where codeutil = "), edit.code), rs))
-        return failTransaction(QStringLiteral("Erreur lors de la lecture des codes utilisateurs"));
-    const bool exists = rs.recordCount() > 0;
-
-    if (!edit.groups.contains(0)) {
-        // Group 0 must keep a member, or the next start would seed a known-password administrator.
-        bool failed = false;
-        const bool wasAdmin = IsAdminGroupMember(edit.code, &failed);
-        const int others = failed ? -1 : OtherAdminCount(edit.code);
-        if (failed || others < 0)
-            return failTransaction(QStringLiteral("Erreur lors de la lecture des codes utilisateurs"));
-        if (wasAdmin && others == 0) {
-            SharedDatabase->rollback();
-            Msg::MsgBox(kLastAdmin, Msg::Ok | Msg::Critical, QStringLiteral("Impossible"));
-            return false;
-        }
-    }
-
-    Db::SqlStatement w;
-    const bool setPassword = edit.setPassword || !exists;
-    if (exists) {
-        w.sql(QStringLiteral("update qx_utilisateurs set libutil = ")).rawText(Codage::EncodeText(edit.label));
-        w.sql(QStringLiteral(", noressource = ")).integer(edit.resource);
-        if (setPassword) {
-            w.sql(QStringLiteral(", motutil = ")).rawText(QString());
-            w.sql(QStringLiteral(", hashmdp = ")).rawText(HashForStorage(edit.password));
-        }
-        w.sql(QStringLiteral(", dtmodif = ")).date(Clock::today());
-        w.sql(QStringLiteral(", ordimodif = ")).text(ComputerName);
-        w.sql(QStringLiteral(" where codeutil = ")).rawText(code);
-    } else {
-        w.sql(QStringLiteral("insert into qx_utilisateurs (codeutil, libutil, nogroupe, noressource, motutil, hashmdp, "
-                             "dtsaisie, ordisaisie, dtmodif, ordimodif) values ("));
-        w.rawText(code).sql(QStringLiteral(", ")).rawText(Codage::EncodeText(edit.label));
-        w.sql(QStringLiteral(", 0, ")).integer(edit.resource);
-        w.sql(QStringLiteral(", ")).rawText(QString()).sql(QStringLiteral(", ")).rawText(HashForStorage(edit.password));
-        w.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName);
-        w.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName).sql(QStringLiteral(")"));
-    }
     const QString failed = QStringLiteral("Erreur lors de la mise à jour de l'utilisateur");
-    if (!SharedDatabase->execute(w))
-        return failTransaction(failed);
-    if (!SharedDatabase->execute(whereCode(QStringLiteral("delete from qx_utilgroupe where codeutil = "), edit.code)))
-        return failTransaction(failed);
-    for (qint64 g : edit.groups) {
-        Db::SqlStatement ins(QStringLiteral("insert into qx_utilgroupe (codeutil, nogroupe) values ("));
-        ins.rawText(code).sql(QStringLiteral(", ")).integer(g).sql(QStringLiteral(")"));
-        if (!SharedDatabase->execute(ins))
-            return failTransaction(failed);
+    const QString readFailed = QStringLiteral("Erreur lors de la lecture des codes utilisateurs");
+    if (!dbReady()) {
+        error(failed);
+        return false;
     }
-    if (!SharedDatabase->commitTrans())
-        return failTransaction(failed);
-    return true;
+    if (!Codage::StorableOrSay(edit.code, QStringLiteral("le code utilisateur"))
+        || !Codage::StorableOrSay(edit.label, QStringLiteral("le libellé utilisateur")))
+        return false;
+    const QString code = Codage::EncodeText(edit.code);
+    // Hashed before the transaction: the slow hash does not hold the other workstations.
+    const QString hash = HashForStorage(edit.password);
+    enum class Why { None, ReadFailed, LastAdmin, Exists };
+    Why why = Why::None;
+    Db::Database &db = *SharedDatabase;
+    // Savers take turns on a server, so that two workstations creating one code do not both
+    // find it free (a database whose stored duplicates keep it from a unique index included).
+    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_utilisateurs"), [&]() {
+        why = Why::None;
+        Db::Recordset rs;
+        if (!db.query(whereCode(QStringLiteral("select codeutil from qx_utilisateurs where codeutil = "), edit.code), rs)) {
+            why = Why::ReadFailed;
+            return Tx::Outcome::ReadFailed;
+        }
+        const bool exists = rs.recordCount() > 0;
+        if (exists && edit.creating) {
+            why = Why::Exists;
+            return Tx::Outcome::Refused;
+        }
+        if (!edit.groups.contains(0)) {
+            // Group 0 must keep a member, or the next start would seed a known-password administrator.
+            bool readError = false;
+            const bool wasAdmin = IsAdminGroupMember(edit.code, &readError);
+            const int others = readError ? -1 : OtherAdminCount(edit.code);
+            if (readError || others < 0) {
+                why = Why::ReadFailed;
+                return Tx::Outcome::ReadFailed;
+            }
+            if (wasAdmin && others == 0) {
+                why = Why::LastAdmin;
+                return Tx::Outcome::Refused;
+            }
+        }
+        Db::SqlStatement w;
+        const bool setPassword = edit.setPassword || !exists;
+        if (exists) {
+            w.sql(QStringLiteral("update qx_utilisateurs set libutil = ")).rawText(Codage::EncodeText(edit.label));
+            w.sql(QStringLiteral(", noressource = ")).integer(edit.resource);
+            if (setPassword) {
+                w.sql(QStringLiteral(", motutil = ")).rawText(QString());
+                w.sql(QStringLiteral(", hashmdp = ")).rawText(hash);
+            }
+            w.sql(QStringLiteral(", dtmodif = ")).date(Clock::today());
+            w.sql(QStringLiteral(", ordimodif = ")).text(ComputerName);
+            w.sql(QStringLiteral(" where codeutil = ")).rawText(code);
+        } else {
+            w.sql(QStringLiteral("insert into qx_utilisateurs (codeutil, libutil, nogroupe, noressource, motutil, hashmdp, "
+                                 "dtsaisie, ordisaisie, dtmodif, ordimodif) values ("));
+            w.rawText(code).sql(QStringLiteral(", ")).rawText(Codage::EncodeText(edit.label));
+            w.sql(QStringLiteral(", 0, ")).integer(edit.resource);
+            w.sql(QStringLiteral(", ")).rawText(QString()).sql(QStringLiteral(", ")).rawText(hash);
+            w.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName);
+            w.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName).sql(QStringLiteral(")"));
+        }
+        if (!db.execute(w)) {
+            // The unique index caught a code that another workstation has just stored.
+            if (!exists && Tx::DuplicateKey(db.lastError(), db.kind()))
+                why = Why::Exists;
+            return Tx::Outcome::WriteFailed;
+        }
+        if (!db.execute(whereCode(QStringLiteral("delete from qx_utilgroupe where codeutil = "), edit.code)))
+            return Tx::Outcome::WriteFailed;
+        for (qint64 g : edit.groups) {
+            Db::SqlStatement ins(QStringLiteral("insert into qx_utilgroupe (codeutil, nogroupe) values ("));
+            ins.rawText(code).sql(QStringLiteral(", ")).integer(g).sql(QStringLiteral(")"));
+            if (!db.execute(ins))
+                return Tx::Outcome::WriteFailed;
+        }
+        return Tx::Outcome::Done;
+    });
+    if (r == Tx::Outcome::Done)
+        return true;
+    switch (why) {
+    case Why::Exists:
+        Msg::MsgBox(QStringLiteral("Le code utilisateur « ") + edit.code.trimmed() + QStringLiteral(" » existe déjà"),
+                    Msg::Ok | Msg::Exclamation, QStringLiteral("Impossible"));
+        break;
+    case Why::LastAdmin:
+        Msg::MsgBox(kLastAdmin, Msg::Ok | Msg::Critical, QStringLiteral("Impossible"));
+        break;
+    case Why::ReadFailed:
+        error(readFailed);
+        break;
+    case Why::None:
+        error(failed);
+        break;
+    }
+    return false;
 }
 
 bool DeleteUser(const QString &plainCode)
@@ -300,81 +381,68 @@ Users::Lookup ReadRights(qint64 number, const QString &code, RightRow *row)
 
 namespace {
 
-// One try of the save; *retry is set when the server chose this transaction as the loser
-// of a lock conflict (MariaDB deadlock), after which the whole save may run again.
-Result saveOnce(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved,
-                bool *retry)
+Result toResult(Tx::Outcome r)
 {
-    *retry = false;
-    auto fail = [&](Result r) {
-        const QString state = db.lastError().sqlState;
-        *retry = state == QLatin1String("40001") || db.lastError().number == 1213;
-        db.rollback();
-        db.clearError();
-        return r;
-    };
-    if (!db.beginTrans()) {
-        db.clearError();
-        return Result::ReadFailed;
+    switch (r) {
+    case Tx::Outcome::Done: return Result::Ok;
+    case Tx::Outcome::ReadFailed: return Result::ReadFailed;
+    default: return Result::WriteFailed;
     }
-    Db::Recordset rs;
-    if (number < 0) {
-        // Inside the transaction: the file's IMMEDIATE transaction serialises writers; a
-        // server locks what it read until the commit.
-        Db::SqlStatement s(QStringLiteral("select max(nogroupe) from qx_groupes"));
-        if (db.kind() != Db::BackendKind::SqliteFile)
-            s.sql(db.kind() == Db::BackendKind::SqlServer ? QString() : QStringLiteral(" for update"));
-        if (!db.query(s, rs))
-            return fail(Result::ReadFailed);
-        rs.moveFirst();
-        number = (rs.recordCount() == 0 || rs.isNull(0)) ? 1 : rs.toInt(0) + 1;
-    }
-    Db::SqlStatement find(QStringLiteral("select nogroupe from qx_groupes where nogroupe = "));
-    find.integer(number);
-    if (!db.query(find, rs))
-        return fail(Result::ReadFailed);
-    Db::SqlStatement w;
-    if (rs.recordCount() > 0) {
-        w.sql(QStringLiteral("update qx_groupes set codegroupe = ")).rawText(Codage::EncodeText(name));
-        w.sql(QStringLiteral(" where nogroupe = ")).integer(number);
-    } else {
-        w.sql(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values ("));
-        w.rawText(Codage::EncodeText(name)).sql(QStringLiteral(", ")).integer(number).sql(QStringLiteral(")"));
-    }
-    if (!db.execute(w))
-        return fail(Result::WriteFailed);
-    Db::SqlStatement del(QStringLiteral("delete from qx_autgroupe where nogroupe = "));
-    del.integer(number);
-    if (!db.execute(del))
-        return fail(Result::WriteFailed);
-    for (const RightRow &r : rights) {
-        Db::SqlStatement ins(QStringLiteral("insert into qx_autgroupe (nogroupe, typechoix, creat, modif, supp) values ("));
-        ins.integer(number).sql(QStringLiteral(", ")).text(r.code);
-        ins.sql(QStringLiteral(", ")).integer(r.create ? 1 : 0);
-        ins.sql(QStringLiteral(", ")).integer(r.modify ? 1 : 0);
-        ins.sql(QStringLiteral(", ")).integer(r.remove ? 1 : 0).sql(QStringLiteral(")"));
-        if (!db.execute(ins))
-            return fail(Result::WriteFailed);
-    }
-    if (!db.commitTrans())
-        return fail(Result::WriteFailed);
-    if (saved)
-        *saved = number;
-    return Result::Ok;
 }
 
 } // namespace
 
 Result SaveGroup(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved)
 {
-    Result r = Result::WriteFailed;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        bool retry = false;
-        r = saveOnce(db, number, name, rights, saved, &retry);
-        if (r == Result::Ok || !retry)
-            break;
-    }
-    return r;
+    // Savers take turns on a server (the highest number is read from a table without an
+    // index); a deadlock that still happens runs the whole save again.
+    if (!Codage::FirstUnstorable(name).isEmpty())
+        return Result::WriteFailed;
+    qint64 n = number;
+    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_groupes"), [&]() {
+        n = number;
+        Db::Recordset rs;
+        if (n < 0) {
+            Db::SqlStatement s(QStringLiteral("select max(nogroupe) from qx_groupes"));
+            if (db.kind() == Db::BackendKind::MySql)
+                s.sql(QStringLiteral(" for update"));
+            if (!db.query(s, rs))
+                return Tx::Outcome::ReadFailed;
+            rs.moveFirst();
+            n = (rs.recordCount() == 0 || rs.isNull(0)) ? 1 : rs.toInt(0) + 1;
+        }
+        Db::SqlStatement find(QStringLiteral("select nogroupe from qx_groupes where nogroupe = "));
+        find.integer(n);
+        if (!db.query(find, rs))
+            return Tx::Outcome::ReadFailed;
+        Db::SqlStatement w;
+        if (rs.recordCount() > 0) {
+            w.sql(QStringLiteral("update qx_groupes set codegroupe = ")).rawText(Codage::EncodeText(name));
+            w.sql(QStringLiteral(" where nogroupe = ")).integer(n);
+        } else {
+            w.sql(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values ("));
+            w.rawText(Codage::EncodeText(name)).sql(QStringLiteral(", ")).integer(n).sql(QStringLiteral(")"));
+        }
+        if (!db.execute(w))
+            return Tx::Outcome::WriteFailed;
+        Db::SqlStatement del(QStringLiteral("delete from qx_autgroupe where nogroupe = "));
+        del.integer(n);
+        if (!db.execute(del))
+            return Tx::Outcome::WriteFailed;
+        for (const RightRow &r : rights) {
+            Db::SqlStatement ins(QStringLiteral("insert into qx_autgroupe (nogroupe, typechoix, creat, modif, supp) values ("));
+            ins.integer(n).sql(QStringLiteral(", ")).text(r.code);
+            ins.sql(QStringLiteral(", ")).integer(r.create ? 1 : 0);
+            ins.sql(QStringLiteral(", ")).integer(r.modify ? 1 : 0);
+            ins.sql(QStringLiteral(", ")).integer(r.remove ? 1 : 0).sql(QStringLiteral(")"));
+            if (!db.execute(ins))
+                return Tx::Outcome::WriteFailed;
+        }
+        return Tx::Outcome::Done;
+    });
+    if (r == Tx::Outcome::Done && saved)
+        *saved = n;
+    return toResult(r);
 }
 
 Result DeleteGroup(Db::Database &db, qint64 number)

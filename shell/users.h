@@ -39,10 +39,16 @@ bool IsAdminGroupMember(const QString &plainCode, bool *failed = nullptr);
 // The number of users in group 0 other than plainCode (-1 when the read fails).
 int OtherAdminCount(const QString &plainCode);
 
+// Plain codes of the members of group 0 whose password is empty (-> *failed when the read fails).
+QStringList AdministratorsWithoutPassword(bool *failed = nullptr);
+// Gives the user a new password (stored as a hash). Silent; false when the write failed.
+bool SetPassword(const QString &plainCode, const QString &plain);
+
 // What the users window saves for one user.
 struct UserEdit {
     QString code;               // as typed
     QString label;
+    bool creating = false;      // a new user: a code that exists already is refused
     qint64 resource = 0;
     bool setPassword = false;   // false: an existing user keeps its password
     QString password;
@@ -51,7 +57,9 @@ struct UserEdit {
 
 // One transaction: the user row (inserted or updated) and all its memberships. Shows the
 // messages of the users window and returns false on failure, with nothing changed.
-// Refuses a change that would leave group 0 without a member.
+// Refuses a change that would leave group 0 without a member, a new user whose code exists
+// (also when another workstation has just stored it), and a character that the scrambled
+// code or label cannot hold.
 bool SaveUser(const UserEdit &edit);
 
 // One transaction: memberships, reminders as recipient and as creator (live and undo

@@ -1,5 +1,6 @@
 #include "core/connection/scrambler.h"
 #include "core/connection/registry.h"
+#include "core/msgbox.h"
 
 #include <QList>
 
@@ -83,12 +84,11 @@ QString KeyPhrase()
     return Module1::ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("CleCodage"), DefaultKeyPhrase());
 }
 
-QString EncodeText(const QString &text)
+QString EncodeBytes(const QByteArray &codes)
 {
-    if (text.isEmpty())
+    if (codes.isEmpty())
         return QString();
     KeyStream key(ToCp1252(KeyPhrase()));
-    const QByteArray codes = ToCp1252(text);
     QString out;
     out.reserve(codes.size() * 3);
     for (char ch : codes) {
@@ -100,15 +100,15 @@ QString EncodeText(const QString &text)
     return out;
 }
 
-QString DecodeText(const QString &text)
+QByteArray DecodeBytes(const QString &text)
 {
     if (text.isEmpty())
-        return QString();
+        return QByteArray();
     KeyStream key(ToCp1252(KeyPhrase()));
-    QString out;
+    QByteArray out;
     out.reserve(text.size() / 3 + 1);
     int d = 0;          // a group that is no number counts as the one before it
-    QChar previous;     // a value above 255 repeats the character before it
+    char previous = 0;  // a value above 255 repeats the code before it
     bool havePrevious = false;
     for (int i = 0; i < text.size(); i += 3) {
         const int s = key.next();
@@ -129,11 +129,39 @@ QString DecodeText(const QString &text)
                 out += previous;
             continue;
         }
-        previous = fromCode(static_cast<unsigned char>(c));
+        previous = static_cast<char>(c);
         havePrevious = true;
         out += previous;
     }
     return out;
+}
+
+QString EncodeText(const QString &text) { return EncodeBytes(ToCp1252(text)); }
+
+QString DecodeText(const QString &text) { return FromCp1252(DecodeBytes(text)); }
+
+QString FirstUnstorable(const QString &text)
+{
+    for (char32_t u : text.toUcs4())
+        if (toCode(u) == '?' && u != U'?')
+            return QString::fromUcs4(&u, 1);
+    return QString();
+}
+
+bool StorableOrSay(const QString &text, const QString &field)
+{
+    const QString bad = FirstUnstorable(text);
+    if (bad.isEmpty())
+        return true;
+    QString shown = bad;
+    // An invisible character is named by its code.
+    const char32_t u = bad.toUcs4().value(0);
+    if (!QChar::isPrint(u) || QChar::isSpace(u))
+        shown = QStringLiteral("U+") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+    Msg::MsgBox(QStringLiteral("Le caractère « ") + shown + QStringLiteral(" » ne peut pas être enregistré dans ") + field
+                    + QStringLiteral(" : utilisez une lettre de l'alphabet latin d'Europe occidentale."),
+                Msg::Ok | Msg::Exclamation, QStringLiteral("Caractère non permis"));
+    return false;
 }
 
 } // namespace Codage

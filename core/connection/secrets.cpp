@@ -1,6 +1,7 @@
 #include "core/connection/secrets.h"
 #include "core/connection/registry.h"
 #include "core/connection/scrambler.h"
+#include "core/database.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -15,6 +16,21 @@ const QString Service = QStringLiteral("Quibrix");
 bool g_keyringDead = false;
 
 QString keyOf(const QString &section, const QString &name) { return (section + QLatin1Char('/') + name).toLower(); }
+
+// The settings file's form: the UTF-8 bytes scrambled, after a mark, so that any text comes
+// back as it was. A value without the mark is of the older form (the text's own codes).
+const QString Utf8Mark = QStringLiteral("u8:");
+
+QString fileForm(const QString &value) { return Utf8Mark + Codage::EncodeBytes(value.toUtf8()); }
+
+QString fromFileForm(const QString &stored)
+{
+    if (stored.startsWith(Utf8Mark)) {
+        const QByteArray bytes = Codage::DecodeBytes(stored.mid(Utf8Mark.size()));
+        return Db::textFromUtf8(bytes.constData(), bytes.size());
+    }
+    return Codage::DecodeText(stored);
+}
 
 // Runs a keychain job to its end, or gives up after the timeout (the job then deletes
 // itself whenever it finishes). True when the job finished without error.
@@ -67,7 +83,7 @@ bool Store(const QString &section, const QString &name, const QString &value)
     }
     if (value.isEmpty() && KeyringEnabled())
         Remove(section, name);
-    return Module1::WriteRegistryValue(section, name, value.isEmpty() ? QString() : Codage::EncodeText(value));
+    return Module1::WriteRegistryValue(section, name, value.isEmpty() ? QString() : fileForm(value));
 }
 
 QString Load(const QString &section, const QString &name)
@@ -84,7 +100,7 @@ QString Load(const QString &section, const QString &name)
             return value;
     }
     const QString stored = Module1::ReadRegistryValue(section, name);
-    return stored.isEmpty() ? QString() : Codage::DecodeText(stored);
+    return stored.isEmpty() ? QString() : fromFileForm(stored);
 }
 
 void Remove(const QString &section, const QString &name)

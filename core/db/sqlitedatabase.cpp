@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Db {
@@ -295,6 +297,13 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
     d->m_path = path;
     // One connection is used by one thread at a time: no per-call mutexes.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    if (!exists) {
+        // A new file is its owner's alone (it holds password hashes and scrambled codes); the
+        // engine gives its journal files the mode of the file.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         err = makeError(d->m_db, rc);

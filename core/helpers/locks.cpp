@@ -1,6 +1,7 @@
 #include "core/helpers/locks.h"
 #include "core/clock.h"
 #include "core/msgbox.h"
+#include "core/helpers/transaction.h"
 #include "core/sharedstate.h"
 
 namespace lecturesbase {
@@ -8,13 +9,7 @@ namespace {
 
 const QString ErrTitle = QStringLiteral("Erreur");
 
-// A write that lost a race on the server (deadlock, lock wait) is tried again from the start,
-// in a new transaction, unless it runs inside the caller's transaction, which the server has
-// rolled back already.
-bool lostRace(const Db::DbError &e)
-{
-    return e.sqlState == QLatin1String("40001") || e.number == 1213 || e.number == 1205;
-}
+using Tx::Outcome;
 
 // The read that decides, locking what it reads on a server until the transaction ends.
 // On the file the IMMEDIATE transaction already holds the write lock.
@@ -29,35 +24,13 @@ QString lockingSelect(Db::BackendKind kind, const QString &columns, const QStrin
     return sql;
 }
 
-enum class Tx { Done, ReadFailed, WriteFailed, Retry };
+// The writers of one table take turns on a server: a locking read of a missing row gives
+// every reader a gap lock, and their inserts then deadlock each other.
+QString turnOf(const QString &table) { return table; }
 
-// Runs body inside a transaction; a lost race starts it again (a few times).
-template <typename Body> Tx inTransaction(Db::Database &db, Body body)
-{
-    const bool outermost = db.transactionDepth() == 0;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (!db.beginTrans()) {
-            bool retry = outermost && lostRace(db.lastError());
-            db.clearError();
-            if (retry)
-                continue;
-            return Tx::ReadFailed;
-        }
-        Tx r = body();
-        if (r == Tx::Done) {
-            if (db.commitTrans())
-                return Tx::Done;
-            r = lostRace(db.lastError()) ? Tx::Retry : Tx::WriteFailed;
-        }
-        db.clearError();
-        db.rollback();
-        db.clearError();
-        if (r == Tx::Retry && outermost)
-            continue;
-        return r == Tx::Retry ? Tx::WriteFailed : r;
-    }
-    return Tx::WriteFailed;
-}
+// How long a take waits for another workstation's take or release before it answers that
+// the record is being consulted.
+constexpr int LockTurnSeconds = 2;
 
 QString trimmedName(const QString &name)
 {
@@ -99,31 +72,44 @@ LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockT
     // The read and the insertion form one transaction, so that of two computers asking for the
     // same free record at once exactly one obtains it.
     bool busy = false;
-    Tx r = inTransaction(db, [&]() {
+    const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_verrou")), [&]() {
         busy = false;
         Db::SqlStatement read(lockingSelect(db.kind(), QStringLiteral("nomordi"), QStringLiteral("qx_verrou"),
                                             QStringLiteral(" where typeverrou = %1 and noid = %2").arg(lockType).arg(recordId)));
         Db::Recordset rs;
         if (!db.query(read, rs))
-            return lostRace(db.lastError()) ? Tx::Retry : Tx::ReadFailed;
+            return Outcome::ReadFailed;
         if (rs.recordCount() > 0) {
             rs.moveFirst();
             if (rs.text(0).compare(trimmedName(computerName), Qt::CaseInsensitive) != 0) {
                 busy = true;
-                return Tx::Done;
+                return Outcome::Refused;
             }
         }
         Db::SqlStatement insert(QStringLiteral("insert into qx_verrou (typeverrou,noid,nomordi) values (%1,%2,").arg(lockType).arg(recordId));
         insert.text(computerName).sql(QStringLiteral(")"));
-        if (!db.execute(insert))
-            return lostRace(db.lastError()) ? Tx::Retry : Tx::WriteFailed;
-        return Tx::Done;
-    });
+        return db.execute(insert) ? Outcome::Done : Outcome::WriteFailed;
+    }, nullptr, LockTurnSeconds);
     switch (r) {
-    case Tx::Done: return busy ? LockOutcome::Busy : LockOutcome::Taken;
-    case Tx::ReadFailed: return LockOutcome::ReadFailed;
-    default: return LockOutcome::WriteFailed;
+    case Outcome::Done: return LockOutcome::Taken;
+    case Outcome::Refused: return busy ? LockOutcome::Busy : LockOutcome::WriteFailed;
+    // Another workstation kept the table for the whole wait: to the user, the record is in use.
+    case Outcome::Busy: return LockOutcome::Busy;
+    case Outcome::ReadFailed: return LockOutcome::ReadFailed;
+    case Outcome::WriteFailed: return LockOutcome::WriteFailed;
     }
+    return LockOutcome::WriteFailed;
+}
+
+bool tryReleaseLocks(Db::Database &db, const QString &computerName, int lockType)
+{
+    // A release that lost a race is run again, so that no row stays behind.
+    const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_verrou")), [&]() {
+        Db::SqlStatement del(QStringLiteral("delete from qx_verrou where typeverrou = %1 and  nomordi = ").arg(lockType));
+        del.text(computerName);
+        return db.execute(del) ? Outcome::Done : Outcome::WriteFailed;
+    });
+    return r == Outcome::Done;
 }
 
 bool TakeLock(int lockType, qint64 recordId)
@@ -153,9 +139,7 @@ bool ReleaseLocks(int lockType)
 {
     if (SharedDatabase) {
         SharedDatabase->clearError();
-        SharedSqlText = Db::SqlStatement(QStringLiteral("delete from qx_verrou where typeverrou = %1 and  nomordi = ").arg(lockType));
-        SharedSqlText.text(ComputerName);
-        if (SharedDatabase->execute(SharedSqlText))
+        if (tryReleaseLocks(*SharedDatabase, ComputerName, lockType))
             return true;
         SharedDatabase->clearError();
     }
@@ -185,13 +169,13 @@ void writeFailedMessage()
 }
 
 // The outcome of a stamp transaction, with its message when it failed.
-bool stampDone(Tx r)
+bool stampDone(Outcome r)
 {
-    if (r == Tx::ReadFailed)
+    if (r == Outcome::ReadFailed)
         readFailedMessage();
-    else if (r != Tx::Done)
+    else if (r != Outcome::Done)
         writeFailedMessage();
-    return r == Tx::Done;
+    return r == Outcome::Done;
 }
 
 // A new stamp never equals the one the table holds: two writes within one hundredth of a
@@ -235,22 +219,22 @@ bool ReadChangeStamp()
     // The first stamp: inserted once, even when two computers find the table empty together.
     QString found;
     bool inserted = false;
-    Tx r = inTransaction(db, [&]() {
+    const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_refresh")), [&]() {
         Db::Recordset rs;
         if (!db.query(Db::SqlStatement(lockingSelect(db.kind(), QStringLiteral("utilmaj"), QStringLiteral("qx_refresh"), QString())), rs))
-            return lostRace(db.lastError()) ? Tx::Retry : Tx::ReadFailed;
+            return Outcome::ReadFailed;
         if (rs.recordCount() > 0) {
             rs.moveFirst();
             found = rs.text(0);
             inserted = false;
-            return Tx::Done;
+            return Outcome::Done;
         }
         Db::SqlStatement insert("insert into qx_refresh(utilmaj) values (");
         insert.rawText(freshStamp(QString())).sql(QStringLiteral(")"));
         if (!db.execute(insert))
-            return lostRace(db.lastError()) ? Tx::Retry : Tx::WriteFailed;
+            return Outcome::WriteFailed;
         inserted = true;
-        return Tx::Done;
+        return Outcome::Done;
     });
     if (!stampDone(r))
         return false;
@@ -267,10 +251,18 @@ bool WriteChangeStamp()
     }
     Db::Database &db = *SharedDatabase;
     db.clearError();
-    Tx r = inTransaction(db, [&]() {
+    // Writers of an existing stamp wait for each other's row; only the first stamp, read as
+    // missing by several writers, needs their turns.
+    Db::Recordset current;
+    if (!db.query(Db::SqlStatement("select utilmaj from qx_refresh"), current)) {
+        db.clearError();
+        readFailedMessage();
+        return false;
+    }
+    const auto body = [&]() {
         Db::Recordset rs;
         if (!db.query(Db::SqlStatement(lockingSelect(db.kind(), QStringLiteral("utilmaj"), QStringLiteral("qx_refresh"), QString())), rs))
-            return lostRace(db.lastError()) ? Tx::Retry : Tx::ReadFailed;
+            return Outcome::ReadFailed;
         bool hadRow = rs.recordCount() > 0;
         QString previous;
         if (hadRow) {
@@ -283,9 +275,10 @@ bool WriteChangeStamp()
         if (!hadRow)
             write.sql(QStringLiteral(")"));
         if (!db.execute(write))
-            return lostRace(db.lastError()) ? Tx::Retry : Tx::WriteFailed;
-        return Tx::Done;
-    });
+            return Outcome::WriteFailed;
+        return Outcome::Done;
+    };
+    const Outcome r = current.recordCount() > 0 ? Tx::Run(db, body) : Tx::RunSerialised(db, turnOf(QStringLiteral("qx_refresh")), body);
     if (!stampDone(r))
         return false;
     LastRefreshStamp = ComputerName;

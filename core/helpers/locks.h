@@ -19,6 +19,8 @@ bool WriteChangeStamp();
 // The take without messages or shared state, for one connection and one computer name.
 enum class LockOutcome { Taken, Busy, ReadFailed, WriteFailed };
 LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId);
+// The release without messages: true when the deletion ran.
+bool tryReleaseLocks(Db::Database &db, const QString &computerName, int lockType);
 
 // The message shown when another computer holds a record of that type.
 QString busyMessage(int lockType);

@@ -4,14 +4,38 @@
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringList>
+#include <sodium.h>
 
 namespace PasswordHash {
 namespace {
 const QString kPrefix = QStringLiteral("pbkdf2-sha256");
+const QString kArgonPrefix = QStringLiteral("$argon2id$");
 constexpr int kKeyLength = 32;
 constexpr int kSaltLength = 16;
 constexpr int kMaxIterations = 10000000; // refuses absurd stored values that would hang a login
+constexpr int kInteractiveIterations = 100000;
+// Stored Argon2id costs beyond these are refused: 1 GiB, 64 passes.
+constexpr qint64 kMaxMemoryKib = 1024 * 1024;
+constexpr qint64 kMaxPasses = 64;
+
+int g_iterations = kInteractiveIterations;
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+unsigned long long opsLimit()
+{
+    return g_iterations < kInteractiveIterations ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+}
+size_t memLimit()
+{
+    return g_iterations < kInteractiveIterations ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+}
 
 QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)
 {
@@ -51,16 +75,31 @@ bool parse(const QString &stored, Parsed &out)
     out.key = key.decoded;
     return true;
 }
-} // namespace
 
-namespace {
-int g_iterations = 100000;
+// An Argon2id text of libsodium's form, with costs within reason.
+bool isArgon(const QString &stored)
+{
+    static const QRegularExpression form(QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=1\\$[A-Za-z0-9+/]+\\$[A-Za-z0-9+/]+$"));
+    const QRegularExpressionMatch m = form.match(stored);
+    if (!m.hasMatch() || stored.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    const qint64 memory = m.captured(1).toLongLong();
+    const qint64 passes = m.captured(2).toLongLong();
+    return memory >= 8 && memory <= kMaxMemoryKib && passes >= 1 && passes <= kMaxPasses;
 }
+} // namespace
 
 int DefaultIterations() { return g_iterations; }
 void SetDefaultIterations(int iterations) { g_iterations = qBound(1, iterations, kMaxIterations); }
 
-QString Hash(const QString &plain) { return Hash(plain, DefaultIterations()); }
+QString Hash(const QString &plain)
+{
+    const QByteArray pw = plain.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (!sodiumReady() || crypto_pwhash_str(out, pw.constData(), static_cast<unsigned long long>(pw.size()), opsLimit(), memLimit()) != 0)
+        return Hash(plain, kInteractiveIterations); // out of memory: the older form still protects it
+    return QString::fromLatin1(out);
+}
 
 QString Hash(const QString &plain, int iterations)
 {
@@ -74,6 +113,12 @@ QString Hash(const QString &plain, int iterations)
 
 bool Verify(const QString &plain, const QString &stored)
 {
+    if (stored.startsWith(kArgonPrefix)) {
+        if (!isArgon(stored) || !sodiumReady())
+            return false;
+        const QByteArray pw = plain.toUtf8();
+        return crypto_pwhash_str_verify(stored.toLatin1().constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+    }
     Parsed p;
     if (!parse(stored, p))
         return false;
@@ -82,8 +127,17 @@ bool Verify(const QString &plain, const QString &stored)
 
 bool IsHash(const QString &stored)
 {
+    if (stored.startsWith(kArgonPrefix))
+        return isArgon(stored);
     Parsed p;
     return parse(stored, p);
+}
+
+bool NeedsRehash(const QString &stored)
+{
+    if (!isArgon(stored) || !sodiumReady())
+        return true;
+    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), opsLimit(), memLimit()) != 0;
 }
 
 } // namespace PasswordHash

@@ -1,22 +1,30 @@
 #pragma once
 // User passwords are kept as salted slow hashes, never in a recoverable form.
-// Stored text: "pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>".
+// New hashes are Argon2id (libsodium's crypto_pwhash_str: "$argon2id$v=19$m=...,t=...,p=1$salt$key");
+// the older form "pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>" still verifies and
+// is rewritten at the next successful login.
 
 #include <QString>
 
 namespace PasswordHash {
 
-// A new hash of plain, with a fresh random salt (two hashes of one password differ).
+// A new Argon2id hash of plain, with a fresh random salt (two hashes of one password differ).
 QString Hash(const QString &plain);
-// Same, with a chosen work factor (tests and benchmarks; never below 1).
+// The older PBKDF2 form with a chosen work factor (never below 1): for reading tests.
 QString Hash(const QString &plain, int iterations);
-// True when plain gives stored. Anything that is not a hash of ours gives false.
+// True when plain gives stored. Anything that is not a hash of ours gives false, and so does
+// a stored hash whose work factor is beyond reason (it would hang the login).
 bool Verify(const QString &plain, const QString &stored);
-// True when stored has the form that Hash writes.
+// True when stored has one of the forms above.
 bool IsHash(const QString &stored);
+// True when stored is not a hash of the current kind and cost (it is then rewritten after
+// the next successful check).
+bool NeedsRehash(const QString &stored);
 
-// The work factor of new hashes (about a third of a second here). Tests lower it to stay fast;
-// each stored hash carries its own count, so older hashes keep verifying.
+// The work factor of new hashes: Argon2id at libsodium's interactive limits (64 MiB, about a
+// tenth of a second). Tests lower it to stay fast: an iteration count below the default
+// selects the smallest Argon2id limits; each stored hash carries its own cost, so older
+// hashes keep verifying.
 int DefaultIterations();
 void SetDefaultIterations(int iterations);
 

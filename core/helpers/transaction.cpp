@@ -1,5 +1,10 @@
 #include "core/helpers/transaction.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
 namespace Tx {
 
 bool LostRace(const Db::DbError &e)
@@ -7,20 +12,45 @@ bool LostRace(const Db::DbError &e)
     return e.sqlState == QLatin1String("40001") || e.number == 1213 || e.number == 1205;
 }
 
+bool WaitedTooLong(const Db::DbError &e, Db::BackendKind kind)
+{
+    if (kind == Db::BackendKind::SqliteFile)
+        return e.number == 5 || e.number == 6; // SQLITE_BUSY, SQLITE_LOCKED
+    return e.number == 1205 || e.sqlState == QLatin1String("HYT00");
+}
+
+bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind)
+{
+    if (kind == Db::BackendKind::SqliteFile)
+        return e.number == 19; // SQLITE_CONSTRAINT
+    return e.number == 1062 || e.number == 2627 || e.number == 2601 || e.sqlState == QLatin1String("23000");
+}
+
+namespace {
+// Lost races are run again for this long at most; the pauses between tries are random, so
+// that the workstations that met do not meet again at once.
+constexpr int RetryForMs = 5000;
+}
+
 Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *errorText)
 {
     const bool outermost = db.transactionDepth() == 0;
     Outcome r = Outcome::WriteFailed;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int attempt = 0;; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(QRandomGenerator::global()->bounded(2, 10 + 10 * std::min(attempt, 10)));
+        const bool mayRetry = clock.elapsed() < RetryForMs;
         db.clearError();
         if (!db.beginTrans()) {
-            const bool retry = outermost && LostRace(db.lastError());
+            const Db::DbError failure = db.lastError();
             if (errorText)
-                *errorText = db.lastError().description;
+                *errorText = failure.description;
             db.clearError();
-            if (retry)
+            if (outermost && LostRace(failure) && mayRetry)
                 continue;
-            return Outcome::ReadFailed;
+            return WaitedTooLong(failure, db.kind()) ? Outcome::Busy : Outcome::ReadFailed;
         }
         r = body();
         if (r == Outcome::Done) {
@@ -36,11 +66,56 @@ Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *err
         db.clearError();
         // Only a whole transaction can run again: inside the caller's, the server has
         // already rolled the caller's work back, so the failure goes up.
-        if (r != Outcome::Refused && outermost && LostRace(failure))
+        if (r != Outcome::Refused && outermost && LostRace(failure) && mayRetry)
             continue;
         return r;
     }
-    return r;
+}
+
+ServerTurn::ServerTurn(Db::Database &db, const QString &name, int waitSeconds) : m_db(db)
+{
+    if (db.kind() != Db::BackendKind::MySql)
+        return;
+    // Lock names are the server's, shared by all its databases: the database's name goes in.
+    m_name = QStringLiteral("qx:") + QString::fromLatin1(QCryptographicHash::hash((db.databaseName() + QLatin1Char('/') + name).toUtf8(),
+                                                                                   QCryptographicHash::Sha1).toHex());
+    Db::SqlStatement s(QStringLiteral("select get_lock("));
+    s.rawText(m_name).sql(QStringLiteral(", ")).integer(std::max(0, waitSeconds)).sql(QStringLiteral(")"));
+    Db::Recordset rs;
+    if (!db.query(s, rs)) {
+        db.clearError();
+        m_state = State::Failed;
+        return;
+    }
+    rs.moveFirst();
+    if (rs.recordCount() == 0 || rs.isNull(0))
+        m_state = State::Failed;
+    else
+        m_state = rs.toInt(0) == 1 ? State::Held : State::TimedOut;
+}
+
+ServerTurn::~ServerTurn()
+{
+    if (m_state != State::Held)
+        return;
+    const bool hadError = m_db.hasError();
+    Db::SqlStatement s(QStringLiteral("select release_lock("));
+    s.rawText(m_name).sql(QStringLiteral(")"));
+    Db::Recordset rs;
+    // A lock that cannot be given back goes with the connection; the caller's error stays.
+    m_db.query(s, rs);
+    if (!hadError)
+        m_db.clearError();
+}
+
+Outcome RunSerialised(Db::Database &db, const QString &name, const std::function<Outcome()> &body, QString *errorText,
+                      int waitSeconds)
+{
+    const bool outermost = db.transactionDepth() == 0;
+    ServerTurn turn(db, name, outermost ? waitSeconds : std::min(waitSeconds, 2));
+    if (!turn.ok() && outermost)
+        return turn.timedOut() ? Outcome::Busy : Outcome::ReadFailed;
+    return Run(db, body, errorText);
 }
 
 Db::SqlStatement &ForUpdate(Db::SqlStatement &stmt, Db::BackendKind kind)

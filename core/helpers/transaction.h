@@ -5,6 +5,7 @@
 // rollback, so that no box waits for the user while the database is held.
 
 #include "core/database.h"
+#include <QString>
 #include <functional>
 
 namespace Tx {
@@ -14,15 +15,49 @@ enum class Outcome {
     ReadFailed,  // a read of the body failed (or the transaction could not begin)
     WriteFailed, // a write of the body failed, or the commit
     Refused,     // the body found a reason to write nothing (rolled back, no error)
+    Busy,        // another workstation kept the database (or the named writers' turn) for the whole wait
 };
 
 // The server rolled the statement's transaction back to break a deadlock or a lock wait.
 bool LostRace(const Db::DbError &e);
+// Another workstation held the file or the row for the whole wait (SQLite busy or locked, a
+// server's lock wait timeout).
+bool WaitedTooLong(const Db::DbError &e, Db::BackendKind kind);
+
+// A unique index refused the statement (another workstation stored the same key).
+bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind);
 
 // Runs body in a transaction (a savepoint inside the caller's). Done commits; any other
 // outcome rolls back. errorText, when given, receives the failing statement's error
-// description. The connection's pending error is cleared before returning.
+// description. The connection's pending error is cleared before returning. A lost race
+// runs the whole body again after a short random pause, for a few seconds at most.
 Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *errorText = nullptr);
+
+// Run, with the writers that name the same thing taking turns on a MySQL/MariaDB server (a
+// named server lock held from before the transaction to after its end), so that their reads
+// of a missing row or of a highest number never meet in gap locks that deadlock the inserts.
+// Busy when the turn did not come within waitSeconds. On the file the IMMEDIATE transaction
+// already serialises writers. Inside the caller's transaction a turn that does not come is
+// not waited for (the caller may hold what the holder waits for).
+Outcome RunSerialised(Db::Database &db, const QString &name, const std::function<Outcome()> &body,
+                      QString *errorText = nullptr, int waitSeconds = 10);
+
+// The named turn itself, taken for a scope (see RunSerialised).
+class ServerTurn {
+public:
+    ServerTurn(Db::Database &db, const QString &name, int waitSeconds);
+    ~ServerTurn();
+    ServerTurn(const ServerTurn &) = delete;
+    ServerTurn &operator=(const ServerTurn &) = delete;
+    // Held, or not needed on this back-end.
+    bool ok() const { return m_state != State::TimedOut && m_state != State::Failed; }
+    bool timedOut() const { return m_state == State::TimedOut; }
+private:
+    enum class State { NotNeeded, Held, TimedOut, Failed };
+    Db::Database &m_db;
+    QString m_name;
+    State m_state = State::NotNeeded;
+};
 
 // Appends what makes a read inside a write transaction lock the rows it read until the
 // commit (" for update" on MySQL/MariaDB; on the file the IMMEDIATE transaction already
@@ -31,6 +66,7 @@ Db::SqlStatement &ForUpdate(Db::SqlStatement &stmt, Db::BackendKind kind);
 
 // The highest value of column in table plus one (1 for an empty table or a null maximum),
 // read under the transaction's write lock. False when the read failed (error pending).
+// On a server, run the transaction through RunSerialised with the table's name.
 bool NextNumber(Db::Database &db, const QString &table, const QString &column, qint64 *next);
 
 } // namespace Tx

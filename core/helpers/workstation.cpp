@@ -3,6 +3,7 @@
 #include "core/sharedstate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -40,7 +41,9 @@ void SetComputerNameForTests(const QString &name)
 QString DataFolder()
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quibrix");
-    QDir().mkpath(path);
+    // The folder holds the default database: its owner's alone.
+    if (!QFileInfo::exists(path) && QDir().mkpath(path))
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 

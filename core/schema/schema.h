@@ -97,6 +97,9 @@ struct IndexDef {
     QString name;
     QString table;
     QStringList columns;
+    // Unique: made only where the stored rows allow it; a database that already holds
+    // duplicates opens without it, silently.
+    bool unique = false;
 };
 const QVector<IndexDef> &indexes();
 // Creates the indexes that are missing on existing tables. Never stops the open: a failure is

@@ -20,6 +20,28 @@ IndexDef ix(const char *table, std::initializer_list<const char *> cols)
     return d;
 }
 
+IndexDef unique(IndexDef d)
+{
+    d.unique = true;
+    d.name.replace(0, 2, QStringLiteral("ux"));
+    return d;
+}
+
+// True when no two rows share the columns' values (false also when the read fails).
+bool rowsAreUnique(const IndexDef &d)
+{
+    const QString cols = d.columns.join(QLatin1Char(','));
+    SharedSqlText = Db::SqlStatement(QStringLiteral("select count(*) from (select ") + cols + QStringLiteral(" from ") + d.table
+                                     + QStringLiteral(" group by ") + cols + QStringLiteral(" having count(*) > 1) d"));
+    Db::Recordset rs;
+    if (!SharedDatabase->query(SharedSqlText, rs)) {
+        SharedDatabase->clearError();
+        return false;
+    }
+    rs.moveFirst();
+    return rs.recordCount() > 0 && rs.toInt(0) == 0;
+}
+
 QVector<IndexDef> buildIndexes()
 {
     return {
@@ -44,6 +66,8 @@ QVector<IndexDef> buildIndexes()
         ix("histo_taches_ressources", {"nomordi", "nohisto"}), ix("histo_taches_clients", {"nomordi", "nohisto"}),
         ix("histo_taches_couts", {"nomordi", "nohisto"}), ix("histo_periode", {"nomordi", "nohisto"}),
         ix("histo_alertes", {"nomordi", "nohisto"}),
+        // Two workstations never store one user code twice.
+        unique(ix("qx_utilisateurs", {"codeutil"})),
     };
 }
 
@@ -106,7 +130,10 @@ int EnsureIndexes()
         // A table that a current database lacks is not created here, and gets no index.
         if (!cat.tables.contains(d.table) || cat.indexes.contains(d.name))
             continue;
-        SharedSqlText = Db::SqlStatement(QStringLiteral("create index %1 on %2 (%3)").arg(d.name, d.table, d.columns.join(QLatin1Char(','))));
+        if (d.unique && !rowsAreUnique(d))
+            continue;
+        SharedSqlText = Db::SqlStatement(QStringLiteral("create %1index %2 on %3 (%4)")
+                                             .arg(d.unique ? QStringLiteral("unique ") : QString(), d.name, d.table, d.columns.join(QLatin1Char(','))));
         if (SharedDatabase->execute(SharedSqlText)) {
             ++created;
         } else {

@@ -169,7 +169,8 @@ private slots:
         QCOMPARE(Secrets::Load(QStringLiteral("Protect"), QStringLiteral("MDP")), QStringLiteral("juste"));
         // Kept scrambled in the settings file, never in the clear.
         const QString stored = Module1::ReadRegistryValue(QStringLiteral("protect"), QStringLiteral("mdp"));
-        QCOMPARE(Codage::DecodeText(stored), QStringLiteral("juste"));
+        QVERIFY(stored.startsWith(QStringLiteral("u8:")));
+        QCOMPARE(QString::fromUtf8(Codage::DecodeBytes(stored.mid(3))), QStringLiteral("juste"));
         QFile ini(Module1::SettingsFilePath());
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(!ini.readAll().contains("juste"));

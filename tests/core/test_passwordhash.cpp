@@ -39,6 +39,26 @@ private slots:
         QVERIFY(PasswordHash::Verify(QStringLiteral("pw"), old));
     }
 
+    // New hashes are Argon2id; the older PBKDF2 form still verifies and asks to be rewritten.
+    void argon2idForNewHashes()
+    {
+        const QString stored = PasswordHash::Hash(QStringLiteral("zażółć"));
+        QVERIFY2(stored.startsWith(QStringLiteral("$argon2id$v=19$m=")), qPrintable(stored));
+        QVERIFY(PasswordHash::Verify(QStringLiteral("zażółć"), stored));
+        QVERIFY(!PasswordHash::Verify(QStringLiteral("zazolc"), stored));
+        QVERIFY(!PasswordHash::NeedsRehash(stored));
+        const QString older = PasswordHash::Hash(QStringLiteral("zażółć"), 1000);
+        QVERIFY(PasswordHash::IsHash(older));
+        QVERIFY(PasswordHash::Verify(QStringLiteral("zażółć"), older));
+        QVERIFY(PasswordHash::NeedsRehash(older));
+        // At the program's own cost: libsodium's interactive limits.
+        PasswordHash::SetDefaultIterations(100000);
+        const QString interactive = PasswordHash::Hash(QStringLiteral("pw"));
+        PasswordHash::SetDefaultIterations(1000);
+        QVERIFY2(interactive.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")), qPrintable(interactive));
+        QVERIFY(PasswordHash::Verify(QStringLiteral("pw"), interactive));
+    }
+
     void foreignValuesNeverVerify_data()
     {
         QTest::addColumn<QString>("stored");
@@ -51,6 +71,10 @@ private slots:
         QTest::newRow("absurd iterations") << QStringLiteral("pbkdf2-sha256$999999999$c2FsdA==$") + QString(43, QLatin1Char('A')) + QLatin1Char('=');
         QTest::newRow("bad base64") << QStringLiteral("pbkdf2-sha256$10$***$***");
         QTest::newRow("short key") << QStringLiteral("pbkdf2-sha256$10$c2FsdA==$c2FsdA==");
+        QTest::newRow("argon2i") << QStringLiteral("$argon2i$v=19$m=4096,t=3,p=1$c2FsdHNhbHQ$aGFzaGhhc2g");
+        QTest::newRow("argon2id, absurd memory") << QStringLiteral("$argon2id$v=19$m=99999999,t=2,p=1$c2FsdHNhbHRzYWx0$aGFzaGhhc2hoYXNo");
+        QTest::newRow("argon2id, absurd passes") << QStringLiteral("$argon2id$v=19$m=8,t=999999,p=1$c2FsdHNhbHRzYWx0$aGFzaGhhc2hoYXNo");
+        QTest::newRow("argon2id, no key") << QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$c2FsdHNhbHRzYWx0");
     }
     void foreignValuesNeverVerify()
     {

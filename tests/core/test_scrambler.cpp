@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "core/connection/registry.h"
 #include "core/connection/scrambler.h"
+#include "core/connection/secrets.h"
 
 #include <QRegularExpression>
 
@@ -93,6 +94,55 @@ private slots:
     void charactersOutsideTheCodePageBecomeQuestionMarks()
     {
         QCOMPARE(DecodeText(EncodeText(QStringLiteral("Łódź 😀"))), QStringLiteral("?ód? ?"));
+    }
+
+    void unstorableCharactersAreNamed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("code page only") << QStringLiteral("Éléonore €ŠŒ ?") << QString();
+        QTest::newRow("Polish") << QStringLiteral("Łukasz") << QStringLiteral("Ł");
+        QTest::newRow("second letter") << QStringLiteral("Śukasz Ł") << QStringLiteral("Ś");
+        QTest::newRow("Greek") << QStringLiteral("Équipe Ωmega") << QStringLiteral("Ω");
+        QTest::newRow("CJK") << QStringLiteral("a中") << QStringLiteral("中");
+        QTest::newRow("outside the BMP") << QStringLiteral("x😀") << QStringLiteral("😀");
+    }
+    void unstorableCharactersAreNamed()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, first);
+        QCOMPARE(FirstUnstorable(text), first);
+        QxTest::MsgRecorder rec;
+        QCOMPARE(StorableOrSay(text, QStringLiteral("le nom du groupe")), first.isEmpty());
+        if (first.isEmpty()) {
+            QCOMPARE(rec.count(), 0);
+            QCOMPARE(DecodeText(EncodeText(text)), text);
+        } else {
+            QCOMPARE(rec.count(), 1);
+            QVERIFY(rec.texts()[0].contains(QStringLiteral("« ") + first + QStringLiteral(" »")));
+            QVERIFY(rec.texts()[0].contains(QStringLiteral("le nom du groupe")));
+        }
+    }
+
+    void secretsInTheSettingsFileKeepAnyText_data()
+    {
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("Polish") << QStringLiteral("zażółć");
+        QTest::newRow("scripts") << QStringLiteral("Ø Ł Ω 中 ДЖ ğ ß 😀");
+        QTest::newRow("code page") << QStringLiteral("Été 2026 €");
+        QTest::newRow("apostrophe and marks") << QStringLiteral("\uFEFFl'été;{}");
+    }
+    void secretsInTheSettingsFileKeepAnyText()
+    {
+        QFETCH(QString, secret);
+        QVERIFY(Secrets::Store(QStringLiteral("Protect"), QStringLiteral("MDP"), secret));
+        QCOMPARE(Secrets::Load(QStringLiteral("Protect"), QStringLiteral("MDP")), secret);
+        const QString stored = Module1::ReadRegistryValue(QStringLiteral("Protect"), QStringLiteral("MDP"));
+        QVERIFY(!stored.contains(secret));
+        QVERIFY(!stored.contains(secret.left(2)));
+        // A value of the older form, written by earlier versions, still reads.
+        Module1::WriteRegistryValue(QStringLiteral("Protect"), QStringLiteral("MDP"), EncodeText(QStringLiteral("ancien été")));
+        QCOMPARE(Secrets::Load(QStringLiteral("Protect"), QStringLiteral("MDP")), QStringLiteral("ancien été"));
     }
 };
 QX_TEST(TestScrambler)

@@ -8,10 +8,15 @@
 #include "shell/startup.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ShellFixture;
 
@@ -60,6 +65,61 @@ private slots:
         // The first start of all writes the two start-up values.
         QCOMPARE(Module1::ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("pan")), QStringLiteral("0"));
         QVERIFY(m->Combo1->count() > 0);
+    }
+
+    // A first start stopped at any moment leaves either no default database or a whole one;
+    // the file and its folder are their owner's alone.
+    void defaultDatabaseIsWholeOrAbsent()
+    {
+        const QString path = Startup::DefaultDatabasePath();
+        const pid_t child = fork();
+        if (child == 0) {
+            Startup::ConfigureDefaultDatabase();
+            _exit(0);
+        }
+        QVERIFY(child > 0);
+        // Killed as soon as the file is there (or once the start has ended by itself).
+        QElapsedTimer clock;
+        clock.start();
+        int status = 0;
+        bool ended = false;
+        while (!QFileInfo::exists(path) && clock.elapsed() < 60000) {
+            if (waitpid(child, &status, WNOHANG) == child) {
+                ended = true;
+                break;
+            }
+            usleep(100);
+        }
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        auto descriptionRows = [&]() {
+            Db::DbError err;
+            std::unique_ptr<Db::Database> db = Db::openSqliteFile(path, QString(), false, &err);
+            Db::Recordset rs;
+            if (!db || !db->query(Db::SqlStatement("select count(*) from qx_description"), rs))
+                return qint64(-1);
+            rs.moveFirst();
+            return rs.toInt(0);
+        };
+        if (QFileInfo::exists(path))
+            QCOMPARE(descriptionRows(), qint64(1));
+
+        // The next start makes (or keeps) the whole file, and only it.
+        QVERIFY(Startup::ConfigureDefaultDatabase());
+        QCOMPARE(descriptionRows(), qint64(1));
+        const QString folder = QFileInfo(path).absolutePath();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(QFileInfo(path).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFileInfo(folder).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The journal files of a working database take the file's mode.
+        Db::DbError err;
+        std::unique_ptr<Db::Database> db = Db::openSqliteFile(path, QString(), false, &err);
+        QVERIFY(db && db->execute(Db::SqlStatement("update qx_description set afflogin = 1")));
+        for (const char *suffix : {"-wal", "-shm"})
+            if (QFileInfo::exists(path + QLatin1String(suffix)))
+                QCOMPARE(QFileInfo(path + QLatin1String(suffix)).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void laterStartsOpenTheDefaultFileLikeAnyDatabase()

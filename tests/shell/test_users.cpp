@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/shell/test_users_fixture.h"
 #include "core/clock.h"
+#include "core/schema/schema.h"
 #include "shell/users.h"
 
 using namespace UsersFixture;
@@ -12,6 +13,17 @@ Users::UserRecord read(const QString &code)
     if (Users::ReadUser(code, &u) != Users::Lookup::Found)
         u.code = QStringLiteral("<missing>");
     return u;
+}
+
+QString scalarOf(const char *sql)
+{
+    Db::Recordset rs;
+    if (!SharedDatabase->query(Db::SqlStatement(sql), rs)) {
+        SharedDatabase->clearError();
+        return QStringLiteral("<failed>");
+    }
+    rs.moveFirst();
+    return rs.text(0);
 }
 
 QList<qint64> groupsOf(const QString &code)
@@ -91,6 +103,118 @@ private slots:
             QCOMPARE(after.hash, before.hash);
             QCOMPARE(after.legacyPassword, before.legacyPassword);
         }
+    }
+
+    // A hash of the older kind verifies once and is rewritten as Argon2id.
+    void olderHashIsRewrittenAtLogin()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(addUser(QStringLiteral("marc"), QStringLiteral("Marc"), {1}));
+        Db::SqlStatement s(QStringLiteral("update qx_utilisateurs set hashmdp = "));
+        s.rawText(PasswordHash::Hash(QStringLiteral("Secret"), 50));
+        QVERIFY(exec(s));
+        const Users::UserRecord before = read(QStringLiteral("marc"));
+        QVERIFY(before.hash.startsWith(QStringLiteral("pbkdf2-sha256$")));
+        QVERIFY(!Users::CheckPassword(before, QStringLiteral("secret")));
+        QCOMPARE(read(QStringLiteral("marc")).hash, before.hash);
+        QVERIFY(Users::CheckPassword(before, QStringLiteral("Secret")));
+        const Users::UserRecord after = read(QStringLiteral("marc"));
+        QVERIFY(after.hash.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(Users::CheckPassword(after, QStringLiteral("Secret")));
+        QVERIFY(!Users::CheckPassword(after, QStringLiteral("Secret2")));
+        QCOMPARE(read(QStringLiteral("marc")).hash, after.hash);   // current hashes stay as they are
+    }
+
+    // Codes, labels and group names are compared in their scrambled form: a character that
+    // form cannot hold would make two names one.
+    void textTheStoredFormCannotHoldIsRefused_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void textTheStoredFormCannotHoldIsRefused()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(addGroup(0, QStringLiteral("Admin")) && addGroup(1, QStringLiteral("Bureau")));
+        QVERIFY(addUser(QStringLiteral("Admin"), QStringLiteral("Admin"), {0}));
+        QVERIFY(addUser(QStringLiteral("?ukasz"), QStringLiteral("Point d'interrogation"), {1}, QStringLiteral("pw")));
+        QxTest::MsgRecorder rec;
+        Users::UserEdit e;
+        e.code = QStringLiteral("Łukasz");
+        e.label = QStringLiteral("Łukasz Nowak");
+        e.creating = true;
+        e.groups = {1};
+        QVERIFY(!Users::SaveUser(e));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.texts()[0].contains(QStringLiteral("« Ł »")));
+        QVERIFY(rec.texts()[0].contains(QStringLiteral("code utilisateur")));
+        e.code = QStringLiteral("lukasz");
+        e.label = QStringLiteral("Équipe Ωmega");
+        rec.clear();
+        QVERIFY(!Users::SaveUser(e));
+        QVERIFY(rec.texts().value(0).contains(QStringLiteral("« Ω »")));
+        QCOMPARE(scalarOf("select count(*) from qx_utilisateurs"), QStringLiteral("2"));
+        // Typing a code with such a character finds nobody, not the user stored with "?".
+        QCOMPARE(Users::ReadUser(QStringLiteral("Śukasz"), nullptr), Users::Lookup::Missing);
+        QCOMPARE(read(QStringLiteral("?ukasz")).label, QStringLiteral("Point d'interrogation"));
+
+        QCOMPARE(Groups::SaveGroup(*SharedDatabase, -1, QStringLiteral("Équipe Ωmega"), {}), Groups::Result::WriteFailed);
+        QCOMPARE(scalarOf("select count(*) from qx_groupes"), QStringLiteral("2"));
+        qint64 saved = -1;
+        QCOMPARE(Groups::SaveGroup(*SharedDatabase, -1, QStringLiteral("Équipe Œuvre €"), {}, &saved), Groups::Result::Ok);
+        QString name;
+        QCOMPARE(Groups::ReadGroupName(saved, &name), Users::Lookup::Found);
+        QCOMPARE(name, QStringLiteral("Équipe Œuvre €"));
+    }
+
+    // A new user whose code exists is refused, whether the code was there when the window
+    // loaded it or another workstation has just stored it; codes are unique in the database.
+    void newUserWithAnExistingCodeIsRefused_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void newUserWithAnExistingCodeIsRefused()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(addGroup(0, QStringLiteral("Admin")) && addGroup(1, QStringLiteral("Bureau")));
+        QVERIFY(addUser(QStringLiteral("Admin"), QStringLiteral("Admin"), {0}));
+        QVERIFY(addUser(QStringLiteral("marc"), QStringLiteral("Marc"), {1}, QStringLiteral("pw")));
+        QxTest::MsgRecorder rec;
+        Users::UserEdit e;
+        e.code = QStringLiteral("marc");
+        e.label = QStringLiteral("Autre Marc");
+        e.creating = true;
+        e.groups = {1};
+        QVERIFY(!Users::SaveUser(e));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Le code utilisateur « marc » existe déjà")});
+        QCOMPARE(read(QStringLiteral("marc")).label, QStringLiteral("Marc"));
+        // Editing the stored user is still a save.
+        e.creating = false;
+        QVERIFY(Users::SaveUser(e));
+        QCOMPARE(read(QStringLiteral("marc")).label, QStringLiteral("Autre Marc"));
+        // The database itself refuses a second row with that code.
+        QVERIFY(!SharedDatabase->execute(whereUser(QStringLiteral("insert into qx_utilisateurs (codeutil, libutil) values ("), QStringLiteral("marc"))
+                                             .sql(QStringLiteral(", 'x')"))));
+        SharedDatabase->clearError();
+        QCOMPARE(scalarOf("select count(*) from qx_utilisateurs"), QStringLiteral("2"));
+    }
+
+    // A database that already holds a code twice keeps opening, without the unique index,
+    // until the duplicate is gone.
+    void storedDuplicatesKeepTheDatabaseOpening_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void storedDuplicatesKeepTheDatabaseOpening()
+    {
+        QX_OPEN_BACKEND(true);
+        const QString drop = SharedDatabase->kind() == Db::BackendKind::MySql
+                                 ? QStringLiteral("drop index ux_qx_utilisateurs_codeutil on qx_utilisateurs")
+                                 : QStringLiteral("drop index ux_qx_utilisateurs_codeutil");
+        QVERIFY(exec(Db::SqlStatement(drop)));
+        QVERIFY(addUser(QStringLiteral("marc"), QStringLiteral("Marc"), {}));
+        QVERIFY(addUser(QStringLiteral("marc"), QStringLiteral("Marc bis"), {}));
+        QxTest::MsgRecorder rec;
+        QVERIFY(Connection::CreateOrUpgradeSchema());
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(addUser(QStringLiteral("marc"), QStringLiteral("Marc ter"), {}));
+        QVERIFY(exec(whereUser(QStringLiteral("delete from qx_utilisateurs where codeutil = "), QStringLiteral("marc"))));
+        QVERIFY(Connection::CreateOrUpgradeSchema());
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(addUser(QStringLiteral("marc"), QStringLiteral("Marc"), {}));
+        QVERIFY(!SharedDatabase->execute(whereUser(QStringLiteral("insert into qx_utilisateurs (codeutil, libutil) values ("), QStringLiteral("marc"))
+                                             .sql(QStringLiteral(", 'x')"))));
+        SharedDatabase->clearError();
     }
 
     void saveNewAndExistingUser_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }

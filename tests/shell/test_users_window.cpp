@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -420,6 +421,67 @@ private slots:
         QVERIFY(w->GesAff->isChecked());
         QCOMPARE(count(Db::SqlStatement(QStringLiteral("select afflogin from qx_description"))), 1);
         QCOMPARE(rec.count(), 2);
+        w->Quitter->click();
+    }
+
+    // Turning user management on asks for a password for each administrator who has none, and
+    // stays off without one: nobody logs in as an administrator with an empty password.
+    void managementNeedsAdministratorsWithPasswords()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(seedOffice());
+        QVERIFY(addUser(QStringLiteral("chef"), QStringLiteral("Chef"), {0}));   // empty password
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("update qx_description set geslogin = 0"))));
+        CurrentUserCode.clear();
+        QxTest::MsgRecorder rec;
+        QPointer<GesUtilisateurs> w = openWindow();
+        QVERIFY(!w->showsManagementOn());
+        QStringList answers;
+        QStringList asked;
+        QxTest::ModalDriver drive([&](QWidget *shown) {
+            auto *ask = qobject_cast<QInputDialog *>(shown);
+            QVERIFY(ask);
+            QCOMPARE(ask->objectName(), QStringLiteral("MdpAdmin"));
+            QCOMPARE(ask->textEchoMode(), QLineEdit::Password);
+            asked << ask->labelText();
+            if (answers.isEmpty()) {
+                ask->reject();
+                return;
+            }
+            ask->setTextValue(answers.takeFirst());
+            ask->accept();
+        });
+
+        const struct { QStringList typed; QString message; } refused[] = {
+            {{QString()}, QStringLiteral("La gestion des utilisateurs ne peut pas être activée tant que l'administrateur « chef » n'a pas de mot de passe")},
+            {{QStringLiteral("  ")}, QStringLiteral("La gestion des utilisateurs ne peut pas être activée tant que l'administrateur « chef » n'a pas de mot de passe")},
+            {{QStringLiteral("Chef1"), QStringLiteral("Chef2")}, QStringLiteral("Le mot de passe est mal confirmé")},
+            {{}, QString()},  // cancelled
+        };
+        for (const auto &r : refused) {
+            rec.clear();
+            answers = r.typed;
+            rec.answer(Msg::ResYes);
+            w->Command1->click();
+            QVERIFY(!UserManagementOn);
+            QCOMPARE(count(Db::SqlStatement(QStringLiteral("select count(*) from qx_description where geslogin = 1"))), 0);
+            if (!r.message.isEmpty())
+                QCOMPARE(rec.texts().last(), r.message);
+        }
+        QVERIFY(asked.value(0).contains(QStringLiteral("« chef »")));
+
+        rec.clear();
+        asked.clear();
+        answers = {QStringLiteral("Chef!"), QStringLiteral("Chef!")};
+        rec.answer(Msg::ResYes);
+        w->Command1->click();
+        QVERIFY(UserManagementOn);
+        QCOMPARE(asked.size(), 2);   // Admin has a password: only chef is asked for one
+        Users::UserRecord chef;
+        QCOMPARE(Users::ReadUser(QStringLiteral("chef"), &chef), Users::Lookup::Found);
+        QVERIFY(Users::CheckPassword(chef, QStringLiteral("Chef!")));
+        QVERIFY(!Users::CheckPassword(chef, QString()));
+        QVERIFY(Users::AdministratorsWithoutPassword().isEmpty());
         w->Quitter->click();
     }
 

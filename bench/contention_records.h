@@ -1,0 +1,439 @@
+#pragma once
+// The record part of the contention program: workstations taking and releasing the lock of
+// one record in a loop, creating users with the same codes, creating groups, writing the first
+// change stamp of an empty table together, and starting together on a database without
+// administrator. Included by bench_contention.cpp alone.
+
+#include "core/database.h"
+#include "core/helpers/locks.h"
+#include "core/helpers/passwordhash.h"
+#include "core/msgbox.h"
+#include "core/sharedstate.h"
+#include "shell/adminseed.h"
+#include "shell/users.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <cstdio>
+
+namespace RecordContention {
+
+struct Options {
+    int workstations = 8;
+    int seconds = 60;   // of each kind of work; 0 leaves the record part out
+    int rounds = 5;     // of first stamps and first starts
+    QString file;       // SQLite file, when connect is empty
+    QString connect;    // ODBC connect text with the database
+    QString worker;     // this process's workstation name (worker mode)
+    QString phase;      // worker: "work", "stamp" or "seed"
+    qint64 startAt = 0; // worker: epoch milliseconds at which to begin
+};
+
+// Opens the database into SharedDatabase with the per-connection values set.
+inline bool openShared(const Options &o)
+{
+    Db::DbError err;
+    if (o.connect.isEmpty()) {
+        SharedDatabase = Db::openSqliteFile(o.file, QString(), false, &err);
+        IsAccessDatabase = true;
+        IsMySqlDatabase = false;
+        DatabaseKind = Db::BackendKind::SqliteFile;
+        AccessDatabasePath = o.file;
+    } else {
+        SharedDatabase = Db::openOdbc(o.connect, &err);
+        IsAccessDatabase = false;
+        IsMySqlDatabase = true;
+        DatabaseKind = Db::BackendKind::MySql;
+    }
+    if (!SharedDatabase) {
+        std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(err.description));
+        return false;
+    }
+    DatabaseReady = true;
+    return true;
+}
+
+inline qint64 now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+inline void waitUntil(qint64 at)
+{
+    const qint64 left = at - now();
+    if (left > 0)
+        QThread::msleep(static_cast<unsigned long>(left));
+}
+
+// --- Worker ------------------------------------------------------------------------------
+
+// What a worker saw of one kind of work.
+struct Tally {
+    qint64 operations = 0;
+    qint64 granted = 0;   // lock taken, user or group saved
+    qint64 refused = 0;   // the answer a user expects under contention: busy record, existing code
+    qint64 errors = 0;    // any other message shown
+    qint64 doubles = 0;   // a lock seen with two holders
+    qint64 failedSaves = 0;
+    qint64 longestMs = 0;
+    QString firstError;
+};
+
+// Messages the user would have seen, sorted into expected answers and errors.
+struct Screen {
+    QStringList expected;
+    QStringList shown;
+    void install()
+    {
+        Msg::setAnswerer([this](const Msg::Message &m) {
+            shown << m.text;
+            return Msg::ResOk;
+        });
+    }
+    // Moves what was shown into the tally; true when it was only expected answers.
+    bool settle(Tally &t)
+    {
+        bool onlyExpected = true;
+        for (const QString &text : shown) {
+            bool ok = false;
+            for (const QString &e : expected)
+                ok = ok || text.contains(e);
+            if (ok) {
+                ++t.refused;
+            } else {
+                ++t.errors;
+                onlyExpected = false;
+                if (t.firstError.isEmpty())
+                    t.firstError = text;
+            }
+        }
+        shown.clear();
+        return onlyExpected;
+    }
+};
+
+inline void printTally(const QString &kind, const Tally &t)
+{
+    QString first = t.firstError;
+    first.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::printf("R kind=%s ops=%lld granted=%lld refused=%lld errors=%lld doubles=%lld failed=%lld longest=%lld first=%s\n",
+                qPrintable(kind), t.operations, t.granted, t.refused, t.errors, t.doubles, t.failedSaves, t.longestMs,
+                qPrintable(first));
+    std::fflush(stdout);
+}
+
+inline void lockWork(qint64 until, Screen &screen)
+{
+    Tally t;
+    screen.expected = {lecturesbase::busyMessage(0)};
+    Db::Database &db = *SharedDatabase;
+    while (now() < until) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool taken = lecturesbase::TakeLock(0, 1);
+        t.longestMs = std::max(t.longestMs, clock.elapsed());
+        ++t.operations;
+        screen.settle(t);
+        if (!taken)
+            continue;
+        ++t.granted;
+        Db::Recordset rs;
+        if (db.query(Db::SqlStatement("select count(distinct nomordi) from qx_verrou where typeverrou = 0 and noid = 1"), rs)) {
+            rs.moveFirst();
+            if (rs.toInt(0) > 1)
+                ++t.doubles;
+        } else {
+            db.clearError();
+        }
+        QThread::usleep(QRandomGenerator::global()->bounded(2000));
+        clock.restart();
+        lecturesbase::ReleaseLocks(0);
+        t.longestMs = std::max(t.longestMs, clock.elapsed());
+        screen.settle(t);
+    }
+    printTally(QStringLiteral("locks"), t);
+}
+
+inline void userWork(qint64 until, Screen &screen)
+{
+    Tally t;
+    screen.expected = {QStringLiteral(" existe déjà")};
+    // Every workstation creates the same codes in the same order: most saves meet a code
+    // that another one has just stored.
+    for (int i = 0; now() < until; ++i) {
+        Users::UserEdit edit;
+        edit.code = QStringLiteral("u%1").arg(i);
+        edit.label = QStringLiteral("Utilisateur Ø %1 de %2").arg(i).arg(ComputerName);
+        edit.creating = true;
+        edit.setPassword = true;
+        edit.password = QStringLiteral("zażółć");
+        edit.groups = {1};
+        QElapsedTimer clock;
+        clock.start();
+        const bool saved = Users::SaveUser(edit);
+        t.longestMs = std::max(t.longestMs, clock.elapsed());
+        ++t.operations;
+        if (saved)
+            ++t.granted;
+        if (!screen.settle(t))
+            ++t.failedSaves;
+    }
+    printTally(QStringLiteral("users"), t);
+}
+
+inline void groupWork(qint64 until)
+{
+    Tally t;
+    QList<Groups::RightRow> rights;
+    for (const QString &code : Groups::EditorCodes())
+        rights.append({code, true, true, false});
+    for (int i = 0; now() < until; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 number = -1;
+        const Groups::Result r = Groups::SaveGroup(*SharedDatabase, -1, QStringLiteral("Équipe %1 %2").arg(ComputerName).arg(i), rights, &number);
+        t.longestMs = std::max(t.longestMs, clock.elapsed());
+        ++t.operations;
+        if (r == Groups::Result::Ok) {
+            ++t.granted;
+        } else {
+            // The group window shows a message for each of these.
+            ++t.failedSaves;
+            ++t.errors;
+            if (t.firstError.isEmpty())
+                t.firstError = r == Groups::Result::ReadFailed ? QStringLiteral("Erreur lors de la lecture des groupes")
+                                                               : QStringLiteral("Erreur lors de la mise à jour");
+        }
+    }
+    printTally(QStringLiteral("groups"), t);
+}
+
+inline int runWorker(const Options &o)
+{
+    PasswordHash::SetDefaultIterations(1); // the saves are measured, not the hashing
+    if (!openShared(o))
+        return 1;
+    ComputerName = o.worker;
+    Screen screen;
+    screen.install();
+    if (o.phase == QLatin1String("work")) {
+        const qint64 span = qint64(o.seconds) * 1000;
+        waitUntil(o.startAt);
+        lockWork(o.startAt + span, screen);
+        waitUntil(o.startAt + span);
+        userWork(o.startAt + 2 * span, screen);
+        waitUntil(o.startAt + 2 * span);
+        groupWork(o.startAt + 3 * span);
+    } else if (o.phase == QLatin1String("stamp")) {
+        Tally t;
+        waitUntil(o.startAt);
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            // Half of them find the table empty when they read it, the others when they write.
+            const bool ok = (i == 0 && o.worker.endsWith(QLatin1Char('1'))) ? lecturesbase::ReadChangeStamp()
+                                                                             : lecturesbase::WriteChangeStamp();
+            t.longestMs = std::max(t.longestMs, clock.elapsed());
+            ++t.operations;
+            t.granted += ok ? 1 : 0;
+            screen.settle(t);
+        }
+        printTally(QStringLiteral("stamps"), t);
+    } else if (o.phase == QLatin1String("seed")) {
+        Tally t;
+        waitUntil(o.startAt);
+        QElapsedTimer clock;
+        clock.start();
+        t.granted = lecturesbase::EnsureAdministrators() ? 1 : 0;
+        t.longestMs = clock.elapsed();
+        t.operations = 1;
+        screen.settle(t);
+        printTally(QStringLiteral("seed"), t);
+    }
+    SharedDatabase.reset();
+    return 0;
+}
+
+// --- Parent ------------------------------------------------------------------------------
+
+struct Sum {
+    QMap<QString, Tally> byKind;
+    void add(const QString &line)
+    {
+        if (!line.startsWith(QLatin1String("R ")))
+            return;
+        QMap<QString, QString> v;
+        const int firstAt = line.indexOf(QLatin1String(" first="));
+        const QString head = firstAt < 0 ? line : line.left(firstAt);
+        for (const QString &part : head.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const int eq = part.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                v[part.left(eq)] = part.mid(eq + 1);
+        }
+        Tally &t = byKind[v.value(QStringLiteral("kind"))];
+        t.operations += v.value(QStringLiteral("ops")).toLongLong();
+        t.granted += v.value(QStringLiteral("granted")).toLongLong();
+        t.refused += v.value(QStringLiteral("refused")).toLongLong();
+        t.errors += v.value(QStringLiteral("errors")).toLongLong();
+        t.doubles += v.value(QStringLiteral("doubles")).toLongLong();
+        t.failedSaves += v.value(QStringLiteral("failed")).toLongLong();
+        t.longestMs = std::max(t.longestMs, v.value(QStringLiteral("longest")).toLongLong());
+        const QString first = firstAt < 0 ? QString() : line.mid(firstAt + 7).trimmed();
+        if (t.firstError.isEmpty() && !first.isEmpty())
+            t.firstError = first;
+    }
+};
+
+// Starts the workstations, waits for them all and adds up what they printed. False when one
+// of them could not run.
+inline bool runWorkstations(const Options &o, const QString &phase, qint64 startAt, qint64 timeoutMs, Sum &sum)
+{
+    QList<QProcess *> procs;
+    for (int i = 1; i <= o.workstations; ++i) {
+        auto *p = new QProcess;
+        QStringList args = {QStringLiteral("--workstation"), QStringLiteral("WS-%1").arg(i), QStringLiteral("--phase"), phase,
+                            QStringLiteral("--start-at"), QString::number(startAt), QStringLiteral("--seconds"),
+                            QString::number(o.seconds)};
+        // A server's connect text goes through the environment, which the workers inherit.
+        if (o.connect.isEmpty())
+            args << o.file;
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), args);
+        procs << p;
+    }
+    bool ok = true;
+    for (QProcess *p : procs) {
+        if (!p->waitForFinished(int(timeoutMs)) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0) {
+            std::fprintf(stderr, "a workstation did not finish its work\n");
+            p->kill();
+            p->waitForFinished(2000);
+            ok = false;
+        }
+        for (const QString &line : QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n')))
+            sum.add(line.trimmed());
+        delete p;
+    }
+    return ok;
+}
+
+inline qint64 scalarOf(const QString &sql)
+{
+    Db::Recordset rs;
+    if (!SharedDatabase->query(Db::SqlStatement(sql), rs)) {
+        std::fprintf(stderr, "read failed: %s\n", qPrintable(SharedDatabase->lastError().description));
+        SharedDatabase->clearError();
+        return -1;
+    }
+    rs.moveFirst();
+    return rs.toInt(0);
+}
+
+inline bool execute(const QString &sql)
+{
+    if (SharedDatabase->execute(Db::SqlStatement(sql)))
+        return true;
+    std::fprintf(stderr, "statement failed: %s\n", qPrintable(SharedDatabase->lastError().description));
+    SharedDatabase->clearError();
+    return false;
+}
+
+inline bool emptyTables()
+{
+    for (const char *table : {"qx_verrou", "qx_refresh", "qx_utilgroupe", "qx_utilisateurs", "qx_autgroupe", "qx_groupes"})
+        if (!execute(QStringLiteral("delete from ") + QLatin1String(table)))
+            return false;
+    return true;
+}
+
+// Runs the record part on the database open in SharedDatabase and prints its figures. True
+// when every count is 0.
+inline bool run(const Options &o)
+{
+    Msg::setAnswerer([](const Msg::Message &m) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        return Msg::ResOk;
+    });
+    if (!emptyTables())
+        return false;
+    std::printf("Records: %d workstations, %d s of each kind of work, %d rounds of first stamps and first starts\n", o.workstations,
+                o.seconds, o.rounds);
+    std::fflush(stdout);
+
+    bool ran = true;
+    Sum sum;
+    const qint64 workTimeout = qint64(o.seconds) * 3000 + 120000;
+    ran = runWorkstations(o, QStringLiteral("work"), now() + 1500, workTimeout, sum) && ran;
+    const qint64 duplicateCodes = scalarOf(QStringLiteral("select count(*) from (select codeutil from qx_utilisateurs group by codeutil having count(*) > 1) d"));
+    const qint64 duplicateGroups = scalarOf(QStringLiteral("select count(*) from (select nogroupe from qx_groupes group by nogroupe having count(*) > 1) d"));
+    const qint64 locksLeft = scalarOf(QStringLiteral("select count(*) from qx_verrou"));
+
+    qint64 stampRowsOff = 0, extraSeeds = 0;
+    for (int round = 0; round < o.rounds; ++round) {
+        execute(QStringLiteral("delete from qx_refresh"));
+        ran = runWorkstations(o, QStringLiteral("stamp"), now() + 1000, 60000, sum) && ran;
+        stampRowsOff += std::abs(scalarOf(QStringLiteral("select count(*) from qx_refresh")) - 1);
+
+        emptyTables();
+        ran = runWorkstations(o, QStringLiteral("seed"), now() + 1000, 60000, sum) && ran;
+        extraSeeds += std::abs(scalarOf(QStringLiteral("select count(*) from qx_utilisateurs")) - 1)
+                      + std::abs(scalarOf(QStringLiteral("select count(*) from qx_utilgroupe where nogroupe = 0")) - 1)
+                      + std::abs(scalarOf(QStringLiteral("select count(*) from qx_groupes where nogroupe = 0")) - 1);
+    }
+
+    const Tally locks = sum.byKind.value(QStringLiteral("locks"));
+    const Tally users = sum.byKind.value(QStringLiteral("users"));
+    const Tally groups = sum.byKind.value(QStringLiteral("groups"));
+    const Tally stamps = sum.byKind.value(QStringLiteral("stamps"));
+    const Tally seeds = sum.byKind.value(QStringLiteral("seed"));
+    std::printf("%-22s %10s %10s %10s %8s %10s\n", "", "tries", "granted", "refused", "errors", "longest");
+    auto row = [](const char *name, const Tally &t, const char *refusedAs) {
+        std::printf("%-22s %10lld %10lld %10lld %8lld %7lld ms   (refused: %s)\n", name, t.operations, t.granted, t.refused, t.errors,
+                    t.longestMs, refusedAs);
+    };
+    row("lock takes", locks, "record in use");
+    row("new users", users, "code exists");
+    row("new groups", groups, "none expected");
+    row("first change stamps", stamps, "none expected");
+    row("first starts", seeds, "none expected");
+    const qint64 errors = locks.errors + users.errors + groups.errors + stamps.errors + seeds.errors;
+    const qint64 longest = std::max({locks.longestMs, users.longestMs, groups.longestMs, stamps.longestMs, seeds.longestMs});
+    std::printf("lock takes %lld, double holders %lld, locks left behind %lld\n", locks.operations, locks.doubles, locksLeft);
+    std::printf("duplicate user codes %lld, failed group saves %lld, duplicate group numbers %lld\n", duplicateCodes,
+                groups.failedSaves + users.failedSaves, duplicateGroups);
+    std::printf("stamp tables not left with one row %lld, seedings not left with one administrator and one group 0 %lld\n", stampRowsOff,
+                extraSeeds);
+    std::printf("errors shown to the user %lld, longest wait %lld ms\n", errors, longest);
+    for (const Tally *t : {&locks, &users, &groups, &stamps, &seeds})
+        if (!t->firstError.isEmpty())
+            std::printf("first error shown: %s\n", qPrintable(t->firstError));
+    const bool clean = ran && locks.doubles == 0 && locksLeft == 0 && duplicateCodes == 0 && duplicateGroups == 0 && errors == 0
+                       && groups.failedSaves + users.failedSaves == 0 && stampRowsOff == 0 && extraSeeds == 0;
+    std::printf("SUMMARY workstations=%d lock_takes=%lld double_holders=%lld errors=%lld duplicate_codes=%lld failed_group_saves=%lld "
+                "duplicate_groups=%lld locks_left=%lld stamp_rows_off=%lld extra_seeds=%lld longest_wait_ms=%lld complete=%d\n",
+                o.workstations, locks.operations, locks.doubles, errors, duplicateCodes, groups.failedSaves + users.failedSaves,
+                duplicateGroups, locksLeft, stampRowsOff, extraSeeds, longest, ran ? 1 : 0);
+    return clean;
+}
+
+
+// Worker mode: "--workstation NAME --phase P --start-at T --seconds S [file.db]", the server's
+// connect text in connectEnv.
+inline int worker(const QStringList &args, const char *connectEnv)
+{
+    Options o;
+    o.connect = qEnvironmentVariable(connectEnv);
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
+        if (a == QLatin1String("--workstation")) { o.worker = next; ++i; }
+        else if (a == QLatin1String("--phase")) { o.phase = next; ++i; }
+        else if (a == QLatin1String("--start-at")) { o.startAt = next.toLongLong(); ++i; }
+        else if (a == QLatin1String("--seconds")) { o.seconds = std::max(1, next.toInt()); ++i; }
+        else if (!a.startsWith(QLatin1String("--"))) o.file = a;
+    }
+    return runWorker(o);
+}
+
+} // namespace RecordContention

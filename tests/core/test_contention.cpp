@@ -1,0 +1,55 @@
+// Eight workstations (processes with their own names) at once on one database of each kind,
+// through the contention program at a small size.
+#include "tests/support/testdb.h"
+#include "tests/support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+class TestContention : public QObject {
+    Q_OBJECT
+private slots:
+    void eightWorkstations_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void eightWorkstations()
+    {
+        QFETCH(QString, backend);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_contention");
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + QStringLiteral(" is not built")));
+        // The record part alone: the task tests run the task part.
+        QStringList args = {QStringLiteral("--workstations"), QStringLiteral("8"), QStringLiteral("--saves"), QStringLiteral("0"),
+                            QStringLiteral("--seconds"), QStringLiteral("2"), QStringLiteral("--rounds"), QStringLiteral("3")};
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (backend == QLatin1String("mariadb")) {
+            QX_REQUIRE_MARIADB();
+            env.insert(QStringLiteral("QX_BENCH_SERVER"), QxTest::mariaDbConnectText());
+        } else {
+            env.remove(QStringLiteral("QX_BENCH_SERVER"));
+            args << QxTest::freshDir(QStringLiteral("contention")) + QStringLiteral("/contention.db");
+        }
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        QVERIFY(p.waitForFinished(300000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QString report = out + err;
+
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^SUMMARY (.*)$"), QRegularExpression::MultilineOption).match(out);
+        QVERIFY2(m.hasMatch(), qPrintable(report));
+        QMap<QString, qint64> v;
+        for (const QString &part : m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            v[part.section(QLatin1Char('='), 0, 0)] = part.section(QLatin1Char('='), 1).toLongLong();
+        QCOMPARE(v.value(QStringLiteral("complete")), 1);
+        QVERIFY2(v.value(QStringLiteral("lock_takes")) > 8, qPrintable(report));
+        for (const char *key : {"double_holders", "errors", "duplicate_codes", "failed_group_saves", "duplicate_groups", "locks_left",
+                                "stamp_rows_off", "extra_seeds"})
+            QVERIFY2(v.value(QLatin1String(key), -1) == 0, qPrintable(QLatin1String(key) + QStringLiteral("\n") + report));
+        // A busy record answers within seconds, never after minutes of lock waits.
+        QVERIFY2(v.value(QStringLiteral("longest_wait_ms")) < 15000, qPrintable(report));
+        QCOMPARE(p.exitCode(), 0);
+    }
+};
+QX_TEST(TestContention)
+#include "test_contention.moc"
