@@ -94,6 +94,17 @@ template <class Test> int shrink(int size, int minimum, Test tooBig)
 
 } // namespace
 
+QString monthBandLabel(const QFont &font, const QDate &month, double width)
+{
+    const QLocale loc = boardLocale();
+    for (const char *form : {"MMMM yyyy", "MMM yyyy", "MMMM", "MMM"}) {
+        const QString label = loc.toString(month, QString::fromLatin1(form));
+        if (textWidth(font, label) <= width)
+            return label;
+    }
+    return QString();
+}
+
 HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
 {
     HeaderResult r;
@@ -130,8 +141,9 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
                 const QColor text = colourFromLong(odd ? s.TxtMoisPair : s.TxtMoisImPair);
                 const double x1 = bandStart * dw, x2 = k * dw;
                 box(p, x1, 0, x2, 300 + E, Black, back);
-                const QString label = loc.toString(bd, QStringLiteral("MMMM yyyy"));
-                textAt(p, f, centred(x1, x2, textWidth(f, label)), 0, label, text);
+                const QString label = monthBandLabel(f, bd, x2 - x1);
+                if (!label.isEmpty())
+                    textAt(p, f, centred(x1, x2, textWidth(f, label)), 0, label, text);
             }
             bandStart = k;
         }

@@ -47,6 +47,9 @@ struct HeaderResult {
     int extra = 0;                       // E: 200 when the day row has no room
 };
 HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in);
+// The label of a month band of that width (twips): "septembre 2027" where it fits, else
+// "sept. 2027", "septembre", "sept.", else nothing.
+QString monthBandLabel(const QFont &font, const QDate &month, double width);
 
 // --- Rows and bars --------------------------------------------------------------------------
 struct Hover {

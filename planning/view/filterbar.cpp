@@ -5,6 +5,7 @@
 #include "core/sharedstate.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 
 namespace BoardData {
@@ -46,6 +48,11 @@ void fillFixed(QComboBox *box, const QStringList &entries)
 FilterBar::FilterBar(BoardState *state, QWidget *parent) : QFrame(parent), m_state(state)
 {
     setObjectName(QStringLiteral("Frm_Haut"));
+    // The bar's boxes are measured for the design's 8-point sans-serif: the metric-compatible
+    // Arial (Liberation Sans) keeps every caption and entry inside its box.
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(8);
+    setFont(f);
     buildControls();
 }
 
@@ -102,8 +109,11 @@ void FilterBar::buildControls()
     DateMoins = button("DateMoins", "<", 240, 285);
     TextDate = new QLineEdit(this);
     TextDate->setObjectName(QStringLiteral("TextDate"));
-    TextDate->setFixedSize(tw(1245), tw(300));
     BtnDate = button("BtnDate", "...", 240, 270);
+    // The calendar button lies over the box's right end: the date is kept clear of it.
+    TextDate->setTextMargins(0, 0, BtnDate->width(), 0);
+    TextDate->setFixedSize(qMax(tw(1245), fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + BtnDate->width() + 8),
+                           tw(300));
     DatePlus = button("DatePlus", ">", 225, 285);
     DroiteToute = button("DroiteToute", ">>", 300, 285);
 
@@ -307,7 +317,19 @@ void FilterBar::BtnCombo_Click(int index)
             list->installEventFilter(this);
         }
         const QPoint topLeft = PicCombo[index]->mapTo(host, QPoint(0, PicCombo[index]->height() - tw(20)));
-        list->setGeometry(topLeft.x(), topLeft.y(), PicCombo[index]->width(), list->height());
+        // As wide as its longest entry and at least eight rows high (all of them when fewer).
+        int longest = 0;
+        for (int r = 0; r < list->count(); ++r)
+            longest = qMax(longest, list->fontMetrics().horizontalAdvance(list->item(r)->text()));
+        const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+        const int rows = qMax(8, qMin(list->count(), 12));
+        const int frame = 2 * list->frameWidth();
+        const int scroll = list->count() > rows ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        const int check = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 12;
+        const int width = qMax(PicCombo[index]->width(), longest + check + scroll + frame);
+        const int height = qMax(tw(1410), qMin(list->count(), rows) * rowHeight + frame);
+        list->setFixedHeight(height);
+        list->setGeometry(qMax(0, qMin(topLeft.x(), host->width() - width)), topLeft.y(), width, height);
         list->show();
         list->raise();
         list->setFocus();

@@ -1,6 +1,7 @@
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 #include "core/connection/choixbase.h"
+#include "core/connection/passworddialogs.h"
 #include "core/connection/connection.h"
 #include "core/connection/connectionhooks.h"
 #include "core/connection/listodbc.h"
@@ -92,6 +93,21 @@ private slots:
     {
         ChoixBase::chooseFile = {};
         QxTest::closeSharedDatabase();
+    }
+
+    void pictures()
+    {
+        // The connection windows as a new user first sees them.
+        QxTest::MsgRecorder rec;
+        QPointer<ChoixBase> w = showChoixBase();
+        QVERIFY(!QxTest::saveWindowPicture(w, QStringLiteral("choixbase")).isEmpty());
+        delete w;
+        ListODBC odbc;
+        QVERIFY(!QxTest::saveWindowPicture(&odbc, QStringLiteral("listodbc")).isEmpty());
+        GesMdpAccess password;
+        QVERIFY(!QxTest::saveWindowPicture(&password, QStringLiteral("gesmdpaccess")).isEmpty());
+        SaisMotdePasse newPassword;
+        QVERIFY(!QxTest::saveWindowPicture(&newPassword, QStringLiteral("saismotdepasse")).isEmpty());
     }
 
     void openingShowsTheStoredSettings_data()

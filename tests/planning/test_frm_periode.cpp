@@ -122,6 +122,7 @@ private slots:
             QCOMPARE(box->property("tag").toString(), i < 6 ? QStringLiteral("1") : QStringLiteral("0"));
         }
         QCOMPARE(e.c<QCheckBox>("ChkJour_6")->text(), QStringLiteral("Dimanche"));
+        QVERIFY(!QxTest::saveWindowPicture(e.w.get(), QStringLiteral("frm_periode")).isEmpty());
         // Weekly every week, the task's start date whatever today is, no end.
         QVERIFY(e.checked("OptionHebdo"));
         QVERIFY(e.c("FrmHebdo")->isVisible());

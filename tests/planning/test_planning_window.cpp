@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QStyleOptionComboBox>
+#include <QStyle>
 
 using BoardData::BoardBar;
 using BoardData::BoardRow;
@@ -643,6 +645,14 @@ private slots:
                 QCOMPARE(d->LibTache->itemText(0), QStringLiteral("/"));
                 QCOMPARE(d->NbHisto->text(), QStringLiteral("10"));
                 QCOMPARE(d->Frm_Lib[1]->chosen().size(), 7);
+                for (int t = 0; t < d->SSTab1->count(); ++t) {
+                    d->SSTab1->setCurrentIndex(t);
+                    QVERIFY(!QxTest::saveWindowPicture(d, QStringLiteral("paramplanning-%1").arg(t)).isEmpty());
+                }
+                d->SSTab1->setCurrentIndex(0);
+                // A spin box is its box and its bar side by side, of one height.
+                QCOMPARE(d->VScroll1->height(), d->NbRessMax->height());
+                QCOMPARE(d->VScroll1->geometry().left(), d->NbRessMax->geometry().right() + 1);
                 d->NbRessMax->setText(QStringLiteral("3"));
                 d->validateNumberBox(d->NbRessMax);
                 QCOMPARE(d->NbRessMax->text(), QStringLiteral("5"));
@@ -787,7 +797,12 @@ private slots:
         QVERIFY(!w->CalendarShown && !w->Calendrier->isVisible());
 
         bar->BtnCombo[0]->click();
-        QVERIFY(bar->ListCombo[0]->isVisible());
+        QListWidget *list = bar->ListCombo[0];
+        QVERIFY(list->isVisible());
+        // As wide as its longest entry, and every entry shown up to eight.
+        for (int r = 0; r < list->count(); ++r)
+            QVERIFY(list->viewport()->width() >= list->fontMetrics().horizontalAdvance(list->item(r)->text()));
+        QVERIFY(list->viewport()->height() >= qMin(list->count(), 8) * list->sizeHintForRow(0));
         QTest::mouseClick(bar->Lbl_Haut(0), Qt::LeftButton);
         QVERIFY(!bar->ListCombo[0]->isVisible());
         bar->BtnCombo[1]->click();
@@ -855,9 +870,44 @@ private slots:
         QCOMPARE(ed.List2->currentRow(), 0);
     }
 
+    // No caption of the filter bar lies under a box, and every entry fits its box.
+    void checkFilterBarReadable(const QString &picture)
+    {
+        BoardData::FilterBar *bar = w->Frm_Haut;
+        QVERIFY(!QxTest::saveWindowPicture(bar, picture).isEmpty());
+        QList<QWidget *> boxes;
+        for (QWidget *c : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (c->isVisible() && !qobject_cast<QLabel *>(c) && !qobject_cast<QListWidget *>(c))
+                boxes << c;
+        for (int i = 0; i < 14; ++i) {
+            QLabel *l = bar->Lbl_Haut(i);
+            if (!l->isVisible())
+                continue;
+            QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+            for (QWidget *b : boxes)
+                QVERIFY2(!l->geometry().intersects(b->geometry()), qPrintable(l->text() + QStringLiteral(" under ") + b->objectName()));
+        }
+        for (QComboBox *c : bar->findChildren<QComboBox *>()) {
+            if (!c->isVisible() || c == bar->LibZone || c == bar->LibUrgence)
+                continue;
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            const QRect text = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+            for (int k = 0; k < c->count(); ++k)
+                QVERIFY2(c->fontMetrics().horizontalAdvance(c->itemText(k)) <= text.width(), qPrintable(c->itemText(k)));
+        }
+        for (QLabel *l : bar->LblCombo)
+            QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+        const QString date = w->TextDate->text();
+        const QRect clear = w->TextDate->contentsRect().adjusted(0, 0, -w->TextDate->textMargins().right(), 0);
+        QVERIFY(w->TextDate->fontMetrics().horizontalAdvance(date) <= clear.width());
+        QVERIFY(!w->TextDate->geometry().adjusted(0, 0, -w->TextDate->textMargins().right(), 0).intersects(w->BtnDate->geometry()));
+    }
+
     void filterBarDialog()
     {
         openBoard();
+        checkFilterBarReadable(QStringLiteral("filterbar"));
         {
             QxTest::ModalDriver drive([&](QWidget *dlgw) {
                 auto *d = qobject_cast<Frm_Param_Filtres *>(dlgw);
@@ -886,6 +936,7 @@ private slots:
         QCOMPARE(Module1::ReadRegistryValue("Filtres", "Urgence"), QStringLiteral("14"));
         QCOMPARE(Module1::ReadRegistryValue("Filtres", "NbCol"), QStringLiteral("3"));
         QCOMPARE(Module1::ReadRegistryValue("Filtres", "Obsolete"), QString());
+        checkFilterBarReadable(QStringLiteral("filterbar-3col"));
 
         // Equal positions: the later filter first; a position that is no number sorts first.
         Module1::WriteRegistryValue("Filtres", "Equipe", "3");

@@ -490,6 +490,23 @@ private slots:
         QCOMPARE(fitTextInBox(f, 0, 10000, 0, lh * 0.5, QStringLiteral("one")), QStringList());
     }
 
+    void monthLabelsFitTheirBand()
+    {
+        const QFont f = twipsFont(QStringLiteral("Times New Roman"), 10);
+        const QDate sept(2027, 9, 1);
+        const QString full = monthBandLabel(f, sept, 1e6);
+        QCOMPARE(full, QStringLiteral("septembre 2027"));
+        QString last = full;
+        for (double w = textWidth(f, full); w > 0; w -= 40) {
+            const QString label = monthBandLabel(f, sept, w);
+            QVERIFY(textWidth(f, label) <= w);
+            QVERIFY(label.isEmpty() || label.startsWith(QStringLiteral("sept")));
+            QVERIFY(label.size() <= last.size() || last.isEmpty());
+            last = label;
+        }
+        QCOMPARE(monthBandLabel(f, sept, 1), QString());
+    }
+
     void barIconsFitTheirLane_data()
     {
         QTest::addColumn<QRectF>("bar");

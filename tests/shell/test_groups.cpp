@@ -63,6 +63,7 @@ private slots:
         QVERIFY(addGroup(0, QStringLiteral("Admin")));
         QxTest::MsgRecorder rec;
         QPointer<GesGroupeUtil> w = openEditor(QString());
+        QVERIFY(!QxTest::saveWindowPicture(w, QStringLiteral("gesgroupeutil")).isEmpty());
         QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Groupes Utilisateurs"));
         QCOMPARE(w->ListTaches->count(), 10);
         QCOMPARE(w->ListTaches->item(0)->text(), QStringLiteral("Gestion des Ressources"));

@@ -131,6 +131,7 @@ private slots:
             auto *panel = qobject_cast<PannConnect *>(w);
             QVERIFY(!panel->CodeUtil->isVisible());
             QVERIFY(panel->LogUtil->isVisible());
+            QVERIFY(!QxTest::saveWindowPicture(panel, QStringLiteral("pannconnect")).isEmpty());
             panel->LogUtil->setText(QStringLiteral("alain"));
             panel->LibUtil->setText(QStringLiteral("secret"));
             panel->Valider->click();

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QWindow>
 #include <QTimer>
 
 using namespace ShellFixture;
@@ -295,6 +297,18 @@ private slots:
         DatabaseDescription.clear();
         QCOMPARE(m->TitleText(), QStringLiteral("Quibrix"));
         DatabaseReady = false;
+    }
+
+    void mainWindowPicture()
+    {
+        connectedMain(false);
+        m->JeReviens();
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        // The title is the window's own caption, and the status bar shows.
+        QCOMPARE(m->windowHandle()->title(), m->windowTitle());
+        QVERIFY(m->StatusBar1->height() >= m->fontMetrics().height());
+        QVERIFY(!QxTest::saveWindowPicture(m, QStringLiteral("principal")).isEmpty());
     }
 
     void trayDoubleClick_data()

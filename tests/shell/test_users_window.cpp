@@ -124,6 +124,7 @@ private slots:
         QCOMPARE(row(w->ListView1, QStringLiteral("orphelin")), (QStringList{QStringLiteral(" "), QStringLiteral("?????"), QStringLiteral("?????")}));
         QCOMPARE(w->ListView1->headerItem()->text(3), QStringLiteral("Ressource"));
         QCOMPARE(w->Lbl_Util[3]->text(), QStringLiteral("Ressource associée :"));
+        QVERIFY(!QxTest::saveWindowPicture(w, QStringLiteral("gesutilisateurs")).isEmpty());
         QCOMPARE(w->NouvRessource->toolTip(), QStringLiteral("Cliquez ici pour créer une Ressource"));
         QCOMPARE(w->DetRessource->toolTip(), QStringLiteral("Cliquez ici pour modifier la Ressource"));
         QVERIFY(w->CodeUtil->isEnabled() && !w->LibUtil->isEnabled() && !w->Supprimer->isEnabled());
