@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,6 +497,84 @@ private slots:
         w->Quitter->click();
         QCOMPARE(count(QStringLiteral("select count(*) from qx_verrou")), 0);
         UserManagementOn = false;
+    }
+
+    void keyboardByControlNames_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // A task typed with the keyboard into the controls found by their names: Enter completes
+    // a box and moves on, a wrong period is refused and the window keeps what was typed, the
+    // task is stored as typed; reopened, Esc in a field steps back and Esc on a button closes
+    // the window without a write.
+    void keyboardByControlNames()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto box = [&](const QString &name) {
+            auto *b = w->findChild<QLineEdit *>(name);
+            if (b) {
+                b->setFocus();
+                b->selectAll();
+            }
+            return b;
+        };
+        auto typeEnter = [&](const QString &name, const QString &keys) {
+            QLineEdit *b = box(name);
+            if (!b)
+                return QStringLiteral("<no box ") + name + QLatin1Char('>');
+            QTest::keyClicks(b, keys);
+            QTest::keyClick(b, Qt::Key_Return);
+            return b->hasFocus() ? QStringLiteral("<Enter stayed in ") + name + QLatin1Char('>') : b->text();
+        };
+        auto *valider = w->findChild<QPushButton *>(QStringLiteral("Valider"));
+        auto *comment = w->findChild<QPlainTextEdit *>(QStringLiteral("Commentaire"));
+        QVERIFY(valider && comment);
+
+        QCOMPARE(typeEnter(QStringLiteral("DtDebut"), QStringLiteral("17032026")), QStringLiteral("17/03/2026"));
+        QCOMPARE(typeEnter(QStringLiteral("DtFin"), QStringLiteral("16032026")), QStringLiteral("16/03/2026"));
+        QCOMPARE(typeEnter(QStringLiteral("TxtHeures_1"), QStringLiteral("17")), QStringLiteral("17"));
+        QCOMPARE(typeEnter(QStringLiteral("TxtMinutes_1"), QStringLiteral("3")), QStringLiteral("03"));
+        comment->setFocus();
+        for (const QChar c : QStringLiteral("Ø Ł Ω 中")) { // as a keyboard layout of that script types them
+            QKeyEvent press(QEvent::KeyPress, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(comment, &press);
+        }
+        QTest::mouseClick(valider, Qt::LeftButton);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("La date de début est supérieure à la date de fin !!")});
+        QCOMPARE(rec.messages().at(0).title, QStringLiteral("Incohérence"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 0);
+
+        rec.clear();
+        QCOMPARE(typeEnter(QStringLiteral("DtFin"), QStringLiteral("18032026")), QStringLiteral("18/03/2026"));
+        QCOMPARE(w->NbJours[0]->text(), QStringLiteral("1,50")); // two days, 09:00 to 17:03 below 90 % of the day
+        QCOMPARE(comment->toPlainText(), QStringLiteral("Ø Ł Ω 中"));
+        QPointer<GesTaches> alive(w.data());
+        QTest::mouseClick(valider, Qt::LeftButton);
+        QCOMPARE(rec.count(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select commentaire from qx_taches_desc")), QStringList{QStringLiteral("Ø Ł Ω 中")});
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select datedeb, datefin from qx_taches_dates")),
+                 QStringList{QStringLiteral("2026-03-17 09:00:00|2026-03-18 17:03:00")});
+        const QStringList stored = TaskFixture::dump(1);
+        const QStringList history = TaskFixture::history();
+
+        w = WindowFixture::openWindow(1);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("DtFin"))->text(), QStringLiteral("18/03/2026"));
+        QLineEdit *end = box(QStringLiteral("DtFin"));
+        QTest::keyClick(end, Qt::Key_Escape);
+        QVERIFY(!end->hasFocus() && w->isVisible());
+        alive = w.data();
+        valider = w->findChild<QPushButton *>(QStringLiteral("Valider"));
+        valider->setFocus();
+        QTest::keyClick(valider, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive || !alive->isVisible());
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(TaskFixture::dump(1), stored);
+        QCOMPARE(TaskFixture::history(), history);
     }
 
     // A task deleted by another workstation before the window opens: a new task.
