@@ -16,6 +16,9 @@
 #include "clients/gescontrats.h"
 #include "output/preview/impression.h"
 #include "planning/view/planning.h"
+#include "resources/gesressources.h"
+#include "resources/listequipes.h"
+#include "resources/listressources.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
 #include "shell/gesutilisateurs.h"
@@ -112,6 +115,11 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesTaches"), &GesTachesInstance);
     registerWindow(QStringLiteral("GesCivilites"), &GesCivilitesInstance);
     registerWindow(QStringLiteral("GesContrats"), &GesContratsInstance);
+    registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
+    registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
+    registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);
+    GesUtilisateurs::OpenResourceWindow() = [](QWidget *owner, const QString &noid) { GesRessources::Open(owner, noid); };
+    BoardWindows::setResourceCard([](QWidget *owner, qint64 noid) { GesRessources::Open(owner, QString::number(noid)); });
 
     // Windows that report back to the main window.
     ConnectionHooks::JeReviens = [this] { JeReviens(); };

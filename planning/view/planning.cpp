@@ -93,7 +93,10 @@ Loaders &loaderSlot() { static Loaders l; return l; }
 QMap<QString, Factory> &factories() { static QMap<QString, Factory> f; return f; }
 std::function<bool()> &undoSlot() { static std::function<bool()> u; return u; }
 std::function<bool()> &stampSlot() { static std::function<bool()> s; return s; }
+std::function<void(QWidget *, qint64)> &cardSlot() { static std::function<void(QWidget *, qint64)> c; return c; }
 }
+void setResourceCard(std::function<void(QWidget *, qint64)> open) { cardSlot() = std::move(open); }
+std::function<void(QWidget *, qint64)> resourceCard() { return cardSlot(); }
 void setFactory(const QString &name, Factory f) { factories()[name] = std::move(f); }
 Factory factory(const QString &name) { return factories().value(name); }
 void setUndo(std::function<bool()> u) { undoSlot() = std::move(u); }
@@ -340,6 +343,20 @@ void Planning::buildControls()
     connect(PicGauche, &PicBox::mouseMoved, this, clearPanels);
     for (PicBox *b : {PicGauche, PicRessource})
         connect(b, &PicBox::mousePressed, this, [this] { ClosePopups(); });
+    // A double-click on a resource's row header opens its card; the board reads again after it.
+    connect(PicRessource, &PicBox::mouseDoubleClicked, this, [this](QMouseEvent *e) {
+        const auto open = BoardWindows::resourceCard();
+        if (!open || RowHeight <= 0)
+            return;
+        const int row = qMax(1, VscrollRessources->value()) - 1 + int(e->position().y() * PicRessource->twipsPerPixelY() / RowHeight);
+        if (row < 0 || row >= ListViewRessource.rows.size())
+            return;
+        const BoardData::BoardRow &r = ListViewRessource.rows[row];
+        if (r.smallIcon < BoardData::IconResourceToDefine || r.smallIcon > BoardData::IconResourceType3 || r.recordNo <= 0)
+            return;
+        open(this, r.recordNo);
+        RefreshBoard();
+    });
 }
 
 void Planning::buildMenus()

@@ -58,6 +58,7 @@ signals:
     void mousePressed(QMouseEvent *e);
     void mouseMoved(QMouseEvent *e);
     void mouseReleased(QMouseEvent *e);
+    void mouseDoubleClicked(QMouseEvent *e);
     void keyPressed(QKeyEvent *e);
     void left();
 
@@ -67,6 +68,7 @@ protected:
     void mousePressEvent(QMouseEvent *e) override { emit mousePressed(e); }
     void mouseMoveEvent(QMouseEvent *e) override { emit mouseMoved(e); }
     void mouseReleaseEvent(QMouseEvent *e) override { emit mouseReleased(e); }
+    void mouseDoubleClickEvent(QMouseEvent *e) override { emit mouseDoubleClicked(e); }
     void keyPressEvent(QKeyEvent *e) override { emit keyPressed(e); }
     void leaveEvent(QEvent *) override { emit left(); }
 
@@ -100,6 +102,9 @@ Loaders loaders();
 bool hasCustomBarLoader();
 // Reads the change stamp into LastRefreshStamp; none set: the board reads qx_refresh itself.
 void setStampReader(std::function<bool()> reader);
+// Opens the card of a resource (a double-click on its row header); none set: nothing happens.
+void setResourceCard(std::function<void(QWidget *owner, qint64 resource)> open);
+std::function<void(QWidget *owner, qint64 resource)> resourceCard();
 bool readChangeStamp();
 }
 
