@@ -297,7 +297,7 @@ void GesRessources::buildGeneralTab(QWidget *page)
     for (int i = 0; i < 5; ++i)
         Frm_TypeRessource[i] = frame(page, QStringLiteral("Frm_TypeRessource_") + QString::number(i));
     Frm_TypeRessource[0]->setTitle(QStringLiteral("Services :"));
-    ListViewServ = subList(Frm_TypeRessource[0], QStringLiteral("ListViewServ"), {QStringLiteral("Libellé"), QStringLiteral("Code")}, {150, 70});
+    ListViewServ = subList(Frm_TypeRessource[0], QStringLiteral("ListViewServ"), {QStringLiteral("Libellé"), QStringLiteral("Code")}, {140, 60});
     AjoutService = Button(Frm_TypeRessource[0], QStringLiteral("AjoutService"), QStringLiteral("+"), QStringLiteral("Ajouter un service (F8)"));
     SuppService = Button(Frm_TypeRessource[0], QStringLiteral("SuppService"), QStringLiteral("-"), QStringLiteral("Supprimer le service (Suppr)"));
     DeroutServ = Button(Frm_TypeRessource[0], QStringLiteral("DeroutServ"), QStringLiteral("..."),
@@ -379,7 +379,8 @@ void GesRessources::buildGeneralTab(QWidget *page)
     g->addWidget(Frm_TypeRessource[1], 0, 2);
     g->addWidget(Frm_TypeRessource[4], 1, 0, 1, 2);
     g->addWidget(Frm_TypeRessource[0], 1, 2);
-    g->setColumnStretch(1, 1);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(2, 2);
 
     connect(AjoutService, &QPushButton::clicked, this, &GesRessources::AjoutService_Click);
     connect(SuppService, &QPushButton::clicked, this, &GesRessources::SuppService_Click);
@@ -438,7 +439,7 @@ void GesRessources::buildProfessionalTab(QWidget *page)
     Frm_Contrat[0]->setTitle(QStringLiteral("Contrats :"));
     ListViewContrat = subList(Frm_Contrat[0], QStringLiteral("ListViewContrat"),
                               {QStringLiteral("Contrat"), QStringLiteral("Début"), QStringLiteral("Fin"), QStringLiteral("NoContrat")},
-                              {170, 85, 85, 0});
+                              {150, 80, 80, 0});
     ListViewContrat->setToolTip(QStringLiteral("Liste des contrats"));
     (new QVBoxLayout(Frm_Contrat[0]))->addWidget(ListViewContrat);
     QWidget *f = Frm_Contrat[1];
@@ -490,6 +491,8 @@ void GesRessources::buildProfessionalTab(QWidget *page)
     g->addWidget(Frm_Contrat[0], 0, 0);
     g->addWidget(Frm_Contrat[1], 0, 1);
     g->addWidget(Frm_Contrat[2], 1, 0, 1, 2);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
     connect(ListViewContrat, &QTreeWidget::itemDoubleClicked, this, [this] { ListViewContrat_DblClick(); });
     connect(Valid_Contrat, &QPushButton::clicked, this, &GesRessources::Valid_Contrat_Click);
     connect(Aba_Contrat, &QPushButton::clicked, this, &GesRessources::RefreshContractsTab);
@@ -507,7 +510,7 @@ void GesRessources::buildNotesTab(QWidget *page)
     ListViewMemo = subList(Frm_Memo[0], QStringLiteral("ListViewMemo"),
                            {QStringLiteral("Date"), QStringLiteral("Libellé"), QStringLiteral("Titre"), QStringLiteral("RgMemo"),
                             QStringLiteral("Commentaire")},
-                           {96, 160, 200, 0, 96});
+                           {118, 150, 200, 0, 120});
     ListViewMemo->setToolTip(QStringLiteral("Liste des mémos"));
     VERSHAUTMEMO = Button(Frm_Memo[0], QStringLiteral("VERSHAUTMEMO"), QStringLiteral("▲"), QStringLiteral("Monter le mémo"));
     VERSBASMEMO = Button(Frm_Memo[0], QStringLiteral("VERSBASMEMO"), QStringLiteral("▼"), QStringLiteral("Descendre le mémo"));

@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/resources/resourcesfixture.h"
+#include "core/clock.h"
 #include "core/helpers/locks.h"
 #include "output/apercu.h"
 #include "output/liste.h"
@@ -69,9 +70,10 @@ struct Windows {
     }};
 };
 
-GesRessources *openCard(const QString &noid)
+// Null once the card has closed itself.
+QPointer<GesRessources> openCard(const QString &noid)
 {
-    auto *w = new GesRessources;
+    QPointer<GesRessources> w = new GesRessources;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->MemoNoRessource->setText(noid);
     w->show();
@@ -254,15 +256,13 @@ private slots:
 
         rec.clear();
         w = openCard(QStringLiteral("99"));
-        flush();
+        QTRY_VERIFY(!w);
         QVERIFY(rec.contains(QStringLiteral("Cette Ressource n'existe plus !")));
-        QVERIFY(!w);
 
         QVERIFY(insertRow(QStringLiteral("qx_verrou"), {{QStringLiteral("typeverrou"), 3}, {QStringLiteral("noid"), 1}, {QStringLiteral("nomordi"), QStringLiteral("P2")}}));
         rec.clear();
         w = openCard(QStringLiteral("1"));
-        flush();
-        QVERIFY(!w);
+        QTRY_VERIFY(!w);
         QCOMPARE(rec.count(), 1);
         QCOMPARE(rows(QStringLiteral("qx_verrou"), QStringLiteral("nomordi = 'P2'")), 1);
     }
@@ -308,6 +308,45 @@ private slots:
         flush();
         UserManagementOn = false;
         CurrentUserCode.clear();
+    }
+
+    // A card on a resource with 50 services, skills, contracts and dependants reads with as
+    // many statements as one with a single row of each (labels are looked up in memory).
+    void cardStatementsBounded_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void cardStatementsBounded()
+    {
+        QX_OPEN_BACKEND(true);
+        seedCodes();
+        auto fill = [](qint64 noid, int n) {
+            QVERIFY(UsersFixture::addResource(noid, QStringLiteral("R")));
+            for (int i = 1; i <= n; ++i) {
+                const QString code = QStringLiteral("S%1").arg(i);
+                if (noid == 2) {
+                    QVERIFY(codeRow(QStringLiteral("qx_services"), code, code));
+                    QVERIFY(skill(100 + i, QStringLiteral("D"), code));
+                }
+                QVERIFY(insertRow(QStringLiteral("qx_ressserv"), {{QStringLiteral("noressource"), noid}, {QStringLiteral("codeserv"), code}}));
+                QVERIFY(insertRow(QStringLiteral("qx_resscompetences"), {{QStringLiteral("noressource"), noid}, {QStringLiteral("idcompetence"), 100 + i}}));
+                QVERIFY(insertRow(QStringLiteral("qx_resscontrat"), {{QStringLiteral("noressource"), noid}, {QStringLiteral("nocontrat"), i}, {QStringLiteral("codecontrat"), QStringLiteral("CDI")}}));
+                QVERIFY(insertRow(QStringLiteral("qx_ayants"), {{QStringLiteral("noidsoc"), 0}, {QStringLiteral("noidressource"), noid}, {QStringLiteral("rgayant"), i}, {QStringLiteral("codeparente"), QStringLiteral("FIL")}}));
+            }
+        };
+        fill(2, 50);
+        fill(1, 1);
+        qint64 counts[2];
+        for (int k = 0; k < 2; ++k) {
+            SharedDatabase->resetStatementCount();
+            QPointer<GesRessources> w = openCard(QString::number(k + 1));
+            counts[k] = SharedDatabase->statementCount();
+            QCOMPARE(w->ListViewServ->topLevelItemCount(), k == 0 ? 1 : 50);
+            QCOMPARE(w->ListViewContrat->topLevelItemCount(), k == 0 ? 1 : 50);
+            QCOMPARE(w->ListViewAyant->topLevelItemCount(), k == 0 ? 1 : 50);
+            QCOMPARE(w->ListView2->topLevelItemCount(), k == 0 ? 1 : 50);
+            w->close();
+            flush();
+        }
+        QCOMPARE(counts[1], counts[0]);
+        QVERIFY(counts[1] < 30);
     }
 
     // The list: both filters, Enter opening a card under the lock and selecting the row again,
@@ -427,7 +466,7 @@ private slots:
         QVector<qint64> members;
         QCOMPARE(ListEquipes::PickTeam(nullptr, &members), 1);
         QCOMPARE(DialogExchange, QStringLiteral("1"));
-        QCOMPARE(members, QVector<qint64>({1, 2}));
+        QCOMPARE(members, QVector<qint64>({2, 1}));   // by kind, then label
     }
 };
 
