@@ -1,3 +1,4 @@
+#include "core/helpers/qtfrench.h"
 #include "shell/principal.h"
 
 #include <QApplication>
@@ -7,11 +8,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quibrix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quibrix"));
+    // No display name: Qt would append it to every title, and titles are the windows' own.
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     // The program lives in the tray or in its main window; closing a list window, even the
     // last visible one, must not end it. Only quitting does.
     QApplication::setQuitOnLastWindowClosed(false);
+    General::InstallQtFrench();
 
     Principal *main = PrincipalInstance.get();
     main->setConfigureDefaultDatabase(true);

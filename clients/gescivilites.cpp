@@ -1,4 +1,5 @@
 #include "clients/gescivilites.h"
+#include "core/helpers/general.h"
 
 #include "clients/civilities.h"
 #include "clients/clientwidgets.h"
@@ -25,16 +26,16 @@ GesCivilites::GesCivilites(QWidget *parent) : QWidget(parent, Qt::Window)
     for (int n = 0; n < 3; ++n) {
         const QString who = QString::fromLatin1(names[n]);
         Frm_Sexe[n] = new QGroupBox(this);
-        Frm_Sexe[n]->setObjectName(QStringLiteral("Frm_Sexe_%1").arg(n));
+        General::NameArrayElement(Frm_Sexe[n], QStringLiteral("Frm_Sexe"), n);
         Images[n] = new QLabel(Frm_Sexe[n]);
         Images[n]->setObjectName(QStringLiteral("Image%1").arg(n + 1));
         Images[n]->setPixmap(Pictures::pixmap(Pictures::civilityPortrait(n), 32));
         Racc[n] = new QLineEdit(Frm_Sexe[n]);
-        Racc[n]->setObjectName(QStringLiteral("Racc_%1").arg(n));
+        General::NameArrayElement(Racc[n], QStringLiteral("Racc"), n);
         Racc[n]->setMaxLength(CivilitiesTable::ShortLength);
         Racc[n]->setToolTip(QStringLiteral("Saisissez l'abréviation pour ") + who);
         Comp[n] = new QLineEdit(Frm_Sexe[n]);
-        Comp[n]->setObjectName(QStringLiteral("Comp_%1").arg(n));
+        General::NameArrayElement(Comp[n], QStringLiteral("Comp"), n);
         Comp[n]->setMaxLength(CivilitiesTable::LongLength);
         Comp[n]->setMinimumWidth(Comp[n]->fontMetrics().averageCharWidth() * 20);
         Comp[n]->setToolTip(QStringLiteral("Saisissez le nom long pour '") + who + QLatin1Char('\''));

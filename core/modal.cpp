@@ -1,6 +1,7 @@
 #include "core/modal.h"
 #include "core/sharedstate.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -39,6 +40,20 @@ int exec(QWidget *w)
         return 0;
     ScopedDepth depth;
     QPointer<QWidget> guard(w);
+    // The window that opened it gets the focus back when it closes.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const QPointer<QWidget> opener = QApplication::activeWindow();
+    struct GiveBack {
+        const QPointer<QWidget> &focus, &opener;
+        ~GiveBack()
+        {
+            QWidget *target = focus && focus->isVisible() ? focus.data() : opener && opener->isVisible() ? opener.data() : nullptr;
+            if (!target)
+                return;
+            target->activateWindow();
+            target->setFocus(Qt::OtherFocusReason);
+        }
+    } giveBack{focus, opener};
     if (driverSlot()) {
         w->show();
         driverSlot()(w);

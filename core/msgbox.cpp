@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace Msg {
@@ -27,7 +28,12 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return m.buttons == YesNo || m.buttons == YesNoCancel ? ResNo : ResOk;
 
-    QMessageBox box;
+    // Over the window that raised it, and the focus goes back where it was.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    QMessageBox box(owner);
     box.setWindowTitle(m.title);
     box.setText(m.text);
     box.setTextFormat(Qt::PlainText); // database text is never markup
@@ -59,6 +65,10 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     if (m.buttons == Ok)
         box.setEscapeButton(buttons[0]);
     box.exec();
+    if (focus && focus->isVisible()) {
+        focus->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
     for (int i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return labels[i].r;

@@ -55,8 +55,7 @@ GesGroupeUtil::GesGroupeUtil(QWidget *parent) : QDialog(parent)
     const char *labels[5] = {"Libellé du Groupe :", "Libellé de la tâche :", "C", "S", "M"};
     for (int i = 0; i < 5; ++i) {
         Lbl_Groupe[i] = new QLabel(QString::fromUtf8(labels[i]), this);
-        Lbl_Groupe[i]->setObjectName(QStringLiteral("Lbl_Groupe_%1").arg(i));
-        Lbl_Groupe[i]->setProperty("qxIndex", i);
+        General::NameArrayElement(Lbl_Groupe[i], QStringLiteral("Lbl_Groupe"), i);
     }
 
     Groupe = new QLineEdit(this);

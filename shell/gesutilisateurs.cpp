@@ -104,8 +104,7 @@ GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
                              "Ressource Associée :", "Mot de Passe :", "Répéter le mot de passe :"};
     for (int i = 0; i < 6; ++i) {
         Lbl_Util[i] = new QLabel(QString::fromUtf8(labels[i]), Frame2);
-        Lbl_Util[i]->setObjectName(QStringLiteral("Lbl_Util_%1").arg(i));
-        Lbl_Util[i]->setProperty("qxIndex", i);
+        General::NameArrayElement(Lbl_Util[i], QStringLiteral("Lbl_Util"), i);
     }
     CodeUtil = new QLineEdit(Frame2);
     CodeUtil->setObjectName(QStringLiteral("CodeUtil"));

@@ -1,4 +1,5 @@
 #include "shell/intro.h"
+#include "core/helpers/general.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
 #include "shell/tray.h"
@@ -102,8 +103,7 @@ Intro::Intro(QWidget *parent) : QDialog(parent)
     const QStringList credits = {QStringLiteral("© Quibrix"), QStringLiteral("All rights reserved"), QString()};
     for (int i = 0; i < 3; ++i) {
         auto *l = new QLabel(credits[i], this);
-        l->setObjectName(QStringLiteral("Lbl_Copyright_") + QString::number(i));
-        l->setProperty("index", i);
+        General::NameArrayElement(l, QStringLiteral("Lbl_Copyright"), i);
         Lbl_Copyright.append(l);
     }
     Label2 = clickable(new QLabel(QStringLiteral("www.quibrix.fr"), this));

@@ -1,5 +1,6 @@
 #include "shell/langfiles.h"
 
+#include "core/helpers/qtfrench.h"
 #include "core/connection/iniprofile.h"
 #include "core/helpers/general.h"
 #include "core/modal.h"
@@ -68,7 +69,7 @@ void keyParts(const QObject *o, QString *name, QString *suffix)
 {
     *name = o->objectName();
     suffix->clear();
-    const QVariant idx = o->property("qxIndex");
+    const QVariant idx = o->property(General::ControlIndexProperty);
     if (!idx.isValid())
         return;
     const int i = idx.toInt();
@@ -299,6 +300,7 @@ TestLang::TestLang(QWidget *parent) : QWidget(parent, Qt::Window)
     Command3 = new QPushButton(QStringLiteral("Command3"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
     MonthView1 = new QCalendarWidget(this);
+    MonthView1->setLocale(General::FrenchLocale());
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
 
     auto *buttons = new QVBoxLayout;

@@ -4,9 +4,9 @@
 // of windows into "default.ini" for a translator. Read from the "lang" folder of the
 // program and of the user's data folder; the dump is written to the user's data folder.
 //
-// Controls are found by objectName. An element of a control array carries its index in the
-// property "qxIndex" (its objectName may end with "_" and the index); element 0 and a single
-// control share one key.
+// Controls are found by objectName. An element of a control array is named by
+// General::NameArrayElement ("<array>_<index>", the index in General::ControlIndexProperty)
+// and keyed "<array>_Caption_<index>"; element 0 and a single control share one key.
 
 #include "core/sharedstate.h"
 #include "core/windowref.h"

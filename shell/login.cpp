@@ -67,8 +67,7 @@ PannConnect::PannConnect(QWidget *parent) : QDialog(parent)
     const QStringList captions = {QStringLiteral("Code Utilisateur :"), QStringLiteral("Mot de Passe :")};
     for (int i = 0; i < 2; ++i) {
         auto *l = new QLabel(captions[i], Frame1);
-        l->setObjectName(QStringLiteral("Lbl_Panneau_") + QString::number(i));
-        l->setProperty("index", i);
+        General::NameArrayElement(l, QStringLiteral("Lbl_Panneau"), i);
         Lbl_Panneau.append(l);
     }
     CodeUtil = new QComboBox(Frame1);

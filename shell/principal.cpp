@@ -15,6 +15,7 @@
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
 #include "output/preview/impression.h"
+#include "planning/periodicity/periodicity.h"
 #include "planning/view/planning.h"
 #include "resources/gesressources.h"
 #include "resources/listequipes.h"
@@ -125,6 +126,14 @@ void Principal::registerKnownWindows()
     ConnectionHooks::JeReviens = [this] { JeReviens(); };
     ConnectionHooks::activer = [this] { activer(); };
     GesUtilisateurs::OnClosed() = [this] { JeReviens(); };
+    // The periodicity editor and the rule's words show the captions of Jour and Mois.
+    auto captions = [](const QVector<QLabel *> &labels) {
+        QStringList out;
+        for (const QLabel *l : labels)
+            out << l->text();
+        return out;
+    };
+    Periodicity::SetMainWindowNameTables([this, captions] { return captions(Jour); }, [this, captions] { return captions(Mois); });
 }
 
 Principal::~Principal()
@@ -134,6 +143,7 @@ Principal::~Principal()
         ConnectionHooks::JeReviens = nullptr;
         ConnectionHooks::activer = nullptr;
         GesUtilisateurs::OnClosed() = nullptr;
+        Periodicity::SetMainWindowNameTables({}, {});
     }
 }
 
@@ -181,6 +191,7 @@ void Principal::buildControls()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(StatusBar1);
+    General::MakeStatusBarReadable(StatusBar1);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -193,8 +204,7 @@ void Principal::buildControls()
         for (int i = 0; i < captions.size(); ++i) {
             auto *l = new QLabel(captions[i], this);
             // Members of a control array carry their index in their name: Mois_0, Jour_6.
-            l->setObjectName(QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i));
-            l->setProperty("index", i);
+            General::NameArrayElement(l, QString::fromLatin1(name), i);
             l->hide();
             labels.append(l);
         }
@@ -338,15 +348,15 @@ void Principal::Btn_Param_Click()
 
 void Principal::OpenDatabaseDialog(const QString &windowName)
 {
-    UnloadAllWindows();
-    setMainEnabled(false);
-    TrayEventsBlocked = true;
+    // A window that this version lacks is said so before anything open is closed.
     WindowRefs::SlotBase *slot = windowSlot(windowName);
     if (!slot) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, QStringLiteral("Désolé"));
-        activer();
         return;
     }
+    UnloadAllWindows();
+    setMainEnabled(false);
+    TrayEventsBlocked = true;
     if (!slot->isOpen())
         slot->setOpen(true);
     QWidget *w = slot->load();
@@ -416,6 +426,9 @@ void Principal::activer()
     setMainEnabled(true);
     // The window presentation keeps its block (no tray events, no hot keys there).
     TrayEventsBlocked = PresentationMode != 0 && !m_trayFallback;
+    // The chooser is gone: the main window takes the focus back.
+    if (isVisible())
+        activateWindow();
 }
 
 void Principal::ApplyMenuRights(bool enabled)
@@ -703,6 +716,9 @@ void Principal::MenChangeUtil_Click()
     }
     ApplyMenuRights(true);
     releaseThisComputersLocks();
+    // An open board shows the new user's name and works with the new user's rights at once.
+    if (PlanningOpen && PlanningInstance.exists())
+        PlanningInstance.peek()->RefreshBoard();
 }
 
 // --- Presentation, tray, hot keys, timers -------------------------------------------------

@@ -154,10 +154,9 @@ void ChoixBase::ShowOdbcSettings()
 
 void ChoixBase::ApplyDatabaseKind()
 {
-    // Only the stored choice changes here: the running connection keeps its flags until
-    // a database is really opened.
+    // Nothing is stored here: a click on an option and a close without Valider must not change
+    // the road the next start takes. Valider stores the kind, and so does a file that opens.
     const bool file = OptionACCESS->isChecked();
-    writeBase(QStringLiteral("ODBC"), file ? QStringLiteral("0") : QStringLiteral("1"));
     NomFic->setEnabled(file);
     detfic->setEnabled(file);
     NomODBC->setEnabled(!file);
@@ -176,8 +175,15 @@ void ChoixBase::detfic_Click()
     if (chooseFile) {
         chosen = chooseFile(this, NomFic->text());
     } else {
-        chosen = QFileDialog::getSaveFileName(this, QString(), NomFic->text(), QStringLiteral("Base de données (*.db)"), nullptr,
-                                              QFileDialog::DontConfirmOverwrite);
+        // An existing file is opened, a new name offers to create one: an open dialog that
+        // also takes a name not there yet.
+        QFileDialog dialog(this, QString(), NomFic->text(), QStringLiteral("Base de données (*.db)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!NomFic->text().isEmpty())
+            dialog.selectFile(NomFic->text());
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
     }
     if (chosen.isEmpty())
         return;
@@ -190,6 +196,9 @@ void ChoixBase::detfic_Click()
 void ChoixBase::ReopenAccessDatabase()
 {
     DatabaseJustCreated = false;
+    // The chosen file is opened on the file road; a failure gives the stored road back.
+    const QString storedKind = base(QStringLiteral("ODBC"));
+    writeBase(QStringLiteral("ODBC"), QStringLiteral("0"));
     if (Connection::OpenDatabase(true)) {
         AccessDatabasePath = NomFic->text();
         Description->setText(DatabaseDescription);
@@ -201,6 +210,7 @@ void ChoixBase::ReopenAccessDatabase()
         NomFic->setText(PreviousAccessPath);
         AccessDatabasePath = PreviousAccessPath;
         writeBase(QStringLiteral("Chemin"), PreviousAccessPath);
+        writeBase(QStringLiteral("ODBC"), storedKind);
         setEnabled(true);
         if (differs)
             DatabaseReady = Connection::OpenDatabase(true);

@@ -8,6 +8,7 @@
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace Connection {
@@ -50,8 +51,37 @@ bool finalSteps()
     return true;
 }
 
+// A file that no database can be: empty, shorter than one page, or not a whole number of
+// pages (a plain file gives its page size in its header; a keyed one has pages of 1024 bytes).
+bool cannotBeDatabase(const QString &path)
+{
+    QFile f(path);
+    const qint64 size = f.size();
+    if (size < 512)
+        return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return false; // the opener reports what is wrong
+    const QByteArray head = f.read(18);
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)) && head.size() == 18) {
+        int page = (quint8(head[16]) << 8) | quint8(head[17]);
+        if (page == 1)
+            page = 65536;
+        return page < 512 || size % page != 0;
+    }
+    return size % 1024 != 0;
+}
+
+void reportNotADatabase(const QString &text)
+{
+    Msg::MsgBox(text + QLatin1Char('\n') + AccessDatabasePath, Msg::Critical, QStringLiteral("Erreur"));
+}
+
 bool openExistingFile()
 {
+    if (cannotBeDatabase(AccessDatabasePath)) {
+        reportNotADatabase(QStringLiteral("Ce fichier n'est pas une base de données :"));
+        return false;
+    }
     const QString stored = Secrets::Load(ProtectSection, QStringLiteral("MDP"));
     Db::DbError err;
     SharedDatabase = Db::openSqliteFile(AccessDatabasePath, stored, false, &err);
@@ -67,7 +97,11 @@ bool openExistingFile()
         }
         SharedDatabase = Db::openSqliteFile(AccessDatabasePath, typed, false, &err);
         if (!SharedDatabase) {
-            Msg::MsgBox(describe(err));
+            // A keyed file and a file of another kind look alike until the right key reads it.
+            if (err.passwordRefused)
+                reportNotADatabase(QStringLiteral("Ce fichier n'est pas une base de données, ou son mot de passe est incorrect :"));
+            else
+                Msg::MsgBox(describe(err));
             return false;
         }
         Secrets::Store(ProtectSection, QStringLiteral("MDP"), typed);

@@ -118,7 +118,7 @@ QString sectionOrDefault(const QString &section) { return section.isEmpty() ? De
 
 QString AddBackslash(const QString &path)
 {
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    return path.endsWith(QLatin1Char('\\')) ? path : path + QLatin1Char('\\');
 }
 
 QString DefaultIniFile()

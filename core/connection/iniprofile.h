@@ -8,7 +8,8 @@
 
 namespace ModProfile {
 
-// path followed by "/", unless it already ends with one ("" gives "/").
+// path followed by a backslash, unless it already ends with one ("" gives one). A text rule, not a
+// path join: file paths here are joined with "/".
 QString AddBackslash(const QString &path);
 
 // The default file: the data folder, "/", the application's name and ".ini".

@@ -1,4 +1,5 @@
 #include "core/connection/listodbc.h"
+#include "core/helpers/general.h"
 #include "core/connection/connectionstring.h"
 #include "core/connection/datasources.h"
 #include "core/connection/registry.h"
@@ -42,7 +43,7 @@ ListODBC::ListODBC(QWidget *parent) : QDialog(parent)
     QLabel *labels[5];
     for (int i = 0; i < 5; ++i) {
         labels[i] = new QLabel(captions[i], frame);
-        labels[i]->setObjectName(QStringLiteral("Lbl_DSN_%1").arg(i));
+        General::NameArrayElement(labels[i], QStringLiteral("Lbl_DSN"), i);
     }
     ListDSN = new QComboBox(frame);
     ListDSN->setObjectName(QStringLiteral("ListDSN"));

@@ -3,6 +3,11 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -168,6 +173,8 @@ protected:
             return false;
         auto *w = static_cast<QWidget *>(obj);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w))
+                return false; // pressed by ButtonEnter
             moveFocus(w, Qt::Key_Tab);
             return true;
         }
@@ -195,6 +202,77 @@ private:
     std::function<void()> m_onEscape;
 };
 
+// Enter on a focused push or tool button presses it, in every window: a field's Enter moves
+// the focus there, and the next Enter must act (Qt presses only a dialog's auto-default button).
+class ButtonEnter : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || !obj->isWidgetType())
+            return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(obj);
+        if (!button || !(qobject_cast<QPushButton *>(obj) || qobject_cast<QToolButton *>(obj)) || !button->isEnabled())
+            return false;
+        if (!k->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+// A drop-down list opens as wide as its longest entry, whatever the width of its box.
+class DropDownWidth : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show || !obj->isWidgetType())
+            return false;
+        auto *popup = static_cast<QWidget *>(obj);
+        auto *box = popup->isWindow() ? qobject_cast<QComboBox *>(popup->parentWidget()) : nullptr;
+        if (!box || box->count() == 0)
+            return false;
+        const QFontMetrics fm(box->view()->font());
+        int longest = 0;
+        for (int i = 0; i < box->count(); ++i) {
+            int w = fm.horizontalAdvance(box->itemText(i));
+            if (!box->itemIcon(i).isNull())
+                w += box->iconSize().width() + 4;
+            longest = qMax(longest, w);
+        }
+        const int scroll = box->count() > box->maxVisibleItems() ? box->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        const int needed = longest + scroll + 2 * popup->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 28;
+        if (popup->width() >= needed)
+            return false;
+        QRect g = popup->geometry();
+        g.setWidth(needed);
+        if (const QScreen *screen = popup->screen()) {
+            const QRect avail = screen->availableGeometry();
+            if (g.right() > avail.right())
+                g.moveRight(avail.right());
+            if (g.left() < avail.left())
+                g.moveLeft(avail.left());
+        }
+        popup->setGeometry(g);
+        return false;
+    }
+};
+
+void installWindowBehaviours()
+{
+    static ButtonEnter *filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new ButtonEnter(qApp);
+    qApp->installEventFilter(filter);
+    qApp->installEventFilter(new DropDownWidth(qApp));
+}
+
 class SelectOnEntry : public QObject {
 public:
     using QObject::QObject;
@@ -215,6 +293,8 @@ protected:
 };
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installWindowBehaviours)
 
 void setLeaveCheck(QWidget *box, LeaveCheck check)
 {

@@ -5,7 +5,9 @@
 //   the box (and a click on the other control is not delivered);
 // - Enter moves to the next field and Esc to the previous one (Esc in the first field
 //   abandons the edit through the caller's function);
-// - entering a field selects its whole text.
+// - entering a field selects its whole text;
+// - in every window, Enter on a focused button presses it, and a drop-down list opens as
+//   wide as its longest entry (both installed when the application starts).
 
 #include <QList>
 #include <functional>

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -40,6 +42,26 @@ void CopyListViewLayout(const QTreeWidget *source, QTreeWidget *target)
         to->setData(i, Qt::UserRole, QStringLiteral("Col%1").arg(i + 1));
         target->setColumnWidth(i, source->columnWidth(i));
     }
+}
+
+void NameArrayElement(QObject *control, const QString &arrayName, int index)
+{
+    if (!control)
+        return;
+    control->setObjectName(arrayName + QLatin1Char('_') + QString::number(index));
+    control->setProperty(ControlIndexProperty, index);
+}
+
+void MakeStatusBarReadable(QStatusBar *bar)
+{
+    if (!bar)
+        return;
+    const int line = bar->fontMetrics().height();
+    for (QLabel *panel : bar->findChildren<QLabel *>()) {
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        panel->setMinimumHeight(line + 4);
+    }
+    bar->setMinimumHeight(line + 8);
 }
 
 } // namespace General

@@ -9,8 +9,10 @@
 #include <QString>
 #include <array>
 
+class QObject;
 class QWidget;
 class QTreeWidget;
+class QStatusBar;
 
 namespace General {
 
@@ -120,5 +122,13 @@ void EnsureIconFolder();
 // Gives target the place, size and column headers of source (keys "Col1", "Col2" ...
 // in the header's UserRole).
 void CopyListViewLayout(const QTreeWidget *source, QTreeWidget *target);
+
+// Names an element of a control array as every window does: objectName "<array>_<index>" and
+// the index in the property ControlIndexProperty, which the language files read.
+inline constexpr const char *ControlIndexProperty = "qxIndex";
+void NameArrayElement(QObject *control, const QString &arrayName, int index);
+
+// A status bar one line of text high, its panels framed, even while they are empty.
+void MakeStatusBarReadable(QStatusBar *bar);
 
 } // namespace General

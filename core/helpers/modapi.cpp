@@ -51,7 +51,7 @@ protected:
     bool eventFilter(QObject *obj, QEvent *e) override
     {
         // A wheel message reaches the window system's window once, before it is handed to
-        // the widget under the mouse (and then to its parents): act there, once.
+        // the widget under the mouse (and then to its parents): act there, once, and stop it.
         if (e->type() != QEvent::Wheel || !obj->isWindowType() || !m_window)
             return false;
         QWidget *top = m_window->window();
@@ -69,12 +69,14 @@ protected:
             if (!under || (under != m_window && !m_window->isAncestorOf(under)))
                 return false;
         }
-        if (PlanningOpen && handler) {
-            int key = 0, shift = 0;
-            WheelKeyFor(movement, WheelScrollsDates, FastScroll, key, shift);
-            handler(key, shift);
-        }
-        return false;
+        if (!PlanningOpen || !handler)
+            return false;
+        int key = 0, shift = 0;
+        WheelKeyFor(movement, WheelScrollsDates, FastScroll, key, shift);
+        handler(key, shift);
+        // The key is the notch's one action: the control under the pointer (a drop-down, a
+        // scroll bar) must not act on it as well.
+        return true;
     }
 
 private:

@@ -364,12 +364,13 @@ void Frm_Periode::firstActivation()
     for (int k = 1; k <= 7; ++k)
         DecalJour->addItem(QStringLiteral("J+") + QString::number(k));
     DecalJour->setCurrentIndex(0);
+    const QStringList weekdays = MainWindowWeekdays(), months = MainWindowMonths();
     for (int i = 0; i < 7; ++i)
-        ChkJour[size_t(i)]->setText(WeekdayNames().at(i));
+        ChkJour[size_t(i)]->setText(weekdays.at(i));
     for (int i = 0; i < 12; ++i) {
-        ChkMois[size_t(i)]->setText(MonthNames().at(i));
+        ChkMois[size_t(i)]->setText(months.at(i));
         ChkMois[size_t(i)]->setChecked(true);
-        MoisAn->addItem(MonthNames().at(i));
+        MoisAn->addItem(months.at(i));
     }
     MoisAn->setCurrentIndex(0);
     ShowKindFrame();

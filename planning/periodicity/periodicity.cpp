@@ -61,6 +61,25 @@ const QStringList &MonthNames()
     return names;
 }
 
+namespace {
+std::function<QStringList()> &weekdayTable() { static std::function<QStringList()> f; return f; }
+std::function<QStringList()> &monthTable() { static std::function<QStringList()> f; return f; }
+QStringList tableOr(const std::function<QStringList()> &table, const QStringList &builtIn)
+{
+    const QStringList t = table ? table() : QStringList();
+    return t.size() == builtIn.size() ? t : builtIn;
+}
+} // namespace
+
+void SetMainWindowNameTables(std::function<QStringList()> weekdays, std::function<QStringList()> months)
+{
+    weekdayTable() = std::move(weekdays);
+    monthTable() = std::move(months);
+}
+
+QStringList MainWindowWeekdays() { return tableOr(weekdayTable(), WeekdayNames()); }
+QStringList MainWindowMonths() { return tableOr(monthTable(), MonthNames()); }
+
 QDate ParseDisplayDate(const QString &text)
 {
     const QString t = text.trimmed();
@@ -150,7 +169,7 @@ QStringList DefaultRuleList(const QString &taskNumberText)
 
 QString DescribeRule(const QStringList &items, const QStringList &monthNamesIn)
 {
-    const QStringList &months = monthNamesIn.size() >= 12 ? monthNamesIn : MonthNames();
+    const QStringList months = monthNamesIn.size() >= 12 ? monthNamesIn : MainWindowMonths();
     QString s;
     switch (LeadingNumber(item(items, ItemPeriodicite))) {
     case Daily:

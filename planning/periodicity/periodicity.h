@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <array>
 
 namespace Db {
@@ -67,12 +68,19 @@ QString FormatDisplayDate(const QDate &date);
 int LeadingNumber(const QString &text);
 
 // The rule in words, as the task window's rule label shows it, from the 17 texts.
-// monthNames: 12 captions, January first (the main window's Mois labels); empty = the French names.
+// monthNames: 12 captions, January first; empty = the main window's Mois labels.
 QString DescribeRule(const QStringList &items, const QStringList &monthNames = QStringList());
 
 // French weekday and month names, Monday and January first.
 const QStringList &WeekdayNames();
 const QStringList &MonthNames();
+
+// The captions of the main window's hidden tables Jour (7) and Mois (12), which the editor's
+// check boxes and the rule's month names show; the main window hands them in. Without it, or
+// with a table of another size, the French names above.
+void SetMainWindowNameTables(std::function<QStringList()> weekdays, std::function<QStringList()> months);
+QStringList MainWindowWeekdays();
+QStringList MainWindowMonths();
 
 // --- Storage (the task window's LoadPeriodRule / SavePeriodRule) -------------------------
 

@@ -422,6 +422,34 @@ void writePlacement(BoardData::TabPlanning &grid, const QVector<BarPlacement> &p
     }
 }
 
+BarIconPlaces placeBarIcons(const QRectF &bar, bool lock, bool periodic, bool alert)
+{
+    BarIconPlaces out;
+    const double natural = 240, smallest = 120;
+    const double k = qMin(1.0, bar.height() / natural);
+    const double side = natural * k;
+    if (side < smallest || (!lock && !periodic && !alert))
+        return out;
+    const double alertW = 210 * k, alertH = 180 * k;
+    double right = bar.right();
+    if (lock && bar.width() >= side) {
+        out.lock = QRectF(bar.right() - side, bar.bottom() - side, side, side);
+        right = out.lock.left();
+    }
+    double left = bar.left();
+    if (periodic && left + side <= right) {
+        out.periodic = QRectF(left, bar.bottom() - side, side, side);
+        if (bar.height() < side + alertH)
+            left += side; // no room above: the alert goes beside it
+    }
+    if (alert) {
+        const double bottom = out.periodic.isNull() || left > bar.left() ? bar.bottom() : out.periodic.top();
+        if (left + alertW <= right)
+            out.alert = QRectF(left, bottom - alertH, alertW, alertH);
+    }
+    return out;
+}
+
 BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in)
 {
     BarsResult r;
@@ -472,7 +500,6 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
     const QImage imgLock = barIcon(QStringLiteral("lock")), imgBloc = barIcon(QStringLiteral("blocadm"));
     const QImage imgPer = barIcon(QStringLiteral("per")), imgPerOut = barIcon(QStringLiteral("perout"));
     const QImage imgAlert = barIcon(QStringLiteral("alerte"));
-    const double lockW = 240, lockH = 240, perH = 240, alertW = 210, alertH = 180;
     const QFont detailFont = twipsFont(s.DateDet, 8);
     const double dotsW = textWidth(detailFont, QStringLiteral("...")), dotsH = textHeight(detailFont, QStringLiteral("..."));
 
@@ -528,17 +555,14 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
             b.left = float(x1); b.right = float(x2); b.top = float(y1); b.bottom = float(y2);
             detail->setPen(fore);
             drawTextInBox(*detail, detailFont, x1, x2, y1, y2, in.grid->label(k));
-            if (b.lock == 1)
-                detail->drawImage(QRectF(x2 - lockW, y2 - lockH, lockW, lockH), imgLock);
-            else if (b.lock == 2)
-                detail->drawImage(QRectF(x2 - lockW, y2 - lockH, lockW, lockH), imgBloc);
-            bool perDrawn = false;
-            if (b.master != 0) {
-                detail->drawImage(QRectF(x1, y2 - perH, 240, perH), b.periodic == 1 ? imgPer : imgPerOut);
-                perDrawn = true;
-            }
-            if (b.alert != 0)
-                detail->drawImage(QRectF(x1, y2 - (perDrawn ? perH : 0) - alertH, alertW, alertH), imgAlert);
+            const BarIconPlaces icons = placeBarIcons(QRectF(x1, y1, x2 - x1, y2 - y1), b.lock == 1 || b.lock == 2,
+                                                      b.master != 0, b.alert != 0);
+            if (!icons.lock.isNull())
+                detail->drawImage(icons.lock, b.lock == 1 ? imgLock : imgBloc);
+            if (!icons.periodic.isNull())
+                detail->drawImage(icons.periodic, b.periodic == 1 ? imgPer : imgPerOut);
+            if (!icons.alert.isNull())
+                detail->drawImage(icons.alert, imgAlert);
             b.continuation = QString(pl.cutStart ? QLatin1Char('1') : QLatin1Char('0')) + (pl.cutEnd ? QLatin1Char('1') : QLatin1Char('0'));
             const double dotsY = y1 + RH / lanes - dotsH;
             if (pl.cutStart && dotsW <= x2)

@@ -63,6 +63,16 @@ struct GuidePlacement {
     QString startDate, startTime, endDate, endTime;
 };
 
+// Where a bar's state icons go, in twips: the lock at the bottom right, the periodic icon at
+// the bottom left and the alert above it (beside it when the lane has no room above). Icons
+// keep their natural size (240 twips; the alert 210 x 180) in a lane that holds it, shrink
+// to the lane's height below that, and are left out (an empty rectangle) under 120 twips, or
+// where the bar has no width for them.
+struct BarIconPlaces {
+    QRectF lock, periodic, alert;
+};
+BarIconPlaces placeBarIcons(const QRectF &bar, bool lock, bool periodic, bool alert);
+
 struct BarsInput {
     BoardData::TabPlanning *grid = nullptr;
     const QVector<BarPlacement> *placement = nullptr;   // in days, from placeBars

@@ -152,8 +152,18 @@ ParamPlanning::ParamPlanning(QWidget *parent, const QStringList &boardFonts) : Q
     LibTache->setObjectName(QStringLiteral("LibTache"));
     BlocAuto = new QCheckBox(frames[0]);
     BlocAuto->setObjectName(QStringLiteral("BlocAuto"));
-    g0->addWidget(Lbl_Aff[0], 0, 0); g0->addWidget(NbRessMax, 0, 1); g0->addWidget(VScroll1, 0, 2);
-    g0->addWidget(Lbl_Aff[1], 1, 0); g0->addWidget(HautMaxRess, 1, 1); g0->addWidget(VScroll2, 1, 2);
+    // Each box and its spin bar read as one spin box: joined, of one height.
+    auto spinBox = [&](QLineEdit *box, QScrollBar *bar) {
+        auto *h = new QHBoxLayout;
+        h->setSpacing(0);
+        h->addWidget(box);
+        h->addWidget(bar);
+        h->addStretch(1);
+        bar->setFixedSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent), box->sizeHint().height());
+        return h;
+    };
+    g0->addWidget(Lbl_Aff[0], 0, 0); g0->addLayout(spinBox(NbRessMax, VScroll1), 0, 1, 1, 2);
+    g0->addWidget(Lbl_Aff[1], 1, 0); g0->addLayout(spinBox(HautMaxRess, VScroll2), 1, 1, 1, 2);
     auto *widths = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         widths->addWidget(LargMaxRess[i]);

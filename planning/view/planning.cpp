@@ -1,11 +1,14 @@
 #include "planning/view/planning.h"
 #include "tasks/taskhistory.h"
+#include "core/helpers/general.h"
+#include "core/helpers/qtfrench.h"
 #include "core/helpers/fonts.h"
 #include "planning/view/frm_param_filtres.h"
 #include "planning/view/paramplanning.h"
 #include "planning/view/periodkinds.h"
 #include "planning/view/tooltipwindow.h"
 #include "core/clock.h"
+#include "core/helpers/transaction.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
@@ -15,6 +18,7 @@
 #include "core/helpers/modapi.h"
 
 #include <QAction>
+#include <tuple>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -24,6 +28,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
@@ -148,6 +153,55 @@ const char *const RaffNames[] = {"Raff0", "Raff5", "Raff10", "Raff15", "Raff30",
 const int RaffSeconds[] = {0, 5, 10, 15, 30, 60, 120, 180, 300};
 const char *const PeriodItems[] = {"Affjournalier", "AffNbJours", "Affsemaine", "Aff2Semaines", "Affmensuel",
                                    "AffBimestriel", "AffTrimestriel", "AffSemestriel", "AffAnnuel"};
+
+// The calendar and the filter drop-downs close at a press anywhere else in the board (a label,
+// the filter bar, the rows, the status bar), whether or not that control takes the focus; Esc
+// in the calendar closes it.
+class PopupCloser : public QObject {
+public:
+    explicit PopupCloser(Planning *board) : QObject(board), m_board(board) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (!obj->isWidgetType() || (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::KeyPress))
+            return false;
+        auto *w = static_cast<QWidget *>(obj);
+        if (w->window() != m_board)
+            return false;
+        BoardData::FilterBar *bar = m_board->Frm_Haut;
+        if (e->type() == QEvent::KeyPress) {
+            if (static_cast<QKeyEvent *>(e)->key() != Qt::Key_Escape || !m_board->CalendarShown
+                || !(w == m_board->Calendrier || m_board->Calendrier->isAncestorOf(w)))
+                return false;
+            m_board->ClosePopups();
+            m_board->BtnDate->setFocus();
+            return true;
+        }
+        if (!m_board->CalendarShown && !(bar && anyListOpen(bar)))
+            return false;
+        // The pop-ups and the controls that open them act on the press themselves.
+        QList<QWidget *> own{m_board->Calendrier, m_board->BtnDate};
+        if (bar)
+            for (int i = 0; i < 2; ++i)
+                own << bar->ListCombo[i] << bar->PicCombo[i] << bar->LblCombo[i] << bar->BtnCombo[i];
+        for (QWidget *o : own)
+            if (o && (o == w || o->isAncestorOf(w)))
+                return false;
+        m_board->ClosePopups();
+        return false;
+    }
+
+private:
+    static bool anyListOpen(const BoardData::FilterBar *bar)
+    {
+        for (QListWidget *l : bar->ListCombo)
+            if (l && l->isVisible())
+                return true;
+        return false;
+    }
+    Planning *m_board;
+};
 }
 
 Planning::Planning(QWidget *parent) : QMainWindow(parent)
@@ -157,6 +211,7 @@ Planning::Planning(QWidget *parent) : QMainWindow(parent)
     m_designFont = QStringLiteral("Times New Roman");
     buildControls();
     buildMenus();
+    new PopupCloser(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -254,6 +309,7 @@ void Planning::buildControls()
     connect(Frm_Haut, &BoardData::FilterBar::closePopupsRequested, this, &Planning::ClosePopups);
 
     Calendrier = new QCalendarWidget(central);
+    Calendrier->setLocale(General::FrenchLocale());
     Calendrier->setObjectName(QStringLiteral("Calendrier"));
     Calendrier->setLocale(boardLocale());
     Calendrier->setFirstDayOfWeek(Qt::Monday);
@@ -298,6 +354,7 @@ void Planning::buildControls()
         StatusPanels[i]->setTextFormat(Qt::PlainText);
         sb->addWidget(StatusPanels[i], i == 1 || i == 2 ? 1 : 0);
     }
+    General::MakeStatusBarReadable(sb);
 
     // Handlers.
     connect(ComboPres, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
@@ -376,9 +433,14 @@ void Planning::buildMenus()
         return a;
     };
     QMenu *mm = menu("MenMenu", "&Menu");
-    add(mm, "MenImage", "&Impression", QKeySequence(Qt::CTRL | Qt::Key_I));
-    add(mm, "MenImpCrit", "&Impression avec critères", QKeySequence(Qt::CTRL | Qt::Key_P));
-    add(mm, "TestEdit", "&Export HTML", QKeySequence(Qt::CTRL | Qt::Key_H));
+    // The print and export windows are keyed by their item's name.
+    for (const auto &[name, caption, key] : {std::tuple{"MenImage", "&Impression", Qt::Key_I},
+                                             std::tuple{"MenImpCrit", "&Impression avec critères", Qt::Key_P},
+                                             std::tuple{"TestEdit", "&Export HTML", Qt::Key_H}}) {
+        const QString window = QString::fromLatin1(name);
+        connect(add(mm, name, caption, QKeySequence(Qt::CTRL | key)), &QAction::triggered, this,
+                [this, window] { openModal(window, window, true, true, 0); });
+    }
     QAction *undo = add(mm, "MenAnnulation", "&Annuler", QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(undo, &QAction::triggered, this, [this] {
         if (auto u = BoardWindows::undo())
@@ -540,14 +602,18 @@ void Planning::Form_Activate()
     // Administrative locking of past tasks, once per opening. Periodic masters are left
     // out: their one slice lies at the start of the rule, and locking them would lock
     // every future occurrence of the series.
+    // One statement in its own transaction; rows already locked are not written again.
     if (AutoLockPastTasks && UserManagementOn && SharedDatabase) {
-        Db::SqlStatement st(QStringLiteral("update qx_taches_desc set blocadm = 1 where noid in (")
-                                + QStringLiteral(" select noid from qx_taches_dates where ")
-                                + QStringLiteral(" datedeb <= ?)")
-                                + QStringLiteral(" and noid not in (select noid from qx_periode)"),
-                            {Db::DateCodec::encode(Clock::today().addDays(-1))});
-        if (!SharedDatabase->execute(st)) {
-            SharedDatabase->clearError();
+        const Db::SqlStatement st(QStringLiteral("update qx_taches_desc set blocadm = 1 where noid in (")
+                                      + QStringLiteral(" select noid from qx_taches_dates where ")
+                                      + QStringLiteral(" datedeb <= ?)")
+                                      + QStringLiteral(" and noid not in (select noid from qx_periode)")
+                                      + QStringLiteral(" and (blocadm is null or blocadm <> 1)"),
+                                  {Db::DateCodec::encode(Clock::today().addDays(-1))});
+        const Tx::Outcome done = Tx::Run(*SharedDatabase, [&] {
+            return SharedDatabase->execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        });
+        if (done != Tx::Outcome::Done) {
             Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des blocages administratifs"), Msg::Ok | Msg::Critical,
                         QStringLiteral("Erreur"));
         }
@@ -1280,8 +1346,12 @@ void Planning::openModal(const QString &itemName, const QString &window, bool cl
         w = new ParamPlanning(this, {PicDates->fontFamily, PicRessource->fontFamily, PicDetail->fontFamily});
     else if (window == QLatin1String("Frm_Param_Filtres")) w = new Frm_Param_Filtres(this);
     else if (auto f = BoardWindows::factory(window)) w = f();
-    if (!w)
-        return; // that window is not part of the program yet
+    if (!w) {
+        // Not part of the program yet: said so, and the board stays as it is.
+        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information,
+                    QStringLiteral("Désolé"));
+        return;
+    }
     QPointer<QWidget> guard(w);
     if (!w->isWindow())
         w->setWindowFlag(Qt::Dialog);

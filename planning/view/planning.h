@@ -80,7 +80,8 @@ private:
 
 // Windows the board's menus open that other parts of the program provide: a factory per
 // window name ("DefTaches", "GesHoraires", "GesUrgences", "GesConges", "GesJoursFer",
-// "Frm_Histo", "Frm_HistoClient"). A name without a factory leaves its item without effect.
+// "Frm_Histo", "Frm_HistoClient"; the print and export items by their own names "MenImage",
+// "MenImpCrit", "TestEdit"). An item whose window has no factory says it is not available.
 namespace BoardWindows {
 using Factory = std::function<QWidget *()>;
 void setFactory(const QString &name, Factory factory);

@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(w->NomFic->text(), QString());
         QCOMPARE(w->NomODBC->text(), QStringLiteral(" ( - )"));
         QCOMPARE(w->OptionODBC->isChecked(), odbcOption);
-        QCOMPARE(base("ODBC"), odbcOption ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(base("ODBC"), odbc); // opening stores nothing
         QCOMPARE(w->detfic->isEnabled(), !odbcOption);
         QCOMPARE(w->Btn_ODBC->isEnabled(), odbcOption);
         QVERIFY(!w->Description->isEnabled()); // no database ready
@@ -120,13 +120,15 @@ private slots:
         delete w;
     }
 
-    void optionClickWritesTheKindButLeavesTheRunningConnection()
+    void optionClickStoresNothingBeforeValider()
     {
         QVERIFY(QxTest::openFreshSqlite(nullptr, false));
+        setBase("ODBC", "0");
         QPointer<ChoixBase> w = showChoixBase();
         Hooks hooks;
         w->OptionODBC->click();
-        QCOMPARE(base("ODBC"), QStringLiteral("1"));
+        QCOMPARE(base("ODBC"), QStringLiteral("0"));
+        QVERIFY(w->Btn_ODBC->isEnabled());
         QVERIFY(IsAccessDatabase); // still describes the open file
         QVERIFY(SharedDatabase);
         w->NomFic->setFocus();
@@ -135,7 +137,7 @@ private slots:
         QCOMPARE(hooks.activer, 1);
         QVERIFY(!DatabaseChoiceOpen);
         QCOMPARE(hooks.jeReviens, 0);
-        QCOMPARE(base("ODBC"), QStringLiteral("1"));
+        QCOMPARE(base("ODBC"), QStringLiteral("0")); // the next start takes the same road
     }
 
     void choosingAFileOpensItAtOnce()
@@ -155,6 +157,7 @@ private slots:
         QCOMPARE(base("Chemin"), second);
         QCOMPARE(AccessDatabasePath, second);
         QCOMPARE(SharedDatabase->databaseName(), second);
+        QCOMPARE(base("ODBC"), QStringLiteral("0")); // the file that opened is the road now
         QVERIFY(DatabaseReady);
         QCOMPARE(w->Description->text(), QStringLiteral("Seconde"));
 
@@ -191,6 +194,7 @@ private slots:
         QCOMPARE(w->NomFic->text(), previous);
         QCOMPARE(base("Chemin"), previous);
         QCOMPARE(AccessDatabasePath, previous);
+        QCOMPARE(base("ODBC"), QString()); // the stored road is given back
         QCOMPARE(DatabaseReady, !sameFile);
         QCOMPARE(w->Description->isEnabled(), !sameFile);
         QCOMPARE(bool(SharedDatabase), !sameFile);
@@ -350,7 +354,7 @@ private slots:
             ++step;
             QVERIFY(l->isVisible());
             QVERIFY(!rec.messages().last().text.contains(wrong));
-            QCOMPARE(base("ODBC"), QStringLiteral("1"));
+            QCOMPARE(base("ODBC"), QString()); // neither the option nor a failed test stores the road
             QCOMPARE(base("NomBase"), QString());
             l->MdpUtil->setText(qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD"));
             l->Valider->click();

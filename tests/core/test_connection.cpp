@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -186,7 +187,8 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::newRow("dialog quit") << QString() << "Mot de passe non valide" << "Incorrect";
         QTest::newRow("nothing typed") << QString("") << "Mot de passe non valide" << "Incorrect";
-        QTest::newRow("typed password refused") << QString("encore faux") << "26" << "Quibrix";
+        QTest::newRow("typed password refused") << QString("encore faux")
+            << "Ce fichier n'est pas une base de données, ou son mot de passe est incorrect :" << "Erreur";
     }
     void refusedPasswordFailures()
     {
@@ -200,10 +202,47 @@ private slots:
         QVERIFY(!Connection::OpenDatabase(false));
         QCOMPARE(shown, 1);
         QCOMPARE(rec.count(), 1);
-        QVERIFY(rec.messages()[0].text.endsWith(message));
+        QVERIFY2(rec.messages()[0].text.startsWith(message), qPrintable(rec.messages()[0].text));
         QCOMPARE(rec.messages()[0].title, title);
         QVERIFY(!SharedDatabase);
         QVERIFY(Secrets::Load(QStringLiteral("Protect"), QStringLiteral("MDP")).isEmpty());
+    }
+
+    void aFileThatIsNotADatabase_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("asksPassword");
+        QTest::newRow("empty") << 0 << false;
+        QTest::newRow("shorter than a page") << 300 << false;
+        QTest::newRow("not whole pages") << 5000 << false;
+        QTest::newRow("whole pages: could be a keyed file") << 4096 << true;
+    }
+    void aFileThatIsNotADatabase()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, asksPassword);
+        const QString path = QxTest::freshDir() + QStringLiteral("/notes.db");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray line("Liste des courses : pain, lait\n");
+            QByteArray text;
+            while (text.size() < size)
+                text += line;
+            f.write(text.left(size));
+        }
+        setBase("Chemin", path);
+        int shown = 0;
+        QxTest::MsgRecorder rec;
+        std::unique_ptr<QxTest::ModalDriver> d(typePassword(QStringLiteral("peut-être"), &shown));
+        QVERIFY(!Connection::OpenDatabase(true));
+        QCOMPARE(shown, asksPassword ? 1 : 0);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.messages()[0].text, (asksPassword ? QStringLiteral("Ce fichier n'est pas une base de données, ou son mot de passe est incorrect :\n")
+                                                       : QStringLiteral("Ce fichier n'est pas une base de données :\n")) + path);
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Erreur"));
+        QVERIFY(!SharedDatabase);
+        QCOMPARE(QFileInfo(path).size(), qint64(size)); // left as it was
     }
 
     void creationRoad_data()

@@ -101,21 +101,22 @@ private slots:
         roll(&board, QPoint(100, 100), -120);
         roll(&board, QPoint(100, 10), 360);    // a big movement is still one key
         QCOMPARE(keys, (Keys{{40, 0}, {38, 0}}));
-        QCOMPARE(board.bars->wheels, 2);
+        QCOMPARE(board.bars->wheels, 1);       // one notch, one action: the key alone
 
         WheelScrollsDates = true;
         roll(&board, QPoint(100, 100), 120);
         roll(&board, QPoint(100, 100), -120);
         QCOMPARE(keys.mid(2), (Keys{{37, 1}, {39, 1}}));
 
-        roll(&board, QPoint(100, 100), 0, 120);   // horizontal tilt: no key
+        roll(&board, QPoint(100, 100), 0, 120);   // horizontal tilt: no key, the control has it
         QCOMPARE(keys.size(), 4);
+        QCOMPARE(board.bars->wheels, 2);
 
         ModAPI::UnhookWheel();
         QVERIFY(!ModAPI::IsWheelHooked());
         roll(&board, QPoint(100, 100), -120);
         QCOMPARE(keys.size(), 4);
-        QCOMPARE(board.bars->wheels, 6);   // every message reached the bar area
+        QCOMPARE(board.bars->wheels, 3);   // unhooked: the control has it again
     }
 
     void aHookOnAPartOfTheWindowSeesOnlyThatPart()

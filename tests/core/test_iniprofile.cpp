@@ -32,9 +32,10 @@ private slots:
 
     void addBackslash()
     {
-        QCOMPARE(AddBackslash(QString()), QStringLiteral("/"));
-        QCOMPARE(AddBackslash(QStringLiteral("/opt/lang/")), QStringLiteral("/opt/lang/"));
-        QCOMPARE(AddBackslash(QStringLiteral("/opt/lang")), QStringLiteral("/opt/lang/"));
+        QCOMPARE(AddBackslash(QString()), QStringLiteral("\\"));
+        QCOMPARE(AddBackslash(QStringLiteral("C:\\lang\\")), QStringLiteral("C:\\lang\\"));
+        QCOMPARE(AddBackslash(QStringLiteral("C:\\lang")), QStringLiteral("C:\\lang\\"));
+        QCOMPARE(AddBackslash(QStringLiteral("/opt/lang/")), QStringLiteral("/opt/lang/\\"));
     }
 
     void readsLikeTheProfileFunctions()

@@ -89,6 +89,24 @@ private slots:
     }
     void cleanup() { Clock::setFixed(QDateTime()); }
 
+    void captionsComeFromTheMainWindowTables()
+    {
+        const QStringList days = {"Lun.", "Mar.", "Mer.", "Jeu.", "Ven.", "Sam.", "Dim."};
+        const QStringList months = {"janv.", "févr.", "mars", "avr.", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc."};
+        Periodicity::SetMainWindowNameTables([&] { return days; }, [&] { return months; });
+        {
+            Editor e;
+            QCOMPARE(e.c<QCheckBox>("ChkJour_6")->text(), QStringLiteral("Dim."));
+            QCOMPARE(e.c<QCheckBox>("ChkMois_8")->text(), QStringLiteral("sept."));
+            QCOMPARE(e.c<QComboBox>("MoisAn")->itemText(11), QStringLiteral("déc."));
+        }
+        const QStringList rule = QStringLiteral("|09:00|12:00|0|2|0|1|1|0000000|0|1|0|100000001000|1|1|01/01/2006|01/01/1900")
+                                     .split(QLatin1Char('|'));
+        QVERIFY(Periodicity::DescribeRule(rule).contains(QStringLiteral("En : janv., sept.")));
+        Periodicity::SetMainWindowNameTables({}, {});
+        QVERIFY(Periodicity::DescribeRule(rule).contains(QStringLiteral("En : Janvier, Septembre")));
+    }
+
     void newRuleDefaultsFromCompanyWorkingTime()
     {
         QVERIFY(PeriodicityFixture::setWorkingTime(QStringLiteral("08:30"), QStringLiteral("17:15"),

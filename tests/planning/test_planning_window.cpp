@@ -274,6 +274,21 @@ private slots:
         QCOMPARE(w->TextDate->text(), QStringLiteral("27/02/2027"));
     }
 
+    void oneWheelNotchOverAControlIsOneStep()
+    {
+        // Over a drop-down of the filter bar the notch steps the date and nothing else.
+        openBoard();
+        Module1::WriteRegistryValue("Planning", "WheelAction", "1");
+        w->RefreshBoard();
+        w->TextDate->setText(QStringLiteral("01/03/2027"));
+        const int kind = w->ComboPres->currentIndex();
+        const QPointF at = w->ComboPres->mapTo(w, QPointF(w->ComboPres->rect().center()));
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->windowHandle(), &e);
+        QCOMPARE(w->TextDate->text(), QStringLiteral("02/03/2027"));
+        QCOMPARE(w->ComboPres->currentIndex(), kind);
+    }
+
     void heldStepsAndWheelAreCoalesced()
     {
         openBoard();
@@ -682,6 +697,21 @@ private slots:
         QCOMPARE(Module1::ReadRegistryValue("Planning", "NbRessMax"), QStringLiteral("5"));
     }
 
+    void itemsWhoseWindowIsMissingSaySo()
+    {
+        openBoard();
+        w->TextDate->setText(QStringLiteral("05/03/2027"));
+        QxTest::MsgRecorder rec;
+        for (const char *name : {"MenTaches", "MenHoraires", "MenUrgence", "MenConge", "AffJoursFer", "MenStatRess",
+                                 "MenStatCli", "MenImage", "MenImpCrit", "TestEdit"}) {
+            rec.clear();
+            act(name)->trigger();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version.")});
+        }
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->TextDate->text(), QStringLiteral("05/03/2027"));
+    }
+
     void pastTasksAreLockedOncePerOpening()
     {
         using BoardFixture::at;
@@ -690,6 +720,12 @@ private slots:
         QVERIFY(BoardFixture::addTask(3, 4, at(2027, 3, 1, 9), at(2027, 3, 1, 10), {{"blocadm", 0}}));
         QVERIFY(BoardFixture::addTask(4, 4, at(2027, 3, 19), at(2027, 3, 19, 10), {{"blocadm", 0}}));
         QVERIFY(BoardFixture::addWeeklyRule(4, QDate(2027, 3, 19), QDate(2027, 12, 31), QStringLiteral("1000000")));   // a periodic master
+        QVERIFY(BoardFixture::addTask(5, 4, at(2027, 3, 2, 9), at(2027, 3, 2, 10), {{"blocadm", 1}}));   // locked already
+        QVERIFY(BoardFixture::addTask(6, 4, at(2027, 3, 2, 9), at(2027, 3, 2, 10)));
+        exec(QStringLiteral("update qx_taches_desc set blocadm = null where noid = 6"));
+        // Which rows the lock writes.
+        exec(QStringLiteral("create table written (noid integer)"));
+        exec(QStringLiteral("create trigger lockwrites after update on qx_taches_desc begin insert into written values (new.noid); end"));
         AutoLockPastTasks = true;
         UserManagementOn = true;
         QxTest::MsgRecorder rec;
@@ -698,7 +734,13 @@ private slots:
         QVERIFY(SharedDatabase->query(Db::SqlStatement("select noid from qx_taches_desc where blocadm = 1 order by noid"), rs));
         QVector<qint64> locked;
         for (const auto &row : rs.rows()) locked << row.value(0).toLongLong();
-        QCOMPARE(locked, QVector<qint64>({1, 3}));   // yesterday 08:00 is after yesterday 00:00
+        QCOMPARE(locked, QVector<qint64>({1, 3, 5, 6}));   // yesterday 08:00 is after yesterday 00:00
+        QVERIFY(SharedDatabase->query(Db::SqlStatement("select noid from written order by noid"), rs));
+        QVector<qint64> written;
+        for (const auto &row : rs.rows()) written << row.value(0).toLongLong();
+        QCOMPARE(written, QVector<qint64>({1, 3, 6}));   // the locked row is left alone
+        QCOMPARE(SharedDatabase->transactionDepth(), 0);
+        exec(QStringLiteral("drop trigger lockwrites"));
         exec(QStringLiteral("update qx_taches_desc set blocadm = 0"));
         w->RefreshBoard();
         QVERIFY(SharedDatabase->query(Db::SqlStatement("select count(*) from qx_taches_desc where blocadm = 1"), rs));
@@ -731,6 +773,39 @@ private slots:
         w->TextDate->setFocus();
         QTest::keyClick(w->TextDate, Qt::Key_Escape);
         QVERIFY(QApplication::focusWidget() != w->TextDate && QApplication::focusWidget() != next);
+    }
+
+    void popupsCloseAtAPressElsewhere()
+    {
+        openBoard();
+        BoardData::FilterBar *bar = w->Frm_Haut;
+        // A label takes no focus: the press alone closes what is open.
+        QLabel *label = w->StatusPanels[1];
+        w->BtnDate->click();
+        QVERIFY(w->Calendrier->isVisible());
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(!w->CalendarShown && !w->Calendrier->isVisible());
+
+        bar->BtnCombo[0]->click();
+        QVERIFY(bar->ListCombo[0]->isVisible());
+        QTest::mouseClick(bar->Lbl_Haut(0), Qt::LeftButton);
+        QVERIFY(!bar->ListCombo[0]->isVisible());
+        bar->BtnCombo[1]->click();
+        QVERIFY(bar->ListCombo[1]->isVisible());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!bar->ListCombo[1]->isVisible());
+        // The box's own button still toggles its list.
+        bar->BtnCombo[0]->click();
+        QTest::mouseClick(bar->BtnCombo[0], Qt::LeftButton);
+        QVERIFY(!bar->ListCombo[0]->isVisible());
+
+        // Esc in the calendar closes it.
+        w->BtnDate->click();
+        QVERIFY(w->CalendarShown);
+        QWidget *inside = QApplication::focusWidget();
+        QVERIFY(inside && (inside == w->Calendrier || w->Calendrier->isAncestorOf(inside)));
+        QTest::keyClick(inside, Qt::Key_Escape);
+        QVERIFY(!w->CalendarShown && !w->Calendrier->isVisible());
     }
 
     void phraseEditing()

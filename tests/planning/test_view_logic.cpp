@@ -489,6 +489,35 @@ private slots:
         QCOMPARE(fitTextInBox(f, 0, 10000, 0, lh * 2.5, QStringLiteral("one\r\n")), QStringList({"one", " "}));
         QCOMPARE(fitTextInBox(f, 0, 10000, 0, lh * 0.5, QStringLiteral("one")), QStringList());
     }
+
+    void barIconsFitTheirLane_data()
+    {
+        QTest::addColumn<QRectF>("bar");
+        QTest::addColumn<QRectF>("lock");
+        QTest::addColumn<QRectF>("periodic");
+        QTest::addColumn<QRectF>("alert");
+        QTest::newRow("tall lane: natural sizes, alert above") << QRectF(0, 0, 2000, 600) << QRectF(1760, 360, 240, 240)
+                                                              << QRectF(0, 360, 240, 240) << QRectF(0, 180, 210, 180);
+        QTest::newRow("lane of one icon: alert beside") << QRectF(0, 0, 2000, 300) << QRectF(1760, 60, 240, 240)
+                                                        << QRectF(0, 60, 240, 240) << QRectF(240, 120, 210, 180);
+        QTest::newRow("short lane: scaled to it") << QRectF(0, 100, 2000, 150) << QRectF(1850, 100, 150, 150)
+                                                  << QRectF(0, 100, 150, 150) << QRectF(150, 137.5, 131.25, 112.5);
+        QTest::newRow("too short: none") << QRectF(0, 0, 2000, 100) << QRectF() << QRectF() << QRectF();
+        QTest::newRow("narrow bar: the lock alone") << QRectF(0, 0, 300, 600) << QRectF(60, 360, 240, 240) << QRectF() << QRectF();
+    }
+    void barIconsFitTheirLane()
+    {
+        QFETCH(QRectF, bar);
+        QFETCH(QRectF, lock);
+        QFETCH(QRectF, periodic);
+        QFETCH(QRectF, alert);
+        const Board::BarIconPlaces p = Board::placeBarIcons(bar, true, true, true);
+        QCOMPARE(p.lock, lock);
+        QCOMPARE(p.periodic, periodic);
+        QCOMPARE(p.alert, alert);
+        for (const QRectF &r : {p.lock, p.periodic, p.alert})
+            QVERIFY(r.isNull() || bar.contains(r));
+    }
 };
 
 QX_TEST(TestViewSettings)

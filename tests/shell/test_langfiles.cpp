@@ -5,6 +5,7 @@
 #include "shell/intro.h"
 #include "shell/gesutilisateurs.h"
 #include "shell/langfiles.h"
+#include "shell/login.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -160,6 +161,22 @@ private slots:
         ModLang::RegisterWindow(QStringLiteral("GesSocietes"), {});
         delete company;
         QCOMPARE(ModProfile::INIProfileRead(QStringLiteral("Caption"), QString(), QStringLiteral("ChoixBase"), ModLang::DumpFile()).isEmpty(), false);
+        // The program's own control arrays are keyed as "<array>_Caption_<index>".
+        auto intro = [](const char *key) {
+            return ModProfile::INIProfileRead(QString::fromLatin1(key), QStringLiteral("<none>"), QStringLiteral("Intro"), ModLang::DumpFile());
+        };
+        QVERIFY(intro("Lbl_Copyright_Caption_1") != QStringLiteral("<none>"));
+        QCOMPARE(intro("Lbl_Copyright_1_Caption"), QStringLiteral("<none>"));
+
+        // A file keyed that way changes the window's texts.
+        const QString file = ModLang::DumpFile();
+        ModProfile::WriteIniValue(QStringLiteral("Lbl_Panneau_Caption"), QStringLiteral("User code:"), QStringLiteral("PannConnect"), file);
+        ModProfile::WriteIniValue(QStringLiteral("Lbl_Panneau_Caption_1"), QStringLiteral("Password:"), QStringLiteral("PannConnect"), file);
+        QVERIFY(ModLang::SelectLanguageFile(QStringLiteral("default")));
+        PannConnect panel;
+        ModLang::ApplyLanguage(&panel);
+        QCOMPARE(panel.Lbl_Panneau[0]->text(), QStringLiteral("User code:"));
+        QCOMPARE(panel.Lbl_Panneau[1]->text(), QStringLiteral("Password:"));
         GesGroupeUtilInstance.release();
         GesUtilisateursInstance.release();
         ChoixBaseInstance.release();

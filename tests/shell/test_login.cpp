@@ -5,6 +5,7 @@
 #include "core/modal.h"
 #include "shell/adminseed.h"
 #include "shell/login.h"
+#include "planning/view/planning.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -141,6 +142,32 @@ private slots:
         OfferUserList = true;
     }
 
+    void panelLogsInByKeyboard()
+    {
+        // Enter in the password box moves to Valider; Enter there logs in.
+        fillUsers();
+        OfferUserList = false;
+        QWidget *afterPassword = nullptr;
+        QWidget *valider = nullptr;
+        QxTest::ModalDriver drive([&](QWidget *w) {
+            auto *panel = qobject_cast<PannConnect *>(w);
+            valider = panel->Valider;
+            panel->activateWindow();
+            QTest::keyClicks(panel->LogUtil, QStringLiteral("alain"));
+            QTest::keyClick(panel->LogUtil, Qt::Key_Return);
+            QTest::keyClicks(panel->LibUtil, QStringLiteral("secret"));
+            QTest::keyClick(panel->LibUtil, Qt::Key_Return);
+            afterPassword = panel->focusWidget();
+            QTest::keyClick(afterPassword, Qt::Key_Enter, Qt::KeypadModifier);
+        });
+        Modal::exec(PannConnectInstance.get());
+        PannConnectInstance.release();
+        QCOMPARE(afterPassword, valider);
+        QCOMPARE(DialogResult, QStringLiteral("OK"));
+        QCOMPARE(CurrentUserCode, QStringLiteral("alain"));
+        OfferUserList = true;
+    }
+
     void loginRefusedAndAccepted()
     {
         setUserManagement(true);
@@ -223,6 +250,38 @@ private slots:
         QCOMPARE(CurrentUserCode, QStringLiteral("alain"));
         QCOMPARE(CurrentUserResource, QStringLiteral("3"));
         QVERIFY(CurrentUserIsAdmin);
+    }
+
+    void changeOfUserRetitlesAnOpenBoard()
+    {
+        setUserManagement(true);
+        fillUsers();
+        m = newMain();
+        {
+            QxTest::ModalDriver drive([](QWidget *w) {
+                auto *panel = qobject_cast<PannConnect *>(w);
+                panel->CodeUtil->setCurrentText(QStringLiteral("alain"));
+                panel->LibUtil->setText(QStringLiteral("secret"));
+                panel->Valider->click();
+            });
+            m->JeReviens();
+        }
+        m->MenPlanning->trigger();
+        QVERIFY(PlanningOpen && PlanningInstance.exists());
+        QVERIFY(PlanningInstance.peek()->windowTitle().contains(QStringLiteral("Utilisateur : alain")));
+        {
+            QxTest::ModalDriver drive([](QWidget *w) {
+                auto *panel = qobject_cast<PannConnect *>(w);
+                panel->CodeUtil->setCurrentText(QStringLiteral("Bruno"));
+                panel->LibUtil->setText(QStringLiteral("b"));
+                panel->Valider->click();
+            });
+            m->MenChangeUtil_Click();
+        }
+        QCOMPARE(CurrentUserCode, QStringLiteral("Bruno"));
+        QVERIFY2(PlanningInstance.peek()->windowTitle().contains(QStringLiteral("Utilisateur : Bruno")),
+                 qPrintable(PlanningInstance.peek()->windowTitle()));
+        PlanningInstance.release();
     }
 
     void administratorSeed()

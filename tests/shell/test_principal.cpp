@@ -237,6 +237,18 @@ private slots:
         QVERIFY(m->TrayEventsBlocked);
     }
 
+    void aMissingDatabaseWindowClosesNothing()
+    {
+        connectedMain(false);
+        m->JeReviens();
+        item(m, "MenClients")->trigger();
+        QxTest::MsgRecorder rec;
+        item(m, "menbase")->trigger();   // the new-database assistant is not in this version
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version.")});
+        QVERIFY(ClientListOpen && clients.exists() && clients.peek()->isVisible());
+        QVERIFY(m->isMainEnabled());
+    }
+
     void presentation_data()
     {
         QTest::addColumn<QString>("presentation");

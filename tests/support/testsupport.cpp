@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "core/modal.h"
 
+#include "core/helpers/qtfrench.h"
 #include <QApplication>
 #include <QWidget>
 #include <QDir>
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     QxTest::freshSettings();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quibrix"));
+    General::InstallQtFrench(); // as the program starts: Qt's own texts in French
 
     // "-class Name" runs one class; other arguments go to QTest.
     QStringList args = app.arguments();
