@@ -211,6 +211,8 @@ private slots:
         QVERIFY(text(QStringLiteral("select utilmaj from qx_refresh")) != stampBefore);
 
         // The number comes back: the new resource inherits nothing.
+        QCOMPARE(DeleteResource(*SharedDatabase, 2, AllRights, ComputerName, &busy, &noRight), Tx::Outcome::Done);
+        QCOMPARE(taskRows(11) + taskRows(12), 0);
         QCOMPARE(newResource(QStringLiteral("Nouveau")), 1);
         QCOMPARE(rows(QStringLiteral("qx_equipes_ress"), QStringLiteral("noressource = 1")), 0);
     }
