@@ -14,6 +14,9 @@
 #include "core/sharedstate.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
+#include "messaging/frm_gesboitelettres.h"
+#include "messaging/frm_sendmessage.h"
+#include "messaging/messagepoll.h"
 #include "output/preview/impression.h"
 #include "planning/periodicity/periodicity.h"
 #include "planning/view/planning.h"
@@ -72,6 +75,8 @@ const UnloadEntry kUnloadTable[] = {
     {"ListRessources", &ResourceListOpen},
     {"ListEquipes", &TeamListOpen},
     {"GesTaches", &TaskFormOpen},
+    {"Frm_SendMessage", &MessageComposerOpen},
+    {"Frm_GesBoiteLettres", &MailboxOpen},
 };
 
 // "&" in a stored word is a character, not an accelerator.
@@ -121,6 +126,10 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);
     GesUtilisateurs::OpenResourceWindow() = [](QWidget *owner, const QString &noid) { GesRessources::Open(owner, noid); };
     BoardWindows::setResourceCard([](QWidget *owner, qint64 noid) { GesRessources::Open(owner, QString::number(noid)); });
+    registerWindow(QStringLiteral("Frm_SendMessage"), &Frm_SendMessageInstance);
+    registerWindow(QStringLiteral("Frm_GesBoiteLettres"), &Frm_GesBoiteLettresInstance);
+    if (!ReceiveMessagesHook())
+        ReceiveMessagesHook() = MessagePoll::ReceiveMessages;
 
     // Windows that report back to the main window.
     ConnectionHooks::JeReviens = [this] { JeReviens(); };

@@ -33,6 +33,10 @@ QVector<IndexDef> buildIndexes()
         ix("qx_alertes", {"noid"}), ix("qx_alertes", {"noidtype"}),
         ix("qx_societes", {"noidsoc"}), ix("qx_ressources", {"noid"}),
         ix("qx_equipes_ress", {"noequipe"}), ix("qx_etapes_taches", {"noetape"}),
+        // The message poll reads a user's undelivered rows; deliveries and deletes go by
+        // number and recipient; the purge by the two delete flags.
+        ix("qx_messages", {"utildest", "archivedest"}), ix("qx_messages", {"noidmessage", "utildest"}),
+        ix("qx_messages", {"suppdest", "suppemett"}),
         // Locks are looked up by kind and record.
         ix("qx_verrou", {"typeverrou", "noid"}),
         // A snapshot of the undo history is read by computer and number.

@@ -1,0 +1,142 @@
+#include "messaging/messagepoll.h"
+
+#include "core/clock.h"
+#include "core/connection/description.h"
+#include "core/connection/scrambler.h"
+#include "core/msgbox.h"
+#include "core/sharedstate.h"
+#include "messaging/messagestore.h"
+#include "messaging/postit.h"
+#include "planning/view/boardsettings.h"
+#include "shell/principal.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QScreen>
+
+namespace MessagePoll {
+
+namespace {
+
+bool g_running = false;
+
+postit *windowOf(int slot) { return qobject_cast<postit *>(General::PostitWindows[slot].data()); }
+
+// The post-it already showing a message, if any.
+postit *onScreen(qint64 number)
+{
+    const QString n = QString::number(number);
+    for (int i = 0; i < General::PostitSlotCount; ++i)
+        if (General::PostitSlotInUse[i])
+            if (postit *w = windowOf(i))
+                if (w->NoIdMess->text() == n)
+                    return w;
+    return nullptr;
+}
+
+int freeSlot()
+{
+    for (int i = 0; i < General::PostitSlotCount; ++i)
+        if (!General::PostitSlotInUse[i])
+            return i;
+    return -1;
+}
+
+void fill(postit *w, const Messages::MessageRow &r)
+{
+    using Messages::Shown;
+    w->NoIdMess->setText(QString::number(r.noidmessage));
+    w->setWindowTitle(QStringLiteral("Message numéro : ") + QString::number(r.noidmessage));
+    w->RecipientStored = r.utildest;
+    w->Emetteur->setText(Codage::DecodeText(r.utilemett));
+    w->Destinataire->setText(Codage::DecodeText(r.utildest));
+    w->DtEnvoi->setText(r.dtemett.toString(QStringLiteral("dd/MM/yyyy")));
+    const QTime sent = QTime::fromString(r.hemett, QStringLiteral("HH:mm"));
+    w->Henvoi->setText(sent.isValid() ? sent.toString(QStringLiteral("HH:mm:ss")) : r.hemett);
+    w->Titre->setText(Shown(r.titre));
+    w->Message->setPlainText(Shown(r.message));
+    w->ClientTag.clear();
+    w->ContactTag.clear();
+    // A random place wholly on the screen, from the size before the client frame goes.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const double r1 = QRandomGenerator::global()->generateDouble();
+        const double r2 = QRandomGenerator::global()->generateDouble();
+        w->move(area.left() + int(r1 * qMax(0, area.width() - w->width())), area.top() + int(r2 * qMax(0, area.height() - w->height())));
+    }
+    if (r.noidsoc == 0) {
+        w->HideClientFrame();
+    } else {
+        const Messages::PostitClient pc = Messages::LoadPostitClient(*SharedDatabase, r.noidsoc, r.noidcontact);
+        w->Client->setText(pc.client);
+        w->Contact->setText(pc.contact);
+        w->ClientTag = pc.clientTag;
+        w->ContactTag = pc.contactTag;
+    }
+    w->ApplyColours(Board::colourFromLong(qint32(r.coulfond)), Board::colourFromLong(qint32(r.coulpol)));
+    w->ApplyFont(r.gras == 1, r.italique == 1);
+    w->Clignote->setChecked(r.clignote == 1);
+}
+
+} // namespace
+
+void ReceiveMessages()
+{
+    // A message box of a pass runs the timers: a second pass waits for the next tick.
+    if (g_running || !SharedDatabase || !SharedDatabase->isOpen())
+        return;
+    g_running = true;
+    Connection::PurgeDeletedMessages();
+    const QString me = Codage::EncodeText(CurrentUserCode);
+    QVector<Messages::MessageRow> rows;
+    if (CurrentUserCode.isEmpty()) {
+        g_running = false;
+        return;
+    }
+    if (!Messages::ReadUndelivered(*SharedDatabase, me, Clock::today(), &rows)) {
+        const QString text = SharedDatabase->lastError().description;
+        SharedDatabase->clearError();
+        Msg::MsgBox(text, Msg::Ok);
+        g_running = false;
+        return;
+    }
+    for (const Messages::MessageRow &r : rows) {
+        if (postit *open = onScreen(r.noidmessage)) {
+            open->raise();
+            continue;
+        }
+        if (!Messages::IsDue(r, Clock::now()))
+            continue;
+        const int slot = freeSlot();
+        if (slot < 0)
+            continue; // waits for a post-it to close
+        auto *w = new postit;
+        w->Tag = QString::number(slot);
+        fill(w, r);
+        General::PostitWindows[slot] = w;
+        General::PostitSlotInUse[slot] = true;
+        const Messages::ClaimResult c = Messages::ClaimDelivery(*SharedDatabase, r, me, ComputerName, Clock::now(), [w] {
+            w->show();
+            w->raise();
+            return w->isVisible();
+        });
+        if (c.outcome == Messages::ClaimOutcome::Claimed)
+            continue;
+        // Not delivered here: the window goes, the row stays as it is.
+        General::PostitSlotInUse[slot] = false;
+        General::PostitWindows[slot] = nullptr;
+        w->Tag.clear();
+        w->close();
+        w->deleteLater();
+        if (c.outcome == Messages::ClaimOutcome::Failed)
+            Msg::MsgBox(QStringLiteral("Impossible de mettre à jour le message ") + QString::number(r.noidmessage),
+                        Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+    }
+    g_running = false;
+}
+
+} // namespace MessagePoll

@@ -1,0 +1,157 @@
+#include "messaging/modulemail.h"
+
+#include "core/connection/scrambler.h"
+#include "core/msgbox.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace ModuleMail {
+
+namespace {
+
+QString percent(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))
+            out += QLatin1Char(char(b));
+        else
+            out += QLatin1Char('%') + QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QStringList recipientPieces(const QString &to)
+{
+    QStringList pieces;
+    for (const QString &p : to.split(QLatin1Char(';')))
+        if (!p.isEmpty())
+            pieces << p;
+    return pieces;
+}
+
+QString assemble(const QString &recipients, const QString &subject, const QString &body)
+{
+    QString link = QStringLiteral("MAILTO:") + recipients;
+    if (!subject.isEmpty())
+        link += QStringLiteral("?Subject=") + subject;
+    if (!body.isEmpty())
+        link += (subject.isEmpty() ? QStringLiteral("?") : QStringLiteral("&")) + QStringLiteral("Body=") + body;
+    return link;
+}
+
+bool runsAsProgram(const QFileInfo &fi)
+{
+    const QString suffix = fi.suffix().toLower();
+    return fi.isExecutable() || suffix == QLatin1String("desktop") || suffix == QLatin1String("sh") ||
+           suffix == QLatin1String("exe") || suffix == QLatin1String("bat") || suffix == QLatin1String("jar");
+}
+
+} // namespace
+
+QString UrlEncode(const QString &text) { return percent(Codage::ToCp1252(text)); }
+
+QString MailToLink(const QString &to, const QString &cc, const QString &bcc, const QString &subject, const QString &body)
+{
+    Q_UNUSED(cc);
+    Q_UNUSED(bcc);
+    return assemble(recipientPieces(to).join(QStringLiteral("; ")), subject.isEmpty() ? QString() : UrlEncode(subject),
+                    body.isEmpty() ? QString() : UrlEncode(body));
+}
+
+void SendMailTo(const QString &to, const QString &cc, const QString &bcc, const QString &subject, const QString &body)
+{
+    Q_UNUSED(cc);
+    Q_UNUSED(bcc);
+    const QStringList pieces = recipientPieces(to);
+    if (pieces.isEmpty())
+        return;
+    QStringList escaped;
+    for (QString p : pieces) {
+        p.replace(QLatin1Char('%'), QLatin1String("%25"));
+        p.replace(QLatin1Char('?'), QLatin1String("%3F"));
+        p.replace(QLatin1Char('&'), QLatin1String("%26"));
+        p.replace(QLatin1Char('#'), QLatin1String("%23"));
+        p.replace(QLatin1Char(' '), QLatin1String("%20"));
+        escaped << p;
+    }
+    const QString link = assemble(escaped.join(QStringLiteral(";%20")), subject.isEmpty() ? QString() : percent(subject.toUtf8()),
+                                  body.isEmpty() ? QString() : percent(body.toUtf8()));
+    UrlOpener()(QUrl::fromEncoded(link.toUtf8()));
+}
+
+bool OpenDocument(const QString &path)
+{
+    const QString p = path.trimmed();
+    if (p.isEmpty())
+        return false;
+    const QUrl asUrl(p);
+    const QString scheme = asUrl.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        return UrlOpener()(asUrl);
+    // A stored reference may use the other platform's separator.
+    QString local = p;
+    if (!QFileInfo::exists(local) && local.contains(QLatin1Char('\\')))
+        local.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo fi(local);
+    if (!fi.exists())
+        return false;
+    if (fi.isFile() && runsAsProgram(fi)) {
+        const Msg::Result r = Msg::MsgBox(QStringLiteral("Ce document est un programme : ") + fi.fileName() + QLatin1Char('\n') +
+                                              QStringLiteral("Voulez-vous vraiment le lancer ?"),
+                                          Msg::YesNo | Msg::Exclamation | Msg::Default2, QStringLiteral("Attention"));
+        if (r != Msg::ResYes)
+            return false;
+    }
+    if (UrlOpener()(QUrl::fromLocalFile(fi.absoluteFilePath())))
+        return true;
+    const QString program = ProgramChooser()(fi.absoluteFilePath());
+    if (program.isEmpty())
+        return false;
+    return ProgramStarter()(program, {fi.absoluteFilePath()});
+}
+
+bool OpenDocumentRef(QString &path) { return OpenDocument(path); }
+
+std::function<bool(const QUrl &)> &UrlOpener()
+{
+    static std::function<bool(const QUrl &)> f = [](const QUrl &url) {
+        if (url.isLocalFile()) {
+            // xdg-open says through its exit code whether a program took the file.
+            QProcess p;
+            p.start(QStringLiteral("xdg-open"), {url.toLocalFile()});
+            if (!p.waitForStarted(5000))
+                return QDesktopServices::openUrl(url);
+            p.waitForFinished(15000);
+            return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        }
+        return QDesktopServices::openUrl(url);
+    };
+    return f;
+}
+
+std::function<QString(const QString &)> &ProgramChooser()
+{
+    static std::function<QString(const QString &)> f = [](const QString &path) {
+        return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Ouvrir avec...") + QStringLiteral(" ") + QFileInfo(path).fileName(),
+                                            QStringLiteral("/usr/bin"));
+    };
+    return f;
+}
+
+std::function<bool(const QString &, const QStringList &)> &ProgramStarter()
+{
+    static std::function<bool(const QString &, const QStringList &)> f = [](const QString &program, const QStringList &args) {
+        return QProcess::startDetached(program, args);
+    };
+    return f;
+}
+
+} // namespace ModuleMail

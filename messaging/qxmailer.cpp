@@ -1,0 +1,330 @@
+#include "messaging/qxmailer.h"
+
+#include "core/msgbox.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void ensureCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isAscii(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() > 126 || c.unicode() < 32)
+            return false;
+    return true;
+}
+
+QString withoutLineBreaks(const QString &s)
+{
+    QString t = s;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+// A name for a header: a quoted string when plain ASCII, encoded words otherwise.
+QByteArray headerName(const QString &name)
+{
+    if (name.isEmpty())
+        return QByteArray();
+    if (isAscii(name)) {
+        QString q = name;
+        q.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        q.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        return '"' + q.toLatin1() + '"';
+    }
+    return QXMailer::EncodeHeaderText(name);
+}
+
+QByteArray mailbox(const QString &name, const QString &address)
+{
+    if (name.isEmpty())
+        return address.toLatin1();
+    return headerName(name) + " <" + address.toLatin1() + '>';
+}
+
+// What the server answered last (its reply lines, never what we sent).
+struct Transcript {
+    QByteArray lastReply;
+};
+
+int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    if (type == CURLINFO_HEADER_IN) {
+        auto *t = static_cast<Transcript *>(user);
+        const QByteArray line = QByteArray(data, int(size)).trimmed();
+        if (!line.isEmpty())
+            t->lastReply = line;
+    }
+    return 0;
+}
+
+QString frenchReason(CURLcode code, bool passwordAsked)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("Le serveur SMTP est introuvable.");
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("Impossible de joindre le serveur SMTP.");
+    case CURLE_USE_SSL_FAILED:
+        return passwordAsked ? QStringLiteral("Le serveur SMTP n'offre pas de connexion chiffrée : le mot de passe n'a pas été envoyé.")
+                             : QStringLiteral("Le serveur SMTP n'offre pas de connexion chiffrée.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("La connexion chiffrée au serveur SMTP a échoué (certificat non vérifié).");
+    case CURLE_LOGIN_DENIED: return QStringLiteral("Le serveur SMTP a refusé l'identification.");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING: return QStringLiteral("La connexion au serveur SMTP a été interrompue.");
+    default: return QStringLiteral("Le serveur SMTP a refusé le message.");
+    }
+}
+
+QByteArray dateHeader()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    const QLocale c = QLocale::c();
+    QByteArray zone = QByteArray(offset < 0 ? "-" : "+") + QByteArray::number(qAbs(offset) / 60).rightJustified(2, '0') +
+                      QByteArray::number(qAbs(offset) % 60).rightJustified(2, '0');
+    return "Date: " + c.toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() + zone;
+}
+
+QByteArray attachmentDisposition(const QString &fileName)
+{
+    if (isAscii(fileName) && !fileName.contains(QLatin1Char('"')) && !fileName.contains(QLatin1Char('\\')))
+        return "Content-Disposition: attachment; filename=\"" + fileName.toLatin1() + '"';
+    // RFC 2231: the name as UTF-8 percent escapes.
+    return "Content-Disposition: attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(fileName);
+}
+
+} // namespace
+
+QXMailer::QXMailer() { ensureCurl(); }
+
+void QXMailer::AddAttachment(const QString &filePath) { m_attachments << filePath; }
+
+QStringList QXMailer::SplitAddresses(const QString &text)
+{
+    QStringList out;
+    for (const QString &piece : text.split(QRegularExpression(QStringLiteral("[;,]")))) {
+        const QString t = piece.trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+bool QXMailer::ParseAddress(const QString &text, QString *name, QString *address)
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))
+        return false;
+    QString n;
+    QString a = text.trimmed();
+    static const QRegularExpression named(QStringLiteral("^(.*)<([^<>]*)>$"));
+    const QRegularExpressionMatch m = named.match(a);
+    if (m.hasMatch()) {
+        n = m.captured(1).trimmed();
+        if (n.size() >= 2 && n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')))
+            n = n.mid(1, n.size() - 2);
+        a = m.captured(2).trimmed();
+    }
+    if (a.contains(QLatin1Char('<')) || a.contains(QLatin1Char('>')) || n.contains(QLatin1Char('<')) || n.contains(QLatin1Char('>')))
+        return false;
+    const int at = a.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0 || at == a.size() - 1 || !isAscii(a))
+        return false;
+    for (QChar c : a)
+        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('(') || c == QLatin1Char(')'))
+            return false;
+    if (name)
+        *name = n;
+    if (address)
+        *address = a;
+    return true;
+}
+
+QByteArray QXMailer::EncodeHeaderText(const QString &text)
+{
+    const QString t = withoutLineBreaks(text);
+    if (isAscii(t))
+        return t.toLatin1();
+    // Encoded words of at most 75 characters, never splitting a character, folded.
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (int i = 0; i < t.size(); ++i) {
+        QString ch = t.mid(i, 1);
+        if (t.at(i).isHighSurrogate() && i + 1 < t.size())
+            ch = t.mid(i++, 2);
+        const QByteArray bytes = ch.toUtf8();
+        if (chunk.size() + bytes.size() > 45) {
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+            chunk.clear();
+        }
+        chunk += bytes;
+    }
+    if (!chunk.isEmpty())
+        words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+    return words.join("\r\n ");
+}
+
+bool QXMailer::SendMail(bool showFailure)
+{
+    m_lastError.clear();
+    auto fail = [this, showFailure](const QString &text) {
+        m_lastError = text;
+        if (showFailure)
+            Msg::MsgBox(text, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        return false;
+    };
+
+    const QString server = SMTPServer.trimmed();
+    if (server.isEmpty() || server.contains(QRegularExpression(QStringLiteral("[\\s/@?#]"))))
+        return fail(QStringLiteral("Serveur SMTP incorrect : ") + server);
+    if (SMTPServerPort < 1 || SMTPServerPort > 65535)
+        return fail(QStringLiteral("Port SMTP incorrect"));
+    QString fromName, fromAddress;
+    if (MailFROM.trimmed().isEmpty())
+        return fail(QStringLiteral("Vous devez entrer l'adresse de l'émetteur"));
+    if (!ParseAddress(MailFROM, &fromName, &fromAddress))
+        return fail(QStringLiteral("Adresse de l'émetteur incorrecte : ") + withoutLineBreaks(MailFROM));
+    const QStringList pieces = SplitAddresses(MailTo);
+    if (pieces.isEmpty())
+        return fail(QStringLiteral("Vous devez entrer l'adresse d'un destinataire !"));
+    QList<QByteArray> toHeader;
+    QStringList envelope;
+    for (const QString &p : pieces) {
+        QString n, a;
+        if (!ParseAddress(p, &n, &a))
+            return fail(QStringLiteral("Adresse de destinataire incorrecte : ") + withoutLineBreaks(p));
+        envelope << a;
+        toHeader << mailbox(n, a);
+    }
+    // The files are read now: a missing one stops the send before anything goes out.
+    struct FilePart { QString name; QByteArray data; QString type; };
+    QVector<FilePart> files;
+    QMimeDatabase mimes;
+    for (const QString &path : m_attachments) {
+        QFile f(path);
+        if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("Pièce jointe introuvable : ") + path);
+        files.append({QFileInfo(path).fileName(), f.readAll(), mimes.mimeTypeForFile(path).name()});
+    }
+
+    const bool sendsPassword = SMTPAuthMode == 1 && !(SMTPSendUsername.isEmpty() && SMTPSendPassword.isEmpty());
+    CURL *curl = curl_easy_init();
+    if (!curl)
+        return fail(QStringLiteral("Impossible d'initialiser l'envoi du message."));
+    std::unique_ptr<CURL, void (*)(CURL *)> guard(curl, curl_easy_cleanup);
+
+    const bool implicitTls = SMTPServerPort == 465;
+    const QByteArray url = QByteArray(implicitTls ? "smtps://" : "smtp://") + QUrl::toAce(server) + ':' + QByteArray::number(SMTPServerPort);
+    const QByteArray mailFrom = '<' + fromAddress.toLatin1() + '>';
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.constData());
+    curl_slist *rcpt = nullptr;
+    QList<QByteArray> rcptBytes;
+    for (const QString &a : envelope) {
+        rcptBytes << '<' + a.toLatin1() + '>';
+        rcpt = curl_slist_append(rcpt, rcptBytes.last().constData());
+    }
+    std::unique_ptr<curl_slist, void (*)(curl_slist *)> rcptGuard(rcpt, curl_slist_free_all);
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 120L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(sendsPassword ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray ca = CaFile.toLocal8Bit();
+    if (!ca.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+    const QByteArray user = SMTPSendUsername.toUtf8();
+    const QByteArray pass = SMTPSendPassword.toUtf8();
+    if (sendsPassword) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
+    }
+    Transcript transcript;
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &transcript);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+
+    // Headers.
+    QList<QByteArray> headerLines;
+    headerLines << dateHeader();
+    headerLines << "From: " + mailbox(fromName, fromAddress);
+    headerLines << "Reply-To: " + fromAddress.toLatin1();
+    headerLines << "To: " + toHeader.join(",\r\n ");
+    headerLines << "Subject: " + EncodeHeaderText(MailSubject);
+    const QByteArray domain = fromAddress.mid(fromAddress.lastIndexOf(QLatin1Char('@')) + 1).toLatin1();
+    headerLines << "Message-ID: <" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '.' +
+                       QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '@' + domain + '>';
+    if (AccuseRecep)
+        headerLines << "Return-Receipt-To: <" + fromAddress.toLatin1() + '>';
+    curl_slist *headers = nullptr;
+    for (const QByteArray &h : headerLines)
+        headers = curl_slist_append(headers, h.constData());
+    std::unique_ptr<curl_slist, void (*)(curl_slist *)> headersGuard(headers, curl_slist_free_all);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    // Body and attachments.
+    curl_mime *mime = curl_mime_init(curl);
+    std::unique_ptr<curl_mime, void (*)(curl_mime *)> mimeGuard(mime, curl_mime_free);
+    curl_mimepart *body = curl_mime_addpart(mime);
+    const QByteArray bodyBytes = MailBody.toUtf8();
+    curl_mime_data(body, bodyBytes.constData(), size_t(bodyBytes.size()));
+    curl_mime_type(body, UseHTMLFormat ? "text/html; charset=utf-8" : "text/plain; charset=utf-8");
+    curl_mime_encoder(body, "quoted-printable");
+    QList<QByteArray> typeBytes;
+    for (const FilePart &f : files) {
+        curl_mimepart *part = curl_mime_addpart(mime);
+        curl_mime_data(part, f.data.constData(), size_t(f.data.size()));
+        typeBytes << f.type.toLatin1();
+        curl_mime_type(part, typeBytes.last().constData());
+        curl_mime_encoder(part, "base64");
+        curl_slist *ph = curl_slist_append(nullptr, attachmentDisposition(f.name).constData());
+        curl_mime_headers(part, ph, 1);
+    }
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+
+    // The send blocks the caller, not the painting: it runs on a worker thread.
+    CURLcode code = CURLE_OK;
+    QEventLoop loop;
+    QThread *worker = QThread::create([&] { code = curl_easy_perform(curl); });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    if (!worker->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+
+    if (code == CURLE_OK)
+        return true;
+    QString text = frenchReason(code, sendsPassword);
+    if (!transcript.lastReply.isEmpty() && transcript.lastReply.at(0) >= '4' && transcript.lastReply.at(0) <= '5')
+        text += QStringLiteral("\nRéponse du serveur : ") + QString::fromUtf8(transcript.lastReply);
+    text += QStringLiteral("\n(") + QString::fromUtf8(curl_easy_strerror(code)) + QLatin1Char(')');
+    return fail(text);
+}

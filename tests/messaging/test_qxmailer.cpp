@@ -1,0 +1,234 @@
+// The SMTP sender against the real test servers: what the server received (envelope,
+// headers, body, attachments byte for byte), the AUTH exchange over TLS and its refusal
+// without TLS, header injection, failures.
+
+#include "messaging/qxmailer.h"
+#include "tests/messaging/smtpsink.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTcpServer>
+
+namespace {
+
+QXMailer plainMailer()
+{
+    QXMailer m;
+    m.SMTPServer = QStringLiteral("127.0.0.1");
+    m.SMTPServerPort = SmtpSink::plainPort();
+    m.MailFROM = QStringLiteral("Zoé Ø <zoe@exemple.fr>");
+    m.MailTo = QStringLiteral("martin@exemple.fr; ; Łukasz 中 <lukasz@exemple.fr>,anne@exemple.fr");
+    m.MailSubject = QStringLiteral("Confirmation Ø Ł Ω 中 du 14/12");
+    m.MailBody = QStringLiteral("Bonjour,\r\nIntervention à 9h Ω 中.\r\n") + QString(200, QLatin1Char('x'));
+    m.UseHTMLFormat = false;
+    return m;
+}
+
+QString writeFile(const QString &name, const QByteArray &data)
+{
+    const QString path = QxTest::freshDir(QStringLiteral("att")) + QLatin1Char('/') + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+    return path;
+}
+
+QStringList values(const QJsonObject &mail, const char *header)
+{
+    QStringList out;
+    for (const QJsonValue &v : mail.value(QStringLiteral("headers")).toObject().value(QString::fromLatin1(header)).toArray())
+        out << v.toString();
+    return out;
+}
+
+} // namespace
+
+class TestQXMailer : public QObject {
+    Q_OBJECT
+private slots:
+    void sendsEverythingAsTyped()
+    {
+        QX_REQUIRE_SMTP(false);
+        QxTest::MsgRecorder rec;
+        QXMailer m = plainMailer();
+        QByteArray binary;
+        for (int i = 0; i < 3000; ++i)
+            binary.append(char(i * 7 % 256));
+        const QString bin = writeFile(QStringLiteral("plan.bin"), binary);
+        const QString uni = writeFile(QStringLiteral("Relevé Ø 中.txt"), QByteArray("contenu \xc3\x98\n"));
+        m.AddAttachment(bin);
+        m.AddAttachment(uni);
+        m.AddAttachment(bin); // twice: attached twice
+        m.AccuseRecep = true;
+        const QStringList before = SmtpSink::files(false);
+        QVERIFY2(m.SendMail(), qPrintable(m.lastError()));
+        QCOMPARE(rec.count(), 0);
+        const QString file = SmtpSink::waitForNew(false, before);
+        QVERIFY(!file.isEmpty());
+        const QJsonObject mail = SmtpSink::parse(file);
+        QCOMPARE(mail.value("envelope_from").toString(), QStringLiteral("zoe@exemple.fr"));
+        QStringList to;
+        for (const QJsonValue &v : mail.value("envelope_to").toArray())
+            to << v.toString();
+        QCOMPARE(to, (QStringList{"martin@exemple.fr", "lukasz@exemple.fr", "anne@exemple.fr"}));
+        QCOMPARE(values(mail, "subject"), QStringList{QStringLiteral("Confirmation Ø Ł Ω 中 du 14/12")});
+        QCOMPARE(values(mail, "from"), QStringList{QStringLiteral("Zoé Ø <zoe@exemple.fr>")});
+        QVERIFY(values(mail, "to").value(0).contains(QStringLiteral("Łukasz 中 <lukasz@exemple.fr>")));
+        QCOMPARE(values(mail, "reply-to"), QStringList{QStringLiteral("zoe@exemple.fr")});
+        QCOMPARE(values(mail, "return-receipt-to"), QStringList{QStringLiteral("<zoe@exemple.fr>")});
+        QCOMPARE(values(mail, "date").size(), 1);
+        QCOMPARE(values(mail, "message-id").size(), 1);
+        QCOMPARE(mail.value("body_type").toString(), QStringLiteral("text/plain"));
+        QCOMPARE(mail.value("body").toString().trimmed(), m.MailBody.trimmed());
+        const QJsonArray att = mail.value("attachments").toArray();
+        QCOMPARE(att.size(), 3);
+        QCOMPARE(att[0].toObject().value("name").toString(), QStringLiteral("plan.bin"));
+        QCOMPARE(QByteArray::fromBase64(att[0].toObject().value("data").toString().toLatin1()), binary);
+        QCOMPARE(att[1].toObject().value("name").toString(), QStringLiteral("Relevé Ø 中.txt"));
+        QCOMPARE(QByteArray::fromBase64(att[1].toObject().value("data").toString().toLatin1()), QByteArray("contenu \xc3\x98\n"));
+        QCOMPARE(QByteArray::fromBase64(att[2].toObject().value("data").toString().toLatin1()), binary);
+        QCOMPARE(mail.value("auth_login").toString(), QString());
+    }
+
+    void htmlBodyAndNoReceipt()
+    {
+        QX_REQUIRE_SMTP(false);
+        QXMailer m = plainMailer();
+        m.UseHTMLFormat = true; // the default
+        m.MailBody = QStringLiteral("<p>Intervention <b>Ω</b></p>");
+        const QStringList before = SmtpSink::files(false);
+        QVERIFY2(m.SendMail(false), qPrintable(m.lastError()));
+        const QJsonObject mail = SmtpSink::parse(SmtpSink::waitForNew(false, before));
+        QCOMPARE(mail.value("body_type").toString(), QStringLiteral("text/html"));
+        QCOMPARE(mail.value("body").toString().trimmed(), QStringLiteral("<p>Intervention <b>Ω</b></p>"));
+        QVERIFY(values(mail, "return-receipt-to").isEmpty());
+        QVERIFY(mail.value("attachments").toArray().isEmpty());
+    }
+
+    void headerFieldsCannotCarryLineBreaks()
+    {
+        QX_REQUIRE_SMTP(false);
+        QXMailer m = plainMailer();
+        m.MailSubject = QStringLiteral("Objet\r\nBcc: espion@exemple.fr\r\n\r\ncorps");
+        const QStringList before = SmtpSink::files(false);
+        QVERIFY2(m.SendMail(false), qPrintable(m.lastError()));
+        const QJsonObject mail = SmtpSink::parse(SmtpSink::waitForNew(false, before));
+        QCOMPARE(values(mail, "subject"), QStringList{QStringLiteral("Objet Bcc: espion@exemple.fr  corps")});
+        QVERIFY(values(mail, "bcc").isEmpty());
+        QCOMPARE(mail.value("envelope_to").toArray().size(), 3);
+
+        // An address with a line break, or that is no address, is refused before anything is sent.
+        const QStringList refused = {QStringLiteral("a@b.fr\r\nBcc: espion@exemple.fr"), QStringLiteral("pas-une-adresse"),
+                                     QStringLiteral("a@b.fr>, <c@d.fr"), QStringLiteral("zoé@exemple.fr")};
+        for (const QString &to : refused) {
+            QXMailer bad = plainMailer();
+            bad.MailTo = to;
+            const QStringList b = SmtpSink::files(false);
+            QVERIFY2(!bad.SendMail(false), qPrintable(to));
+            QVERIFY(bad.lastError().startsWith(QStringLiteral("Adresse de destinataire incorrecte")));
+            QVERIFY(SmtpSink::waitForNew(false, b, 300).isEmpty());
+        }
+        QXMailer noFrom = plainMailer();
+        noFrom.MailFROM = QStringLiteral("  ");
+        QVERIFY(!noFrom.SendMail(false));
+        QCOMPARE(noFrom.lastError(), QStringLiteral("Vous devez entrer l'adresse de l'émetteur"));
+    }
+
+    void authOverStartTls()
+    {
+        QX_REQUIRE_SMTP(true);
+        QXMailer m = plainMailer();
+        m.SMTPServerPort = SmtpSink::tlsPort();
+        m.CaFile = SmtpSink::caFile();
+        m.SMTPAuthMode = 1;
+        m.SMTPSendUsername = QStringLiteral("qxuser");
+        m.SMTPSendPassword = QStringLiteral("qxpass");
+        const QStringList before = SmtpSink::files(true);
+        QVERIFY2(m.SendMail(false), qPrintable(m.lastError()));
+        const QJsonObject mail = SmtpSink::parse(SmtpSink::waitForNew(true, before));
+        QCOMPARE(mail.value("auth_login").toString(), QStringLiteral("qxuser"));
+        QVERIFY(mail.value("tls").toBool());
+        QCOMPARE(values(mail, "subject"), QStringList{QStringLiteral("Confirmation Ø Ł Ω 中 du 14/12")});
+
+        // Without the server's certificate among the trusted ones, nothing is sent.
+        QXMailer untrusted = m;
+        untrusted.CaFile.clear();
+        const QStringList b2 = SmtpSink::files(true);
+        QVERIFY(!untrusted.SendMail(false));
+        QVERIFY(!untrusted.lastError().contains(QStringLiteral("qxpass")));
+        QVERIFY(SmtpSink::waitForNew(true, b2, 300).isEmpty());
+    }
+
+    void noPasswordWithoutTls()
+    {
+        QX_REQUIRE_SMTP(false);
+        QxTest::MsgRecorder rec;
+        QXMailer m = plainMailer();
+        m.SMTPAuthMode = 1;
+        m.SMTPSendUsername = QStringLiteral("qxuser");
+        m.SMTPSendPassword = QStringLiteral("qxpass");
+        const QStringList before = SmtpSink::files(false);
+        QVERIFY(!m.SendMail());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Erreur"));
+        QVERIFY(rec.messages()[0].text.contains(QStringLiteral("le mot de passe n'a pas été envoyé")));
+        QVERIFY(!rec.messages()[0].text.contains(QStringLiteral("qxpass")));
+        QVERIFY(SmtpSink::waitForNew(false, before, 300).isEmpty());
+        // Modes other than 1 send no AUTH at all, so no TLS is required.
+        m.SMTPAuthMode = 2;
+        QVERIFY2(m.SendMail(false), qPrintable(m.lastError()));
+        const QJsonObject mail = SmtpSink::parse(SmtpSink::waitForNew(false, before));
+        QCOMPARE(mail.value("auth_login").toString(), QString());
+    }
+
+    void failuresAreReported()
+    {
+        QX_REQUIRE_SMTP(false);
+        QxTest::MsgRecorder rec;
+        QXMailer missing = plainMailer();
+        missing.AddAttachment(QxTest::freshDir() + QStringLiteral("/absent.pdf"));
+        const QStringList before = SmtpSink::files(false);
+        QVERIFY(!missing.SendMail());
+        QVERIFY(rec.texts().value(0).startsWith(QStringLiteral("Pièce jointe introuvable : ")));
+        QVERIFY(SmtpSink::waitForNew(false, before, 300).isEmpty());
+
+        // A port where nobody listens.
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 closed = probe.serverPort();
+        probe.close();
+        QXMailer unreachable = plainMailer();
+        unreachable.SMTPServerPort = closed;
+        rec.clear();
+        QVERIFY(!unreachable.SendMail());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.texts()[0].startsWith(QStringLiteral("Impossible de joindre le serveur SMTP.")));
+        QXMailer badPort = plainMailer();
+        badPort.SMTPServerPort = 70000;
+        QVERIFY(!badPort.SendMail(false));
+        QCOMPARE(badPort.lastError(), QStringLiteral("Port SMTP incorrect"));
+    }
+
+    void headerEncoding_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("ascii") << "Objet simple" << QByteArray("Objet simple");
+        QTest::newRow("line breaks") << "a\r\nb\nc" << QByteArray("a b c");
+        QTest::newRow("accent") << "Réunion" << QByteArray("=?UTF-8?B?UsOpdW5pb24=?=");
+    }
+    void headerEncoding()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(QXMailer::EncodeHeaderText(text), encoded);
+        // Long texts become several encoded words of at most 75 characters.
+        const QByteArray longOne = QXMailer::EncodeHeaderText(QString(100, QChar(0x4E2D)));
+        for (const QByteArray &w : longOne.split('\n'))
+            QVERIFY(w.trimmed().size() <= 75);
+    }
+};
+
+QX_TEST(TestQXMailer)
+#include "test_qxmailer.moc"
