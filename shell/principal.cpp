@@ -21,6 +21,9 @@
 #include "output/preview/impression.h"
 #include "planning/periodicity/periodicity.h"
 #include "planning/view/planning.h"
+#include "resources/gesressources.h"
+#include "resources/listequipes.h"
+#include "resources/listressources.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
 #include "shell/gesutilisateurs.h"
@@ -136,6 +139,11 @@ void Principal::registerKnownWindows()
         return static_cast<QWidget *>(GesUrgencesInstance.get());
     });
     ClientEditor::RegisterOpeners();
+    registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
+    registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
+    registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);
+    GesUtilisateurs::OpenResourceWindow() = [](QWidget *owner, const QString &noid) { GesRessources::Open(owner, noid); };
+    BoardWindows::setResourceCard([](QWidget *owner, qint64 noid) { GesRessources::Open(owner, QString::number(noid)); });
     registerWindow(QStringLiteral("Frm_SendMessage"), &Frm_SendMessageInstance);
     registerWindow(QStringLiteral("Frm_GesBoiteLettres"), &Frm_GesBoiteLettresInstance);
     if (!ReceiveMessagesHook())

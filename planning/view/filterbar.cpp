@@ -3,6 +3,7 @@
 #include "core/connection/registry.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "resources/multiselectdropdown.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -138,42 +139,24 @@ void FilterBar::buildControls()
     LibUrgence->installEventFilter(this);
 
     for (int i = 0; i < 2; ++i) {
-        const QString n = QString::number(i);
-        auto *box = new QFrame(this);
-        box->setObjectName(QStringLiteral("PicCombo_") + n);
-        box->setFrameShape(QFrame::StyledPanel);
-        box->setFixedSize(tw(ComboWidth), tw(ComboHeight));
-        auto *check = new QCheckBox(box);
-        check->setObjectName(QStringLiteral("CheckCombo_") + n);
-        check->setGeometry(tw(15), 0, tw(180), tw(300));
-        auto *label = new QLabel(box);
-        label->setObjectName(QStringLiteral("LblCombo_") + n);
-        label->setTextFormat(Qt::PlainText);
-        label->setGeometry(tw(255), tw(15), tw(2025 - 250), tw(210));
-        auto *btn = new QToolButton(this);
-        btn->setObjectName(QStringLiteral("BtnCombo_") + n);
-        btn->setArrowType(Qt::DownArrow);
-        btn->setFixedSize(tw(i == 0 ? 210 : 225), tw(270));
-        auto *list = new QListWidget(this);
-        list->setObjectName(QStringLiteral("ListCombo_") + n);
-        list->setFixedHeight(tw(1410));
-        list->hide();
-        PicCombo[i] = box;
-        CheckCombo[i] = check;
-        LblCombo[i] = label;
-        BtnCombo[i] = btn;
-        ListCombo[i] = list;
-        connect(btn, &QToolButton::clicked, this, [this, i] { BtnCombo_Click(i); });
-        connect(check, &QCheckBox::clicked, this, [this, i] { CheckCombo_Click(i); });
-        connect(list, &QListWidget::itemChanged, this, [this, i](QListWidgetItem *) {
-            if (!m_inListChange)
-                ListCombo_Click(i);
-        });
-        box->installEventFilter(this);
-        label->installEventFilter(this);
-        list->installEventFilter(this);
+        auto *d = new MultiSelectDropDown(this, i, tw(ComboWidth), tw(ComboHeight), tw(1410));
+        d->CheckCombo->setGeometry(tw(15), 0, tw(180), tw(300));
+        d->LblCombo->setGeometry(tw(255), tw(15), tw(2025 - 250), tw(210));
+        d->BtnCombo->setFixedSize(tw(i == 0 ? 210 : 225), tw(270));
+        d->ListOffset = -tw(20);
+        d->suspended = [this] { return m_state->EventsSuspended; };
+        d->closeOthers = [this] { closePopups(); };
+        connect(d, &MultiSelectDropDown::changed, this, &FilterBar::requestRefresh);
+        DropDowns[i] = d;
+        PicCombo[i] = d->PicCombo;
+        CheckCombo[i] = d->CheckCombo;
+        LblCombo[i] = d->LblCombo;
+        BtnCombo[i] = d->BtnCombo;
+        ListCombo[i] = d->ListCombo;
     }
 }
+
+QStringList &FilterBar::CodeLists::operator[](int i) const { return (*drops)[i]->ListCodeCombo; }
 
 // --- Events -------------------------------------------------------------------
 
@@ -290,77 +273,12 @@ bool FilterBar::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    for (int i = 0; i < 2; ++i) {
-        if ((watched == PicCombo[i] || watched == LblCombo[i]) && event->type() == QEvent::MouseButtonPress) {
-            BtnCombo_Click(i);
-            return true;
-        }
-        if (watched == ListCombo[i] && event->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            closePopups();
-            BtnCombo[i]->setFocus();
-            return true;
-        }
-    }
     return QFrame::eventFilter(watched, event);
 }
 
-void FilterBar::BtnCombo_Click(int index)
-{
-    QListWidget *list = ListCombo[index];
-    if (list->isHidden()) {
-        closePopups();
-        // The list opens over the board, under its box, as wide as the box.
-        QWidget *host = window();
-        if (list->parentWidget() != host) {
-            list->setParent(host);
-            list->installEventFilter(this);
-        }
-        const QPoint topLeft = PicCombo[index]->mapTo(host, QPoint(0, PicCombo[index]->height() - tw(20)));
-        // As wide as its longest entry and at least eight rows high (all of them when fewer).
-        int longest = 0;
-        for (int r = 0; r < list->count(); ++r)
-            longest = qMax(longest, list->fontMetrics().horizontalAdvance(list->item(r)->text()));
-        const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
-        const int rows = qMax(8, qMin(list->count(), 12));
-        const int frame = 2 * list->frameWidth();
-        const int scroll = list->count() > rows ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-        const int check = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 12;
-        const int width = qMax(PicCombo[index]->width(), longest + check + scroll + frame);
-        const int height = qMax(tw(1410), qMin(list->count(), rows) * rowHeight + frame);
-        list->setFixedHeight(height);
-        list->setGeometry(qMax(0, qMin(topLeft.x(), host->width() - width)), topLeft.y(), width, height);
-        list->show();
-        list->raise();
-        list->setFocus();
-    } else {
-        closePopups();
-        list->hide();
-    }
-}
-
-void FilterBar::CheckCombo_Click(int index)
-{
-    if (m_state->EventsSuspended)
-        return;
-    QListWidget *list = ListCombo[index];
-    if (list->count() > 0) {
-        m_inListChange = true;
-        list->item(0)->setCheckState(CheckCombo[index]->isChecked() ? Qt::Checked : Qt::Unchecked);
-        m_inListChange = false;
-    }
-    requestRefresh();
-}
-
-void FilterBar::ListCombo_Click(int index)
-{
-    if (m_state->EventsSuspended)
-        return;
-    QListWidget *list = ListCombo[index];
-    const bool all = list->count() > 0 && list->item(0)->checkState() == Qt::Checked;
-    CheckCombo[index]->setChecked(all);
-    requestRefresh();
-}
+void FilterBar::BtnCombo_Click(int index) { DropDowns[index]->toggle(); }
+void FilterBar::CheckCombo_Click(int index) { DropDowns[index]->CheckCombo_Click(); }
+void FilterBar::ListCombo_Click(int index) { DropDowns[index]->ListCombo_Click(); }
 
 // --- Choices --------------------------------------------------------------------
 
@@ -399,39 +317,26 @@ void FilterBar::readChoices()
 
 bool FilterBar::FillFilterDropDown()
 {
-    auto addEntry = [this](int i, const QString &text, const QString &key) {
-        auto *item = new QListWidgetItem(text, ListCombo[i]);
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setCheckState(Qt::Unchecked);
-        ListCodeCombo[i] << key;
-    };
-    m_inListChange = true;
-    for (int i = 0; i < 2; ++i) {
-        ListCombo[i]->clear();
-        ListCodeCombo[i].clear();
-    }
     const QString res = ResourceTerms[1];
     const bool resFem = feminineNumber(ResourceTerms);
-    addEntry(0, QStringLiteral("Toutes les ") + res, QStringLiteral("/"));
-    addEntry(0, res + QStringLiteral(" Humain") + (resFem ? QStringLiteral("es") : QStringLiteral("s")), QStringLiteral("0"));
-    addEntry(0, res + QStringLiteral(" Matériel") + (resFem ? QStringLiteral("les") : QStringLiteral("s")), QStringLiteral("1"));
-    addEntry(0, res + QStringLiteral(" à définir"), QStringLiteral("2"));
-    LblCombo[0]->setText(ListCombo[0]->item(0)->text());
+    DropDowns[0]->fill(QStringLiteral("Toutes les ") + res,
+                       {{res + QStringLiteral(" Humain") + (resFem ? QStringLiteral("es") : QStringLiteral("s")), QStringLiteral("0")},
+                        {res + QStringLiteral(" Matériel") + (resFem ? QStringLiteral("les") : QStringLiteral("s")), QStringLiteral("1")},
+                        {res + QStringLiteral(" à définir"), QStringLiteral("2")}});
     const bool taskFem = feminineText(TaskTerms);
-    addEntry(1, (taskFem ? QStringLiteral("Toutes") : QStringLiteral("Tous")) + QStringLiteral(" les ") + TaskTerms[1],
-             QStringLiteral("/"));
-    LblCombo[1]->setText(ListCombo[1]->item(0)->text());
+    QVector<QPair<QString, QString>> types;
     if (SharedDatabase) {
         SharedDatabase->clearError();
         SharedSqlText = Db::SqlStatement("select noidtache,libtache from qx_taches order by libtache");
         Db::Recordset rs;
         if (SharedDatabase->query(SharedSqlText, rs)) {
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                addEntry(1, rs.text(1), QString::number(rs.toInt(0)));
+                types.append(qMakePair(rs.text(1), QString::number(rs.toInt(0))));
         } else {
             SharedDatabase->clearError();
         }
     }
+    DropDowns[1]->fill((taskFem ? QStringLiteral("Toutes") : QStringLiteral("Tous")) + QStringLiteral(" les ") + TaskTerms[1], types);
     const bool cliFem = feminineText(ClientTerms);
     fillFixed(TypeCli, {(cliFem ? QStringLiteral("Toutes") : QStringLiteral("Tous")) + QStringLiteral(" les ") + ClientTerms[1],
                         CompanyTerms[1], PersonTerms[1]});
@@ -445,11 +350,6 @@ bool FilterBar::FillFilterDropDown()
     TypeCli->setCurrentIndex(0);
     EtatTache->setCurrentIndex(0);
     ComboCloture->setCurrentIndex(0);
-    for (int i = 0; i < 2; ++i) {
-        ListCombo[i]->item(0)->setCheckState(Qt::Checked);
-        CheckCombo[i]->setChecked(true);
-    }
-    m_inListChange = false;
     m_state->EventsSuspended = false;
     return true;
 }

@@ -20,6 +20,7 @@ class QListWidget;
 class QListWidgetItem;
 class QScrollBar;
 class QToolButton;
+class MultiSelectDropDown;
 
 namespace BoardData {
 
@@ -61,13 +62,19 @@ public:
               *LibZone = nullptr, *LibUrgence = nullptr;
     // Hidden twin lists: the keys at the positions of the shown lists.
     QStringList NoEquipe, NoEtape, CodeProjet, CodeSecteur;
-    // The multi-select drop-downs, 0 resource types, 1 task types.
+    // The multi-select drop-downs, 0 resource types, 1 task types, and their controls.
+    std::array<MultiSelectDropDown *, 2> DropDowns{};
     std::array<QFrame *, 2> PicCombo{};
     std::array<QCheckBox *, 2> CheckCombo{};
     std::array<QLabel *, 2> LblCombo{};
     std::array<QToolButton *, 2> BtnCombo{};
     std::array<QListWidget *, 2> ListCombo{};
-    std::array<QStringList, 2> ListCodeCombo;
+    // The codes at the positions of each list (kept by its drop-down).
+    struct CodeLists {
+        const std::array<MultiSelectDropDown *, 2> *drops;
+        QStringList &operator[](int i) const;
+    };
+    CodeLists ListCodeCombo{&DropDowns};
     // The ordered list of the last layout: names (List2) and visibility (List1's selection).
     QStringList List2;
     QVector<bool> List1;
@@ -104,7 +111,6 @@ private:
 
     BoardState *m_state;
     std::array<QLabel *, 14> m_labels{};
-    bool m_inListChange = false;
 };
 
 } // namespace BoardData

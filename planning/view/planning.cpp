@@ -99,7 +99,10 @@ Loaders &loaderSlot() { static Loaders l; return l; }
 QMap<QString, Factory> &factories() { static QMap<QString, Factory> f; return f; }
 std::function<bool()> &undoSlot() { static std::function<bool()> u; return u; }
 std::function<bool()> &stampSlot() { static std::function<bool()> s; return s; }
+std::function<void(QWidget *, qint64)> &cardSlot() { static std::function<void(QWidget *, qint64)> c; return c; }
 }
+void setResourceCard(std::function<void(QWidget *, qint64)> open) { cardSlot() = std::move(open); }
+std::function<void(QWidget *, qint64)> resourceCard() { return cardSlot(); }
 void setFactory(const QString &name, Factory f) { factories()[name] = std::move(f); }
 Factory factory(const QString &name) { return factories().value(name); }
 void setUndo(std::function<bool()> u) { undoSlot() = std::move(u); }
@@ -408,11 +411,18 @@ void Planning::PicRessource_DblClick(int y)
     if (SelectedRowIndex <= 0 || SelectedRowIndex > ListViewRessource.rows.size())
         return;
     const BoardData::BoardRow &row = ListViewRessource.rows.at(SelectedRowIndex - 1);
-    QString window, input;
     if (state.BoardPresentation == 0) {
-        window = QStringLiteral("GesRessources");
-        input = QStringLiteral("MemoNoRessource");
-    } else if (state.BoardPresentation == 1) {
+        // A resource's card, through the opener the resource windows set.
+        const auto open = BoardWindows::resourceCard();
+        if (!open || row.smallIcon < BoardData::IconResourceToDefine || row.smallIcon > BoardData::IconResourceType3
+            || row.recordNo <= 0)
+            return;
+        open(this, row.recordNo);
+        RefreshBoard();
+        return;
+    }
+    QString window, input;
+    if (state.BoardPresentation == 1) {
         const bool company = row.typesoc == QLatin1String("0");
         window = company ? QStringLiteral("GesSocietes") : QStringLiteral("GesParticuliers");
         input = company ? QStringLiteral("NoIdSoc") : QStringLiteral("NoPart");

@@ -104,6 +104,9 @@ Loaders loaders();
 bool hasCustomBarLoader();
 // Reads the change stamp into LastRefreshStamp; none set: the board reads qx_refresh itself.
 void setStampReader(std::function<bool()> reader);
+// Opens the card of a resource (a double-click on its row header); none set: nothing happens.
+void setResourceCard(std::function<void(QWidget *owner, qint64 resource)> open);
+std::function<void(QWidget *owner, qint64 resource)> resourceCard();
 bool readChangeStamp();
 }
 

@@ -1,0 +1,222 @@
+#pragma once
+// GesRessources, "Gestion des Ressources": the modal card of one resource. The opener loads
+// it, writes the resource number into MemoNoRessource (empty: a new resource) and shows it
+// (Open() does all of it); the card hands nothing back but database rows.
+//
+// Five tabs: "&Général" (frames Frm_TypeRessource_0 .. 4: services, picture, kind, identity,
+// address), "&Horaires" (Frm_Horaire_0 .. 2: week drawing, profile choice, grid),
+// "&Professionnel" (Frm_Contrat_0 .. 2: contracts list, contract editor, skills), "&Notes"
+// (Frm_Memo_0 .. 1) and "&Personnel" (Frm_Perso_0 .. 2: dependants, their editor, the
+// birthday). Members of a control array carry their index in their name (TypeRessource_1).
+// The records are read and written through resources/resourcestore.h.
+
+#include "clients/clientwidgets.h"
+#include "core/sharedstate.h"
+#include "core/windowref.h"
+#include "resources/resourcestore.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+
+class GesRessources : public QDialog {
+    Q_OBJECT
+public:
+    explicit GesRessources(QWidget *parent = nullptr);
+
+    // The calling order of every opener: loads the card, writes noid (empty: create), shows it
+    // modally over owner and releases it.
+    static void Open(QWidget *owner, const QString &noid);
+
+    // Windows of other parts that the card opens; unset, their button says the window is not
+    // available yet. The statistics of one resource (number, label); the skills editor; the
+    // hour-profile editor (profile number, 0 to create one).
+    static std::function<void(QWidget *owner, qint64 noid, const QString &label)> &OpenStatistics();
+    static std::function<void(QWidget *owner)> &OpenSkillsEditor();
+    static std::function<void(QWidget *owner, qint64 profile)> &OpenProfileEditor();
+
+    // --- Hidden values ----------------------------------------------------------------------
+    QLabel *MemoNoRessource = nullptr;
+    QLabel *NoRessource = nullptr;
+    QLabel *NomIco = nullptr;
+    QLabel *RgContrat = nullptr;
+    QLabel *RgMemo = nullptr;
+    QLabel *RgAyant = nullptr;
+    QComboBox *CodeProfilHoraire = nullptr;
+    QComboBox *CodeContrat = nullptr;
+    QComboBox *CodeMemo = nullptr;
+    QComboBox *CodeParente = nullptr;
+
+    // --- Outside the tabs -------------------------------------------------------------------
+    QLabel *Lbl_Ressource_0 = nullptr;
+    QLineEdit *CodeRessource = nullptr;
+    ClientWidgets::ColourBox *PicFond = nullptr;
+    ClientWidgets::ColourBox *PicTexte = nullptr;
+    QPushButton *Valider = nullptr, *Abandonner = nullptr, *Quitter = nullptr, *Supprimer = nullptr,
+                *Btn_HistoRessource = nullptr;
+    QTabWidget *SSTab1 = nullptr;
+
+    // --- Général ----------------------------------------------------------------------------
+    std::array<QGroupBox *, 5> Frm_TypeRessource{};
+    QTreeWidget *ListViewServ = nullptr;
+    QPushButton *AjoutService = nullptr, *SuppService = nullptr, *DeroutServ = nullptr;
+    QLabel *PhotoImg = nullptr;
+    QPushButton *Btn_Photo = nullptr, *Btn_PhotoOff = nullptr;
+    std::array<QRadioButton *, 3> TypeRessource{};
+    QLabel *ImgRessource = nullptr;
+    QComboBox *Civilite = nullptr;
+    QLineEdit *NomRessource = nullptr, *PrenomRessource = nullptr, *AdrRessource = nullptr,
+              *ComplementRessource = nullptr, *CpRessource = nullptr, *VilleRessource = nullptr,
+              *PaysRessource = nullptr, *EtatRessource = nullptr, *TelephoneRessource = nullptr,
+              *MobileRessource = nullptr, *FaxRessource = nullptr, *MailRessource = nullptr;
+
+    // --- Horaires ---------------------------------------------------------------------------
+    std::array<QGroupBox *, 3> Frm_Horaire{};
+    QComboBox *LibProfilHoraire = nullptr;
+    QPushButton *DetProfilHoraire = nullptr, *NouvProfil = nullptr;
+    QRadioButton *HorGraphique = nullptr, *HorGrille = nullptr;
+    QComboBox *premjour = nullptr;
+    QWidget *PicWeek = nullptr;
+    QTreeWidget *GrilleHoraire = nullptr;
+
+    // --- Professionnel ----------------------------------------------------------------------
+    std::array<QGroupBox *, 3> Frm_Contrat{};
+    QTreeWidget *ListViewContrat = nullptr;
+    QComboBox *LibContrat = nullptr;
+    QPushButton *DetContrat = nullptr;
+    QLineEdit *DateDebContrat = nullptr, *DateFinContrat = nullptr;
+    QPlainTextEdit *CommentContrat = nullptr;
+    QPushButton *Valid_Contrat = nullptr, *Supp_Contrat = nullptr, *Aba_Contrat = nullptr;
+    QTreeWidget *ListView2 = nullptr;
+    QPushButton *Ajout_Ress = nullptr, *Supp_Ress = nullptr, *DeroutComp = nullptr;
+
+    // --- Notes ------------------------------------------------------------------------------
+    std::array<QGroupBox *, 2> Frm_Memo{};
+    QTreeWidget *ListViewMemo = nullptr;
+    QPushButton *VERSHAUTMEMO = nullptr, *VERSBASMEMO = nullptr;
+    QComboBox *LibMemo = nullptr;
+    QPushButton *DetMemo = nullptr;
+    QLineEdit *DateMemo = nullptr, *TitreMemo = nullptr;
+    QPlainTextEdit *CommentMemo = nullptr;
+    QPushButton *Valid_Memo = nullptr, *Aba_Memo = nullptr, *Supp_Memo = nullptr, *ImprMemo = nullptr;
+
+    // --- Personnel --------------------------------------------------------------------------
+    std::array<QGroupBox *, 3> Frm_Perso{};
+    QTreeWidget *ListViewAyant = nullptr;
+    QComboBox *CivAyant = nullptr;
+    QLineEdit *NomAyant = nullptr, *PrenomAyant = nullptr, *DtNaissAyant = nullptr;
+    QComboBox *LibParente = nullptr;
+    QPushButton *DetParente = nullptr;
+    QPushButton *Valid_Ayant = nullptr, *Aba_Ayant = nullptr, *Supp_Ayant = nullptr;
+    QLineEdit *AnnivRess = nullptr;
+
+    // --- Card state -------------------------------------------------------------------------
+    bool Activated = false;
+    bool CloseRequested = false;
+    bool FillingProfiles = false;
+    Resources::Rights CardRights = {false, false, false};
+    QString ImagesFolder;
+    QString SelectedContractRank, SelectedMemoRank, SelectedDependantRank;
+    int ServiceRowCounter = 0;
+    int SkillRowCounter = 0;
+
+    // --- Operations (each reports its own failure) -----------------------------------------
+    void ResetCard();
+    void SSTab1_Click();
+    bool SaveResource(const Resources::ExtraWrite &extra = {}, bool withSkills = false);
+    bool LoadResource();
+    bool LoadResourceServices();
+    bool RefreshServiceRows();
+    bool LoadProfileList();
+    void LibProfilHoraire_Click();
+    void ShowProfileWeek();
+    bool ListSkills();
+    bool RefreshSkillRows();
+    bool FillContractTypeCombo();
+    void RefreshContractsTab();
+    bool ListContracts();
+    bool LoadContract();
+    bool FillMemoTypeCombo();
+    void RefreshMemosTab();
+    bool ListMemos();
+    bool FillRelationshipCombo();
+    void RefreshDependantsTab();
+    bool ListDependants();
+    void ShowResourceImage();
+
+    // --- Handlers ---------------------------------------------------------------------------
+    void Valider_Click();
+    void Quitter_Click();
+    void Supprimer_Click();
+    void Btn_HistoRessource_Click();
+    void AjoutService_Click();
+    void SuppService_Click();
+    void DeroutServ_Click();
+    void Btn_Photo_Click();
+    void Btn_PhotoOff_Click();
+    void DetProfilHoraire_Click();
+    void NouvProfil_Click();
+    void Ajout_Ress_Click();
+    void Supp_Ress_Click();
+    void DeroutComp_Click();
+    void ListViewContrat_DblClick();
+    void Valid_Contrat_Click();
+    void Supp_Contrat_Click();
+    void DetContrat_Click();
+    void ListViewMemo_DblClick();
+    void Valid_Memo_Click();
+    void Supp_Memo_Click();
+    void MoveMemo(int step);
+    void DetMemo_Click();
+    void ImprMemo_Click();
+    void ListViewAyant_DblClick();
+    void Valid_Ayant_Click();
+    void Supp_Ayant_Click();
+    void DetParente_Click();
+
+    // The number on the card, 0 while the resource was never saved.
+    qint64 resourceNumber() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void buildControls();
+    void buildGeneralTab(QWidget *page);
+    void buildHoursTab(QWidget *page);
+    void buildProfessionalTab(QWidget *page);
+    void buildNotesTab(QWidget *page);
+    void buildPersonalTab(QWidget *page);
+    void FirstActivation();
+    void closeCard();
+    Resources::ResourceRow rowFromCard() const;
+    bool labelMissingForSubRecord();
+    void showSaveFailure(const Resources::SaveReport &rep, Tx::Outcome r);
+    void setTabMark(int tab, bool on);
+    void addServiceRow(const QString &label, const QString &code);
+    void addSkillRow(const QString &domain, const QString &label, qint64 id);
+    QTreeWidget *subList(QWidget *parent, const QString &name, const QStringList &titles, const QList<int> &widths);
+    bool fillCodePair(QComboBox *labels, QComboBox *codes, const QString &table, const QString &error);
+    void selectCode(QComboBox *labels, QComboBox *codes, const QString &code);
+    QString chosenCode(QComboBox *labels, QComboBox *codes) const;
+    QString codeLabel(QComboBox *labels, QComboBox *codes, const QString &code) const;
+
+    QVector<Resources::ProfileDay> m_profileDays;
+    QVector<qint64> m_memoOrder;    // hierar of the listed memos as read
+    bool m_closing = false;
+};
+
+inline WindowRef<GesRessources> GesRessourcesInstance(&ResourceFormOpen);

@@ -1,0 +1,714 @@
+// The sub-record tabs of the resource card: skills, work contracts, memos and dependants.
+
+#include "resources/gesressources.h"
+
+#include "clients/saistables.h"
+#include "clients/codetables.h"
+#include "core/clock.h"
+#include "core/helpers/general.h"
+#include "core/helpers/pictures.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "output/apercu.h"
+#include "output/liste.h"
+#include "resources/resourcetexts.h"
+#include "shell/entityterms.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace Resources;
+using namespace ResourceTexts;
+
+namespace {
+const QString kErr = QStringLiteral("Erreur");
+QString dateText(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QDate typedDate(const QLineEdit *e) { return General::ParseDayFirstDate(e->text()); }
+} // namespace
+
+// --- Code pairs (labels shown, codes hidden at the same positions, "/" first) ---------------
+
+bool GesRessources::fillCodePair(QComboBox *labels, QComboBox *codes, const QString &table, const QString &error)
+{
+    const QString kept = labels->currentIndex() >= 1 ? codes->itemText(labels->currentIndex()) : QString();
+    labels->clear();
+    codes->clear();
+    labels->addItem(QStringLiteral("/"));
+    codes->addItem(QStringLiteral("/"));
+    QVector<CodeTables::CodeRow> rows;
+    QString errorText;
+    if (!CodeTables::ReadAll(*SharedDatabase, table, &rows, &errorText, true)) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(error, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    for (const CodeTables::CodeRow &r : rows) {
+        labels->addItem(r.label);
+        codes->addItem(r.code);
+    }
+    labels->setCurrentIndex(0);
+    if (!kept.isEmpty())
+        selectCode(labels, codes, kept);
+    return true;
+}
+
+void GesRessources::selectCode(QComboBox *labels, QComboBox *codes, const QString &code)
+{
+    for (int i = 0; i < codes->count(); ++i)
+        if (codes->itemText(i).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
+            labels->setCurrentIndex(i);
+            return;
+        }
+}
+
+QString GesRessources::chosenCode(QComboBox *labels, QComboBox *codes) const
+{
+    const int at = labels->currentIndex();
+    return at >= 1 ? codes->itemText(at) : QStringLiteral("/");
+}
+
+QString GesRessources::codeLabel(QComboBox *labels, QComboBox *codes, const QString &code) const
+{
+    // Looked up in memory, without regard to case as the back-ends compare codes.
+    for (int i = 1; i < codes->count(); ++i)
+        if (codes->itemText(i).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+            return labels->itemText(i);
+    return QString();
+}
+
+bool GesRessources::labelMissingForSubRecord()
+{
+    if (General::QuoteSqlText(CodeRessource->text(), QStringLiteral("/")) != QLatin1String("/"))
+        return false;
+    Msg::MsgBox(LabelFirstText(), Msg::Ok | Msg::Exclamation, QStringLiteral("Incomplet"));
+    return true;
+}
+
+// --- Skills -----------------------------------------------------------------------------------
+
+void GesRessources::addSkillRow(const QString &domain, const QString &label, qint64 id)
+{
+    auto *it = new QTreeWidgetItem(ListView2, {domain, label, QString::number(id)});
+    it->setData(0, Qt::UserRole, QStringLiteral("C") + QString::number(++SkillRowCounter));
+}
+
+bool GesRessources::ListSkills()
+{
+    SkillRowCounter = 0;
+    ListView2->clear();
+    if (NoRessource->text().isEmpty())
+        return false;
+    QVector<SkillRow> rows;
+    if (!LoadSkills(*SharedDatabase, resourceNumber(), &rows)) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des compétences"), Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    for (const SkillRow &s : rows)
+        addSkillRow(s.domain, s.label, s.id);
+    Supp_Ress->setEnabled(ListView2->topLevelItemCount() > 0);
+    return true;
+}
+
+void GesRessources::Ajout_Ress_Click()
+{
+    General::ListWindowParams = General::NewListWindowSetup();
+    auto &p = General::ListWindowParams;
+    p.Caption = QStringLiteral("Liste des Compétences");
+    p.Used[0] = p.Used[1] = p.Used[2] = true;
+    p.Title[0] = QStringLiteral("Domaine");
+    p.Width[0] = 2500;
+    p.Title[1] = QStringLiteral("Libellé");
+    p.Width[1] = 3500;
+    p.Title[2] = QStringLiteral("Noid");
+    p.Width[2] = 0;
+    p.Icon = 3;
+    QStringList ids;
+    for (int i = 0; i < ListView2->topLevelItemCount(); ++i)
+        ids << QString::number(ListView2->topLevelItem(i)->text(2).toLongLong());
+    QString sql = QStringLiteral("Select d.libelle as libdom,c.libelle as libcomp,c.noid  from qx_competences c,qx_domaines d "
+                                 " where c.codedomaine = d.code ");
+    if (!ids.isEmpty())
+        sql += QStringLiteral(" and c.noid not in (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
+    sql += QStringLiteral(" order by d.libelle,c.libelle ");
+    p.Sql = Db::SqlStatement(sql);
+    if (Liste::Pick(this)) {
+        const QString id = General::ListWindowParams.Result[2];
+        bool there = false;
+        for (int i = 0; i < ListView2->topLevelItemCount(); ++i)
+            there = there || ListView2->topLevelItem(i)->text(2) == id;
+        if (!there)
+            addSkillRow(General::ListWindowParams.Result[0], General::ListWindowParams.Result[1], id.toLongLong());
+    }
+    Supp_Ress->setEnabled(ListView2->topLevelItemCount() > 0);
+    if (ListView2->topLevelItemCount() > 0)
+        ListView2->setCurrentItem(ListView2->topLevelItem(0));
+}
+
+void GesRessources::Supp_Ress_Click()
+{
+    QTreeWidgetItem *it = ListView2->currentItem();
+    if (!it)
+        return;
+    if (Msg::MsgBox(QStringLiteral("Confirmez vous la suppression de cette compétence ?"), Msg::YesNo | Msg::Question | Msg::Default2,
+                    QStringLiteral("Confirmation")) != Msg::ResYes)
+        return;
+    delete it;
+    Supp_Ress->setEnabled(ListView2->topLevelItemCount() > 0);
+    if (ListView2->topLevelItemCount() > 0)
+        ListView2->setCurrentItem(ListView2->topLevelItem(0));
+}
+
+void GesRessources::DeroutComp_Click()
+{
+    if (!OpenSkillsEditor()) {
+        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
+        return;
+    }
+    {
+        Modal::ScopedDepth depth;
+        OpenSkillsEditor()(this);
+    }
+    if (!RefreshSkillRows()) {
+        closeCard();
+        return;
+    }
+    Supp_Ress->setEnabled(ListView2->topLevelItemCount() > 0);
+    if (ListView2->topLevelItemCount() > 0)
+        ListView2->setCurrentItem(ListView2->topLevelItem(0));
+}
+
+bool GesRessources::RefreshSkillRows()
+{
+    QVector<qint64> ids;
+    for (int i = 0; i < ListView2->topLevelItemCount(); ++i)
+        ids << ListView2->topLevelItem(i)->text(2).toLongLong();
+    if (ids.isEmpty())
+        return true;
+    Db::SqlStatement s(QStringLiteral("select c.noid,d.libelle as libdom,c.libelle as libcomp from qx_competences c,qx_domaines d "
+                                      "where c.codedomaine = d.code and c.noid in "));
+    s.inList(ids);
+    Db::Recordset rs;
+    if (!SharedDatabase->query(s, rs)) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des compétences"), Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    QHash<qint64, QPair<QString, QString>> found;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (!found.contains(rs.toInt(0)))
+            found.insert(rs.toInt(0), qMakePair(rs.text(1), rs.text(2)));
+    for (int i = ListView2->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem *it = ListView2->topLevelItem(i);
+        const auto f = found.constFind(it->text(2).toLongLong());
+        if (f == found.constEnd()) {
+            delete it;
+            continue;
+        }
+        it->setText(0, f->first);
+        it->setText(1, f->second);
+    }
+    return true;
+}
+
+// --- Work contracts ---------------------------------------------------------------------------
+
+bool GesRessources::FillContractTypeCombo()
+{
+    return fillCodePair(LibContrat, CodeContrat, QStringLiteral("qx_contrattravail"), QStringLiteral("Erreur lors de la lecture des contrats"));
+}
+
+void GesRessources::RefreshContractsTab()
+{
+    DateDebContrat->clear();
+    DateFinContrat->clear();
+    RgContrat->clear();
+    CommentContrat->clear();
+    ListViewContrat->clear();
+    Supp_Contrat->setEnabled(false);
+    LibContrat->setCurrentIndex(LibContrat->count() > 0 ? 0 : -1);
+    if (!NoRessource->text().isEmpty() && !ListContracts()) {
+        if (Activated)
+            closeCard();
+        else
+            CloseRequested = true;
+        return;
+    }
+    const bool rows = ListViewContrat->topLevelItemCount() > 0;
+    if (SSTab1->currentIndex() == 2) {
+        if (rows) {
+            ListViewContrat->setFocus();
+            for (int i = 0; i < ListViewContrat->topLevelItemCount() && !SelectedContractRank.isEmpty(); ++i)
+                if (ListViewContrat->topLevelItem(i)->text(3) == SelectedContractRank)
+                    ListViewContrat->setCurrentItem(ListViewContrat->topLevelItem(i));
+        } else {
+            LibContrat->setFocus();
+        }
+    }
+    setTabMark(2, rows);
+}
+
+bool GesRessources::ListContracts()
+{
+    ListViewContrat->clear();
+    QVector<ContractRow> rows;
+    if (!Resources::ListContracts(*SharedDatabase, resourceNumber(), &rows)) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des contrats"), Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    const QDate today = Clock::today();
+    for (const ContractRow &c : rows) {
+        const QString label = codeLabel(LibContrat, CodeContrat, c.code);
+        const QString start = c.start.isValid() ? dateText(c.start) : QStringLiteral(" ");
+        const QString end = c.end.isValid() ? dateText(c.end) : QStringLiteral(" ");
+        QTreeWidgetItem *it = ClientWidgets::AddRow(ListViewContrat, {label.isEmpty() ? QStringLiteral("????") : label, start, end,
+                                                                      QString::number(c.nocontrat)});
+        const bool ended = c.end.isValid() && today >= c.end;
+        it->setIcon(0, Pictures::icon(ended ? Pictures::Kind::Item : Pictures::Kind::Contract));
+    }
+    return true;
+}
+
+bool GesRessources::LoadContract()
+{
+    QTreeWidgetItem *it = ListViewContrat->currentItem();
+    ContractRow c;
+    const ReadResult r = Resources::LoadContract(*SharedDatabase, resourceNumber(), it->text(3).toLongLong(), &c);
+    SharedDatabase->clearError();
+    if (r == ReadResult::Failed) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des contrats"), Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    if (r == ReadResult::Missing) {
+        Msg::MsgBox(QStringLiteral("Quelqu'un a supprimé ce contrat !"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparu"));
+        return false;
+    }
+    RgContrat->setText(QString::number(c.nocontrat));
+    DateDebContrat->setText(dateText(c.start));
+    DateFinContrat->setText(dateText(c.end));
+    CommentContrat->setPlainText(c.comment);
+    Supp_Contrat->setEnabled(true);
+    LibContrat->setCurrentIndex(0);
+    selectCode(LibContrat, CodeContrat, c.code);
+    return true;
+}
+
+void GesRessources::ListViewContrat_DblClick()
+{
+    QTreeWidgetItem *it = ListViewContrat->currentItem();
+    if (!it)
+        return;
+    SelectedContractRank = it->text(3);
+    if (LoadContract())
+        LibContrat->setFocus();
+    else
+        RefreshContractsTab();
+}
+
+void GesRessources::Valid_Contrat_Click()
+{
+    if (LibContrat->currentIndex() < 1) {
+        Msg::MsgBox(QStringLiteral("Vous devez saisir un type de contrat"), Msg::Ok | Msg::Exclamation, QStringLiteral("Incomplet"));
+        return;
+    }
+    if (labelMissingForSubRecord())
+        return;
+    ContractRow c;
+    c.nocontrat = General::KeepDigits(RgContrat->text()).toLongLong();
+    c.code = chosenCode(LibContrat, CodeContrat);
+    c.start = typedDate(DateDebContrat);
+    c.end = typedDate(DateFinContrat);
+    c.comment = CommentContrat->toPlainText();
+    bool contractFailed = false;
+    const bool ok = SaveResource([&](Db::Database &db, qint64 noid) {
+        const Tx::Outcome r = WriteContract(db, noid, c, ComputerName);
+        contractFailed = r != Tx::Outcome::Done;
+        return r;
+    });
+    if (!ok) {
+        if (contractFailed)
+            Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des contrats"), Msg::Ok | Msg::Critical, kErr);
+        return;
+    }
+    RefreshContractsTab();
+}
+
+void GesRessources::Supp_Contrat_Click()
+{
+    const qint64 rank = General::KeepDigits(RgContrat->text()).toLongLong();
+    if (rank == 0)
+        return;
+    if (Msg::MsgBox(QStringLiteral("Voulez-vous supprimer ce contrat ?"), Msg::YesNo | Msg::Question | Msg::Default2,
+                    QStringLiteral("Suppression")) != Msg::ResYes)
+        return;
+    if (DeleteContract(*SharedDatabase, resourceNumber(), rank, CardRights) != Tx::Outcome::Done) {
+        Msg::MsgBox(CardRights[1] ? QStringLiteral("Erreur lors de la suppression du contrat") : NoRightText(1),
+                    Msg::Ok | Msg::Critical, kErr);
+        return;
+    }
+    RefreshContractsTab();
+    Msg::MsgBox(QStringLiteral("Contrat effacé"), Msg::Ok | Msg::Information, QStringLiteral("Supprimé"));
+}
+
+void GesRessources::DetContrat_Click()
+{
+    const QString picked = SaisTables::Open(this, QStringLiteral("qx_contrattravail"));
+    if (!FillContractTypeCombo()) {
+        closeCard();
+        return;
+    }
+    if (!picked.isEmpty())
+        selectCode(LibContrat, CodeContrat, picked);
+}
+
+// --- Memos ------------------------------------------------------------------------------------
+
+bool GesRessources::FillMemoTypeCombo()
+{
+    return fillCodePair(LibMemo, CodeMemo, QStringLiteral("qx_typememo"), QStringLiteral("Erreur lors de la lecture des mémos"));
+}
+
+void GesRessources::RefreshMemosTab()
+{
+    LibMemo->setCurrentIndex(LibMemo->count() > 0 ? 0 : -1);
+    DateMemo->clear();
+    TitreMemo->clear();
+    CommentMemo->clear();
+    RgMemo->clear();
+    ListViewMemo->clear();
+    Supp_Memo->setEnabled(false);
+    if (!NoRessource->text().isEmpty() && !ListMemos()) {
+        if (Activated)
+            closeCard();
+        else
+            CloseRequested = true;
+        return;
+    }
+    const bool rows = ListViewMemo->topLevelItemCount() > 0;
+    if (SSTab1->currentIndex() == 3) {
+        if (rows) {
+            ListViewMemo->setFocus();
+            for (int i = 0; i < ListViewMemo->topLevelItemCount() && !SelectedMemoRank.isEmpty(); ++i)
+                if (ListViewMemo->topLevelItem(i)->text(3) == SelectedMemoRank)
+                    ListViewMemo->setCurrentItem(ListViewMemo->topLevelItem(i));
+        } else {
+            LibMemo->setFocus();
+        }
+    }
+    setTabMark(3, rows);
+}
+
+bool GesRessources::ListMemos()
+{
+    ListViewMemo->clear();
+    QVector<MemoRow> rows;
+    if (!Resources::ListMemos(*SharedDatabase, resourceNumber(), &rows)) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des mémos"), Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    QVector<qint64> ranks, current;
+    for (const MemoRow &m : rows) {
+        QString type = m.code == QLatin1String("/") ? QStringLiteral(" ") : codeLabel(LibMemo, CodeMemo, m.code);
+        if (type.isEmpty())
+            type = m.code;
+        QTreeWidgetItem *it = ClientWidgets::AddRow(ListViewMemo, {m.date.isValid() ? dateText(m.date) : QStringLiteral("01/01/1900"), type,
+                                                                   m.title == QLatin1String("/") ? QStringLiteral(" ") : m.title,
+                                                                   QString::number(m.rgmemo), Shown(m.comment)});
+        it->setIcon(0, Pictures::icon(Pictures::Kind::Item));
+        ranks << m.rgmemo;
+        current << m.hierar;
+    }
+    // The stored order follows the shown one; only the memos whose place changed are written.
+    SetMemoOrder(*SharedDatabase, resourceNumber(), ranks, current);
+    SharedDatabase->clearError();
+    return true;
+}
+
+void GesRessources::ListViewMemo_DblClick()
+{
+    QTreeWidgetItem *it = ListViewMemo->currentItem();
+    if (!it)
+        return;
+    SelectedMemoRank = it->text(3);
+    MemoRow m;
+    const ReadResult r = LoadMemo(*SharedDatabase, resourceNumber(), it->text(3).toLongLong(), &m);
+    SharedDatabase->clearError();
+    if (r != ReadResult::Found) {
+        if (r == ReadResult::Failed)
+            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des Mémos"), Msg::Ok | Msg::Critical, kErr);
+        else
+            Msg::MsgBox(QStringLiteral("Ce mémo a été supprimé !!"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparu"));
+        RefreshMemosTab();
+        return;
+    }
+    RgMemo->setText(QString::number(m.rgmemo));
+    DateMemo->setText(dateText(m.date));
+    TitreMemo->setText(m.title);
+    CommentMemo->setPlainText(m.comment);
+    LibMemo->setCurrentIndex(0);
+    selectCode(LibMemo, CodeMemo, m.code);
+    Supp_Memo->setEnabled(true);
+    LibMemo->setFocus();
+}
+
+void GesRessources::Valid_Memo_Click()
+{
+    if (LibMemo->currentIndex() < 1) {
+        Msg::MsgBox(QStringLiteral("Vous devez renseigner au moins le type de mémo !"), Msg::Ok | Msg::Information, QStringLiteral("Incomplet"));
+        return;
+    }
+    if (!typedDate(DateMemo).isValid()) {
+        Msg::MsgBox(QStringLiteral("Vous devez renseigner la date !"), Msg::Ok | Msg::Information, QStringLiteral("Incomplet"));
+        return;
+    }
+    if (labelMissingForSubRecord())
+        return;
+    MemoRow m;
+    m.rgmemo = General::KeepDigits(RgMemo->text()).toLongLong();
+    m.code = chosenCode(LibMemo, CodeMemo);
+    m.date = typedDate(DateMemo);
+    m.title = TitreMemo->text();
+    m.comment = CommentMemo->toPlainText();
+    bool memoFailed = false;
+    const bool ok = SaveResource([&](Db::Database &db, qint64 noid) {
+        const Tx::Outcome r = WriteMemo(db, noid, m, ComputerName);
+        memoFailed = r != Tx::Outcome::Done;
+        return r;
+    });
+    if (!ok) {
+        if (memoFailed)
+            Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des mémos"), Msg::Ok | Msg::Critical, kErr);
+        else
+            ResetCard();   // the resource itself could not be saved
+        return;
+    }
+    RefreshMemosTab();
+}
+
+void GesRessources::Supp_Memo_Click()
+{
+    const qint64 rank = General::KeepDigits(RgMemo->text()).toLongLong();
+    if (rank == 0)
+        return;
+    if (Msg::MsgBox(QStringLiteral("Voulez-vous supprimer ce mémo ?"), Msg::YesNo | Msg::Question | Msg::Default2,
+                    QStringLiteral("Suppression")) != Msg::ResYes)
+        return;
+    if (!CardRights[1]) {
+        Msg::MsgBox(NoRightText(1), Msg::Ok | Msg::Exclamation, QStringLiteral("Droits"));
+        return;
+    }
+    const Tx::Outcome r = Tx::Run(*SharedDatabase, [&]() {
+        Db::SqlStatement s(QStringLiteral("delete from qx_memosoc where noidsoc = 0 and noressource = "));
+        s.integer(resourceNumber()).sql(QStringLiteral(" and rgmemo = ")).integer(rank);
+        return SharedDatabase->execute(s) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+    if (r != Tx::Outcome::Done) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du mémo"), Msg::Ok | Msg::Critical, kErr);
+        return;
+    }
+    RefreshMemosTab();
+}
+
+void GesRessources::MoveMemo(int step)
+{
+    QTreeWidgetItem *it = ListViewMemo->currentItem();
+    if (!it)
+        return;
+    const int p = ListViewMemo->indexOfTopLevelItem(it);
+    const int q = p + step;
+    if (q < 0 || q >= ListViewMemo->topLevelItemCount())
+        return;
+    SelectedMemoRank = it->text(3);
+    QVector<qint64> ranks;
+    for (int i = 0; i < ListViewMemo->topLevelItemCount(); ++i)
+        ranks << ListViewMemo->topLevelItem(i)->text(3).toLongLong();
+    std::swap(ranks[p], ranks[q]);
+    QVector<qint64> current;
+    for (int i = 0; i < ranks.size(); ++i)
+        current << i + 1;
+    current[p] = current[q] = -1;   // the two that change
+    SetMemoOrder(*SharedDatabase, resourceNumber(), ranks, current);
+    SharedDatabase->clearError();
+    RefreshMemosTab();
+}
+
+void GesRessources::DetMemo_Click()
+{
+    const QString picked = SaisTables::Open(this, QStringLiteral("qx_typememo"));
+    if (!FillMemoTypeCombo()) {
+        closeCard();
+        return;
+    }
+    if (!picked.isEmpty())
+        selectCode(LibMemo, CodeMemo, picked);
+}
+
+void GesRessources::ImprMemo_Click()
+{
+    if (ListViewMemo->topLevelItemCount() == 0) {
+        Msg::MsgBox(QStringLiteral("Rien à imprimer"), Msg::Ok | Msg::Exclamation, QStringLiteral("Désolé"));
+        return;
+    }
+    Preview::Tableau t;
+    t.setCols(2);
+    t.setRows(1);
+    t.setColWidth(0, 3000);
+    t.setColWidth(1, 7500);
+    for (int i = 0; i < ListViewMemo->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *it = ListViewMemo->topLevelItem(i);
+        t.addRow({it->text(1) + QStringLiteral("|BO"), it->text(2) + QStringLiteral("|BO")});
+        t.addRow({it->text(0), it->text(4)});
+    }
+    apercu::ShowTable(this, QStringLiteral("Mémos pour ") + CodeRessource->text(), t, true, true);
+}
+
+// --- Dependants -------------------------------------------------------------------------------
+
+bool GesRessources::FillRelationshipCombo()
+{
+    return fillCodePair(LibParente, CodeParente, QStringLiteral("qx_parentes"), QStringLiteral("Erreur lors de la lecture des parentés"));
+}
+
+void GesRessources::RefreshDependantsTab()
+{
+    CivAyant->setCurrentIndex(CivAyant->count() > 0 ? 0 : -1);
+    ListViewAyant->clear();
+    NomAyant->clear();
+    PrenomAyant->clear();
+    DtNaissAyant->clear();
+    LibParente->setCurrentIndex(LibParente->count() > 0 ? 0 : -1);
+    RgAyant->clear();
+    Supp_Ayant->setEnabled(false);
+    if (!NoRessource->text().isEmpty() && !ListDependants()) {
+        CloseRequested = true;
+        if (Activated)
+            closeCard();
+        return;
+    }
+    const bool rows = ListViewAyant->topLevelItemCount() > 0;
+    if (SSTab1->currentIndex() == 4) {
+        if (rows) {
+            if (Frm_Perso[0]->isEnabled())
+                ListViewAyant->setFocus();
+            for (int i = 0; i < ListViewAyant->topLevelItemCount() && !SelectedDependantRank.isEmpty(); ++i)
+                if (ListViewAyant->topLevelItem(i)->text(3) == SelectedDependantRank)
+                    ListViewAyant->setCurrentItem(ListViewAyant->topLevelItem(i));
+        } else if (Frm_Perso[1]->isEnabled()) {
+            CivAyant->setFocus();
+        }
+    }
+    setTabMark(4, rows);
+}
+
+bool GesRessources::ListDependants()
+{
+    ListViewAyant->clear();
+    QVector<DependantRow> rows;
+    if (!Resources::ListDependants(*SharedDatabase, resourceNumber(), &rows)) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des Ayants"), Msg::Ok | Msg::Information, kErr);
+        return false;
+    }
+    for (const DependantRow &d : rows) {
+        QString kin = codeLabel(LibParente, CodeParente, d.codeparente);
+        if (kin.isEmpty())
+            kin = d.codeparente;
+        const bool noName = d.nom == QLatin1String("/"), noFirst = d.prenom == QLatin1String("/");
+        const QString who = noName && noFirst ? QStringLiteral("????")
+                            : noName          ? d.prenom
+                            : noFirst         ? d.nom
+                                              : d.nom + QLatin1Char(' ') + d.prenom;
+        QTreeWidgetItem *it = ClientWidgets::AddRow(ListViewAyant, {kin, who, d.naissance.isValid() ? dateText(d.naissance) : QStringLiteral(" "),
+                                                                    QString::number(d.rgayant)});
+        it->setIcon(0, Pictures::icon(Pictures::civilityPortrait(d.sexe)));
+    }
+    return true;
+}
+
+void GesRessources::ListViewAyant_DblClick()
+{
+    QTreeWidgetItem *it = ListViewAyant->currentItem();
+    if (!it)
+        return;
+    SelectedDependantRank = it->text(3);
+    DependantRow d;
+    const ReadResult r = LoadDependant(*SharedDatabase, resourceNumber(), it->text(3).toLongLong(), &d);
+    SharedDatabase->clearError();
+    if (r != ReadResult::Found) {
+        Msg::MsgBox(r == ReadResult::Failed ? QStringLiteral("Erreur lors de la lecture de l'ayant") : QStringLiteral("Cet ayant a disparu"),
+                    Msg::Ok | Msg::Critical, kErr);
+        RefreshDependantsTab();
+        return;
+    }
+    RgAyant->setText(QString::number(d.rgayant));
+    NomAyant->setText(d.nom);
+    PrenomAyant->setText(d.prenom);
+    CivAyant->setCurrentIndex(d.sexe);
+    DtNaissAyant->setText(dateText(d.naissance));
+    Supp_Ayant->setEnabled(true);
+    LibParente->setCurrentIndex(0);
+    selectCode(LibParente, CodeParente, d.codeparente);
+    CivAyant->setFocus();
+}
+
+void GesRessources::Valid_Ayant_Click()
+{
+    if (labelMissingForSubRecord())
+        return;
+    DependantRow d;
+    d.rgayant = General::KeepDigits(RgAyant->text()).toLongLong();
+    d.nom = NomAyant->text();
+    d.prenom = PrenomAyant->text();
+    d.sexe = qMax(0, CivAyant->currentIndex());
+    d.codeparente = chosenCode(LibParente, CodeParente);
+    d.naissance = typedDate(DtNaissAyant);
+    bool ayantFailed = false;
+    const bool ok = SaveResource([&](Db::Database &db, qint64 noid) {
+        const Tx::Outcome r = WriteDependant(db, noid, d, ComputerName);
+        ayantFailed = r != Tx::Outcome::Done;
+        return r;
+    });
+    if (!ok) {
+        if (ayantFailed)
+            Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des ayants"), Msg::Ok | Msg::Critical, kErr);
+        else
+            ResetCard();
+        return;
+    }
+    RefreshDependantsTab();
+}
+
+void GesRessources::Supp_Ayant_Click()
+{
+    const qint64 rank = General::KeepDigits(RgAyant->text()).toLongLong();
+    if (rank == 0)
+        return;
+    if (Msg::MsgBox(QStringLiteral("Voulez-vous supprimer cet ayant ?"), Msg::YesNo | Msg::Question | Msg::Default2,
+                    QStringLiteral("Suppression")) != Msg::ResYes)
+        return;
+    if (DeleteDependant(*SharedDatabase, resourceNumber(), rank, CardRights) != Tx::Outcome::Done) {
+        Msg::MsgBox(CardRights[1] ? QStringLiteral("Erreur lors de la suppression de l'ayant") : NoRightText(1), Msg::Ok | Msg::Critical, kErr);
+        return;
+    }
+    RefreshDependantsTab();
+    Msg::MsgBox(QStringLiteral("Ayant effacé"), Msg::Ok | Msg::Information, QStringLiteral("Supprimé"));
+}
+
+void GesRessources::DetParente_Click()
+{
+    const QString picked = SaisTables::Open(this, QStringLiteral("qx_parentes"));
+    if (!FillRelationshipCombo()) {
+        closeCard();
+        return;
+    }
+    if (!picked.isEmpty())
+        selectCode(LibParente, CodeParente, picked);
+}

@@ -1,0 +1,474 @@
+#include "tests/support/testsupport.h"
+#include "tests/support/testdb.h"
+#include "tests/resources/resourcesfixture.h"
+#include "core/clock.h"
+#include "core/helpers/locks.h"
+#include "output/apercu.h"
+#include "output/liste.h"
+#include "resources/gesequipes.h"
+#include "resources/gesressources.h"
+#include "resources/listequipes.h"
+#include "resources/listressources.h"
+#include "resources/multiselectdropdown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace ResourcesFixture;
+
+namespace {
+
+QStringList column(QTreeWidget *l, int c)
+{
+    QStringList out;
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+        out << l->topLevelItem(i)->text(c);
+    return out;
+}
+
+void select(QTreeWidget *l, int c, const QString &value)
+{
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+        if (l->topLevelItem(i)->text(c) == value) {
+            l->setCurrentItem(l->topLevelItem(i));
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no row ") + value));
+}
+
+// Works the pick list (chooses the row whose first column reads `pick`) and records the
+// preview's table; any other modal window is closed.
+struct Windows {
+    QString pick;
+    int previewRows = -1;
+    QString previewTitle;
+    QxTest::ModalDriver driver{[this](QWidget *w) {
+        if (auto *l = qobject_cast<Liste *>(w)) {
+            for (int i = 0; i < l->ListView1->topLevelItemCount(); ++i)
+                if (l->ListView1->topLevelItem(i)->text(0) == pick)
+                    l->ListView1->setCurrentItem(l->ListView1->topLevelItem(i));
+            if (l->ListView1->currentItem())
+                l->ChooseSelectedRow();
+            else
+                l->close();
+            return;
+        }
+        if (auto *a = qobject_cast<apercu *>(w)) {
+            previewRows = a->Tableau.rows();
+            previewTitle = a->Tag;
+        }
+        w->close();
+    }};
+};
+
+// Null once the card has closed itself.
+QPointer<GesRessources> openCard(const QString &noid)
+{
+    QPointer<GesRessources> w = new GesRessources;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->MemoNoRessource->setText(noid);
+    w->show();
+    flush();
+    return w;
+}
+
+void seedCodes()
+{
+    QVERIFY(codeRow(QStringLiteral("qx_services"), QStringLiteral("AT"), QStringLiteral("Atelier ") + Unicode()));
+    QVERIFY(codeRow(QStringLiteral("qx_services"), QStringLiteral("BU"), QStringLiteral("Bureau")));
+    QVERIFY(codeRow(QStringLiteral("qx_contrattravail"), QStringLiteral("CDI"), QStringLiteral("Contrat à durée indéterminée")));
+    QVERIFY(codeRow(QStringLiteral("qx_typememo"), QStringLiteral("NOTE"), QStringLiteral("Note")));
+    QVERIFY(codeRow(QStringLiteral("qx_parentes"), QStringLiteral("FIL"), QStringLiteral("Fils")));
+    QVERIFY(codeRow(QStringLiteral("qx_domaines"), QStringLiteral("D"), QStringLiteral("Mécanique")));
+    QVERIFY(skill(4, QStringLiteral("D"), QStringLiteral("Soudure")));
+}
+
+} // namespace
+
+class TestResourceWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        ComputerName = QStringLiteral("P1");
+        UserManagementOn = false;
+    }
+    void cleanup() { flush(); }
+    void cleanupTestCase() { QxTest::closeSharedDatabase(); }
+
+    // A new card: its captions, the label check, services and skills from the pick list, and
+    // Valider storing the row, services and skills before the card closes.
+    void newCard_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void newCard()
+    {
+        QX_OPEN_BACKEND(true);
+        seedCodes();
+        QxTest::MsgRecorder rec;
+        Windows win;
+        QPointer<GesRessources> w = openCard(QString());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Ressources - CREATION"));
+        QCOMPARE(w->TypeRessource[0]->text(), QStringLiteral("Ressource humaine"));
+        QCOMPARE(w->TypeRessource[1]->text(), QStringLiteral("Ressource matérielle"));
+        QVERIFY(w->TypeRessource[0]->isChecked());
+        QVERIFY(!w->Supprimer->isEnabled());
+        QVERIFY(!w->Btn_HistoRessource->isEnabled());
+        QCOMPARE(w->PicFond->value(), 12640511);
+        QCOMPARE(w->Civilite->count(), 3);
+
+        w->CodeRessource->setText(QStringLiteral("  / "));
+        w->Valider_Click();
+        QVERIFY(rec.contains(QStringLiteral("Vous devez renseigner le libellé de la Ressource")));
+        QCOMPARE(rows(QStringLiteral("qx_ressources")), 0);
+
+        w->CodeRessource->setText(QStringLiteral("Dupont l'") + Unicode());
+        w->TypeRessource[1]->click();
+        w->NomRessource->setText(Unicode());
+        w->MailRessource->setText(QStringLiteral("d@x.fr"));
+        win.pick = QStringLiteral("BU");
+        w->AjoutService_Click();
+        win.pick = QStringLiteral("AT");
+        w->AjoutService_Click();
+        w->AjoutService_Click();   // no longer offered
+        QCOMPARE(column(w->ListViewServ, 1), QStringList({QStringLiteral("BU"), QStringLiteral("AT")}));
+        QVERIFY(w->SuppService->isEnabled());
+        win.pick = QStringLiteral("Mécanique");
+        w->Ajout_Ress_Click();
+        QCOMPARE(column(w->ListView2, 1), QStringList({QStringLiteral("Soudure")}));
+        w->AnnivRess->setText(QStringLiteral("3"));
+        emit w->AnnivRess->editingFinished();
+        QCOMPARE(w->AnnivRess->text(), QDate(Clock::today().year(), Clock::today().month(), 3).toString(QStringLiteral("dd/MM/yyyy")));
+        QxTest::saveWindowPicture(w, QStringLiteral("gesressources-new"));
+        w->Valider_Click();
+        flush();
+        QVERIFY(!w);
+        QCOMPARE(text(QStringLiteral("select typeressource from qx_ressources where noid = 1")), QStringLiteral("1"));
+        QCOMPARE(text(QStringLiteral("select nomressource from qx_ressources where noid = 1")), Unicode());
+        QCOMPARE(rows(QStringLiteral("qx_ressserv"), QStringLiteral("noressource = 1")), 2);
+        QCOMPARE(rows(QStringLiteral("qx_resscompetences"), QStringLiteral("noressource = 1 and idcompetence = 4")), 1);
+    }
+
+    // An existing resource: the card takes its lock, shows it, keeps contracts, memos and
+    // dependants (each validation one transaction with the resource row), prints the memos,
+    // and gives the lock back when it closes.
+    void existingCard_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void existingCard()
+    {
+        QX_OPEN_BACKEND(true);
+        seedCodes();
+        QVERIFY(UsersFixture::addResource(1, QStringLiteral("Martin")));
+        QVERIFY(insertRow(QStringLiteral("qx_ressserv"), {{QStringLiteral("noressource"), 1}, {QStringLiteral("codeserv"), QStringLiteral("AT")}}));
+        QVERIFY(insertRow(QStringLiteral("qx_ressserv"), {{QStringLiteral("noressource"), 1}, {QStringLiteral("codeserv"), QStringLiteral("GONE")}}));
+        QxTest::MsgRecorder rec;
+        Windows win;
+        QPointer<GesRessources> w = openCard(QStringLiteral("1"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Ressources - MODIFICATION"));
+        QCOMPARE(w->CodeRessource->text(), QStringLiteral("Martin"));
+        QCOMPARE(column(w->ListViewServ, 1), QStringList({QStringLiteral("AT")}));
+        QVERIFY(w->Supprimer->isEnabled());
+        QVERIFY(w->Btn_HistoRessource->isEnabled());
+        QCOMPARE(rows(QStringLiteral("qx_verrou"), QStringLiteral("typeverrou = 3 and noid = 1")), 1);
+
+        w->SSTab1->setCurrentIndex(2);
+        w->LibContrat->setCurrentIndex(1);
+        w->DateDebContrat->setText(QStringLiteral("01/02/2024"));
+        w->CommentContrat->setPlainText(Unicode());
+        w->Valid_Contrat_Click();
+        QCOMPARE(column(w->ListViewContrat, 0), QStringList({QStringLiteral("Contrat à durée indéterminée")}));
+        QCOMPARE(rows(QStringLiteral("qx_resscontrat"), QStringLiteral("noressource = 1 and nocontrat = 1")), 1);
+        QCOMPARE(rows(QStringLiteral("qx_ressserv"), QStringLiteral("noressource = 1")), 1);   // the vanished code went with the save
+        select(w->ListViewContrat, 3, QStringLiteral("1"));
+        w->ListViewContrat_DblClick();
+        QCOMPARE(w->CommentContrat->toPlainText(), Unicode());
+        QVERIFY(w->Supp_Contrat->isEnabled());
+        QxTest::saveWindowPicture(w, QStringLiteral("gesressources-professionnel"));
+
+        w->SSTab1->setCurrentIndex(3);
+        for (int i = 1; i <= 3; ++i) {
+            w->LibMemo->setCurrentIndex(1);
+            w->DateMemo->setText(QStringLiteral("0%1/03/2026").arg(i));
+            w->TitreMemo->setText(QStringLiteral("Titre %1 ").arg(i) + Unicode());
+            w->Valid_Memo_Click();
+        }
+        QCOMPARE(column(w->ListViewMemo, 3), QStringList({QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}));
+        select(w->ListViewMemo, 3, QStringLiteral("3"));
+        w->MoveMemo(1);
+        QCOMPARE(column(w->ListViewMemo, 3), QStringList({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}));
+        QCOMPARE(w->ListViewMemo->currentItem()->text(3), QStringLiteral("3"));
+        w->ImprMemo_Click();
+        QCOMPARE(win.previewRows, 7);
+        QCOMPARE(win.previewTitle, QStringLiteral("Mémos pour Martin"));
+        QxTest::saveWindowPicture(w, QStringLiteral("gesressources-notes"));
+
+        w->SSTab1->setCurrentIndex(4);
+        w->NomAyant->setText(Unicode());
+        w->LibParente->setCurrentIndex(1);
+        w->Valid_Ayant_Click();
+        w->PrenomAyant->setText(QStringLiteral("Léa"));
+        w->Valid_Ayant_Click();
+        QCOMPARE(column(w->ListViewAyant, 1), QStringList({Unicode(), QStringLiteral("Léa")}));
+        QCOMPARE(column(w->ListViewAyant, 0).first(), QStringLiteral("Fils"));
+        select(w->ListViewAyant, 3, QStringLiteral("2"));
+        w->ListViewAyant_DblClick();
+        rec.answer(Msg::ResYes);
+        w->Supp_Ayant_Click();
+        QVERIFY(rec.contains(QStringLiteral("Ayant effacé")));
+        QCOMPARE(rows(QStringLiteral("qx_ayants"), QStringLiteral("noidressource = 1")), 1);
+        QxTest::saveWindowPicture(w, QStringLiteral("gesressources-personnel"));
+        w->SSTab1->setCurrentIndex(1);
+        QxTest::saveWindowPicture(w, QStringLiteral("gesressources-horaires"));
+
+        QTest::keyClick(w->CodeRessource, Qt::Key_Escape);   // Esc in the label leaves without saving
+        flush();
+        QVERIFY(!w);
+        QCOMPARE(rows(QStringLiteral("qx_verrou")), 0);
+    }
+
+    // A sub-record validation on a new card stores the resource first; a resource gone
+    // meanwhile or held by another workstation does not open.
+    void subRecordOnNewCardAndVanished_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void subRecordOnNewCardAndVanished()
+    {
+        QX_OPEN_BACKEND(true);
+        seedCodes();
+        QxTest::MsgRecorder rec;
+        QPointer<GesRessources> w = openCard(QString());
+        w->SSTab1->setCurrentIndex(4);
+        w->Valid_Ayant_Click();
+        QVERIFY(rec.contains(QStringLiteral("Vous devez d'abord saisir un libellé pour la Ressource")));
+        w->CodeRessource->setText(QStringLiteral("Neuve"));
+        w->NomAyant->setText(QStringLiteral("Enfant"));
+        w->Valid_Ayant_Click();
+        QCOMPARE(w->NoRessource->text(), QStringLiteral("1"));
+        QVERIFY(w->Btn_HistoRessource->isEnabled());
+        QCOMPARE(rows(QStringLiteral("qx_ayants"), QStringLiteral("noidressource = 1 and rgayant = 1")), 1);
+        w->Quitter_Click();
+        flush();
+        QCOMPARE(rows(QStringLiteral("qx_ressources"), QStringLiteral("libelle = 'Neuve'")), 1);
+
+        rec.clear();
+        w = openCard(QStringLiteral("99"));
+        QTRY_VERIFY(!w);
+        QVERIFY(rec.contains(QStringLiteral("Cette Ressource n'existe plus !")));
+
+        QVERIFY(insertRow(QStringLiteral("qx_verrou"), {{QStringLiteral("typeverrou"), 3}, {QStringLiteral("noid"), 1}, {QStringLiteral("nomordi"), QStringLiteral("P2")}}));
+        rec.clear();
+        w = openCard(QStringLiteral("1"));
+        QTRY_VERIFY(!w);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rows(QStringLiteral("qx_verrou"), QStringLiteral("nomordi = 'P2'")), 1);
+    }
+
+    // Deletion from the card: two questions, then the resource and its sole tasks go; a user
+    // without the delete right finds the button disabled and cannot delete.
+    void deletionFromCard_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void deletionFromCard()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(UsersFixture::addResource(1, QStringLiteral("Martin")));
+        QVERIFY(insertRow(QStringLiteral("qx_taches_desc"), {{QStringLiteral("noid"), 5}}));
+        QVERIFY(insertRow(QStringLiteral("qx_taches_ressources"), {{QStringLiteral("noid"), 5}, {QStringLiteral("noidressource"), 1}}));
+        QxTest::MsgRecorder rec;
+        QPointer<GesRessources> w = openCard(QStringLiteral("1"));
+        rec.answer(Msg::ResNo);
+        w->Supprimer_Click();
+        QCOMPARE(rows(QStringLiteral("qx_ressources")), 1);
+        QCOMPARE(rec.messages().last().text, QStringLiteral("Etes vous sûr de vouloir supprimer cette Ressource ?"));
+        rec.clear();
+        rec.answer(Msg::ResYes);
+        rec.answer(Msg::ResYes);
+        w->Supprimer_Click();
+        flush();
+        QCOMPARE(rec.texts().value(1), QStringLiteral("La suppression de cette Ressource supprimera toutes les Tâches associées\r\nContinuer quand même ?"));
+        QCOMPARE(rec.texts().value(2), QStringLiteral("Ressource effacée"));
+        QVERIFY(!w);
+        QCOMPARE(rows(QStringLiteral("qx_ressources")) + rows(QStringLiteral("qx_taches_desc")), 0);
+
+        QVERIFY(UsersFixture::addResource(1, QStringLiteral("Martin")));
+        QVERIFY(UsersFixture::addGroup(1, QStringLiteral("Saisie")));
+        QVERIFY(UsersFixture::grant(1, QStringLiteral("RESSOURCES"), 1, 1, 0));
+        QVERIFY(UsersFixture::addUser(QStringLiteral("jean"), QStringLiteral("Jean"), {1}));
+        UserManagementOn = true;
+        CurrentUserCode = QStringLiteral("jean");
+        w = openCard(QStringLiteral("1"));
+        QVERIFY(!w->Supprimer->isEnabled());
+        rec.clear();
+        w->Supprimer_Click();
+        QVERIFY(rec.contains(QStringLiteral("Vous n'avez pas le droit de supprimer cette Ressource")));
+        QCOMPARE(rows(QStringLiteral("qx_ressources")), 1);
+        w->close();
+        flush();
+        UserManagementOn = false;
+        CurrentUserCode.clear();
+    }
+
+    // A card on a resource with 50 services, skills, contracts and dependants reads with as
+    // many statements as one with a single row of each (labels are looked up in memory).
+    void cardStatementsBounded_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void cardStatementsBounded()
+    {
+        QX_OPEN_BACKEND(true);
+        seedCodes();
+        auto fill = [](qint64 noid, int n) {
+            QVERIFY(UsersFixture::addResource(noid, QStringLiteral("R")));
+            for (int i = 1; i <= n; ++i) {
+                const QString code = QStringLiteral("S%1").arg(i);
+                if (noid == 2) {
+                    QVERIFY(codeRow(QStringLiteral("qx_services"), code, code));
+                    QVERIFY(skill(100 + i, QStringLiteral("D"), code));
+                }
+                QVERIFY(insertRow(QStringLiteral("qx_ressserv"), {{QStringLiteral("noressource"), noid}, {QStringLiteral("codeserv"), code}}));
+                QVERIFY(insertRow(QStringLiteral("qx_resscompetences"), {{QStringLiteral("noressource"), noid}, {QStringLiteral("idcompetence"), 100 + i}}));
+                QVERIFY(insertRow(QStringLiteral("qx_resscontrat"), {{QStringLiteral("noressource"), noid}, {QStringLiteral("nocontrat"), i}, {QStringLiteral("codecontrat"), QStringLiteral("CDI")}}));
+                QVERIFY(insertRow(QStringLiteral("qx_ayants"), {{QStringLiteral("noidsoc"), 0}, {QStringLiteral("noidressource"), noid}, {QStringLiteral("rgayant"), i}, {QStringLiteral("codeparente"), QStringLiteral("FIL")}}));
+            }
+        };
+        fill(2, 50);
+        fill(1, 1);
+        qint64 counts[2];
+        for (int k = 0; k < 2; ++k) {
+            SharedDatabase->resetStatementCount();
+            QPointer<GesRessources> w = openCard(QString::number(k + 1));
+            counts[k] = SharedDatabase->statementCount();
+            QCOMPARE(w->ListViewServ->topLevelItemCount(), k == 0 ? 1 : 50);
+            QCOMPARE(w->ListViewContrat->topLevelItemCount(), k == 0 ? 1 : 50);
+            QCOMPARE(w->ListViewAyant->topLevelItemCount(), k == 0 ? 1 : 50);
+            QCOMPARE(w->ListView2->topLevelItemCount(), k == 0 ? 1 : 50);
+            w->close();
+            flush();
+        }
+        QCOMPARE(counts[1], counts[0]);
+        QVERIFY(counts[1] < 30);
+    }
+
+    // The list: both filters, Enter opening a card under the lock and selecting the row again,
+    // a resource held elsewhere not opening, Esc closing.
+    void resourceList_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void resourceList()
+    {
+        QX_OPEN_BACKEND(true);
+        seedCodes();
+        for (int i = 1; i <= 4; ++i) {
+            QVERIFY(insertRow(QStringLiteral("qx_ressources"), {{QStringLiteral("noid"), i}, {QStringLiteral("libelle"), QStringLiteral("R%1 ").arg(i) + Unicode()},
+                                                                {QStringLiteral("typeressource"), i % 3}, {QStringLiteral("nomressource"), QStringLiteral("/")},
+                                                                {QStringLiteral("prenomressource"), QStringLiteral("Paul")}}));
+        }
+        QVERIFY(insertRow(QStringLiteral("qx_ressources"), {{QStringLiteral("noid"), -1}, {QStringLiteral("libelle"), QStringLiteral("Caché")}}));
+        QVERIFY(insertRow(QStringLiteral("qx_ressserv"), {{QStringLiteral("noressource"), 2}, {QStringLiteral("codeserv"), QStringLiteral("BU")}}));
+        QStringList opened;
+        ListRessources::OpenCard() = [&](QWidget *, const QString &noid) { opened << noid; };
+        QxTest::MsgRecorder rec;
+        QPointer<ListRessources> l = new ListRessources;
+        l->setAttribute(Qt::WA_DeleteOnClose);
+        l->show();
+        flush();
+        QCOMPARE(l->ListView1->topLevelItemCount(), 4);
+        QCOMPARE(column(l->ListView1, 3), QStringList({QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2")}));
+        QCOMPARE(l->ListView1->topLevelItem(0)->text(1), QString());
+        QCOMPARE(l->Filters[0]->ListCombo->item(1)->text(), QStringLiteral("Ressources Humaines"));
+        QCOMPARE(l->Lbl_Haut[0]->text(), QStringLiteral("Type de Ressource :"));
+
+        // Types: only the human ones (all entry unticked first).
+        l->Filters[0]->toggle();
+        QVERIFY(l->Filters[0]->isOpen());
+        QxTest::saveWindowPicture(l, QStringLiteral("listressources-filter"));
+        l->Filters[1]->toggle();
+        QVERIFY(!l->Filters[0]->isOpen());
+        QVERIFY(l->Filters[1]->isOpen());
+        QTest::keyClick(l->Filters[1]->ListCombo, Qt::Key_Escape);
+        QVERIFY(!l->Filters[1]->isOpen());
+        l->Filters[0]->ListCombo->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(l->ListView1->topLevelItemCount(), 4);   // the all entry still ticked
+        l->Filters[0]->ListCombo->item(0)->setCheckState(Qt::Unchecked);
+        QVERIFY(!l->Filters[0]->CheckCombo->isChecked());
+        QCOMPARE(column(l->ListView1, 3), QStringList({QStringLiteral("3")}));
+        l->Filters[0]->CheckCombo->click();
+        QCOMPARE(l->ListView1->topLevelItemCount(), 4);
+        l->Filters[1]->ListCombo->item(0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(l->ListView1->topLevelItemCount(), 0);   // nothing ticked
+        l->Filters[1]->ListCombo->item(2)->setCheckState(Qt::Checked);   // "Bureau" (by label)
+        QCOMPARE(column(l->ListView1, 3), QStringList({QStringLiteral("2")}));
+        l->Filters[1]->CheckCombo->click();
+
+        select(l->ListView1, 3, QStringLiteral("4"));
+        QTest::keyClick(l->ListView1, Qt::Key_Return);
+        QCOMPARE(opened, QStringList({QStringLiteral("4")}));
+        QCOMPARE(l->ListView1->currentItem()->text(3), QStringLiteral("4"));
+        QCOMPARE(rows(QStringLiteral("qx_verrou"), QStringLiteral("typeverrou = 3 and noid = 4")), 1);
+        QVERIFY(lecturesbase::ReleaseLocks(3));
+        QVERIFY(insertRow(QStringLiteral("qx_verrou"), {{QStringLiteral("typeverrou"), 3}, {QStringLiteral("noid"), 4}, {QStringLiteral("nomordi"), QStringLiteral("P2")}}));
+        l->ListView1_DblClick();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(rec.count(), 1);
+        QxTest::saveWindowPicture(l, QStringLiteral("listressources"));
+        QTest::keyClick(l->ListView1, Qt::Key_Escape);
+        flush();
+        QVERIFY(!l);
+        ListRessources::OpenCard() = [](QWidget *o, const QString &n) { GesRessources::Open(o, n); };
+    }
+
+    // Teams: the editor (label check, members from the pick list, one transaction) and the
+    // list in both modes (the picker hands the team back, Enter does not pick).
+    void teams_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void teams()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(UsersFixture::addResource(1, QStringLiteral("Martin")));
+        QVERIFY(UsersFixture::addResource(2, QStringLiteral("Durand ") + Unicode()));
+        QxTest::MsgRecorder rec;
+        Windows win;
+        QPointer<GesEquipes> e = new GesEquipes;
+        e->setAttribute(Qt::WA_DeleteOnClose);
+        e->show();
+        flush();
+        QCOMPARE(e->windowTitle(), QStringLiteral("Equipe - Création"));
+        e->Valider_Click();
+        QVERIFY(rec.contains(QStringLiteral("Vous devez renseigner le libellé")));
+        e->LibEquipe->setText(QStringLiteral("L'équipe ") + Unicode());
+        win.pick = QStringLiteral("Durand ") + Unicode();
+        e->AjoutRess_Click();
+        win.pick = QStringLiteral("Martin");
+        e->AjoutRess_Click();
+        QCOMPARE(column(e->ListView1, 1), QStringList({QStringLiteral("2"), QStringLiteral("1")}));
+        QxTest::saveWindowPicture(e, QStringLiteral("gesequipes"));
+        e->Valider_Click();
+        flush();
+        QVERIFY(!e);
+        QCOMPARE(rows(QStringLiteral("qx_equipes_ress"), QStringLiteral("noequipe = 1")), 2);
+
+        QPointer<ListEquipes> l = new ListEquipes;
+        l->setAttribute(Qt::WA_DeleteOnClose);
+        l->show();
+        flush();
+        QCOMPARE(column(l->ListView1, 0), QStringList({QStringLiteral("L'équipe ") + Unicode()}));
+        QVERIFY(l->Supprimer->isEnabled());
+        QxTest::saveWindowPicture(l, QStringLiteral("listequipes"));
+        l->close();
+        flush();
+
+        // The picker: a double-click hands the team and its members back.
+        QxTest::ModalDriver picker([](QWidget *w) {
+            auto *p = qobject_cast<ListEquipes *>(w);
+            QVERIFY(p);
+            p->ListView1->setCurrentItem(p->ListView1->topLevelItem(0));
+            QTest::keyClick(p->ListView1, Qt::Key_Return);   // Enter does not pick
+            QVERIFY(p->isVisible());
+            p->ListView1_DblClick();
+        });
+        QVector<qint64> members;
+        QCOMPARE(ListEquipes::PickTeam(nullptr, &members), 1);
+        QCOMPARE(DialogExchange, QStringLiteral("1"));
+        QCOMPARE(members, QVector<qint64>({2, 1}));   // by kind, then label
+    }
+};
+
+QX_TEST(TestResourceWindows)
+#include "test_resourcewindows.moc"
