@@ -16,6 +16,7 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "messaging/postit.h"
 #include "planning/view/planning.h"
 #include "shell/langfiles.h"
 #include "shell/rights.h"
@@ -137,6 +138,8 @@ void ClientEditor::OpenStored(QWidget *owner, qint64 number, const QString &tag)
 void ClientEditor::RegisterOpeners()
 {
     GesTaches::OpenClientCard() = [](QWidget *owner, qint64 client) { OpenStored(owner, client, kPastouche); };
+    // A received message names a company when it carries a contact as well, a person otherwise.
+    postit::ClientRecordOpener() = [](QWidget *owner, qint64 client, bool company) { Open(owner, client, company ? 0 : 1); };
     ModLang::RegisterWindow(QStringLiteral("GesSocietes"), [] { return static_cast<QWidget *>(GesSocietesInstance.get()); });
     ModLang::RegisterWindow(QStringLiteral("GesParticuliers"), [] { return static_cast<QWidget *>(GesParticuliersInstance.get()); });
     // The board's row header: a fresh window for each double click.

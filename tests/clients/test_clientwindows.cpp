@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"
+#include "messaging/postit.h"
 #include "planning/view/planning.h"
 #include "tasks/gestaches.h"
 
@@ -428,6 +429,22 @@ private slots:
         });
         GesTaches::OpenClientCard()(nullptr, 12);
         QCOMPARE(seen, QStringLiteral("GesParticuliers|pastouche|12"));
+        flush();
+    }
+
+    void openedFromPostit()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(addClient({{"noidsoc", 7}, {"typesoc", 0}, {"libsoc", "Ωmega Ł"}}));
+        ClientEditor::RegisterOpeners();
+        QVERIFY(postit::ClientRecordOpener());
+        QString seen;
+        QxTest::ModalDriver drive([&](QWidget *d) {
+            if (auto *e = qobject_cast<ClientEditor *>(d))
+                seen = d->objectName() + QLatin1Char('|') + e->Tag + QLatin1Char('|') + e->NumberLabel()->text();
+        });
+        postit::ClientRecordOpener()(nullptr, 7, true);
+        QCOMPARE(seen, QStringLiteral("GesSocietes||7"));
         flush();
     }
 
