@@ -48,6 +48,19 @@ bool exists(Db::Database &db, SqlStatement s, bool *found)
     return true;
 }
 
+// A sub-record of one resource: without a rank it takes the next one, with one it is looked for
+// (found: update, else insert under that rank). False when a read failed.
+bool rankOrFind(Db::Database &db, const QString &column, const QString &table, const QString &where, qint64 noid, qint64 *rank,
+                bool *found)
+{
+    *found = false;
+    if (*rank <= 0)
+        return nextRank(db, column, table, where, noid, rank);
+    SqlStatement s(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ") + where);
+    s.integer(noid).sql(QStringLiteral(" and ") + column + QStringLiteral(" = ")).integer(*rank);
+    return exists(db, s, found);
+}
+
 // On a server, creators of one kind of record take their turn under a named lock: the
 // highest-plus-one read of several workstations at once would otherwise deadlock on the
 // unindexed table's gap locks more often than a retry absorbs. The file's IMMEDIATE
@@ -410,13 +423,8 @@ Outcome WriteContract(Db::Database &db, qint64 noid, const ContractRow &row, con
 {
     qint64 number = row.nocontrat;
     bool found = false;
-    if (number <= 0) {
-        if (!nextRank(db, QStringLiteral("nocontrat"), QStringLiteral("qx_resscontrat"), QStringLiteral("noressource = "), noid, &number))
-            return Outcome::ReadFailed;
-    } else if (!exists(db, SqlStatement(QStringLiteral("select codecontrat from qx_resscontrat where noressource = "))
-                               .integer(noid).sql(QStringLiteral(" and nocontrat = ")).integer(number), &found)) {
+    if (!rankOrFind(db, QStringLiteral("nocontrat"), QStringLiteral("qx_resscontrat"), QStringLiteral("noressource = "), noid, &number, &found))
         return Outcome::ReadFailed;
-    }
     if (number > MaxNumber)
         return Outcome::Refused;
     const QString computer = General::NormalizeSqlText(computerName);
@@ -483,13 +491,8 @@ Outcome WriteMemo(Db::Database &db, qint64 noid, const MemoRow &row, const QStri
 {
     qint64 rank = row.rgmemo;
     bool found = false;
-    if (rank <= 0) {
-        if (!nextRank(db, QStringLiteral("rgmemo"), QStringLiteral("qx_memosoc"), QStringLiteral("noidsoc = 0 and noressource = "), noid, &rank))
-            return Outcome::ReadFailed;
-    } else if (!exists(db, SqlStatement(QStringLiteral("select noidsoc from qx_memosoc where noidsoc = 0 and noressource = "))
-                               .integer(noid).sql(QStringLiteral(" and rgmemo = ")).integer(rank), &found)) {
+    if (!rankOrFind(db, QStringLiteral("rgmemo"), QStringLiteral("qx_memosoc"), QStringLiteral("noidsoc = 0 and noressource = "), noid, &rank, &found))
         return Outcome::ReadFailed;
-    }
     if (rank > MaxNumber)
         return Outcome::Refused;
     const QString computer = General::NormalizeSqlText(computerName);
@@ -582,13 +585,9 @@ Outcome WriteDependant(Db::Database &db, qint64 noid, const DependantRow &row, c
 {
     qint64 rank = row.rgayant;
     bool found = false;
-    if (rank <= 0) {
-        if (!nextRank(db, QStringLiteral("rgayant"), QStringLiteral("qx_ayants"), QStringLiteral("noidsoc = 0 and noidressource = "), noid, &rank))
-            return Outcome::ReadFailed;
-    } else if (!exists(db, SqlStatement(QStringLiteral("select rgayant from qx_ayants where noidsoc = 0 and noidressource = "))
-                               .integer(noid).sql(QStringLiteral(" and rgayant = ")).integer(rank), &found)) {
+    if (!rankOrFind(db, QStringLiteral("rgayant"), QStringLiteral("qx_ayants"), QStringLiteral("noidsoc = 0 and noidressource = "), noid, &rank,
+                    &found))
         return Outcome::ReadFailed;
-    }
     if (rank > MaxNumber)
         return Outcome::Refused;
     const QString computer = General::NormalizeSqlText(computerName);
