@@ -310,12 +310,11 @@ QWidget *ClientEditor::buildFreeDataTab()
 {
     auto *page = new QWidget(this);
     auto *v = new QVBoxLayout(page);
-    QFrame *f = frame(4, QStringLiteral("Frm_Donnees_0"));
-    auto *fv = new QVBoxLayout(f);
-    ListViewDonnee = ReportList(f, QStringLiteral("ListViewDonnee"), {QString(), FreeDataDefs[0], FreeDataDefs[1], FreeDataDefs[2], FreeDataDefs[6]});
-    ListViewDonnee->setColumnHidden(0, true);
-    fv->addWidget(ListViewDonnee);
-    v->addWidget(f);
+    v->addWidget(frame(4, QStringLiteral("Frm_Donnees_0")), 1);
+    v->addWidget(frame(4, QStringLiteral("Frm_Donnees_1")));
+    ListViewDonnee = ReportList(TabFrames[4][0], QStringLiteral("ListViewDonnee"),
+                                {FreeDataDefs[0], FreeDataDefs[1], FreeDataDefs[2], FreeDataDefs[6], QStringLiteral("RgDonnee")});
+    ListViewDonnee->setColumnHidden(4, true);
     return page;
 }
 
@@ -362,9 +361,9 @@ void ClientEditor::ApplyFreeDefinitions()
         LibTableLibre[i]->setHidden(!shown);
         DetLibre[i]->setHidden(!shown);
     }
-    const int columns[] = {0, 1, 2, 6};
-    for (int c = 0; c < 4; ++c)
-        ListViewDonnee->headerItem()->setText(c + 1, FreeDataDefs[columns[c]]);
+    for (const SubTabHooks &h : SubTabs)
+        if (h.applyDefinitions)
+            h.applyDefinitions();
     SSTab1->setTabText(3, FreeFieldsTitle);
     SSTab1->setTabText(4, FreeDataTitle);
     picattente->hide();
@@ -470,6 +469,21 @@ void ClientEditor::done(int r)
 }
 
 // --- Tabs ----------------------------------------------------------------------------------
+
+bool ClientEditor::FillSubTabLists()
+{
+    for (const SubTabHooks &h : SubTabs)
+        if (h.fillLists && !h.fillLists())
+            return false;
+    return true;
+}
+
+bool ClientEditor::RefreshSubTab(int tab)
+{
+    if (tab < 0 || tab >= int(SubTabs.size()) || !SubTabs[tab].refresh)
+        return true;
+    return SubTabs[tab].refresh();
+}
 
 void ClientEditor::SSTab1_Click()
 {

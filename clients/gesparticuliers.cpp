@@ -1,5 +1,6 @@
 #include "clients/gesparticuliers.h"
 
+#include "clients/clientsubtabs.h"
 #include "clients/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -168,7 +169,9 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     };
     SSTab1->addTab(general, QStringLiteral("&Général"));
     SSTab1->addTab(emptyTab(1, QStringLiteral("Frm_Perso_0")), QStringLiteral("&Personnel"));
-    SSTab1->addTab(emptyTab(2, QStringLiteral("Frm_Contrat_0")), QStringLiteral("Con&trats"));
+    QWidget *contracts = emptyTab(2, QStringLiteral("Frm_Contrat_0"));
+    contracts->layout()->addWidget(frame(2, QStringLiteral("Frm_Contrat_1")));
+    SSTab1->addTab(contracts, QStringLiteral("Con&trats"));
     SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
     SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
     SSTab1->addTab(emptyTab(5, QStringLiteral("Frm_Memo_0")), QStringLiteral("&Mémos"));
@@ -208,6 +211,7 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
 
     connect(SexePart, qOverload<int>(&QComboBox::currentIndexChanged), this, &GesParticuliers::SexePart_Click);
     connect(SendMail, &QPushButton::clicked, this, &GesParticuliers::SendMail_Click);
+    ClientSubTabs::Install(this);
 }
 
 void GesParticuliers::FirstActivation()

@@ -1,5 +1,6 @@
 #include "clients/gessocietes.h"
 
+#include "clients/clientsubtabs.h"
 #include "clients/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -169,7 +170,9 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     SSTab1->addTab(emptyTab(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
     SSTab1->addTab(emptyTab(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
 
+    SendMail = Button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail"));
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(SendMail);
     buttons->addWidget(Btn_HistoRessource);
     buttons->addStretch();
     for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
@@ -195,11 +198,13 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
         order << c;
     QList<QWidget *> nav = order;
     nav.insert(1, SSTab1);
-    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << Btn_HistoRessource << PicFond << PicTexte
+    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << SendMail << Btn_HistoRessource << PicFond << PicTexte
           << Btn_Photo << Btn_PhotoOff;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
     FormBehaviour::installFieldNavigation(nav, [this] { ShowOrCloseCompany(); });
+    ClientSubTabs::Install(this);
+    connect(SendMail, &QPushButton::clicked, this, [this] { ClientSubTabs::SendMailToContacts(this); });
 }
 
 void GesSocietes::FirstActivation()

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace ModuleMail {
 
 namespace {
@@ -70,18 +72,24 @@ void SendMailTo(const QString &to, const QString &cc, const QString &bcc, const 
 {
     Q_UNUSED(cc);
     Q_UNUSED(bcc);
-    const QStringList pieces = recipientPieces(to);
-    if (pieces.isEmpty())
-        return;
     QStringList escaped;
-    for (QString p : pieces) {
+    for (QString p : recipientPieces(to)) {
+        // A piece taken from stored text adds no recipient or header field: the blanks of a
+        // " ;" join are dropped, a piece holding a line break or another control character is
+        // left out, and a comma (which separates recipients in a link) is escaped.
+        p = p.trimmed();
+        if (p.isEmpty() || std::any_of(p.cbegin(), p.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            continue;
         p.replace(QLatin1Char('%'), QLatin1String("%25"));
+        p.replace(QLatin1Char(','), QLatin1String("%2C"));
         p.replace(QLatin1Char('?'), QLatin1String("%3F"));
         p.replace(QLatin1Char('&'), QLatin1String("%26"));
         p.replace(QLatin1Char('#'), QLatin1String("%23"));
         p.replace(QLatin1Char(' '), QLatin1String("%20"));
         escaped << p;
     }
+    if (escaped.isEmpty())
+        return;
     const QString link = assemble(escaped.join(QStringLiteral(";%20")), subject.isEmpty() ? QString() : percent(subject.toUtf8()),
                                   body.isEmpty() ? QString() : percent(body.toUtf8()));
     UrlOpener()(QUrl::fromEncoded(link.toUtf8()));

@@ -21,7 +21,8 @@ QString MailToLink(const QString &to, const QString &cc, const QString &bcc, con
 
 // Builds the link and opens it; nothing when to is empty or names nobody. The opened link
 // carries the subject and body as UTF-8 escapes (what mail programs here decode), and
-// characters of a recipient piece that would end it ("?", "&", "#", "%") escaped.
+// characters of a recipient piece that would end it or add a recipient ("?", "&", "#", "%",
+// ",") escaped; pieces are trimmed, and one holding a line break is left out.
 void SendMailTo(const QString &to, const QString &cc, const QString &bcc, const QString &subject, const QString &body);
 
 // Opens the file, folder or web/mail link that the user picked with its associated program;

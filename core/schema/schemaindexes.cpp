@@ -54,6 +54,8 @@ QVector<IndexDef> buildIndexes()
         ix("qx_periode", {"noid"}),
         ix("qx_alertes", {"noid"}), ix("qx_alertes", {"noidtype"}),
         ix("qx_societes", {"noidsoc"}), ix("qx_ressources", {"noid"}),
+        // A client's contacts, contracts and free data are read by its number.
+        ix("qx_contactsoc", {"noidsoc"}), ix("qx_contratsoc", {"noidsoc"}), ix("qx_donneesoc", {"noidsoc"}),
         ix("qx_equipes_ress", {"noequipe"}), ix("qx_etapes_taches", {"noetape"}),
         // The message poll reads a user's undelivered rows; deliveries and deletes go by
         // number and recipient; the purge by the two delete flags.

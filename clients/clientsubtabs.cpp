@@ -1,0 +1,1138 @@
+#include "clients/clientsubtabs.h"
+
+#include "clients/clienteditor.h"
+#include "clients/clientwidgets.h"
+#include "clients/contracttypes.h"
+#include "clients/gescontrats.h"
+#include "clients/gessocietes.h"
+#include "clients/saistables.h"
+#include "core/clock.h"
+#include "core/helpers/formbehaviour.h"
+#include "core/helpers/general.h"
+#include "core/helpers/pictures.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "messaging/modulemail.h"
+#include "planning/view/planning.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace ClientRows;
+using ClientWidgets::Label;
+
+namespace {
+const QString kErr = QStringLiteral("Erreur");
+constexpr int kPlaceRole = Qt::UserRole + 1;   // the stored hierar of a list row
+constexpr int kDurationRole = Qt::UserRole + 1; // the duration code of a contract type
+
+QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::StandardPixmap pic, const QString &tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(parent->style()->standardIcon(pic));
+    b->setIconSize(QSize(20, 20));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    // A click takes the focus, so that the box being left is checked first.
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+QToolButton *codeButton(QWidget *parent, const QString &name, const QString &tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::ClickFocus);
+    return b;
+}
+
+QLineEdit *box(QWidget *parent, const QString &name, int maxLength, const QString &tip = QString())
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    if (!tip.isEmpty())
+        e->setToolTip(tip);
+    FormBehaviour::installSelectAllOnEntry(e);
+    return e;
+}
+
+QPlainTextEdit *commentBox(QWidget *parent, const QString &name, const QString &tip = QString())
+{
+    auto *e = new QPlainTextEdit(parent);
+    e->setObjectName(name);
+    e->setTabChangesFocus(true);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    e->setFixedHeight(e->fontMetrics().lineSpacing() * 3 + 12);
+    if (!tip.isEmpty())
+        e->setToolTip(tip);
+    FormBehaviour::installSelectAllOnEntry(e);
+    return e;
+}
+
+QComboBox *codeList(QWidget *parent, const QString &name, const QString &tip = QString())
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->addItem(QStringLiteral("/"), QStringLiteral("/"));
+    if (!tip.isEmpty())
+        c->setToolTip(tip);
+    return c;
+}
+
+// The contract sheet crossed out in red: a contract whose end has passed.
+QIcon endedContractIcon()
+{
+    static const QIcon icon = [] {
+        QPixmap p = Pictures::pixmap(Pictures::Kind::Contract, 32);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(200, 0, 0), 3));
+        g.drawLine(4, 4, 28, 28);
+        g.drawLine(28, 4, 4, 28);
+        return QIcon(p);
+    }();
+    return icon;
+}
+
+void message(const QString &text, int flags, const QString &title) { Msg::MsgBox(text, Msg::Ok | flags, title); }
+} // namespace
+
+// --- The common behaviour ----------------------------------------------------------------------
+
+ClientSubTab::ClientSubTab(ClientEditor *window, Family family, int page) : QObject(window), W(window), F(family), Page(page)
+{
+    ListFrame = W->TabFrames[page].value(0);
+    EditorFrame = W->TabFrames[page].value(1);
+}
+
+void ClientSubTab::buildCommon(const QStringList &titles, int numberColumn, const Texts &texts)
+{
+    m_texts = texts;
+    NumberColumn = numberColumn;
+    if (!List)
+        List = ClientWidgets::ReportList(ListFrame, QString(), titles);
+    List->setParent(ListFrame);
+    List->setColumnHidden(numberColumn, true);
+    List->setToolTip(texts.listTip);
+    List->setIconSize(QSize(16, 16));
+    List->installEventFilter(this);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+    const QString suffix = F == Family::Contacts ? QString() : F == Family::Contracts ? QStringLiteral("CONTRATS") : QStringLiteral("DONNE");
+    Up = pictureButton(ListFrame, QStringLiteral("VERSHAUT") + suffix, QStyle::SP_ArrowUp, texts.upTip);
+    Down = pictureButton(ListFrame, QStringLiteral("VERSBAS") + suffix, QStyle::SP_ArrowDown, texts.downTip);
+    auto *arrows = new QVBoxLayout;
+    arrows->addWidget(Up);
+    arrows->addWidget(Down);
+    arrows->addStretch();
+    auto *lh = new QHBoxLayout(ListFrame);
+    lh->addLayout(arrows);
+    lh->addWidget(List, 1);
+
+    const QString family = F == Family::Contacts ? QStringLiteral("Contact") : F == Family::Contracts ? QStringLiteral("Contrat") : QStringLiteral("Donnee");
+    RowLabel = new QLabel(EditorFrame);
+    RowLabel->setObjectName(F == Family::Contacts ? QStringLiteral("RgCont") : QStringLiteral("Rg") + family);
+    RowLabel->hide();
+    Valid = pictureButton(EditorFrame, QStringLiteral("Valid_") + family, QStyle::SP_DialogApplyButton, texts.validTip);
+    Aba = pictureButton(EditorFrame, QStringLiteral("Aba_") + family, QStyle::SP_DialogCancelButton, texts.abaTip);
+    Supp = pictureButton(EditorFrame, QStringLiteral("Supp_") + family, QStyle::SP_TrashIcon, texts.suppTip);
+    Supp->setEnabled(false);
+    FormBehaviour::setCausesValidation(Aba, false);
+    connect(Up, &QToolButton::clicked, this, [this] { Move(-1); });
+    connect(Down, &QToolButton::clicked, this, [this] { Move(1); });
+    connect(Valid, &QToolButton::clicked, this, [this] { Save(); });
+    connect(Aba, &QToolButton::clicked, this, [this] { RefreshTab(); });
+    connect(Supp, &QToolButton::clicked, this, [this] { DeleteLoaded(); });
+}
+
+qint64 ClientSubTab::clientNumber() const { return W->ClientNumber(); }
+
+bool ClientSubTab::listFrameEnabled() const { return ListFrame && ListFrame->isEnabled(); }
+
+QString ClientSubTab::shown(const QString &stored) { return stored == QLatin1String("/") ? QStringLiteral(" ") : stored; }
+
+QString ClientSubTab::dateText(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+QDate ClientSubTab::typedDate(const QLineEdit *box) { return General::ParseDayFirstDate(box->text().trimmed()); }
+
+QTreeWidgetItem *ClientSubTab::addItem(const QStringList &texts, qint64 number, qint64 hierar, const QIcon &icon)
+{
+    QStringList all = texts;
+    while (all.size() <= NumberColumn)
+        all << QString();
+    all[NumberColumn] = QString::number(number);
+    QTreeWidgetItem *it = ClientWidgets::AddRow(List, all);
+    it->setData(NumberColumn, kPlaceRole, hierar);
+    it->setIcon(0, icon);
+    return it;
+}
+
+bool ClientSubTab::Refresh()
+{
+    ClearEditor();
+    RowLabel->clear();
+    Supp->setEnabled(false);
+    List->clear();
+    if (!W->NumberLabel()->text().isEmpty()) {
+        if (!ReadList()) {
+            SharedDatabase->clearError();
+            List->clear();
+            message(m_texts.readError, Msg::Critical, kErr);
+            W->LoadFailed = true;
+            return false;
+        }
+        saveOrder();
+    }
+    const int n = List->topLevelItemCount();
+    if (W->SSTab1->currentIndex() == Page) {
+        if (n > 0) {
+            if (listFrameEnabled())
+                List->setFocus();
+            if (!Remembered.isEmpty())
+                for (int i = 0; i < n; ++i) {
+                    QTreeWidgetItem *it = List->topLevelItem(i);
+                    if (it->text(NumberColumn) == Remembered) {
+                        List->setCurrentItem(it);
+                        it->setSelected(true);
+                    }
+                }
+        } else if (listFrameEnabled()) {
+            FirstField()->setFocus();
+        }
+    }
+    W->SSTab1->setTabIcon(Page, n > 0 ? Pictures::icon(Pictures::Kind::Star) : QIcon());
+    return true;
+}
+
+void ClientSubTab::RefreshTab()
+{
+    if (!Refresh())
+        closeWindow();
+}
+
+void ClientSubTab::closeWindow()
+{
+    W->LoadFailed = true;
+    W->CloseRoutine();
+}
+
+void ClientSubTab::saveOrder()
+{
+    QVector<qint64> numbers, places;
+    for (int i = 0; i < List->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *it = List->topLevelItem(i);
+        numbers << it->text(NumberColumn).toLongLong();
+        places << it->data(NumberColumn, kPlaceRole).toLongLong();
+    }
+    // A failure is rolled back silently: the list shows the order read.
+    if (ClientRows::SaveOrder(*SharedDatabase, F, clientNumber(), numbers, places) != Tx::Outcome::Done)
+        SharedDatabase->clearError();
+}
+
+void ClientSubTab::OpenSelected()
+{
+    const QList<QTreeWidgetItem *> sel = List->selectedItems();
+    if (sel.isEmpty())
+        return;
+    Remembered = sel.first()->text(NumberColumn);
+    if (LoadRow(Remembered.toLongLong())) {
+        RowLabel->setText(Remembered);
+        Supp->setEnabled(true);
+        FirstField()->setFocus();
+    } else {
+        RefreshTab();
+    }
+}
+
+void ClientSubTab::Move(int step)
+{
+    const QList<QTreeWidgetItem *> sel = List->selectedItems();
+    if (sel.isEmpty())
+        return;
+    QTreeWidgetItem *it = sel.first();
+    const int at = List->indexOfTopLevelItem(it);
+    const int to = at + step;
+    if (to < 0 || to >= List->topLevelItemCount())
+        return;
+    QTreeWidgetItem *other = List->topLevelItem(to);
+    Remembered = it->text(NumberColumn);
+    // The rows exchange their numbers (and what was stored with them); the order save then
+    // writes each position to the row now named there.
+    const QString n = other->text(NumberColumn);
+    const QVariant h = other->data(NumberColumn, kPlaceRole);
+    other->setText(NumberColumn, it->text(NumberColumn));
+    other->setData(NumberColumn, kPlaceRole, it->data(NumberColumn, kPlaceRole));
+    it->setText(NumberColumn, n);
+    it->setData(NumberColumn, kPlaceRole, h);
+    saveOrder();
+    RefreshTab();
+}
+
+void ClientSubTab::DeleteLoaded()
+{
+    const qint64 number = General::KeepDigits(RowLabel->text()).toLongLong();
+    if (number == 0)
+        return;
+    if (Msg::MsgBox(m_texts.deleteQuestion, Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Suppression")) != Msg::ResYes)
+        return;
+    if (!DeleteRow(*SharedDatabase, F, clientNumber(), number)) {
+        SharedDatabase->clearError();
+        message(m_texts.deleteError, Msg::Critical, kErr);
+        return;
+    }
+    RefreshTab();
+    message(m_texts.deleted, Msg::Information, QStringLiteral("Supprimé"));
+}
+
+void ClientSubTab::Save()
+{
+    // A date box left by a click on the button is completed before anything is read.
+    if (!FormBehaviour::validateFocusedField(W))
+        return;
+    if (!CheckFields() || !W->NameCheck())
+        return;
+    if (!W->SaveClient(true)) {
+        closeWindow();
+        return;
+    }
+    if (SaveRow())
+        RefreshTab();
+}
+
+void ClientSubTab::installNavigation(const QList<QWidget *> &fields, std::function<void()> escapeInFirst)
+{
+    FormBehaviour::installFieldNavigation(fields, std::move(escapeInFirst));
+}
+
+void ClientSubTab::installDateBox(QLineEdit *box)
+{
+    FormBehaviour::setLeaveCheck(box, [box] {
+        if (!box->text().isEmpty())
+            box->setText(General::CompleteDateText(box->text(), 1));
+        return true;
+    });
+}
+
+bool ClientSubTab::refillCodes(QComboBox *combo, const QString &table, const QString &message)
+{
+    return W->refillCodes(combo, table, message);
+}
+
+void ClientSubTab::editCodes(QComboBox *combo, const QString &table, const QString &message)
+{
+    const QString chosen = SaisTables::Open(W, table);
+    if (!refillCodes(combo, table, message)) {
+        closeWindow();
+        return;
+    }
+    if (!chosen.isEmpty())
+        ClientEditor::SelectCode(combo, chosen, false);
+}
+
+bool ClientSubTab::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == List && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            OpenSelected();
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape) {
+            QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCoreApplication::sendEvent(List, &back);
+            return true;
+        }
+    }
+    return QObject::eventFilter(o, e);
+}
+
+// --- Contacts ----------------------------------------------------------------------------------
+
+ContactsTab::ContactsTab(GesSocietes *window) : ClientSubTab(window, Family::Contacts, 1), Company(window)
+{
+    Texts t;
+    t.readError = QStringLiteral("Erreur lors de la lecture des contacts");
+    t.deleteQuestion = QStringLiteral("Voulez-vous supprimer ce contact ?");
+    t.deleteError = QStringLiteral("Erreur lors de la suppression du contact");
+    t.deleted = QStringLiteral("Contact effacé");
+    t.listTip = QStringLiteral("Double cliquez pour modifier un contact");
+    t.upTip = QStringLiteral("Cliquez ici pour faire monter le contact dans la hiérarchie");
+    t.downTip = QStringLiteral("Cliquez ici pour faire descendre le contact dans la hiérarchie");
+    t.validTip = QStringLiteral("Valider");
+    t.abaTip = QStringLiteral("Abandonner");
+    t.suppTip = QStringLiteral("Supprimer");
+    List = ClientWidgets::ReportList(ListFrame, QStringLiteral("ListViewCont"),
+                                     {QStringLiteral("Civ."), QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Fonction"),
+                                      QStringLiteral("Téléphone"), QStringLiteral("N°")});
+    buildCommon({}, 5, t);
+    List->setColumnWidth(0, 60);
+    List->setColumnWidth(1, 160);
+    List->setColumnWidth(2, 140);
+    List->setColumnWidth(3, 140);
+
+    QFrame *f = EditorFrame;
+    ImageCont = new QLabel(f);
+    ImageCont->setObjectName(QStringLiteral("ImageCont"));
+    ImageCont->setFixedSize(32, 32);
+    auto *civ = new QButtonGroup(this);
+    auto *civBox = new QVBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        Civilite[i] = new QRadioButton(Civilities[0][i], f);
+        General::NameArrayElement(Civilite[i], QStringLiteral("Civilite"), i);
+        civ->addButton(Civilite[i], i);
+        civBox->addWidget(Civilite[i]);
+        Civilite[i]->installEventFilter(this);
+        connect(Civilite[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Civilite_Click(i);
+        });
+    }
+    NomCont = box(f, QStringLiteral("NomCont"), 60, QStringLiteral("Saisissez le nom du contact"));
+    PrenomCont = box(f, QStringLiteral("PrenomCont"), 60, QStringLiteral("Saisissez le prénom du contact"));
+    FonctionCont = codeList(f, QStringLiteral("FonctionCont"), QStringLiteral("Sélectionnez la fonction du contact"));
+    ServiceCont = codeList(f, QStringLiteral("ServiceCont"), QStringLiteral("Sélectionnez le service du contact"));
+    DeroutFonc = codeButton(f, QStringLiteral("DeroutFonc"), QStringLiteral("Cliquez ici pour ajouter/modifier des fonctions"));
+    DeroutServ = codeButton(f, QStringLiteral("DeroutServ"), QStringLiteral("Cliquez ici pour ajouter/modifier des services"));
+    TelCont = box(f, QStringLiteral("TelCont"), 20, QStringLiteral("Saisissez le téléphone du contact"));
+    MobCont = box(f, QStringLiteral("MobCont"), 20, QStringLiteral("Saisissez le mobile du contact"));
+    DtNaissCont = box(f, QStringLiteral("DtNaissCont"), 10, QStringLiteral("Saisissez la date de naissance du contact"));
+    FaxCont = box(f, QStringLiteral("FaxCont"), 20, QStringLiteral("Saisissez le numéro de Fax du contact"));
+    MailCont = box(f, QStringLiteral("MailCont"), 80, QStringLiteral("Saisissez l'adresse email du contact"));
+    CommentCont = commentBox(f, QStringLiteral("CommentCont"), QStringLiteral("Saisissez un commentaire pour le contact"));
+    CommentCont->setFixedHeight(CommentCont->fontMetrics().lineSpacing() * 2 + 12);
+    installDateBox(DtNaissCont);
+    FonctionCont->installEventFilter(this);
+    ServiceCont->installEventFilter(this);
+
+    int n = 0;
+    auto lbl = [&](const QString &text) { return Label(f, QStringLiteral("Lbl_Contact_%1").arg(n++), text); };
+    auto *g = new QGridLayout;
+    g->addWidget(lbl(QStringLiteral("Nom :")), 0, 0);
+    g->addWidget(NomCont, 0, 1);
+    g->addWidget(lbl(QStringLiteral("Prénom :")), 0, 2);
+    g->addWidget(PrenomCont, 0, 3, 1, 3);
+    g->addWidget(lbl(QStringLiteral("Fonction :")), 1, 0);
+    auto *fonc = new QHBoxLayout;
+    fonc->addWidget(FonctionCont, 1);
+    fonc->addWidget(DeroutFonc);
+    g->addLayout(fonc, 1, 1);
+    g->addWidget(lbl(QStringLiteral("Service :")), 1, 2);
+    auto *serv = new QHBoxLayout;
+    serv->addWidget(ServiceCont, 1);
+    serv->addWidget(DeroutServ);
+    g->addLayout(serv, 1, 3, 1, 3);
+    g->addWidget(lbl(QStringLiteral("Téléphone :")), 2, 0);
+    g->addWidget(TelCont, 2, 1);
+    g->addWidget(lbl(QStringLiteral("Mobile :")), 2, 2);
+    g->addWidget(MobCont, 2, 3);
+    g->addWidget(lbl(QStringLiteral("Date Naiss. :")), 2, 4);
+    g->addWidget(DtNaissCont, 2, 5);
+    g->addWidget(lbl(QStringLiteral("Fax :")), 3, 0);
+    g->addWidget(FaxCont, 3, 1);
+    g->addWidget(lbl(QStringLiteral("Email :")), 3, 2);
+    g->addWidget(MailCont, 3, 3, 1, 3);
+    g->addWidget(lbl(QStringLiteral("Commentaire :")), 4, 0, Qt::AlignTop);
+    g->addWidget(CommentCont, 4, 1, 1, 5);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    DtNaissCont->setMaximumWidth(DtNaissCont->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    auto *left = new QHBoxLayout;
+    left->addWidget(ImageCont, 0, Qt::AlignTop);
+    left->addLayout(civBox);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Valid);
+    buttons->addWidget(Aba);
+    buttons->addWidget(Supp);
+    auto *h = new QHBoxLayout(f);
+    h->addLayout(left);
+    auto *right = new QVBoxLayout;
+    right->addLayout(g);
+    right->addLayout(buttons);
+    h->addLayout(right, 1);
+
+    QList<QWidget *> order = {List, Civilite[0], Civilite[1], Civilite[2], NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont,
+                              MobCont, DtNaissCont, FaxCont, MailCont, CommentCont, Valid, Aba, Supp};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    installNavigation({NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont, MobCont, DtNaissCont, FaxCont, MailCont, CommentCont},
+                      [this] { Civilite[ChosenCivility()]->setFocus(); });
+    connect(DeroutFonc, &QToolButton::clicked, this, [this] {
+        editCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"));
+    });
+    connect(DeroutServ, &QToolButton::clicked, this, [this] {
+        editCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"));
+    });
+    Civilite[0]->setChecked(true);
+    Civilite_Click(0);
+}
+
+bool ContactsTab::FillFunctionCombo()
+{
+    return refillCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"));
+}
+
+bool ContactsTab::FillServiceCombo()
+{
+    return refillCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"));
+}
+
+void ContactsTab::Civilite_Click(int index)
+{
+    ImageCont->setPixmap(Pictures::pixmap(Pictures::civilityPortrait(index), 32));
+}
+
+int ContactsTab::ChosenCivility() const { return Civilite[1]->isChecked() ? 1 : Civilite[2]->isChecked() ? 2 : 0; }
+
+void ContactsTab::ClearEditor()
+{
+    // The General page's main-contact civility and the buttons follow the stored texts.
+    QComboBox *sexe = Company->SexeContact;
+    const int kept = sexe->currentIndex();
+    sexe->clear();
+    for (int i = 0; i < 3; ++i) {
+        sexe->addItem(Civilities[0][i]);
+        Civilite[i]->setText(Civilities[0][i]);
+    }
+    sexe->setCurrentIndex(kept);
+    Civilite[0]->setChecked(true);
+    Civilite_Click(0);
+    for (QLineEdit *e : {NomCont, PrenomCont, MobCont, FaxCont, TelCont, DtNaissCont, MailCont})
+        e->clear();
+    CommentCont->clear();
+    FonctionCont->setCurrentIndex(0);
+    ServiceCont->setCurrentIndex(0);
+}
+
+bool ContactsTab::ReadList()
+{
+    QVector<ContactItem> rows;
+    if (!ListContacts(*SharedDatabase, clientNumber(), &rows))
+        return false;
+    for (const ContactItem &c : rows)
+        addItem({Civilities[0][c.civility], shown(c.nom), shown(c.prenom), shown(c.fonction), shown(c.tel)}, c.number, c.hierar,
+                Pictures::icon(Pictures::civilityPortrait(c.civility)));
+    return true;
+}
+
+bool ContactsTab::LoadRow(qint64 number)
+{
+    Contact c;
+    switch (LoadContact(*SharedDatabase, clientNumber(), number, &c)) {
+    case ReadResult::Failed:
+        SharedDatabase->clearError();
+        message(QStringLiteral("Erreur lors de la lecture des contacts"), Msg::Critical, kErr);
+        return false;
+    case ReadResult::Missing:
+        message(QStringLiteral("Ce contact a disparu !!!"), Msg::Exclamation, kErr);
+        return false;
+    case ReadResult::Found:
+        break;
+    }
+    Civilite[c.civility]->setChecked(true);
+    Civilite_Click(c.civility);
+    NomCont->setText(c.nom);
+    PrenomCont->setText(c.prenom);
+    TelCont->setText(c.tel);
+    FaxCont->setText(c.fax);
+    MobCont->setText(c.mob);
+    MailCont->setText(c.mail);
+    CommentCont->setPlainText(c.comment);
+    DtNaissCont->setText(dateText(c.naissance));
+    ClientEditor::SelectCode(FonctionCont, c.fonction);
+    ClientEditor::SelectCode(ServiceCont, c.service);
+    return true;
+}
+
+bool ContactsTab::CheckFields()
+{
+    if (General::NormalizeSqlText(NomCont->text()) == QLatin1String("/") && General::NormalizeSqlText(PrenomCont->text()) == QLatin1String("/")) {
+        message(QStringLiteral("Vous devez renseigner au moins le nom ou le prénom !"), Msg::Information, QStringLiteral("Incomplet"));
+        return false;
+    }
+    return true;
+}
+
+bool ContactsTab::SaveRow()
+{
+    Remembered.clear();
+    Contact c;
+    c.number = General::KeepDigits(RowLabel->text()).toLongLong();
+    c.civility = ChosenCivility();
+    c.nom = NomCont->text();
+    c.prenom = PrenomCont->text();
+    c.fonction = ClientEditor::ChosenCode(FonctionCont);
+    c.service = ClientEditor::ChosenCode(ServiceCont);
+    c.tel = TelCont->text();
+    c.fax = FaxCont->text();
+    c.mob = MobCont->text();
+    c.mail = MailCont->text();
+    c.naissance = typedDate(DtNaissCont);
+    c.comment = CommentCont->toPlainText();
+    const WriteResult w = WriteContact(*SharedDatabase, clientNumber(), c, List->topLevelItemCount() + 1,
+                                       General::GetComputerName(), Clock::today());
+    SharedDatabase->clearError();
+    if (!w.ok) {
+        if (w.failed == WriteStep::Number || w.failed == WriteStep::Exists)
+            message(QStringLiteral("Erreur lors de la lecture des contacts"), Msg::Critical, kErr);
+        else
+            message(QStringLiteral("Erreur lors de la mise à jour"), Msg::Critical, kErr);
+        return false;
+    }
+    Remembered = QString::number(w.number);
+    return true;
+}
+
+QWidget *ContactsTab::FirstField() const { return NomCont; }
+
+bool ContactsTab::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_F8 && (o == FonctionCont || o == ServiceCont)) {
+            (o == FonctionCont ? DeroutFonc : DeroutServ)->click();
+            return true;
+        }
+        for (QRadioButton *b : Civilite)
+            if (o == b && k->modifiers() == Qt::NoModifier) {
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                    NomCont->setFocus();
+                    return true;
+                }
+                if (k->key() == Qt::Key_Escape) {
+                    RefreshTab();
+                    return true;
+                }
+            }
+    }
+    return ClientSubTab::eventFilter(o, e);
+}
+
+// --- Contracts ---------------------------------------------------------------------------------
+
+ContractsTab::ContractsTab(ClientEditor *window) : ClientSubTab(window, Family::Contracts, 2)
+{
+    const bool company = window->IsCompany;
+    Texts t;
+    t.readError = QStringLiteral("Erreur lors de la lecture des contrats");
+    t.deleteQuestion = QStringLiteral("Voulez-vous supprimer ce contrat ?");
+    t.deleteError = QStringLiteral("Erreur lors de la suppression du contrat");
+    t.deleted = QStringLiteral("Contrat effacé");
+    t.listTip = company ? QStringLiteral("Double cliquez pour modifier un contrat") : QStringLiteral("Liste des contrats - Double-cliquez pour modifier");
+    t.downTip = QStringLiteral("Cliquez ici pour faire descendre le contrat");
+    t.upTip = QStringLiteral("Cliquez ici pour faire monter le contrat");
+    t.abaTip = QStringLiteral("Cliquez ici pour abandonner la saisie");
+    t.suppTip = QStringLiteral("Cliquez ici pour supprimer le contrat");
+    t.validTip = QStringLiteral("Cliquez ici pour valider le contrat");
+    List = ClientWidgets::ReportList(ListFrame, QStringLiteral("ListViewContrat"),
+                                     {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Début"), QStringLiteral("Fin"),
+                                      QStringLiteral("RefInt"), QStringLiteral("NoID")});
+    buildCommon({}, 5, t);
+    // The design's widths in twips at 96 dots per inch.
+    const int widths[] = {96, 167, 73, 73, 96};
+    for (int c = 0; c < 5; ++c)
+        List->setColumnWidth(c, widths[c]);
+
+    QFrame *f = EditorFrame;
+    LibContrat = codeList(f, QStringLiteral("LibContrat"), QStringLiteral("Sélectionnez le type de contrat"));
+    LibContrat->setItemData(0, QString(), kDurationRole);
+    DeroutContrat = codeButton(f, QStringLiteral("DeroutContrat"),
+                               company ? QStringLiteral("Cliquez ici pour avoir la liste des codes sociétés")
+                                       : QStringLiteral("Cliquez ici pour avoir créer/modifier les types de contrat"));
+    DateDebContrat = box(f, QStringLiteral("DateDebContrat"), 10,
+                         company ? QStringLiteral("Saisissez la date de début du contrat") : QStringLiteral("Saisissez la date de début de contrat"));
+    DateFinContrat = box(f, QStringLiteral("DateFinContrat"), 10, QStringLiteral("Saisissez la date de fin du contrat"));
+    RefIntContrat = box(f, QStringLiteral("RefIntContrat"), 20,
+                        company ? QStringLiteral("Saisissez la référence internet du contrat") : QStringLiteral("Saisissez la référence interne du contrat"));
+    RefExtContrat = box(f, QStringLiteral("RefExtContrat"), 20,
+                        company ? QStringLiteral("Saisissez la référence client") : QStringLiteral("Saisissez la référence client pour ce contrat"));
+    CommentContrat = commentBox(f, QStringLiteral("CommentContrat"),
+                                company ? QStringLiteral("Saisissez un commentaire pour le contrat") : QStringLiteral("Saisissez un commentaire pour ce contrat"));
+    if (company) {
+        // The company window's design carries these tips on the person window only.
+        for (QToolButton *b : {Up, Down, Aba, Supp, Valid})
+            b->setToolTip(QString());
+    }
+    installDateBox(DateDebContrat);
+    installDateBox(DateFinContrat);
+    LibContrat->installEventFilter(this);
+    DateDebContrat->installEventFilter(this);
+    DateFinContrat->installEventFilter(this);
+
+    int n = 0;
+    auto lbl = [&](const QString &text) { return Label(f, QStringLiteral("Lbl_Contrat_%1").arg(n++), text); };
+    auto *g = new QGridLayout;
+    g->addWidget(lbl(QStringLiteral("Type de Contrat :")), 0, 0);
+    auto *type = new QHBoxLayout;
+    type->addWidget(LibContrat, 1);
+    type->addWidget(DeroutContrat);
+    g->addLayout(type, 0, 1, 1, 3);
+    g->addWidget(lbl(QStringLiteral("Date de prise d'effet :")), 1, 0);
+    g->addWidget(DateDebContrat, 1, 1);
+    g->addWidget(lbl(QStringLiteral("Date de fin d'effet :")), 1, 2);
+    g->addWidget(DateFinContrat, 1, 3);
+    g->addWidget(lbl(QStringLiteral("Référence interne :")), 2, 0);
+    g->addWidget(RefIntContrat, 2, 1);
+    g->addWidget(lbl(QStringLiteral("Référence Client :")), 2, 2);
+    g->addWidget(RefExtContrat, 2, 3);
+    g->addWidget(lbl(QStringLiteral("Commentaire :")), 3, 0, Qt::AlignTop);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(CommentContrat, 1);
+    bottom->addWidget(Valid, 0, Qt::AlignBottom);
+    bottom->addWidget(Aba, 0, Qt::AlignBottom);
+    bottom->addWidget(Supp, 0, Qt::AlignBottom);
+    g->addLayout(bottom, 3, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    auto *v = new QVBoxLayout(f);
+    v->addLayout(g);
+
+    const QList<QWidget *> order = {List, LibContrat, DateDebContrat, DateFinContrat, RefIntContrat, RefExtContrat, CommentContrat,
+                                    Valid, Aba, Supp};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    installNavigation(order.mid(1, 6), [this] { RefreshTab(); });
+    connect(DeroutContrat, &QToolButton::clicked, this, &ContractsTab::DeroutContrat_Click);
+}
+
+bool ContractsTab::FillContractTypeCombo()
+{
+    const QString kept = ClientEditor::ChosenCode(LibContrat);
+    QVector<ContractTypes::ContractType> types;
+    const bool ok = ContractTypes::ReadAll(*SharedDatabase, &types);
+    SharedDatabase->clearError();
+    {
+        const QSignalBlocker block(LibContrat);
+        LibContrat->clear();
+        LibContrat->addItem(QStringLiteral("/"), QStringLiteral("/"));
+        LibContrat->setItemData(0, QString(), kDurationRole);
+        for (const ContractTypes::ContractType &t : types) {
+            LibContrat->addItem(t.label, t.code);
+            LibContrat->setItemData(LibContrat->count() - 1, DurationCode(t.duree), kDurationRole);
+        }
+    }
+    if (!ok) {
+        message(QStringLiteral("Erreur lors de la lecture des contrats"), Msg::Critical, kErr);
+        return false;
+    }
+    LibContrat->setCurrentIndex(0);
+    if (kept != QLatin1String("/"))
+        ClientEditor::SelectCode(LibContrat, kept);
+    return true;
+}
+
+void ContractsTab::DeroutContrat_Click()
+{
+    GesContrats::OpenModal(W);
+    if (!FillContractTypeCombo())
+        closeWindow();
+}
+
+void ContractsTab::ProposeEndDate()
+{
+    const QString code = LibContrat->currentIndex() >= 0 ? LibContrat->itemData(LibContrat->currentIndex(), kDurationRole).toString() : QString();
+    if (!code.isEmpty() && !DateDebContrat->text().isEmpty() && DateFinContrat->text().isEmpty()) {
+        const QDate end = ProposedEndDate(typedDate(DateDebContrat), code);
+        if (end.isValid())
+            DateFinContrat->setText(dateText(end));
+    }
+    DateFinContrat->selectAll();
+}
+
+void ContractsTab::ClearEditor()
+{
+    LibContrat->setCurrentIndex(0);
+    for (QLineEdit *e : {DateDebContrat, DateFinContrat, RefIntContrat, RefExtContrat})
+        e->clear();
+    CommentContrat->clear();
+}
+
+bool ContractsTab::ReadList()
+{
+    QVector<ContractItem> rows;
+    if (!ListContracts(*SharedDatabase, clientNumber(), &rows))
+        return false;
+    const QDate today = Clock::today();
+    for (const ContractItem &c : rows) {
+        const QString start = c.start.isValid() ? dateText(c.start) : QStringLiteral(" ");
+        const QString end = c.end.isValid() ? dateText(c.end) : QStringLiteral(" ");
+        const bool ended = c.end.isValid() && c.end < today;
+        addItem({c.code, c.label, start, end, shown(c.refInt)}, c.number, c.hierar,
+                ended ? endedContractIcon() : Pictures::icon(Pictures::Kind::Contract));
+    }
+    return true;
+}
+
+bool ContractsTab::LoadRow(qint64 number)
+{
+    Contract c;
+    switch (LoadContract(*SharedDatabase, clientNumber(), number, &c)) {
+    case ReadResult::Failed:
+        SharedDatabase->clearError();
+        message(QStringLiteral("Erreur lors de la lecture des contrats"), Msg::Critical, kErr);
+        return false;
+    case ReadResult::Missing:
+        message(QStringLiteral("Ce contrat a été supprimé !!"), Msg::Exclamation, QStringLiteral("Disparu"));
+        return false;
+    case ReadResult::Found:
+        break;
+    }
+    DateDebContrat->setText(dateText(c.start));
+    DateFinContrat->setText(dateText(c.end));
+    RefIntContrat->setText(c.refInt);
+    RefExtContrat->setText(c.refClient);
+    CommentContrat->setPlainText(c.comment);
+    // A code no longer among the types leaves "/": the contract cannot be saved until one is chosen.
+    ClientEditor::SelectCode(LibContrat, c.code);
+    return true;
+}
+
+bool ContractsTab::CheckFields()
+{
+    if (LibContrat->currentIndex() < 1) {
+        message(QStringLiteral("Vous devez renseigner un code contrat !"), Msg::Information, QStringLiteral("Désolé"));
+        return false;
+    }
+    const QDate start = typedDate(DateDebContrat), end = typedDate(DateFinContrat);
+    if (start.isValid() && end.isValid() && end < start) {
+        message(QStringLiteral("La date de fin est antérieure à la date de début du contrat"), Msg::Critical, QStringLiteral("ERreur"));
+        return false;
+    }
+    return true;
+}
+
+bool ContractsTab::SaveRow()
+{
+    Contract c;
+    c.number = General::KeepDigits(RowLabel->text()).toLongLong();
+    c.code = ClientEditor::ChosenCode(LibContrat);
+    c.start = typedDate(DateDebContrat);
+    c.end = typedDate(DateFinContrat);
+    c.refInt = RefIntContrat->text();
+    c.refClient = RefExtContrat->text();
+    c.comment = CommentContrat->toPlainText();
+    const WriteResult w = WriteContract(*SharedDatabase, clientNumber(), c, General::GetComputerName(), Clock::today());
+    SharedDatabase->clearError();
+    if (w.ok)
+        return true;
+    message(w.failed == WriteStep::Number ? QStringLiteral("Erreur lors de la lecture des contrats")
+                                          : QStringLiteral("Erreur lors de la mise à jour des contrats"),
+            Msg::Critical, kErr);
+    return false;
+}
+
+QWidget *ContractsTab::FirstField() const { return LibContrat; }
+
+bool ContractsTab::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == LibContrat && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F8) {
+        DeroutContrat_Click();
+        return true;
+    }
+    if (e->type() == QEvent::FocusIn) {
+        if (o == DateDebContrat && DateDebContrat->text().isEmpty()) {
+            DateDebContrat->setText(dateText(Clock::today()));
+            DateDebContrat->selectAll();
+        } else if (o == DateFinContrat) {
+            // After the box being left has been completed (its check runs once the focus
+            // has moved), and only while the focus stayed here.
+            QMetaObject::invokeMethod(this, [this] {
+                if (DateFinContrat->hasFocus())
+                    ProposeEndDate();
+            }, Qt::QueuedConnection);
+        }
+    }
+    return ClientSubTab::eventFilter(o, e);
+}
+
+// --- Free data ---------------------------------------------------------------------------------
+
+FreeDataTab::FreeDataTab(ClientEditor *window) : ClientSubTab(window, Family::FreeData, 4)
+{
+    Texts t;
+    t.readError = QStringLiteral("Erreur lors de la lecture des données");
+    t.deleteQuestion = QStringLiteral("Voulez-vous supprimer cette donnée ?");
+    t.deleteError = QStringLiteral("Erreur lors de la suppression de la donnée");
+    t.deleted = QStringLiteral("Donnée effacé");
+    List = window->ListViewDonnee;
+    buildCommon({}, 4, t);
+    for (int c = 0; c < 4; ++c)
+        List->setColumnWidth(c, 96);
+
+    QFrame *f = EditorFrame;
+    for (int i = 0; i < 9; ++i) {
+        Lbl_Donnees[i] = Label(f, QString(), FreeDataDefs[i] + QStringLiteral(" :"));
+        General::NameArrayElement(Lbl_Donnees[i], QStringLiteral("Lbl_Donnees"), i);
+    }
+    for (int i = 0; i < 6; ++i) {
+        Donnee[i] = box(f, QString(), 60);
+        General::NameArrayElement(Donnee[i], QStringLiteral("Donnee"), i);
+    }
+    Commentaire = commentBox(f, QString());
+    General::NameArrayElement(Commentaire, QStringLiteral("Donnee"), 6);
+    for (int i = 0; i < 2; ++i) {
+        TblDonnee[i] = codeList(f, QString());
+        General::NameArrayElement(TblDonnee[i], QStringLiteral("TblDonnee"), i);
+        DetDonnees[i] = codeButton(f, QString(), QStringLiteral("Cliquez ici pour avoir la liste des codes sociétés"));
+        General::NameArrayElement(DetDonnees[i], QStringLiteral("DetDonnees"), i);
+        connect(DetDonnees[i], &QToolButton::clicked, this, [this, i] { DetDonnees_Click(i); });
+    }
+    auto *g = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        g->addWidget(Lbl_Donnees[i], i / 2, (i % 2) * 2);
+        g->addWidget(Donnee[i], i / 2, (i % 2) * 2 + 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        g->addWidget(Lbl_Donnees[6 + i], 3, i * 2);
+        auto *h = new QHBoxLayout;
+        h->addWidget(TblDonnee[i], 1);
+        h->addWidget(DetDonnees[i]);
+        g->addLayout(h, 3, i * 2 + 1);
+    }
+    g->addWidget(Lbl_Donnees[8], 4, 0, Qt::AlignTop);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Commentaire, 2);
+    bottom->addStretch(1);
+    bottom->addWidget(Valid, 0, Qt::AlignBottom);
+    bottom->addWidget(Aba, 0, Qt::AlignBottom);
+    bottom->addWidget(Supp, 0, Qt::AlignBottom);
+    g->addLayout(bottom, 4, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    auto *v = new QVBoxLayout(f);
+    v->addLayout(g);
+
+    QList<QWidget *> order = {List};
+    for (QLineEdit *d : Donnee)
+        order << d;
+    order << TblDonnee[0] << TblDonnee[1] << Commentaire << Valid << Aba << Supp;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    installNavigation(order.mid(1, 9), [this] { RefreshTab(); });
+}
+
+void FreeDataTab::ApplyDefinitions()
+{
+    const int columns[] = {0, 1, 2, 6};
+    for (int c = 0; c < 4; ++c)
+        List->headerItem()->setText(c, FreeDataDefs[columns[c]]);
+    for (int i = 0; i < 9; ++i)
+        Lbl_Donnees[i]->setText(FreeDataDefs[i] + QStringLiteral(" :"));
+}
+
+bool FreeDataTab::FillDataTableCombo(int index)
+{
+    return refillCodes(TblDonnee[index], QStringLiteral("qx_tabledonne%1").arg(index + 1),
+                       QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1));
+}
+
+void FreeDataTab::DetDonnees_Click(int index)
+{
+    editCodes(TblDonnee[index], QStringLiteral("qx_tabledonne%1").arg(index + 1),
+              QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1));
+}
+
+void FreeDataTab::ClearEditor()
+{
+    for (QLineEdit *d : Donnee)
+        d->clear();
+    Commentaire->clear();
+    for (QComboBox *c : TblDonnee)
+        c->setCurrentIndex(0);
+}
+
+bool FreeDataTab::ReadList()
+{
+    QVector<FreeDataItem> rows;
+    if (!ListFreeData(*SharedDatabase, clientNumber(), &rows))
+        return false;
+    for (const FreeDataItem &d : rows)
+        addItem({d.ch1, shown(d.ch2), shown(d.ch3), shown(d.ch7)}, d.number, d.hierar, Pictures::icon(Pictures::Kind::Item));
+    return true;
+}
+
+bool FreeDataTab::LoadRow(qint64 number)
+{
+    FreeData d;
+    switch (LoadFreeData(*SharedDatabase, clientNumber(), number, &d)) {
+    case ReadResult::Failed:
+        SharedDatabase->clearError();
+        message(QStringLiteral("Erreur lors de la lecture des données"), Msg::Critical, kErr);
+        return false;
+    case ReadResult::Missing:
+        message(QStringLiteral("Cette donnée a été supprimée !!"), Msg::Exclamation, QStringLiteral("Disparu"));
+        return false;
+    case ReadResult::Found:
+        break;
+    }
+    for (int i = 0; i < 6; ++i)
+        Donnee[i]->setText(d.ch[i]);
+    Commentaire->setPlainText(d.ch[8]);
+    for (int i = 0; i < 2; ++i)
+        ClientEditor::SelectCode(TblDonnee[i], d.ch[6 + i].isEmpty() ? QStringLiteral("/") : d.ch[6 + i]);
+    return true;
+}
+
+bool FreeDataTab::CheckFields()
+{
+    if (General::NormalizeSqlText(Donnee[0]->text()) == QLatin1String("/")) {
+        message(QStringLiteral("Vous devez au moins renseigner le premier champs !"), Msg::Information, QStringLiteral("Incomplet"));
+        return false;
+    }
+    return true;
+}
+
+bool FreeDataTab::SaveRow()
+{
+    FreeData d;
+    d.number = General::KeepDigits(RowLabel->text()).toLongLong();
+    for (int i = 0; i < 6; ++i)
+        d.ch[i] = Donnee[i]->text();
+    d.ch[6] = ClientEditor::ChosenCode(TblDonnee[0]);
+    d.ch[7] = ClientEditor::ChosenCode(TblDonnee[1]);
+    d.ch[8] = Commentaire->toPlainText();
+    const WriteResult w = WriteFreeData(*SharedDatabase, clientNumber(), d, General::GetComputerName(), Clock::today());
+    SharedDatabase->clearError();
+    if (w.ok)
+        return true;
+    message(w.failed == WriteStep::Number   ? QStringLiteral("Erreur lors de la lecture des Données")
+            : w.failed == WriteStep::Exists ? QStringLiteral("Erreur lors de la mise à jour des données")
+                                            : QStringLiteral("Erreur lors de la mise à jour des Données"),
+            Msg::Critical, kErr);
+    return false;
+}
+
+QWidget *FreeDataTab::FirstField() const { return Donnee[0]; }
+
+// --- Installation and mail ---------------------------------------------------------------------
+
+namespace ClientSubTabs {
+
+void Install(ClientEditor *window)
+{
+    if (auto *company = qobject_cast<GesSocietes *>(window)) {
+        auto *contacts = new ContactsTab(company);
+        window->SubTabs[1].fillLists = [contacts] { return contacts->FillFunctionCombo() && contacts->FillServiceCombo(); };
+        window->SubTabs[1].refresh = [contacts] { return contacts->Refresh(); };
+    }
+    auto *contracts = new ContractsTab(window);
+    window->SubTabs[2].fillLists = [contracts] { return contracts->FillContractTypeCombo(); };
+    window->SubTabs[2].refresh = [contracts] { return contracts->Refresh(); };
+    auto *data = new FreeDataTab(window);
+    window->SubTabs[4].fillLists = [data] { return data->FillDataTableCombo(0) && data->FillDataTableCombo(1); };
+    window->SubTabs[4].applyDefinitions = [data] { data->ApplyDefinitions(); };
+    window->SubTabs[4].refresh = [data] { return data->Refresh(); };
+}
+
+namespace {
+
+// A plain picker when the client list's is not there: every line selected, Valider joins
+// the chosen addresses.
+QString pickRecipients(QWidget *owner, const QVector<MailChoice> &choices, const QIcon &icon)
+{
+    DialogExchange.clear();
+    QWidget *w = nullptr;
+    if (const BoardWindows::Factory f = BoardWindows::factory(QStringLiteral("Frm_EnvoiMailClient")))
+        w = f();
+    QPointer<QWidget> guard;
+    if (w) {
+        if (!w->parentWidget())
+            w->setParent(owner, w->windowFlags() | Qt::Dialog);
+    } else {
+        auto *d = new QDialog(owner);
+        d->setObjectName(QStringLiteral("Frm_EnvoiMailClient"));
+        d->setWindowTitle(QStringLiteral("Sélection des contacts"));
+        auto *list = new QListWidget(d);
+        list->setObjectName(QStringLiteral("List1"));
+        list->setSelectionMode(QAbstractItemView::MultiSelection);
+        auto *ok = ClientWidgets::Button(d, QStringLiteral("Valider"), QStringLiteral("&Valider"));
+        auto *quit = ClientWidgets::Button(d, QStringLiteral("Quitter"), QStringLiteral("&Quitter"));
+        QObject::connect(ok, &QPushButton::clicked, d, [d, list] {
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->isSelected()) {
+                    if (!DialogExchange.isEmpty())
+                        DialogExchange += QStringLiteral(" ;");
+                    DialogExchange += list->item(i)->data(Qt::UserRole).toString();
+                }
+            d->accept();
+        });
+        QObject::connect(quit, &QPushButton::clicked, d, &QDialog::reject);
+        auto *v = new QVBoxLayout(d);
+        v->addWidget(list, 1);
+        auto *h = new QHBoxLayout;
+        h->addStretch();
+        h->addWidget(ok);
+        h->addWidget(quit);
+        v->addLayout(h);
+        d->resize(420, 260);
+        w = d;
+    }
+    guard = w;
+    w->setWindowIcon(icon);
+    auto *list = w->findChild<QListWidget *>(QStringLiteral("List1"));
+    auto *addresses = w->findChild<QListWidget *>(QStringLiteral("List2"));
+    if (list)
+        for (const MailChoice &c : choices) {
+            auto *item = new QListWidgetItem(c.line, list);
+            item->setData(Qt::UserRole, c.address);
+            item->setSelected(true);
+            if (addresses)
+                addresses->addItem(c.address);
+        }
+    Modal::exec(w);
+    if (guard) {
+        guard->close();
+        guard->deleteLater();
+    }
+    return DialogExchange;
+}
+
+} // namespace
+
+void SendMailToContacts(GesSocietes *window)
+{
+    const qint64 client = window->ClientNumber();
+    if (window->NoIdSoc->text().isEmpty() || client <= 0)
+        return;
+    QVector<ContactAddress> contacts;
+    if (!ListContactAddresses(*SharedDatabase, client, &contacts)) {
+        SharedDatabase->clearError();
+        message(QStringLiteral("Erreur lors de la lecture des mails"), Msg::Critical, kErr);
+        return;
+    }
+    const QVector<MailChoice> choices =
+        MailChoices(window->MailSoc->text(), window->NomContact->text(), window->PrenomContact->text(), contacts);
+    if (choices.size() <= 1) {
+        ModuleMail::SendMailTo(choices.isEmpty() ? QString() : choices.first().address, QString(), QString(), QString(), QString());
+        return;
+    }
+    const QString chosen = pickRecipients(window, choices, window->SendMail ? window->SendMail->icon() : QIcon());
+    ModuleMail::SendMailTo(chosen, QString(), QString(), QString(), QString());
+}
+
+} // namespace ClientSubTabs

@@ -1,0 +1,439 @@
+#include "tests/support/testsupport.h"
+#include "tests/support/testdb.h"
+#include "tests/clients/clientsfixture.h"
+#include "clients/clientsubtabs.h"
+#include "clients/gesparticuliers.h"
+#include "clients/gessocietes.h"
+#include "core/clock.h"
+#include "core/helpers/general.h"
+#include "messaging/modulemail.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+using namespace ClientsFixture;
+
+namespace {
+const QString kStamp = QStringLiteral("2026-01-01 00:00:00");
+const QString kNoDate = QStringLiteral("1900-01-01 00:00:00");
+
+template <class T> T *ctl(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
+
+bool addClient(qint64 number, int kind, const QString &name, const QString &mail = QStringLiteral("/"))
+{
+    QVariantMap v{{"noidsoc", number}, {"typesoc", kind}, {"libsoc", name}, {"mailsoc", mail}};
+    for (const char *t : {"groupesoc", "secteursoc", "prenomcont", "nomcont", "adrsoc", "adrcompsoc", "cpsoc", "villesoc", "payssoc",
+                          "etatsoc", "telsoc", "mobsoc", "faxsoc", "websoc", "commentsoc", "nomico"})
+        v.insert(QString::fromLatin1(t), QStringLiteral("/"));
+    if (kind == 1)
+        v.insert(QStringLiteral("nomcont"), name);
+    return insertRow(QStringLiteral("qx_societes"), v);
+}
+
+bool addContact(qint64 client, qint64 id, qint64 hierar, const QString &nom, const QString &fonction = QStringLiteral("/"),
+                const QString &mail = QStringLiteral("/"), int civility = 0)
+{
+    return insertRow(QStringLiteral("qx_contactsoc"),
+                     {{"noidsoc", client}, {"idcontact", id}, {"civilitecont", civility}, {"nomcont", nom}, {"prenomcont", "/"},
+                      {"fonctioncont", fonction}, {"servicecont", "/"}, {"telcont", "/"}, {"faxcont", "/"}, {"mobcont", "/"},
+                      {"mailcont", mail}, {"dtnaisscont", kNoDate}, {"hierar", hierar}, {"commentcont", "/"},
+                      {"dtsaisie", kStamp}, {"ordisaisie", "X"}, {"dtmodif", kStamp}, {"ordimodif", "X"}});
+}
+
+bool addContract(qint64 client, qint64 rg, qint64 hierar, const QString &code, const QString &end = kNoDate)
+{
+    return insertRow(QStringLiteral("qx_contratsoc"),
+                     {{"noidsoc", client}, {"rgpcont", rg}, {"codecontrat", code}, {"dtdeb", kStamp}, {"dtfin", end},
+                      {"refinterne", "/"}, {"refclient", "/"}, {"hierar", hierar}, {"commentaire", "/"},
+                      {"dtsaisie", kStamp}, {"ordisaisie", "X"}, {"dtmodif", kStamp}, {"ordimodif", "X"}});
+}
+
+template <class W> W *openWindow(qint64 number)
+{
+    auto *w = new W;
+    w->NumberLabel()->setText(number > 0 ? QString::number(number) : QString());
+    w->show();
+    w->activateWindow();
+    QTest::qWaitForWindowActive(w, 2000);
+    flush();
+    return w;
+}
+
+QStringList column(QTreeWidget *list, int c)
+{
+    QStringList v;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        v << list->topLevelItem(i)->text(c);
+    return v;
+}
+
+QString selectedNumber(QTreeWidget *list, int c)
+{
+    const QList<QTreeWidgetItem *> sel = list->selectedItems();
+    return sel.isEmpty() ? QString() : sel.first()->text(c);
+}
+
+void selectRow(QTreeWidget *list, int row)
+{
+    list->clearSelection();
+    list->setCurrentItem(list->topLevelItem(row));
+    list->topLevelItem(row)->setSelected(true);
+}
+
+QString orderOf(const QString &table, const QString &rc, qint64 client)
+{
+    Db::Recordset rs;
+    QStringList v;
+    Db::SqlStatement s(QStringLiteral("select ") + rc + QStringLiteral(",hierar from ") + table + QStringLiteral(" where noidsoc = "));
+    s.integer(client).sql(QStringLiteral(" order by hierar"));
+    if (SharedDatabase->query(s, rs))
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            v << rs.text(0) + QLatin1Char(':') + rs.text(1);
+    return v.join(QLatin1Char(' '));
+}
+} // namespace
+
+class TestClientSubTabs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        General::SetComputerNameForTests(QStringLiteral("POSTE1"));
+    }
+    void cleanup() { flush(); }
+    void cleanupTestCase()
+    {
+        Clock::setFixed(QDateTime());
+        QxTest::closeSharedDatabase();
+    }
+
+    // The contacts page: listed by stored order and renumbered, job titles shown by label,
+    // opened, moved, deleted, created for a company typed in the window.
+    void contactsPage_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void contactsPage()
+    {
+        QX_OPEN_BACKEND(true);
+        QxTest::MsgRecorder rec;
+        QVERIFY(insertRow(QStringLiteral("qx_fonctions"), {{"code", "DIR"}, {"libelle", "Directeur"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_services"), {{"code", "COMPTA"}, {"libelle", "Comptabilité"}}));
+        QVERIFY(addClient(1, 0, QStringLiteral("Atelier Ø")));
+        QVERIFY(addContact(1, 1, 12, QStringLiteral("Łukasz"), QStringLiteral("dir"), QStringLiteral("/"), 1));
+        QVERIFY(addContact(1, 2, 5, QStringLiteral("O'Brien"), QStringLiteral("ABSENT")));
+        QVERIFY(addContact(1, 3, 9, QStringLiteral("中村"), QStringLiteral("/"), QStringLiteral("/"), 7));
+        QPointer<GesSocietes> w = openWindow<GesSocietes>(1);
+        auto *list = ctl<QTreeWidget>(w, QStringLiteral("ListViewCont"));
+        QCOMPARE(column(list, 1), (QStringList{QStringLiteral("O'Brien"), QStringLiteral("中村"), QStringLiteral("Łukasz")}));
+        QCOMPARE(column(list, 0), (QStringList{QStringLiteral("Mr"), QStringLiteral("Mr"), QStringLiteral("Mme")}));
+        QCOMPARE(column(list, 3), (QStringList{QStringLiteral("ABSENT"), QStringLiteral(" "), QStringLiteral("Directeur")}));
+        QCOMPARE(column(list, 2), (QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
+        QCOMPARE(orderOf(QStringLiteral("qx_contactsoc"), QStringLiteral("idcontact"), 1), QStringLiteral("2:1 3:2 1:3"));
+        QVERIFY(!w->SSTab1->tabIcon(1).isNull());
+        QVERIFY(list->isColumnHidden(5));
+
+        // Opened: the editor holds the contact, and the refresh selects it again.
+        w->SSTab1->setCurrentIndex(1);
+        selectRow(list, 2);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(ctl<QLineEdit>(w, QStringLiteral("NomCont"))->text(), QStringLiteral("Łukasz"));
+        QVERIFY(ctl<QRadioButton>(w, QStringLiteral("Civilite_1"))->isChecked());
+        QCOMPARE(ctl<QComboBox>(w, QStringLiteral("FonctionCont"))->currentText(), QStringLiteral("Directeur"));
+        QCOMPARE(ctl<QLabel>(w, QStringLiteral("RgCont"))->text(), QStringLiteral("1"));
+        QVERIFY(ctl<QToolButton>(w, QStringLiteral("Supp_Contact"))->isEnabled());
+        ctl<QLineEdit>(w, QStringLiteral("TelCont"))->setText(QStringLiteral(" 01 23 "));
+        ctl<QComboBox>(w, QStringLiteral("ServiceCont"))->setCurrentIndex(1);
+        ctl<QToolButton>(w, QStringLiteral("Valid_Contact"))->click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(text(Db::SqlStatement("select telcont from qx_contactsoc where noidsoc = 1 and idcontact = 1")), QStringLiteral("01 23"));
+        QCOMPARE(text(Db::SqlStatement("select servicecont from qx_contactsoc where noidsoc = 1 and idcontact = 1")), QStringLiteral("COMPTA"));
+        QCOMPARE(selectedNumber(list, 5), QStringLiteral("1"));
+        QCOMPARE(ctl<QLineEdit>(w, QStringLiteral("NomCont"))->text(), QString());
+
+        // Up on the first row does nothing; up on the second exchanges the two.
+        selectRow(list, 0);
+        ctl<QToolButton>(w, QStringLiteral("VERSHAUT"))->click();
+        QCOMPARE(orderOf(QStringLiteral("qx_contactsoc"), QStringLiteral("idcontact"), 1), QStringLiteral("2:1 3:2 1:3"));
+        selectRow(list, 1);
+        ctl<QToolButton>(w, QStringLiteral("VERSHAUT"))->click();
+        QCOMPARE(orderOf(QStringLiteral("qx_contactsoc"), QStringLiteral("idcontact"), 1), QStringLiteral("3:1 2:2 1:3"));
+        QCOMPARE(selectedNumber(list, 5), QStringLiteral("3"));
+        QCOMPARE(column(list, 1).first(), QStringLiteral("中村"));
+        QxTest::saveWindowPicture(w, QStringLiteral("gessocietes_contacts"));
+
+        // Delete: nothing without a loaded contact; No keeps it; Yes removes it.
+        ctl<QToolButton>(w, QStringLiteral("Supp_Contact"))->setEnabled(true);
+        ctl<QToolButton>(w, QStringLiteral("Supp_Contact"))->click();
+        QCOMPARE(rec.count(), 0);
+        selectRow(list, 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        rec.answer(Msg::ResNo);
+        ctl<QToolButton>(w, QStringLiteral("Supp_Contact"))->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Voulez-vous supprimer ce contact ?")});
+        QCOMPARE(rec.messages()[0].defaultButton, int(Msg::Default2));
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_contactsoc where noidsoc = 1")), 3);
+        rec.clear();
+        ctl<QToolButton>(w, QStringLiteral("Supp_Contact"))->click();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Voulez-vous supprimer ce contact ?"), QStringLiteral("Contact effacé")}));
+        QCOMPARE(orderOf(QStringLiteral("qx_contactsoc"), QStringLiteral("idcontact"), 1), QStringLiteral("3:1 1:2"));
+        rec.clear();
+
+        // A new contact: the name check, then stored last and selected.
+        ctl<QToolButton>(w, QStringLiteral("Valid_Contact"))->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous devez renseigner au moins le nom ou le prénom !")});
+        rec.clear();
+        ctl<QLineEdit>(w, QStringLiteral("PrenomCont"))->setText(QStringLiteral("Ω"));
+        ctl<QLineEdit>(w, QStringLiteral("DtNaissCont"))->setText(QStringLiteral("29021980"));
+        ctl<QLineEdit>(w, QStringLiteral("DtNaissCont"))->setFocus();
+        ctl<QToolButton>(w, QStringLiteral("Valid_Contact"))->click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(orderOf(QStringLiteral("qx_contactsoc"), QStringLiteral("idcontact"), 1), QStringLiteral("3:1 1:2 4:3"));
+        QCOMPARE(text(Db::SqlStatement("select dtnaisscont from qx_contactsoc where noidsoc = 1 and idcontact = 4")).left(10),
+                 QStringLiteral("1980-02-29"));
+        QCOMPARE(selectedNumber(list, 5), QStringLiteral("4"));
+        w->close();
+        delete w;
+
+        // A company never saved: empty page; the first contact saves the company first.
+        w = openWindow<GesSocietes>(0);
+        list = ctl<QTreeWidget>(w, QStringLiteral("ListViewCont"));
+        QCOMPARE(list->topLevelItemCount(), 0);
+        QVERIFY(w->SSTab1->tabIcon(1).isNull());
+        w->SSTab1->setCurrentIndex(1);
+        ctl<QLineEdit>(w, QStringLiteral("NomCont"))->setText(QStringLiteral("Premier"));
+        ctl<QToolButton>(w, QStringLiteral("Valid_Contact"))->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous devez renseigner un libellé pour votre Société")});
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_societes")), 1);
+        rec.clear();
+        w->LibSoc->setText(QStringLiteral("Nouvelle"));
+        ctl<QToolButton>(w, QStringLiteral("Valid_Contact"))->click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(w->NoIdSoc->text(), QStringLiteral("2"));
+        QCOMPARE(orderOf(QStringLiteral("qx_contactsoc"), QStringLiteral("idcontact"), 2), QStringLiteral("1:1"));
+        QCOMPARE(list->topLevelItemCount(), 1);
+        w->close();
+        delete w;
+    }
+
+    // Contracts of a person: the type list with durations, the proposed end date, the checks,
+    // a new contract listed first, the crossed sheet of an ended one.
+    void contractsPage_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void contractsPage()
+    {
+        QX_OPEN_BACKEND(true);
+        QxTest::MsgRecorder rec;
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{"code", "AN"}, {"libelle", "Annuel"}, {"duree", 7}}));
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{"code", "SIX"}, {"libelle", "Semestriel"}, {"duree", 6}}));
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{"code", "LIBRE"}, {"libelle", "Sans durée"}, {"duree", 12}}));
+        QVERIFY(addClient(3, 1, QStringLiteral("Durand")));
+        QVERIFY(addContract(3, 1, 1, QStringLiteral("an"), QStringLiteral("2026-12-13 00:00:00")));
+        QVERIFY(addContract(3, 2, 2, QStringLiteral("GONE"), QStringLiteral("2026-12-14 00:00:00")));
+        QPointer<GesParticuliers> w = openWindow<GesParticuliers>(3);
+        auto *list = ctl<QTreeWidget>(w, QStringLiteral("ListViewContrat"));
+        QCOMPARE(column(list, 1), (QStringList{QStringLiteral("Annuel"), QStringLiteral("???")}));
+        QCOMPARE(column(list, 3), (QStringList{QStringLiteral("13/12/2026"), QStringLiteral("14/12/2026")}));
+        QVERIFY(list->topLevelItem(0)->icon(0).cacheKey() != list->topLevelItem(1)->icon(0).cacheKey());
+        auto *type = ctl<QComboBox>(w, QStringLiteral("LibContrat"));
+        QCOMPARE(type->count(), 4);
+        auto *start = ctl<QLineEdit>(w, QStringLiteral("DateDebContrat"));
+        auto *end = ctl<QLineEdit>(w, QStringLiteral("DateFinContrat"));
+        w->SSTab1->setCurrentIndex(2);
+        flush();
+
+        // Entering an empty start date writes today; entering an empty end date proposes.
+        start->setFocus();
+        QCOMPARE(start->text(), QStringLiteral("14/12/2026"));
+        start->setText(QStringLiteral("3108"));
+        type->setCurrentIndex(type->findText(QStringLiteral("Semestriel")));
+        end->setFocus();
+        flush();
+        QCOMPARE(start->text(), QStringLiteral("31/08/2026"));
+        QCOMPARE(end->text(), QStringLiteral("28/02/2027"));
+        // A filled end date is never overwritten; a type without duration proposes nothing.
+        start->setFocus();
+        end->setText(QStringLiteral("01/09/2026"));
+        end->setFocus();
+        flush();
+        QCOMPARE(end->text(), QStringLiteral("01/09/2026"));
+        start->setFocus();
+        end->clear();
+        type->setCurrentIndex(type->findText(QStringLiteral("Sans durée")));
+        end->setFocus();
+        flush();
+        QCOMPARE(end->text(), QString());
+
+        // The checks: a type, then the dates' order.
+        type->setCurrentIndex(0);
+        ctl<QToolButton>(w, QStringLiteral("Valid_Contrat"))->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous devez renseigner un code contrat !")});
+        rec.clear();
+        type->setCurrentIndex(type->findText(QStringLiteral("Annuel")));
+        end->setText(QStringLiteral("30/08/2026"));
+        ctl<QToolButton>(w, QStringLiteral("Valid_Contrat"))->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("La date de fin est antérieure à la date de début du contrat")});
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("ERreur"));
+        rec.clear();
+        end->setText(QStringLiteral("31/08/2026"));
+        ctl<QLineEdit>(w, QStringLiteral("RefIntContrat"))->setText(QStringLiteral("l'été Ω"));
+        ctl<QToolButton>(w, QStringLiteral("Valid_Contrat"))->click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(column(list, 5), (QStringList{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(orderOf(QStringLiteral("qx_contratsoc"), QStringLiteral("rgpcont"), 3), QStringLiteral("3:1 1:2 2:3"));
+        QCOMPARE(text(Db::SqlStatement("select refinterne from qx_contratsoc where noidsoc = 3 and rgpcont = 3")), QStringLiteral("l'été Ω"));
+        QVERIFY(type->currentIndex() == 0 && start->text().isEmpty());
+
+        // Opened again: the stored code matched without regard to case.
+        selectRow(list, 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(type->currentText(), QStringLiteral("Annuel"));
+        QCOMPARE(end->text(), QStringLiteral("13/12/2026"));
+        QxTest::saveWindowPicture(w, QStringLiteral("gesparticuliers_contrats"));
+        // Deleted by another workstation meanwhile: saved again under its number.
+        QVERIFY(exec(Db::SqlStatement("delete from qx_contratsoc where noidsoc = 3 and rgpcont = 1")));
+        ctl<QToolButton>(w, QStringLiteral("Valid_Contrat"))->click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_contratsoc where noidsoc = 3 and rgpcont = 1")), 1);
+        w->close();
+        delete w;
+    }
+
+    // Free data: the definitions title the list and the editor; a row saved, listed first
+    // with its code's label, opened and deleted.
+    void freeDataPage_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void freeDataPage()
+    {
+        QX_OPEN_BACKEND(true);
+        QxTest::MsgRecorder rec;
+        QVERIFY(exec(Db::SqlStatement("insert into qx_donneeslibres (typedonnee,titre,ch1,ch2,ch3,ch4,ch5,ch6,ch7,ch8,ch9) values "
+                                      "(0,'Mes &données','Marque','Modèle','Série','/','e','f','Couleur','Taille','Notes')")));
+        QVERIFY(insertRow(QStringLiteral("qx_tabledonne1"), {{"code", "R"}, {"libelle", "Rouge"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_tabledonne2"), {{"code", "XL"}, {"libelle", "Très grand"}}));
+        QVERIFY(addClient(5, 0, QStringLiteral("Garage")));
+        QPointer<GesSocietes> w = openWindow<GesSocietes>(5);
+        QCOMPARE(w->SSTab1->tabText(4), QStringLiteral("Mes &données"));
+        auto *list = ctl<QTreeWidget>(w, QStringLiteral("ListViewDonnee"));
+        QCOMPARE(list->headerItem()->text(3), QStringLiteral("Couleur"));
+        QCOMPARE(ctl<QLabel>(w, QStringLiteral("Lbl_Donnees_3"))->text(), QStringLiteral(" :"));
+        QCOMPARE(ctl<QLabel>(w, QStringLiteral("Lbl_Donnees_8"))->text(), QStringLiteral("Notes :"));
+        w->SSTab1->setCurrentIndex(4);
+        auto *first = ctl<QLineEdit>(w, QStringLiteral("Donnee_0"));
+        first->setText(QStringLiteral("   "));
+        ctl<QToolButton>(w, QStringLiteral("Valid_Donnee"))->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous devez au moins renseigner le premier champs !")});
+        rec.clear();
+        for (const QString &value : {QStringLiteral("Ancienne"), QStringLiteral("Ωméga")}) {
+            first->setText(value);
+            ctl<QComboBox>(w, QStringLiteral("TblDonnee_0"))->setCurrentIndex(1);
+            ctl<QComboBox>(w, QStringLiteral("TblDonnee_1"))->setCurrentIndex(1);
+            ctl<QPlainTextEdit>(w, QStringLiteral("Donnee_6"))->setPlainText(QStringLiteral("l'été"));
+            ctl<QToolButton>(w, QStringLiteral("Valid_Donnee"))->click();
+        }
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(column(list, 0), (QStringList{QStringLiteral("Ωméga"), QStringLiteral("Ancienne")}));
+        QCOMPARE(column(list, 3), (QStringList{QStringLiteral("Rouge"), QStringLiteral("Rouge")}));
+        QCOMPARE(column(list, 1), (QStringList{QStringLiteral(" "), QStringLiteral(" ")}));
+        QCOMPARE(orderOf(QStringLiteral("qx_donneesoc"), QStringLiteral("rgdonnee"), 5), QStringLiteral("2:1 1:2"));
+        QVERIFY(!w->SSTab1->tabIcon(4).isNull());
+
+        selectRow(list, 1);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+        QCOMPARE(first->text(), QStringLiteral("Ancienne"));
+        QCOMPARE(ctl<QComboBox>(w, QStringLiteral("TblDonnee_1"))->currentText(), QStringLiteral("Très grand"));
+        QCOMPARE(ctl<QPlainTextEdit>(w, QStringLiteral("Donnee_6"))->toPlainText(), QStringLiteral("l'été"));
+        QxTest::saveWindowPicture(w, QStringLiteral("gessocietes_donnees"));
+        ctl<QToolButton>(w, QStringLiteral("Supp_Donnee"))->click();
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Voulez-vous supprimer cette donnée ?"), QStringLiteral("Donnée effacé")}));
+        QCOMPARE(orderOf(QStringLiteral("qx_donneesoc"), QStringLiteral("rgdonnee"), 5), QStringLiteral("2:1"));
+        QVERIFY(list->selectedItems().isEmpty());
+        w->close();
+        delete w;
+    }
+
+    // The mail button: one address opens at once, several go through the picker in page order.
+    void mailToContacts_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void mailToContacts()
+    {
+        QX_OPEN_BACKEND(true);
+        QxTest::MsgRecorder rec;
+        QVERIFY(addClient(6, 0, QStringLiteral("Soc"), QStringLiteral("soc@x.fr")));
+        QVERIFY(addContact(6, 1, 2, QStringLiteral("Durand"), QStringLiteral("/"), QStringLiteral("d@x.fr")));
+        QVERIFY(addContact(6, 2, 1, QStringLiteral("Faux"), QStringLiteral("/"), QStringLiteral("pas-une-adresse")));
+        QVERIFY(addContact(6, 3, 3, QStringLiteral("Martin"), QStringLiteral("/"), QStringLiteral("m@x.fr,evil@z.org")));
+        auto previous = ModuleMail::UrlOpener();
+        QList<QUrl> opened;
+        ModuleMail::UrlOpener() = [&](const QUrl &u) { opened << u; return true; };
+        QStringList lines;
+        QxTest::ModalDriver drive([&](QWidget *d) {
+            auto *l = d->findChild<QListWidget *>(QStringLiteral("List1"));
+            for (int i = 0; i < l->count(); ++i)
+                lines << l->item(i)->text() + (l->item(i)->isSelected() ? QStringLiteral("*") : QString());
+            l->item(1)->setSelected(false);
+            d->findChild<QPushButton *>(QStringLiteral("Valider"))->click();
+        });
+        QPointer<GesSocietes> w = openWindow<GesSocietes>(6);
+        w->SendMail->click();
+        QCOMPARE(lines, (QStringList{QStringLiteral("soc@x.fr*"), QStringLiteral("d@x.fr <Durand  >*"),
+                                     QStringLiteral("m@x.fr,evil@z.org <Martin  >*")}));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(QString::fromLatin1(opened[0].toEncoded()).mid(7), QStringLiteral("soc@x.fr;%20m@x.fr%2Cevil@z.org"));
+        QCOMPARE(ModalDepth, 0);
+        // The main address alone: no picker.
+        QVERIFY(exec(Db::SqlStatement("delete from qx_contactsoc where noidsoc = 6")));
+        lines.clear();
+        w->SendMail->click();
+        QVERIFY(lines.isEmpty());
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(QString::fromLatin1(opened[1].toEncoded()).mid(7), QStringLiteral("soc@x.fr"));
+        ModuleMail::UrlOpener() = previous;
+        QCOMPARE(rec.count(), 0);
+        w->close();
+        delete w;
+    }
+
+    // Opening a company costs as many statements with 200 contacts and contracts as with 2.
+    void openingStatementsAreBounded_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void openingStatementsAreBounded()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(insertRow(QStringLiteral("qx_fonctions"), {{"code", "DIR"}, {"libelle", "Directeur"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{"code", "AN"}, {"libelle", "Annuel"}, {"duree", 7}}));
+        QVERIFY(SharedDatabase->beginTrans());
+        for (int c : {7, 8}) {
+            QVERIFY(addClient(c, 0, QStringLiteral("Soc %1").arg(c)));
+            for (int i = 1; i <= (c == 7 ? 2 : 200); ++i) {
+                QVERIFY(addContact(c, i, i, QStringLiteral("C%1").arg(i), QStringLiteral("DIR")));
+                QVERIFY(addContract(c, i, i, QStringLiteral("AN")));
+            }
+        }
+        QVERIFY(SharedDatabase->commitTrans());
+        qint64 counts[2];
+        for (int c : {7, 8}) {
+            SharedDatabase->resetStatementCount();
+            QPointer<GesSocietes> w = openWindow<GesSocietes>(c);
+            counts[c - 7] = SharedDatabase->statementCount();
+            QCOMPARE(ctl<QTreeWidget>(w, QStringLiteral("ListViewContrat"))->topLevelItemCount(), c == 7 ? 2 : 200);
+            w->close();
+            delete w;
+        }
+        QCOMPARE(counts[1], counts[0]);
+        QVERIFY2(counts[1] < 40, qPrintable(QString::number(counts[1])));
+    }
+};
+
+QX_TEST(TestClientSubTabs)
+#include "test_clientsubtabs.moc"
