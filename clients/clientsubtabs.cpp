@@ -653,8 +653,9 @@ ContractsTab::ContractsTab(ClientEditor *window) : ClientSubTab(window, Family::
                                      {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Début"), QStringLiteral("Fin"),
                                       QStringLiteral("RefInt"), QStringLiteral("NoID")});
     buildCommon({}, 5, t);
-    // The design's widths in twips at 96 dots per inch.
-    const int widths[] = {96, 167, 73, 73, 96};
+    // The design's widths (in twips at 96 dots per inch); a date column at least as wide as a date.
+    const int date = List->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 28;
+    const int widths[] = {96, 167, qMax(73, date), qMax(73, date), 96};
     for (int c = 0; c < 5; ++c)
         List->setColumnWidth(c, widths[c]);
 

@@ -2,6 +2,7 @@
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
 #include "clients/clientsubtabs.h"
+#include "clients/freedefinitions.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
 #include "core/clock.h"
@@ -70,7 +71,8 @@ template <class W> W *openWindow(qint64 number)
     w->NumberLabel()->setText(number > 0 ? QString::number(number) : QString());
     w->show();
     w->activateWindow();
-    QTest::qWaitForWindowActive(w, 2000);
+    if (!QTest::qWaitForWindowActive(w, 2000))
+        qWarning("window not active");
     flush();
     return w;
 }
@@ -351,7 +353,7 @@ private slots:
         QVERIFY(!w->SSTab1->tabIcon(4).isNull());
 
         selectRow(list, 1);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+        emit list->itemDoubleClicked(list->topLevelItem(1), 0);
         QCOMPARE(first->text(), QStringLiteral("Ancienne"));
         QCOMPARE(ctl<QComboBox>(w, QStringLiteral("TblDonnee_1"))->currentText(), QStringLiteral("Très grand"));
         QCOMPARE(ctl<QPlainTextEdit>(w, QStringLiteral("Donnee_6"))->toPlainText(), QStringLiteral("l'été"));
@@ -421,6 +423,9 @@ private slots:
             }
         }
         QVERIFY(SharedDatabase->commitTrans());
+        // The definition rows exist, as after the first window of a database.
+        QVERIFY(lecturesbase::ReadFreeFieldDefs());
+        QVERIFY(lecturesbase::ReadFreeDataDefs());
         qint64 counts[2];
         for (int c : {7, 8}) {
             SharedDatabase->resetStatementCount();
