@@ -324,6 +324,17 @@ void ClientSubTab::Save()
         RefreshTab();
 }
 
+bool ClientSubTab::loaded(ReadResult r, const QString &readError, const QString &gone, const QString &goneTitle)
+{
+    if (r == ReadResult::Failed) {
+        SharedDatabase->clearError();
+        message(readError, Msg::Critical, kErr);
+    } else if (r == ReadResult::Missing) {
+        message(gone, Msg::Exclamation, goneTitle);
+    }
+    return r == ReadResult::Found;
+}
+
 void ClientSubTab::installNavigation(const QList<QWidget *> &fields, std::function<void()> escapeInFirst)
 {
     FormBehaviour::installFieldNavigation(fields, std::move(escapeInFirst));
@@ -543,17 +554,9 @@ bool ContactsTab::ReadList()
 bool ContactsTab::LoadRow(qint64 number)
 {
     Contact c;
-    switch (LoadContact(*SharedDatabase, clientNumber(), number, &c)) {
-    case ReadResult::Failed:
-        SharedDatabase->clearError();
-        message(QStringLiteral("Erreur lors de la lecture des contacts"), Msg::Critical, kErr);
+    if (!loaded(LoadContact(*SharedDatabase, clientNumber(), number, &c),
+                QStringLiteral("Erreur lors de la lecture des contacts"), QStringLiteral("Ce contact a disparu !!!"), kErr))
         return false;
-    case ReadResult::Missing:
-        message(QStringLiteral("Ce contact a disparu !!!"), Msg::Exclamation, kErr);
-        return false;
-    case ReadResult::Found:
-        break;
-    }
     Civilite[c.civility]->setChecked(true);
     Civilite_Click(c.civility);
     NomCont->setText(c.nom);
@@ -792,17 +795,9 @@ bool ContractsTab::ReadList()
 bool ContractsTab::LoadRow(qint64 number)
 {
     Contract c;
-    switch (LoadContract(*SharedDatabase, clientNumber(), number, &c)) {
-    case ReadResult::Failed:
-        SharedDatabase->clearError();
-        message(QStringLiteral("Erreur lors de la lecture des contrats"), Msg::Critical, kErr);
+    if (!loaded(LoadContract(*SharedDatabase, clientNumber(), number, &c),
+                QStringLiteral("Erreur lors de la lecture des contrats"), QStringLiteral("Ce contrat a été supprimé !!"), QStringLiteral("Disparu")))
         return false;
-    case ReadResult::Missing:
-        message(QStringLiteral("Ce contrat a été supprimé !!"), Msg::Exclamation, QStringLiteral("Disparu"));
-        return false;
-    case ReadResult::Found:
-        break;
-    }
     DateDebContrat->setText(dateText(c.start));
     DateFinContrat->setText(dateText(c.end));
     RefIntContrat->setText(c.refInt);
@@ -980,17 +975,9 @@ bool FreeDataTab::ReadList()
 bool FreeDataTab::LoadRow(qint64 number)
 {
     FreeData d;
-    switch (LoadFreeData(*SharedDatabase, clientNumber(), number, &d)) {
-    case ReadResult::Failed:
-        SharedDatabase->clearError();
-        message(QStringLiteral("Erreur lors de la lecture des données"), Msg::Critical, kErr);
+    if (!loaded(LoadFreeData(*SharedDatabase, clientNumber(), number, &d),
+                QStringLiteral("Erreur lors de la lecture des données"), QStringLiteral("Cette donnée a été supprimée !!"), QStringLiteral("Disparu")))
         return false;
-    case ReadResult::Missing:
-        message(QStringLiteral("Cette donnée a été supprimée !!"), Msg::Exclamation, QStringLiteral("Disparu"));
-        return false;
-    case ReadResult::Found:
-        break;
-    }
     for (int i = 0; i < 6; ++i)
         Donnee[i]->setText(d.ch[i]);
     Commentaire->setPlainText(d.ch[8]);

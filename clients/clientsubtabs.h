@@ -76,6 +76,8 @@ protected:
     virtual bool SaveRow() = 0;
     virtual QWidget *FirstField() const = 0;
 
+    // A row's load outcome; false after its message (read error, or the row has gone).
+    bool loaded(ClientRows::ReadResult r, const QString &readError, const QString &gone, const QString &goneTitle);
     QTreeWidgetItem *addItem(const QStringList &texts, qint64 number, qint64 hierar, const QIcon &icon);
     qint64 clientNumber() const;
     bool listFrameEnabled() const;
