@@ -36,11 +36,10 @@ void bindValue(Db::SqlStatement &s, const QVariant &v)
         s.integer(v.toLongLong());
 }
 
-// Writes the row of kind 0 of table: updated when one exists (replace) or left as it is,
-// inserted when there is none. The read and the write run in one transaction, in turn with
-// the other workstations, so that two of them never insert a row each.
-bool writeDefinitionRow(const QString &table, const QString &kindColumn, const Values &values, bool replace,
-                        const QString &writeMessage)
+// Inserts the row of kind 0 of table unless one exists by now: the read and the insert run
+// in one transaction, in turn with the other workstations, so that two of them that found
+// no row never insert one each.
+bool createRow(const QString &table, const QString &kindColumn, const Values &values, const QString &writeMessage)
 {
     Db::SqlStatement shown;
     bool readFault = false;
@@ -52,27 +51,17 @@ bool writeDefinitionRow(const QString &table, const QString &kindColumn, const V
         readFault = !SharedDatabase->query(find, rs);
         if (readFault)
             return Tx::Outcome::ReadFailed;
-        Db::SqlStatement w;
-        if (rs.recordCount() > 0) {
-            if (!replace)
-                return Tx::Outcome::Done;
-            w.sql(QStringLiteral("update ") + table + QStringLiteral(" set "));
-            for (int i = 0; i < values.size(); ++i) {
-                w.sql((i ? QStringLiteral(", ") : QString()) + values[i].first + QStringLiteral(" = "));
-                bindValue(w, values[i].second);
-            }
-            w.sql(QStringLiteral(" where ") + kindColumn + QStringLiteral(" = 0"));
-        } else {
-            QString names = kindColumn;
-            for (const auto &v : values)
-                names += QLatin1Char(',') + v.first;
-            w.sql(QStringLiteral("insert into ") + table + QStringLiteral(" (") + names + QStringLiteral(") values (0"));
-            for (const auto &v : values) {
-                w.sql(QStringLiteral(","));
-                bindValue(w, v.second);
-            }
-            w.sql(QStringLiteral(")"));
+        if (rs.recordCount() > 0)
+            return Tx::Outcome::Done;
+        QString names = kindColumn;
+        for (const auto &v : values)
+            names += QLatin1Char(',') + v.first;
+        Db::SqlStatement w(QStringLiteral("insert into ") + table + QStringLiteral(" (") + names + QStringLiteral(") values (0"));
+        for (const auto &v : values) {
+            w.sql(QStringLiteral(","));
+            bindValue(w, v.second);
         }
+        w.sql(QStringLiteral(")"));
         shown = w;
         return SharedDatabase->execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
@@ -89,80 +78,32 @@ bool writeDefinitionRow(const QString &table, const QString &kindColumn, const V
     return false;
 }
 
-Values fieldValues(const FreeFieldDefinitions &d)
+// The free-field row made from memory, with the fixed title.
+Values fieldValuesFromMemory()
 {
     Values v;
-    v.append({QStringLiteral("titre"), d.title});
+    v.append({QStringLiteral("titre"), QStringLiteral("Champs &Libre")});
     for (int i = 0; i < 7; ++i) {
-        v.append({QStringLiteral("ch%1").arg(i + 1), d.labels[i]});
-        v.append({QStringLiteral("visch%1").arg(i + 1), qint64(d.visible[i])});
+        v.append({QStringLiteral("ch%1").arg(i + 1), FreeFieldDefs[0][i]});
+        v.append({QStringLiteral("visch%1").arg(i + 1), FreeFieldDefs[1][i].trimmed().toLongLong()});
     }
     for (int i = 0; i < 4; ++i) {
-        v.append({QStringLiteral("tb%1").arg(i + 1), d.tableLabels[i]});
-        v.append({QStringLiteral("vistb%1").arg(i + 1), qint64(d.tableVisible[i])});
+        v.append({QStringLiteral("tb%1").arg(i + 1), FreeTableDefs[0][i]});
+        v.append({QStringLiteral("vistb%1").arg(i + 1), FreeTableDefs[1][i].trimmed().toLongLong()});
     }
     return v;
 }
 
-Values dataValues(const FreeDataDefinitions &d)
+Values dataValuesFromMemory()
 {
     Values v;
-    v.append({QStringLiteral("titre"), d.title});
+    v.append({QStringLiteral("titre"), FreeDataTitle});
     for (int i = 0; i < 9; ++i)
-        v.append({QStringLiteral("ch%1").arg(i + 1), d.labels[i]});
+        v.append({QStringLiteral("ch%1").arg(i + 1), FreeDataDefs[i]});
     return v;
 }
 
-int flagNumber(const QString &flag)
-{
-    bool ok = false;
-    const double n = flag.trimmed().toDouble(&ok);
-    return ok && n == 0 ? 0 : 1;
-}
 } // namespace
-
-FreeFieldDefinitions FreeFieldDefsInMemory()
-{
-    FreeFieldDefinitions d;
-    d.title = FreeFieldsTitle;
-    for (int i = 0; i < 7; ++i) {
-        d.labels[i] = FreeFieldDefs[0][i];
-        d.visible[i] = flagNumber(FreeFieldDefs[1][i]);
-    }
-    for (int i = 0; i < 4; ++i) {
-        d.tableLabels[i] = FreeTableDefs[0][i];
-        d.tableVisible[i] = flagNumber(FreeTableDefs[1][i]);
-    }
-    return d;
-}
-
-FreeDataDefinitions FreeDataDefsInMemory()
-{
-    FreeDataDefinitions d;
-    d.title = FreeDataTitle;
-    for (int i = 0; i < 9; ++i)
-        d.labels[i] = FreeDataDefs[i];
-    return d;
-}
-
-bool SaveFreeFieldDefs(const FreeFieldDefinitions &d)
-{
-    return writeDefinitionRow(QStringLiteral("qx_chlibres"), QStringLiteral("typechlibre"), fieldValues(d), true, kFieldsWriteFailed);
-}
-
-bool SaveFreeDataDefs(const FreeDataDefinitions &d)
-{
-    return writeDefinitionRow(QStringLiteral("qx_donneeslibres"), QStringLiteral("typedonnee"), dataValues(d), true, kDataWriteFailed);
-}
-
-bool SaveFreeDefinitions(const FreeFieldDefinitions &fields, const FreeDataDefinitions &data)
-{
-    if (!SaveFreeFieldDefs(fields) || !ReadFreeFieldDefs())
-        return false;
-    // Unlike the free fields, a failed free-data save used to close the window and lose what
-    // was typed: the window stays open so that the user can validate again.
-    return SaveFreeDataDefs(data);
-}
 
 bool ReadFreeFieldDefs()
 {
@@ -191,18 +132,8 @@ bool ReadFreeFieldDefs()
         return true;
     }
     SharedRecordset.close();
-    // The row is made from memory, with the fixed title; memory itself is not changed.
-    FreeFieldDefinitions d;
-    d.title = QStringLiteral("Champs &Libre");
-    for (int i = 0; i < 7; ++i) {
-        d.labels[i] = FreeFieldDefs[0][i];
-        d.visible[i] = int(FreeFieldDefs[1][i].trimmed().toLongLong());
-    }
-    for (int i = 0; i < 4; ++i) {
-        d.tableLabels[i] = FreeTableDefs[0][i];
-        d.tableVisible[i] = int(FreeTableDefs[1][i].trimmed().toLongLong());
-    }
-    return writeDefinitionRow(QStringLiteral("qx_chlibres"), QStringLiteral("typechlibre"), fieldValues(d), false, kFieldsWriteFailed);
+    // The row is made from memory (the title excepted); memory itself is not changed.
+    return createRow(QStringLiteral("qx_chlibres"), QStringLiteral("typechlibre"), fieldValuesFromMemory(), kFieldsWriteFailed);
 }
 
 bool ReadFreeDataDefs()
@@ -224,8 +155,7 @@ bool ReadFreeDataDefs()
         return true;
     }
     SharedRecordset.close();
-    return writeDefinitionRow(QStringLiteral("qx_donneeslibres"), QStringLiteral("typedonnee"), dataValues(FreeDataDefsInMemory()),
-                              false, kDataWriteFailed);
+    return createRow(QStringLiteral("qx_donneeslibres"), QStringLiteral("typedonnee"), dataValuesFromMemory(), kDataWriteFailed);
 }
 
 } // namespace lecturesbase

@@ -2,7 +2,6 @@
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
 #include "clients/clientrows.h"
-#include "clients/freedefinitions.h"
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "messaging/modulemail.h"
@@ -314,58 +313,6 @@ private slots:
         const QString link = QString::fromLatin1(opened[0].toEncoded());
         QVERIFY(link.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive));
         QCOMPARE(link.mid(7), QStringLiteral("a@b.fr;%20x@y.fr%2Cevil@z.org%3Fbcc=spy@z.org%26body=hi"));
-    }
-
-    // The settings' saves: inserted when missing, updated else; a failed free-data save
-    // keeps the settings window open.
-    void definitionSaves_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
-    void definitionSaves()
-    {
-        QX_OPEN_BACKEND(true);
-        QxTest::MsgRecorder rec;
-        lecturesbase::FreeFieldDefinitions f;
-        f.title = QString();
-        for (int i = 0; i < 7; ++i) {
-            f.labels[i] = QStringLiteral("Champ %1").arg(i + 1);
-            f.visible[i] = 1;
-        }
-        f.labels[2] = QStringLiteral("  N° d'ordre Ω  ");
-        f.visible[4] = 0;
-        for (int i = 0; i < 4; ++i) {
-            f.tableLabels[i] = QStringLiteral("Table %1").arg(i + 1);
-            f.tableVisible[i] = 1;
-        }
-        lecturesbase::FreeDataDefinitions d;
-        d.title = QStringLiteral("&Données");
-        for (int i = 0; i < 9; ++i)
-            d.labels[i] = QStringLiteral("Donnée %1").arg(i + 1);
-        d.labels[0].clear();
-        QVERIFY(lecturesbase::SaveFreeDefinitions(f, d));
-        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_chlibres")), 1);
-        QCOMPARE(text(Db::SqlStatement("select titre from qx_chlibres where typechlibre = 0")), QStringLiteral("/"));
-        QCOMPARE(FreeFieldsTitle, QStringLiteral("Champs &Libres"));
-        QCOMPARE(FreeFieldDefs[0][2], QStringLiteral("N° d'ordre Ω"));
-        QCOMPARE(FreeFieldDefs[1][4], QStringLiteral("0"));
-        QCOMPARE(text(Db::SqlStatement("select ch1 from qx_donneeslibres where typedonnee = 0")), QStringLiteral("/"));
-        f.title = QStringLiteral("Divers");
-        d.labels[8] = QStringLiteral("Remarque");
-        QVERIFY(lecturesbase::SaveFreeDefinitions(f, d));
-        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_chlibres")), 1);
-        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_donneeslibres")), 1);
-        QCOMPARE(FreeFieldsTitle, QStringLiteral("Divers"));
-        QCOMPARE(text(Db::SqlStatement("select ch9 from qx_donneeslibres")), QStringLiteral("Remarque"));
-        QCOMPARE(lecturesbase::FreeFieldDefsInMemory().visible[4], 0);
-        QCOMPARE(rec.count(), 0);
-
-        // The free-data row cannot be written: the message, the statement, and false.
-        QVERIFY(exec(Db::SqlStatement("drop table qx_donneeslibres")));
-        QVERIFY(exec(Db::SqlStatement("create table qx_donneeslibres (typedonnee smallint, titre varchar(20))")));
-        QVERIFY(!lecturesbase::SaveFreeDefinitions(f, d));
-        QCOMPARE(rec.count(), 2);
-        QCOMPARE(rec.messages()[0].text, QStringLiteral("Erreur lors de la mise à jour des données libres"));
-        QCOMPARE(rec.messages()[0].title, QStringLiteral("ERreur"));
-        QVERIFY(rec.messages()[1].text.startsWith(QStringLiteral("insert into qx_donneeslibres")));
-        QVERIFY(!SharedDatabase->hasError());
     }
 };
 
