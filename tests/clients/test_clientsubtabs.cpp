@@ -5,10 +5,12 @@
 #include "clients/freedefinitions.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
+#include "clients/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "messaging/modulemail.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -403,6 +405,59 @@ private slots:
         QCOMPARE(QString::fromLatin1(opened[1].toEncoded()).mid(7), QStringLiteral("soc@x.fr"));
         ModuleMail::UrlOpener() = previous;
         QCOMPARE(rec.count(), 0);
+        w->close();
+        delete w;
+    }
+
+    // Keys of the editors: Esc steps back and abandons from the first field, F8 and the
+    // code buttons open the code tables, Enter leaves a comment without a line break.
+    void editorKeys()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QxTest::MsgRecorder rec;
+        QVERIFY(insertRow(QStringLiteral("qx_tabledonne2"), {{"code", "B"}, {"libelle", "Bleu"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_tabledonne2"), {{"code", "A"}, {"libelle", "Azur"}}));
+        QVERIFY(addClient(1, 0, QStringLiteral("Soc")));
+        QPointer<GesSocietes> w = openWindow<GesSocietes>(1);
+        w->SSTab1->setCurrentIndex(1);
+        auto *nom = ctl<QLineEdit>(w, QStringLiteral("NomCont"));
+        nom->setText(QStringLiteral("typé"));
+        ctl<QRadioButton>(w, QStringLiteral("Civilite_2"))->setChecked(true);
+        nom->setFocus();
+        QTest::keyClick(nom, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), ctl<QRadioButton>(w, QStringLiteral("Civilite_2")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(nom->text(), QString());
+        QVERIFY(ctl<QRadioButton>(w, QStringLiteral("Civilite_0"))->isChecked());
+
+        QStringList shown;
+        QxTest::ModalDriver drive([&](QWidget *d) {
+            shown << d->objectName() + (qobject_cast<SaisTables *>(d) ? QLatin1Char(':') + static_cast<SaisTables *>(d)->Tag : QString());
+            if (qobject_cast<SaisTables *>(d))
+                DialogResult = QStringLiteral("b");
+        });
+        w->SSTab1->setCurrentIndex(2);
+        auto *type = ctl<QComboBox>(w, QStringLiteral("LibContrat"));
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_F8);
+        ctl<QLineEdit>(w, QStringLiteral("RefIntContrat"))->setText(QStringLiteral("x"));
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Escape);
+        QCOMPARE(ctl<QLineEdit>(w, QStringLiteral("RefIntContrat"))->text(), QString());
+
+        w->SSTab1->setCurrentIndex(4);
+        ctl<QToolButton>(w, QStringLiteral("DetDonnees_1"))->click();
+        QCOMPARE(shown, (QStringList{QStringLiteral("GesContrats"), QStringLiteral("SaisTables:qx_tabledonne2")}));
+        QCOMPARE(ctl<QComboBox>(w, QStringLiteral("TblDonnee_1"))->currentText(), QStringLiteral("Bleu"));
+        QCOMPARE(ctl<QComboBox>(w, QStringLiteral("TblDonnee_0"))->currentIndex(), 0);
+        auto *comment = ctl<QPlainTextEdit>(w, QStringLiteral("Donnee_6"));
+        comment->setFocus();
+        QTest::keyClicks(comment, QStringLiteral("ab"));
+        QTest::keyClick(comment, Qt::Key_Return);
+        QCOMPARE(comment->toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(QApplication::focusWidget(), ctl<QToolButton>(w, QStringLiteral("Valid_Donnee")));
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(ModalDepth, 0);
         w->close();
         delete w;
     }
