@@ -37,7 +37,6 @@ const QString kErr = QStringLiteral("Erreur");
 const QString kCaption = QStringLiteral("Gestion des Congés/Indisponibilités");
 
 QString displayDate(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 } // namespace
 
 GesIndispo::GesIndispo(QWidget *parent) : QDialog(parent)

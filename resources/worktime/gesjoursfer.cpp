@@ -152,6 +152,7 @@ void GesJoursFer::ResetForm()
 {
     DateFerie->clear();
     KeptDate.clear();
+    ShownDate.clear();
     LibFerie->clear();
     RgFerie->clear();
     Loading = true;
@@ -194,8 +195,12 @@ bool GesJoursFer::LoadHolidayList()
 
 void GesJoursFer::DateFerie_Validate()
 {
-    DateFerie->setText(General::CompleteDateText(DateFerie->text(), dateMode()));
-    KeptDate = DateFerie->text();
+    // A date the window wrote itself keeps the year it was completed from, so that a switch
+    // to annual and back shows that year again.
+    if (ShownDate.isEmpty() || DateFerie->text() != ShownDate) {
+        DateFerie->setText(General::CompleteDateText(DateFerie->text(), dateMode()));
+        KeptDate = DateFerie->text();
+    }
     UpdateValidateButton();
 }
 
@@ -204,7 +209,9 @@ void GesJoursFer::Option_Click()
     if (Loading)
         return;
     // The kept text holds the year typed before, so a switch to annual and back keeps it.
-    DateFerie->setText(General::CompleteDateText(KeptDate, dateMode()));
+    const QString kept = KeptDate; // completed as a copy: the kept text holds its year
+    DateFerie->setText(General::CompleteDateText(kept, dateMode()));
+    ShownDate = DateFerie->text();
     UpdateValidateButton();
 }
 

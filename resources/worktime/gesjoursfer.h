@@ -32,6 +32,7 @@ public:
     bool Activated = false;
     bool Loading = false;
     QString KeptDate;                  // the date field's last completed text
+    QString ShownDate;                 // what the window itself last wrote into the date field
     WorkTime::Rights FormRights = {false, false, false};
 
     void ResetForm();

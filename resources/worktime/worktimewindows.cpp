@@ -3,6 +3,7 @@
 #include "planning/view/planning.h"
 #include "resources/worktime/gesconges.h"
 #include "resources/worktime/geshoraires.h"
+#include "resources/worktime/gesindispo.h"
 #include "resources/gesressources.h"
 #include "resources/worktime/gesjoursfer.h"
 #include "resources/worktime/gesprofilhoraire.h"
@@ -24,6 +25,12 @@ void RegisterWindows()
         GesJoursFerInstance.release();
         HolidaysFormOpen = true;
         return static_cast<QWidget *>(GesJoursFerInstance.get());
+    });
+    // The leave entry window, for an opener that fills NoConge or MemoRessource and the period
+    // itself (GesIndispo::Open and OpenNew do all of it).
+    BoardWindows::setFactory(QStringLiteral("GesIndispo"), [] {
+        GesIndispoInstance.release();
+        return static_cast<QWidget *>(GesIndispoInstance.get());
     });
     GesRessources::OpenProfileEditor() = [](QWidget *owner, qint64 profile) { GesProfilHoraire::Open(owner, profile); };
 }

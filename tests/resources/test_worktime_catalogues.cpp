@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,8 @@ private slots:
         QVERIFY(w.JourTrav[4]->isChecked());
         QVERIFY(!w.JourTrav[5]->isChecked());
         QCOMPARE(w.SSTab1->currentIndex(), 0);
+        if (backend == QLatin1String("sqlite"))
+            QxTest::saveWindowPicture(&w, QStringLiteral("geshoraires-general"));
 
         // No day, then an end before the start: refused, nothing stored.
         for (QCheckBox *c : w.JourTrav)
@@ -218,6 +221,8 @@ private slots:
         QCOMPARE(column(w.ListView1, 0), (QStringList{"Tôt", "Matin", "l'après-midi Ω", "Inversé"}));
         QCOMPARE(column(w.ListView1, 3), (QStringList{"", "", "", "J+1"}));
         QCOMPARE(column(w.ListView1, 4), (QStringList{"2", "3", "1", "4"}));
+        if (backend == QLatin1String("sqlite"))
+            QxTest::saveWindowPicture(&w, QStringLiteral("geshoraires-predefinis"));
 
         // Opened, changed and saved under its number; deleted, the next slot takes it again.
         pick(w.ListView1, 0, QStringLiteral("Inversé"));
@@ -319,6 +324,8 @@ private slots:
         QCOMPARE(text(QStringLiteral("select libelle from qx_conges where code = 'RTT'")), QStringLiteral("/"));
         QCOMPARE(w->BackColours, (QVector<qint32>{WorkTime::DefaultLeaveBackColour, 0xFF0000}));
         QCOMPARE(w->ListView1->topLevelItem(1)->background(5).color(), QColor(0, 0, 255));
+        if (backend == QLatin1String("sqlite"))
+            QxTest::saveWindowPicture(w.get(), QStringLiteral("gesconges"));
 
         // Opened again by its code: the stored values; a type in use stays, one used only by
         // the undo history goes.
@@ -398,6 +405,8 @@ private slots:
         QCOMPARE(msgs.count(), 0);
         QCOMPARE(column(w.ListView1, 0), (QStringList{"14/07", "14/07", "01/05", "29/02", "25/12/2026"}));
         QCOMPARE(column(w.ListView1, 2), (QStringList{"Oui", "Oui", "Oui", "Oui", "Non"}));
+        if (backend == QLatin1String("sqlite"))
+            QxTest::saveWindowPicture(&w, QStringLiteral("gesjoursfer"));
         QCOMPARE(text(QStringLiteral("select dateferie from qx_joursferies where noferie = 1")).left(10), QStringLiteral("2000-05-01"));
 
         // Numbers are not reused while higher ones exist.
@@ -410,6 +419,7 @@ private slots:
         w.OpenSelectedRow();
         QCOMPARE(w.DateFerie->text(), QStringLiteral("01/05"));
         w.UneFois->click();
+
         QCOMPARE(w.DateFerie->text(), QStringLiteral("01/05/2000"));
         w.Annuel->click();
         w.LibFerie->setText(QStringLiteral("1er mai"));

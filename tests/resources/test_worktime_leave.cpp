@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +50,7 @@ std::unique_ptr<GesIndispo> openWindow(qint64 number, const QString &start = QSt
     }
     w->show();
     QApplication::setActiveWindow(w.get());
-    QTest::qWaitForWindowActive(w.get());
+    (void)QTest::qWaitForWindowActive(w.get());
     flush();
     return w;
 }

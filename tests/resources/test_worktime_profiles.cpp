@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -357,6 +359,7 @@ private slots:
         flush();
         QVERIFY(w);
         QCOMPARE(w->LibProfilHoraire->currentText(), QStringLiteral("Soirée"));
+        w->SSTab1->setCurrentIndex(1);
         QVERIFY(w->DetProfilHoraire->isEnabled());
         QCOMPARE(w->Week->Lbl_Jour[0]->text(), QStringLiteral("Mardi"));
         QCOMPARE(w->Week->SnapMinutes, 30); // the card falls back on 30 minutes
@@ -364,7 +367,6 @@ private slots:
         QCOMPARE(w->TempsTotal->text(), QStringLiteral("02:00"));
         QCOMPARE(w->Tableau->rowCount(), 1);
         QVERIFY(w->HorGraphique->isChecked());
-        w->SSTab1->setCurrentIndex(1);
         QxTest::saveWindowPicture(w, QStringLiteral("gesressources-horaires-profil"));
         w->HorDetail->click();
         QVERIFY(!w->Frm_Horaire[0]->isVisible());
