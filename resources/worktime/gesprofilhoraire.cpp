@@ -170,6 +170,7 @@ GesProfilHoraire::GesProfilHoraire(QWidget *parent) : QDialog(parent)
     for (QScrollBar *s : {HScroll1, HScroll2}) {
         s->setRange(0, 24);
         s->setPageStep(1);
+        s->setMinimumWidth(160);
     }
     HScroll1->setValue(8);
     HScroll2->setValue(18);
@@ -275,7 +276,7 @@ GesProfilHoraire::GesProfilHoraire(QWidget *parent) : QDialog(parent)
     // What deleting a profile does to the resources that follow it is not settled: the
     // button stays off.
     Supprimer->setEnabled(false);
-    resize(1200, 620);
+    resize(840, 640);
 }
 
 void GesProfilHoraire::Open(QWidget *owner, qint64 profile)

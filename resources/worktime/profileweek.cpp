@@ -81,6 +81,7 @@ WeekView::WeekView(QWidget *parent, const QVector<Range> *ranges, const Layout &
         g->addWidget(PicWeek[size_t(i)], 1, i + 1);
     }
     g->setColumnStretch(8, 1);
+    g->setRowStretch(2, 1); // the strips sit on their columns; room to spare goes below
     Redraw();
 }
 
