@@ -14,6 +14,7 @@
 #include "planning/board/boarddata.h"
 #include "planning/board/boardrows.h"
 #include "planning/view/boardhours.h"
+#include "planning/view/boardview.h"
 #include "core/sharedstate.h"
 
 #include <QApplication>
