@@ -35,6 +35,7 @@
 #include "shell/rights.h"
 #include "shell/startup.h"
 #include "shell/tray.h"
+#include "statistics/frm_histo.h"
 #include "tasks/gestaches.h"
 #include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/gescompetences.h"
@@ -141,6 +142,7 @@ void Principal::registerKnownWindows()
     });
     ClientEditor::RegisterOpeners();
     BoardPrint::RegisterBoardCommands();
+    StatisticsWindows::RegisterOpeners();
     registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
     registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
     registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);
