@@ -494,6 +494,22 @@ void ClientEditor::SSTab1_Click()
     }
 }
 
+bool ClientEditor::FillSubTabLists()
+{
+    for (const SubTab &t : SubTabs)
+        if (t.fillLists && !t.fillLists())
+            return false;
+    return true;
+}
+
+bool ClientEditor::RefreshSubTab(int tab)
+{
+    for (const SubTab &t : SubTabs)
+        if (t.tab == tab && t.refresh && !t.refresh())
+            return false;
+    return true;
+}
+
 void ClientEditor::UpdateFreeFieldsTabIcon()
 {
     bool data = false;

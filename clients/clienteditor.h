@@ -106,6 +106,23 @@ public:
     void ShowClientIcon();
     void UpdateFreeFieldsTabIcon();
 
+    // A tab of the window that keeps rows of its own (memos, documents, dependants ...):
+    // fillLists fills its code lists at the first activation, refresh reloads its list when
+    // the window displays the client or the tab opens. Both false after their message.
+    struct SubTab {
+        int tab = -1;
+        std::function<bool()> fillLists;
+        std::function<bool()> refresh;
+    };
+    QVector<SubTab> SubTabs;
+    // After a sub-tab's failure: the flag is raised and the window closes as the variant does.
+    void CloseAfterFailure() { LoadFailed = true; CloseRoutine(); }
+    // The variant's client-name check (with its message) and its closing routine.
+    bool CheckClientName() { return NameCheck(); }
+    void CloseClientWindow() { CloseRoutine(); }
+    bool Editable() const { return IsEditable(); }
+    bool RefillCodes(QComboBox *combo, const QString &table, const QString &message) { return refillCodes(combo, table, message); }
+
     // The save of both variants: true when committed; the number label and the statistics
     // button follow only after the commit.
     bool SaveClient(bool ensureOnly);
@@ -133,8 +150,8 @@ protected:
     virtual void ModificationLock() = 0;
     virtual void ReportSaveFailure(const Clients::SaveResult &r) = 0;
     // The sub-tabs' code lists and lists: the tabs that hold them add them here.
-    virtual bool FillSubTabLists() { return true; }
-    virtual bool RefreshSubTab(int tab) { Q_UNUSED(tab); return true; }
+    virtual bool FillSubTabLists();
+    virtual bool RefreshSubTab(int tab);
 
     // Shared steps of the first activation.
     void ApplyFreeDefinitions();

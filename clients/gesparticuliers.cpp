@@ -1,6 +1,9 @@
 #include "clients/gesparticuliers.h"
 
 #include "clients/clientwidgets.h"
+#include "clients/dependanttab.h"
+#include "clients/documenttab.h"
+#include "clients/memotab.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/images.h"
@@ -174,6 +177,9 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     SSTab1->addTab(emptyTab(5, QStringLiteral("Frm_Memo_0")), QStringLiteral("&Mémos"));
     SSTab1->addTab(emptyTab(6, QStringLiteral("Frm_Doc_0")), QStringLiteral("&Documents"));
     SSTab1->addTab(emptyTab(7, QStringLiteral("Frm_Histo_0")), QStringLiteral("&Historique"));
+    new MemoTab(this);
+    new DocumentTab(this);
+    new DependantTab(this);
 
     SendMail = Button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail"));
     auto *buttons = new QHBoxLayout;

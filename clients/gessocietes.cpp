@@ -1,6 +1,8 @@
 #include "clients/gessocietes.h"
 
 #include "clients/clientwidgets.h"
+#include "clients/documenttab.h"
+#include "clients/memotab.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/images.h"
@@ -168,6 +170,8 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     SSTab1->addTab(emptyTab(5, {QStringLiteral("Frm_Memo_0")}), QStringLiteral("&Mémos"));
     SSTab1->addTab(emptyTab(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
     SSTab1->addTab(emptyTab(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
+    new MemoTab(this);
+    new DocumentTab(this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Btn_HistoRessource);

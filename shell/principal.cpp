@@ -13,6 +13,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "clients/clienteditor.h"
+#include "clients/listclients.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
 #include "messaging/frm_gesboitelettres.h"
@@ -139,6 +140,7 @@ void Principal::registerKnownWindows()
         return static_cast<QWidget *>(GesUrgencesInstance.get());
     });
     ClientEditor::RegisterOpeners();
+    registerWindow(QStringLiteral("ListClients"), &ListClientsInstance);
     registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
     registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
     registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);
