@@ -471,6 +471,21 @@ void ClientEditor::done(int r)
 
 // --- Tabs ----------------------------------------------------------------------------------
 
+bool ClientEditor::FillSubTabLists()
+{
+    for (const SubTabHooks &h : SubTabs)
+        if (h.fillLists && !h.fillLists())
+            return false;
+    return true;
+}
+
+bool ClientEditor::RefreshSubTab(int tab)
+{
+    if (tab < 0 || tab >= int(SubTabs.size()) || !SubTabs[tab].refresh)
+        return true;
+    return SubTabs[tab].refresh();
+}
+
 void ClientEditor::SSTab1_Click()
 {
     const int current = SSTab1->currentIndex();
@@ -492,22 +507,6 @@ void ClientEditor::SSTab1_Click()
         break;
     default: break;
     }
-}
-
-bool ClientEditor::FillSubTabLists()
-{
-    for (const SubTab &t : SubTabs)
-        if (t.fillLists && !t.fillLists())
-            return false;
-    return true;
-}
-
-bool ClientEditor::RefreshSubTab(int tab)
-{
-    for (const SubTab &t : SubTabs)
-        if (t.tab == tab && t.refresh && !t.refresh())
-            return false;
-    return true;
 }
 
 void ClientEditor::UpdateFreeFieldsTabIcon()

@@ -109,15 +109,14 @@ DependantTab::DependantTab(ClientEditor *window) : SubRecordTab(window, Tab, QSt
     connect(Supp_Ayant, &QPushButton::clicked, this, &DependantTab::Supp_Ayant_Click);
     connect(DetParente, &QToolButton::clicked, this, &DependantTab::DetParente_Click);
 
-    window->SubTabs.append({Tab,
-                            [this] {
+    window->SubTabs[Tab] = {[this] {
                                 CivAyant->clear();
                                 for (int i = 0; i < 3; ++i)
                                     CivAyant->addItem(Civilities[0][i]);
                                 CivAyant->setCurrentIndex(0);
                                 return FillRelationshipCombo();
                             },
-                            [this] { return Refresh(); }});
+                            {}, [this] { return Refresh(); }};
 }
 
 QWidget *DependantTab::FirstField() const { return CivAyant; }

@@ -124,7 +124,7 @@ DocumentTab::DocumentTab(ClientEditor *window) : SubRecordTab(window, Tab, QStri
     connect(VERSHAUTDOC, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
     connect(VERSBASDOC, &QPushButton::clicked, this, [this] { MoveSelected(1); });
 
-    window->SubTabs.append({Tab, [this] { return FillDocTypeCombo(); }, [this] { return Refresh(); }});
+    window->SubTabs[Tab] = {[this] { return FillDocTypeCombo(); }, {}, [this] { return Refresh(); }};
 }
 
 int DocumentTab::Kind() const { return Window->IsCompany ? Clients::CompanyKind : Clients::PersonKind; }

@@ -34,7 +34,7 @@ Frm_EnvoiMailClient::Frm_EnvoiMailClient(QWidget *parent) : QDialog(parent)
 void Frm_EnvoiMailClient::AddAddress(const QString &line, const QString &address)
 {
     auto *it = new QListWidgetItem(line, List1);
-    List2 << address;
+    it->setData(Qt::UserRole, address);
     it->setSelected(true);
 }
 
@@ -45,7 +45,7 @@ void Frm_EnvoiMailClient::Valider_Click()
         if (List1->item(i)->isSelected()) {
             if (!DialogExchange.isEmpty())
                 DialogExchange += QStringLiteral(" ;");
-            DialogExchange += List2.value(i);
+            DialogExchange += List1->item(i)->data(Qt::UserRole).toString();
         }
     close();
 }

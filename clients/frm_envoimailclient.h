@@ -1,7 +1,8 @@
 #pragma once
 // Frm_EnvoiMailClient, "Sélection des contacts": which of a company's e-mail addresses (its
-// own and its contacts') receive a new message. The opener adds one line per address, every
-// line selected; "Valider" appends the selected addresses, in list order, to DialogExchange.
+// own and its contacts') receive a new message. The opener adds one line per address (the
+// address in the line's data), every line selected; "Valider" appends the selected addresses,
+// in list order, to DialogExchange.
 
 #include <QDialog>
 #include <QIcon>
@@ -22,8 +23,7 @@ public:
     // joined by " ;", or empty.
     static QString Choose(QWidget *owner, const QIcon &icon, const QVector<QPair<QString, QString>> &addresses);
 
-    QListWidget *List1 = nullptr;
-    QStringList List2;            // the bare address of each line of List1
+    QListWidget *List1 = nullptr;   // each line holds its bare address in Qt::UserRole
     QPushButton *Valider = nullptr;
     QPushButton *Quitter = nullptr;
 

@@ -168,10 +168,10 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
     SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
     SSTab1->addTab(emptyTab(5, {QStringLiteral("Frm_Memo_0")}), QStringLiteral("&Mémos"));
-    SSTab1->addTab(emptyTab(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
-    SSTab1->addTab(emptyTab(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
     new MemoTab(this);
+    SSTab1->addTab(emptyTab(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
     new DocumentTab(this);
+    SSTab1->addTab(emptyTab(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Btn_HistoRessource);

@@ -137,7 +137,7 @@ MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLitera
     connect(VERSHAUTMEMO, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
     connect(VERSBASMEMO, &QPushButton::clicked, this, [this] { MoveSelected(1); });
 
-    window->SubTabs.append({Tab, [this] { return FillMemoTypeCombo(); }, [this] { return Refresh(); }});
+    window->SubTabs[Tab] = {[this] { return FillMemoTypeCombo(); }, {}, [this] { return Refresh(); }};
 }
 
 QWidget *MemoTab::FirstField() const { return LibMemo; }

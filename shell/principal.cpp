@@ -13,6 +13,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "clients/clienteditor.h"
+#include "clients/frm_envoimailclient.h"
 #include "clients/listclients.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
@@ -141,6 +142,7 @@ void Principal::registerKnownWindows()
     });
     ClientEditor::RegisterOpeners();
     registerWindow(QStringLiteral("ListClients"), &ListClientsInstance);
+    BoardWindows::setFactory(QStringLiteral("Frm_EnvoiMailClient"), [] { return static_cast<QWidget *>(new Frm_EnvoiMailClient); });
     registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
     registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
     registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);
