@@ -35,7 +35,8 @@ DocumentTab::DocumentTab(ClientEditor *window) : SubRecordTab(window, Tab, QStri
     List = ClientWidgets::ReportList(ListFrame, QStringLiteral("ListViewDoc"),
                                      {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Commentaire"),
                                       QStringLiteral("Rg"), QStringLiteral("Chemin")});
-    List->setColumnWidth(ColDate, 96);
+    // The date with the row's icon, whatever the font.
+    List->setColumnWidth(ColDate, List->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 36);
     List->setColumnWidth(ColType, 100);
     List->setColumnWidth(ColComment, 133);
     List->setColumnHidden(ColRank, true);

@@ -45,7 +45,8 @@ MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLitera
     List = ClientWidgets::ReportList(ListFrame, QStringLiteral("ListViewMemo"),
                                      {QStringLiteral("Date"), QStringLiteral("Libellé"), QStringLiteral("Titre"),
                                       QStringLiteral("RgMemo"), QStringLiteral("Commentaire")});
-    List->setColumnWidth(ColDate, 96);
+    // The date with the row's icon, whatever the font.
+    List->setColumnWidth(ColDate, List->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 36);
     List->setColumnWidth(ColLabel, 167);
     List->setColumnWidth(ColTitle, 200);
     List->setColumnHidden(ColRank, true);

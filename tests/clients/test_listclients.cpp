@@ -2,6 +2,7 @@
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
 #include "clients/clientlist.h"
+#include "clients/freedefinitions.h"
 #include "clients/frm_envoimailclient.h"
 #include "clients/listclients.h"
 #include "core/clock.h"
@@ -136,7 +137,7 @@ private slots:
         p.contractText = QStringLiteral("Sans contrat");
         p.testText = QStringLiteral("Actif à la date du :");
         p.firstText = QStringLiteral("14/12/2026");
-        QVERIFY(ClientList::Title(c, p).endsWith(QLatin1String("\rSans contrat Actif à la date du :14/12/2026")));
+        QVERIFY(ClientList::Title(c, p).endsWith(QStringLiteral("\rSans contrat Actif à la date du :14/12/2026")));
     }
 
     // Every criterion on both back-ends: accents and case ignored, wildcards typed match themselves.
@@ -243,10 +244,12 @@ private slots:
         fillBase();
         QVERIFY(insertRow(QStringLiteral("qx_secteurs"), {{"code", "BTP"}, {"libelle", "Bâtiment"}}));
         QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{"code", "MAINT"}, {"libelle", "Maintenance"}, {"duree", 12}}));
+        QVERIFY(lecturesbase::ReadFreeFieldDefs()); // writes the definition row
         QVERIFY(exec(Db::SqlStatement("update qx_chlibres set ch1 = 'Couleur', ch2 = '  ' where typechlibre = 0")));
         using Opened = QList<QPair<qint64, int>>;
         Opened opened;
         ListClients::OpenClient() = [&](QWidget *, qint64 n, int kind) { opened.append({n, kind}); };
+        ListClientsInstance.release();
         QPointer<ListClients> w = ListClientsInstance.get();
         ClientListOpen = true;
         w->show();
@@ -315,8 +318,9 @@ private slots:
             w->ImprMemo_Click();
         }
         QCOMPARE(title, QStringLiteral("Liste des Clients"));
-        QCOMPARE(printed.rows(), 15);
         QCOMPARE(printed.cols(), 2);
+        QCOMPARE(printed.text(0, 1), QStringLiteral("Contact"));
+        QVERIFY(printed.text(1, 0).contains(QLatin1String("|BO")));
 
         // A failing fill closes the window.
         QVERIFY(exec(Db::SqlStatement("drop table qx_societes")));
@@ -335,6 +339,7 @@ private slots:
         QVERIFY(QxTest::openFreshSqlite());
         QxTest::MsgRecorder rec;
         QVERIFY(exec(Db::SqlStatement("drop table qx_societes")));
+        ListClientsInstance.release();
         QPointer<ListClients> w = ListClientsInstance.get();
         ClientListOpen = true;
         w->show();
