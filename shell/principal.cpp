@@ -1,4 +1,5 @@
 #include "shell/principal.h"
+#include "output/boardprint.h"
 #include "core/helpers/fonts.h"
 
 #include "core/clock.h"
@@ -149,6 +150,7 @@ void Principal::registerKnownWindows()
         return static_cast<QWidget *>(GesUrgencesInstance.get());
     });
     ClientEditor::RegisterOpeners();
+    BoardPrint::RegisterBoardCommands();
     StatisticsWindows::RegisterOpeners();
     registerWindow(QStringLiteral("ListClients"), &ListClientsInstance);
     BoardWindows::setFactory(QStringLiteral("Frm_EnvoiMailClient"), [] { return static_cast<QWidget *>(new Frm_EnvoiMailClient); });
