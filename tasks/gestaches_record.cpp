@@ -279,7 +279,7 @@ Tasks::TaskRecord GesTaches::recordFromControls() const
     return r;
 }
 
-bool GesTaches::SaveTask(bool fromCostTab)
+bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Tasks::Write::Failure &)> &thenWrite)
 {
     auto refuse = [](const QString &text, const QString &title) {
         Msg::MsgBox(text, Msg::Ok | Msg::Exclamation, title);
@@ -332,8 +332,17 @@ bool GesTaches::SaveTask(bool fromCostTab)
     Tasks::TaskRecord r = recordFromControls();
     Tasks::SaveOptions options;
     options.fromCostTab = fromCostTab;
+    options.snapshotStored = IsExistingTask;
+    options.thenWrite = thenWrite;
+    // A client or resource removed elsewhere while the window was open is named, not stored.
+    options.checkLinks = true;
+    for (int i = 0; i < ListClient->topLevelItemCount(); ++i)
+        options.clientLabels.insert(ListClient->topLevelItem(i)->text(1).toLongLong(), ListClient->topLevelItem(i)->text(0));
+    for (int i = 0; i < ListRessource->topLevelItemCount(); ++i)
+        options.resourceLabels.insert(ListRessource->topLevelItem(i)->text(1).toLongLong(), ListRessource->topLevelItem(i)->text(0));
     if (!Tasks::SaveTask(r, options))
         return false;
+    PlanningNeedsRedraw = true;
     NoTache->setText(QString::number(r.noid));
     RgAlerte->setText(NoTache->text());
     return true;

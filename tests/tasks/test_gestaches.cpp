@@ -577,15 +577,15 @@ private slots:
         QCOMPARE(TaskFixture::history(), history);
     }
 
-    // A task deleted by another workstation before the window opens: a new task.
+    // A task deleted by another workstation before the window opens: said, then a new task.
     void vanishedTaskOpensAsNew()
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
         w = WindowFixture::openWindow(77);
-        QCOMPARE(rec.count(), 0);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cette Tâche n'existe plus !")});
         QVERIFY(w->NoTache->text().isEmpty());
-        QVERIFY(w->IsExistingTask);
+        QVERIFY(!w->IsExistingTask);
         QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Tâches - CREATION"));
         QVERIFY(!w->Supprimer->isEnabled());
     }
