@@ -8,6 +8,7 @@
 #include "core/connection/scrambler.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
+#include "core/helpers/pictures.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "planning/periodicity/periodicity.h"
@@ -100,7 +101,7 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
         const int i = CodeRessource->findText(QString::number(id), Qt::MatchExactly);
         if (i < 0)
             continue;
-        addListRow(ListRessource, ResourceKeyCounter, LibRessource->itemText(i), CodeRessource->itemText(i));
+        addListRow(ListRessource, ResourceKeyCounter, LibRessource->itemText(i), CodeRessource->itemText(i))->setIcon(0, LibRessource->itemIcon(i));
         ResourceIndex = i + 1;
     }
     AffMultiRessource->setChecked(ListRessource->topLevelItemCount() >= 2);
@@ -112,7 +113,7 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
         const int i = CodeClient->findText(QString::number(id), Qt::MatchExactly);
         if (i < 0)
             continue;
-        addListRow(ListClient, ClientKeyCounter, LibClient->itemText(i), CodeClient->itemText(i));
+        addListRow(ListClient, ClientKeyCounter, LibClient->itemText(i), CodeClient->itemText(i))->setIcon(0, LibClient->itemIcon(i));
         ClientIndex = i + 1;
     }
     AffMultiClient->setChecked(ListClient->topLevelItemCount() >= 2);
@@ -186,10 +187,12 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
         SetAlertLeadIndex(r.reminder.leadMinutes);
         for (const QString &stored : r.reminder.storedCodes) {
             const QString code = QStringLiteral("U") + stored;
-            if (CodeUtil->findText(code, Qt::MatchExactly) < 0)
+            const int entry = CodeUtil->findText(code, Qt::MatchExactly);
+            if (entry < 0)
                 continue;
             CodeListUtil->addItem(code);
-            addListRow(ListUtil, RecipientKeyCounter, Codage::DecodeText(stored), QString());
+            // Shown by the user's label, as the combo and the pick list show it.
+            addListRow(ListUtil, RecipientKeyCounter, LibUtil->itemText(entry), QString())->setIcon(0, Pictures::icon(Pictures::Kind::User));
         }
     }
     MultiRecipient = ListUtil->topLevelItemCount() >= 2;
