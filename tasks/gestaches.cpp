@@ -676,6 +676,12 @@ void GesTaches::firstActivation()
         RefreshCounts(0);
     } else {
         IsExistingTask = true;
+        // Opened from anywhere, the task is this computer's while the window is open (the
+        // board's own lock on it counts as this computer's).
+        const qint64 number = Tasks::ParseTaskNumber(NoTache->text());
+        if (!lecturesbase::TakeLock(0, number))
+            return fail();
+        m_lockedTask = number;
         if (!LoadTask())
             return fail();
         if (NoTache->text().isEmpty()) {
@@ -1047,9 +1053,11 @@ void GesTaches::keyPressEvent(QKeyEvent *e)
 
 void GesTaches::closeEvent(QCloseEvent *e)
 {
-    // Every closing gives up this computer's task locks, the board's included.
-    if (SharedDatabase)
-        lecturesbase::ReleaseLocks(0);
+    // Closing gives up the lock of its own task only (the board's on it included): other
+    // windows of this computer keep theirs.
+    if (SharedDatabase && m_lockedTask > 0)
+        lecturesbase::ReleaseLock(0, m_lockedTask);
+    m_lockedTask = 0;
     TaskFormOpen = false;
     e->accept();
     QDialog::closeEvent(e);

@@ -304,6 +304,7 @@ private:
 
     QHash<const QLineEdit *, bool> m_changed;
     QHash<int, QIcon> m_pictures;          // position in ListImages -> picture
+    qint64 m_lockedTask = 0;               // the task whose lock this window holds
     // The image combos: the remembered entry (1-based) that a combo shows again when left.
     QHash<const QObject *, int *> m_remembered;
     QGridLayout *m_lower = nullptr;        // the slot under the resources

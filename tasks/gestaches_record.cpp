@@ -8,6 +8,7 @@
 #include "core/connection/scrambler.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
+#include "core/helpers/locks.h"
 #include "core/helpers/pictures.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
@@ -346,6 +347,9 @@ bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Task
     if (!Tasks::SaveTask(r, options))
         return false;
     PlanningNeedsRedraw = true;
+    // A task this window created is kept from other workstations while it stays open.
+    if (m_lockedTask == 0 && lecturesbase::TakeLock(0, r.noid))
+        m_lockedTask = r.noid;
     NoTache->setText(QString::number(r.noid));
     RgAlerte->setText(NoTache->text());
     return true;

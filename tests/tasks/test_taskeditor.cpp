@@ -348,6 +348,32 @@ private slots:
         GesTaches::OpenClientCard() = previous;
     }
 
+    // A task that another workstation holds does not open; one opened here is locked while the
+    // window is open, and closing gives up that lock alone.
+    void taskLock()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        Tasks::TaskRecord r = TaskFixture::simpleTask();
+        r.resources = {5};
+        QVERIFY(Tasks::SaveTask(r));
+        QVERIFY(insert(QStringLiteral("qx_verrou"), M{{"typeverrou", 0}, {"noid", r.noid}, {"nomordi", "POSTE-B"}}));
+        w = WindowFixture::openWindow(r.noid);
+        QCOMPARE(rec.count(), 1);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w || !w->isVisible());
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_verrou")));
+        QVERIFY(insert(QStringLiteral("qx_verrou"), M{{"typeverrou", 0}, {"noid", 999}, {"nomordi", "POSTE-A"}}));
+        rec.clear();
+        w = WindowFixture::openWindow(r.noid);
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(rows(QStringLiteral("select noid, nomordi from qx_verrou order by noid")),
+                 (QStringList{QString::number(r.noid) + QStringLiteral("|POSTE-A"), QStringLiteral("999|POSTE-A")}));
+        w->Quitter->click();
+        QCOMPARE(rows(QStringLiteral("select noid from qx_verrou")), QStringList{QStringLiteral("999")});
+    }
+
     // Type-ahead by first letter in the type list; a failed refill after a catalogue editor
     // keeps the window and its lists.
     void combosAndCatalogues()
