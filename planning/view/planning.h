@@ -34,6 +34,7 @@ class QMenu;
 class QScrollBar;
 class QToolButton;
 class CTooltip;
+class Planning;
 
 // A drawing surface of the board: an image in device pixels painted through a painter set
 // to twips, blitted on paint. Mouse and key events go to the window's handlers.
@@ -107,6 +108,11 @@ void setStampReader(std::function<bool()> reader);
 // Opens the card of a resource (a double-click on its row header); none set: nothing happens.
 void setResourceCard(std::function<void(QWidget *owner, qint64 resource)> open);
 std::function<void(QWidget *owner, qint64 resource)> resourceCard();
+// What an item of the board's menu does with the board itself (the print and export items);
+// none set: the item opens the window of its name.
+using BoardCommand = std::function<void(Planning *board)>;
+void setBoardCommand(const QString &item, BoardCommand command);
+BoardCommand boardCommand(const QString &item);
 bool readChangeStamp();
 }
 
