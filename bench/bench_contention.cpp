@@ -28,6 +28,7 @@
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
+#include "tasks/costlines.h"
 #include "tasks/taskrecord.h"
 #include "bench/contention_records.h"
 
@@ -133,6 +134,33 @@ Tasks::TaskRecord recordOf(const Shape &s)
 
 // --- A workstation ------------------------------------------------------------------------------
 
+// A cost line on the oldest task, which every workstation shares, as the task window's cost
+// tab writes it: inside the task's save, its number taken there.
+void addCostLine(int k)
+{
+    Db::Recordset rs;
+    if (!SharedDatabase->query(Db::SqlStatement("select min(noid) from qx_taches_desc"), rs) || rs.recordCount() == 0) {
+        SharedDatabase->clearError();
+        return;
+    }
+    rs.moveFirst();
+    Tasks::TaskRecord target;
+    target.noid = rs.toInt(0);
+    Tasks::SaveOptions options;
+    options.fromCostTab = true;
+    options.snapshotStored = false;
+    Tasks::Costs::Line cost;
+    cost.noidcout = 1;
+    cost.datecout = QDate(2026, 3, 16);
+    cost.libelle = QStringLiteral("Ligne %1").arg(k);
+    cost.quantity = 3;
+    cost.unit = QStringLiteral("0.35");
+    cost.total = QStringLiteral("1.05");
+    options.thenWrite = [&](qint64 n, Tasks::Write::Failure &f) { return Tasks::Costs::WriteLineIn(n, cost, Tasks::Costs::Cost, f); };
+    if (!Tasks::SaveTask(target, options))
+        line(QStringLiteral("F L%1").arg(k));
+}
+
 // Saves count tasks (forever when count < 0), printing each one once it is committed:
 // "N number serial" for a new task, "C number version" for a change, "F serial" for a failed
 // save, "E text" for each message shown, "T milliseconds" at the end.
@@ -192,6 +220,8 @@ int worker(int id, int count, const QString &file)
             }
             mine.append({r.noid, s});
             line(QStringLiteral("N %1 %2").arg(r.noid).arg(k));
+            if (k % 4 == 1)
+                addCostLine(k);
         }
     }
     line(QStringLiteral("T %1").arg(t.elapsed()));
@@ -245,6 +275,9 @@ Check checkDatabase()
 {
     Check c;
     c.duplicates = int(scalar(QStringLiteral("select count(*) from (select noid from qx_taches_desc group by noid having count(*) > 1) d")));
+    // Cost lines share one task between the workstations: no line number twice.
+    c.duplicates += int(scalar(QStringLiteral("select count(*) from (select noidtache, rgcout from qx_taches_couts "
+                                              "group by noidtache, rgcout having count(*) > 1) d")));
     Db::Recordset rs;
     SharedDatabase->query(Db::SqlStatement(QStringLiteral("select noid, commentaire, noalerte, noidper from qx_taches_desc")), rs);
     const auto slices = countsBy(QStringLiteral("qx_taches_dates"), QStringLiteral("noid"));

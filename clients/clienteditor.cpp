@@ -434,6 +434,13 @@ bool ClientEditor::IsEditable() const { return (InCreationMode() && FormRights[0
 
 void ClientEditor::EnterModificationLockIfNeeded()
 {
+    if (Tag == kPastouche) {
+        // Opened from a task to look at: it takes no client lock, so nothing is written.
+        ModificationLock();
+        Valider->setEnabled(false);
+        Btn_Photo->setEnabled(false);
+        Btn_PhotoOff->setEnabled(false);
+    }
     if (windowTitle().endsWith(QLatin1String("MODIFICATION")) && !FormRights[1]) {
         ModificationLock();
         PicFond->setEnabled(false);
@@ -727,6 +734,10 @@ Clients::ClientRecord ClientEditor::RecordFromWindow() const
 
 bool ClientEditor::SaveClient(bool ensureOnly)
 {
+    if (Tag == kPastouche) {
+        Msg::MsgBox(QStringLiteral("Modification impossible en mode consultation"), Msg::Ok | Msg::Information, kSorry);
+        return false;
+    }
     const Clients::SaveResult r = Clients::Save(*SharedDatabase, RecordFromWindow(), ensureOnly, FormRights,
                                                 General::GetComputerName(), Clock::today());
     if (r.ok) {

@@ -11,6 +11,8 @@
 #include "core/helpers/locks.h"
 #include "core/helpers/modapi.h"
 #include "core/msgbox.h"
+#include "core/helpers/images.h"
+#include "core/helpers/pictures.h"
 #include "core/sharedstate.h"
 #include "shell/entityterms.h"
 
@@ -30,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -140,12 +143,15 @@ GesTaches::GesTaches(QWidget *parent) : QDialog(parent)
     Valider = button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
     Supprimer = button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"));
     Quitter = button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"));
+    SendMail = button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail de confirmation"));
+    SendMail->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     FormBehaviour::setCausesValidation(Quitter, false);
     connect(Valider, &QPushButton::clicked, this, &GesTaches::Valider_Click);
     connect(Supprimer, &QPushButton::clicked, this, &GesTaches::Supprimer_Click);
     connect(Quitter, &QPushButton::clicked, this, &GesTaches::Quitter_Click);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(SendMail);
     buttons->addStretch();
     for (QPushButton *b : {Valider, Supprimer, Quitter}) {
         b->setMinimumWidth(100);
@@ -227,13 +233,22 @@ void GesTaches::buildGeneralTab(QWidget *tab)
     Lbl_Gene[4]->setParent(f0);
     Lbl_Gene[4]->setText(QStringLiteral("Projet :"));
     Lbl_Gene[2]->setParent(f0);
+    DetTache = button(f0, QStringLiteral("DetTache"), QStringLiteral("..."));
+    DetUrgence = button(f0, QStringLiteral("DetUrgence"), QStringLiteral("..."),
+                        QStringLiteral("Cliquez ici pour créer/modifier une urgence"));
+    DetProjet = button(f0, QStringLiteral("DetProjet"), QStringLiteral("..."), QStringLiteral("Cliquez ici pour créer/modifier un projet"));
+    for (QPushButton *b : {DetTache, DetUrgence, DetProjet})
+        b->setFixedWidth(34);
     auto *g0 = new QGridLayout(f0);
     g0->addWidget(Lbl_Gene[2], 0, 0);
     g0->addWidget(LibTache, 0, 1);
+    g0->addWidget(DetTache, 0, 2);
     g0->addWidget(Lbl_Gene[0], 0, 3);
     g0->addWidget(LibUrgence, 0, 4);
+    g0->addWidget(DetUrgence, 0, 5);
     g0->addWidget(Lbl_Gene[4], 1, 0);
     g0->addWidget(LibProjet, 1, 1);
+    g0->addWidget(DetProjet, 1, 2);
     g0->setColumnStretch(1, 3);
     g0->setColumnStretch(4, 2);
     g0->setColumnMinimumWidth(2, 34);
@@ -245,29 +260,47 @@ void GesTaches::buildGeneralTab(QWidget *tab)
     LibClient = named(new QComboBox(f1), QStringLiteral("LibClient"));
     ListClient = reportList(f1, QStringLiteral("ListClient"), {QStringLiteral("Libellé"), QStringLiteral("NoId")});
     Btn_DetCli = button(f1, QStringLiteral("Btn_DetCli"), QStringLiteral("..."));
-    Btn_DetCli->setFixedWidth(34);
-    connect(Btn_DetCli, &QPushButton::clicked, this, &GesTaches::Btn_DetCli_Click);
+    AjoutClient = button(f1, QStringLiteral("AjoutClient"), QStringLiteral("+"));
+    SuppClient = button(f1, QStringLiteral("SuppClient"), QStringLiteral("-"));
+    for (QPushButton *b : {Btn_DetCli, AjoutClient, SuppClient})
+        b->setFixedWidth(34);
     // The combo and the list share one place: only one of them is shown.
     auto *g1 = new QGridLayout(f1);
     g1->addWidget(Lbl_Gene[1], 0, 0);
     g1->addWidget(LibClient, 0, 1);
     g1->addWidget(ListClient, 0, 1);
-    g1->addWidget(Btn_DetCli, 0, 2, Qt::AlignTop);
+    auto *cb = new QHBoxLayout;
+    cb->addWidget(AjoutClient, 0, Qt::AlignTop);
+    cb->addWidget(SuppClient, 0, Qt::AlignTop);
+    cb->addWidget(Btn_DetCli, 0, Qt::AlignTop);
+    g1->addLayout(cb, 0, 2, Qt::AlignTop);
     g1->setColumnStretch(1, 1);
     g1->setColumnMinimumWidth(0, 90);
+    g1->setColumnMinimumWidth(2, 3 * 34 + 12);
 
     // 2: resources.
     QGroupBox *f2 = frm_gene[2];
     Lbl_Gene[3]->setParent(f2);
     LibRessource = named(new QComboBox(f2), QStringLiteral("LibRessource"));
     ListRessource = reportList(f2, QStringLiteral("ListRessource"), {QStringLiteral("Libellé"), QStringLiteral("NoId")});
+    AjoutRessource = button(f2, QStringLiteral("AjoutRessource"), QStringLiteral("+"));
+    SuppRessource = button(f2, QStringLiteral("SuppRessource"), QStringLiteral("-"));
+    AjoutEquipe = button(f2, QStringLiteral("AjoutEquipe"), QString(), QStringLiteral("Cliquez ici pour ajouter une équipe"));
+    AjoutEquipe->setIcon(Pictures::icon(Pictures::Kind::Group));
+    for (QPushButton *b : {AjoutRessource, SuppRessource, AjoutEquipe})
+        b->setFixedWidth(34);
     auto *g2 = new QGridLayout(f2);
     g2->addWidget(Lbl_Gene[3], 0, 0);
     g2->addWidget(LibRessource, 0, 1);
     g2->addWidget(ListRessource, 0, 1);
+    auto *rb = new QHBoxLayout;
+    rb->addWidget(AjoutRessource, 0, Qt::AlignTop);
+    rb->addWidget(SuppRessource, 0, Qt::AlignTop);
+    rb->addWidget(AjoutEquipe, 0, Qt::AlignTop);
+    g2->addLayout(rb, 0, 2, Qt::AlignTop);
     g2->setColumnStretch(1, 1);
     g2->setColumnMinimumWidth(0, 90);
-    g2->setColumnMinimumWidth(2, 34);
+    g2->setColumnMinimumWidth(2, 3 * 34 + 12);
     for (QTreeWidget *t : {ListClient, ListRessource}) {
         t->setColumnWidth(0, 420);
         t->setColumnHidden(1, true);
@@ -386,17 +419,6 @@ void GesTaches::buildGeneralTab(QWidget *tab)
     v->addLayout(lower, 1);
 }
 
-void GesTaches::buildBillingTab(QWidget *tab)
-{
-    // The cost and income lines fill these frames; until they exist the tab cannot be chosen.
-    Frm_Facture[0] = member(new QGroupBox(QStringLiteral("Recettes"), tab), "Frm_Facture", 0);
-    Frm_Facture[1] = member(new QGroupBox(QStringLiteral("Charges"), tab), "Frm_Facture", 1);
-    auto *v = new QVBoxLayout(tab);
-    v->addWidget(Frm_Facture[0], 1);
-    v->addWidget(Frm_Facture[1], 1);
-    SSTab1->setTabEnabled(1, false);
-}
-
 void GesTaches::buildAlertTab(QWidget *tab)
 {
     QGroupBox *a0 = Frm_Alerte[0] = member(new QGroupBox(QStringLiteral("Alerte"), tab), "Frm_Alerte", 0);
@@ -419,9 +441,6 @@ void GesTaches::buildAlertTab(QWidget *tab)
     SuppGroupe = button(a0, QStringLiteral("SuppGroupe"), QStringLiteral("-"), QStringLiteral("Cliquez ici pour supprimer le destinataire sélectionné"));
     for (QPushButton *b : {AjoutGroupe, SuppGroupe})
         b->setFixedWidth(34);
-    connect(AjoutGroupe, &QPushButton::clicked, this, [] {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, QStringLiteral("Désolé"));
-    });
     auto *g = new QGridLayout(a0);
     g->addWidget(Lbl_Gene[9], 0, 0);
     g->addWidget(AlerteAvant, 0, 1);
@@ -478,6 +497,20 @@ void GesTaches::captionsFromTerms()
     LibClient->setToolTip(QStringLiteral("Sélectionnez un") + agreementE(ClientTerms) + QLatin1Char(' ') + ClientTerms[0]
                           + QStringLiteral(" pour ") + EntityTerms::TheSingular(TaskTerms));
     Btn_DetCli->setToolTip(QStringLiteral("Appeler la fiche ") + ClientTerms[0]);
+    // "Cliquez ici pour retirer le client de la tâche", "... ajouter un client à la tâche".
+    auto removeTip = [&](const EntityTermArray &t) {
+        const QString article = EntityTerms::Elides(t) ? QStringLiteral("'") : EntityTerms::IsFeminine(t) ? QStringLiteral("a ") : QStringLiteral("e ");
+        return QStringLiteral("Cliquez ici pour retirer l") + article + t[0] + QLatin1Char(' ') + ofTask;
+    };
+    auto addTip = [&](const EntityTermArray &t) {
+        return QStringLiteral("Cliquez ici pour ajouter un") + agreementE(t) + QLatin1Char(' ') + t[0] + QStringLiteral(" à ")
+               + EntityTerms::TheSingular(TaskTerms);
+    };
+    SuppRessource->setToolTip(removeTip(ResourceTerms));
+    SuppClient->setToolTip(removeTip(ClientTerms));
+    AjoutRessource->setToolTip(addTip(ResourceTerms));
+    AjoutClient->setToolTip(addTip(ClientTerms));
+    DetTache->setToolTip(QStringLiteral("Cliquez ici pour créer/modifier un type ") + (EntityTerms::Elides(TaskTerms) ? QStringLiteral("d'") : QStringLiteral("de ")) + task);
     const QString typeOf = EntityTerms::Elides(TaskTerms) ? QStringLiteral("d'") : QStringLiteral("de ");
     LibTache->setToolTip(QStringLiteral("Sélectionnez un type de tâche ") + typeOf + task);
     LibUrgence->setToolTip(QStringLiteral("Sélectionnez l'urgence ") + ofTask);
@@ -537,14 +570,9 @@ void GesTaches::installBehaviour()
     connect(Supp_Fract, &QPushButton::clicked, this, &GesTaches::Supp_Fract_Click);
     connect(ChkHorPredef, &QCheckBox::clicked, this, &GesTaches::ChkHorPredef_Click);
     connect(LibHorPredef, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { LibHorPredef_Click(); });
-    connect(LibTache, qOverload<int>(&QComboBox::activated), this, [this](int i) { TaskTypeIndex = i + 1; });
-    connect(LibUrgence, qOverload<int>(&QComboBox::activated), this, [this](int i) { UrgencyIndex = i + 1; });
-    connect(LibRessource, qOverload<int>(&QComboBox::activated), this, [this](int i) { ResourceIndex = i + 1; });
-    connect(LibClient, qOverload<int>(&QComboBox::activated), this, [this](int i) {
-        ClientIndex = i + 1;
-        Btn_DetCli->setVisible(ClientIndex > 1);
-    });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
+    installLinkBehaviour();
+    installCostBehaviour();
 }
 
 // --- Opening -----------------------------------------------------------------------------------
@@ -601,6 +629,7 @@ void GesTaches::firstActivation()
     };
     if (!FillTaskTypes())
         return fail();
+    ImagesFolder = Images::ImagesFolder();
     AlerteAvant->clear();
     AlerteAvant->addItems(Tasks::AlertLeadCaptions());
     AlerteAvant->setCurrentIndex(0);
@@ -629,7 +658,7 @@ void GesTaches::firstActivation()
     if (!FillProjects() || !FillRecipients())
         return fail();
     ShowRecipientControls();
-    if (!FillResourceChoice() || !FillUrgencies() || !FillPredefinedHours())
+    if (!FillResourceChoice() || !FillUrgencies() || !FillPredefinedHours() || !FillCostItems())
         return fail();
     for (int i = 0; i < CodeRessource->count(); ++i)
         if (CodeRessource->itemText(i) == MemoRessource->text()) {
@@ -647,9 +676,21 @@ void GesTaches::firstActivation()
         RefreshCounts(0);
     } else {
         IsExistingTask = true;
+        // Opened from anywhere, the task is this computer's while the window is open (the
+        // board's own lock on it counts as this computer's).
+        const qint64 number = Tasks::ParseTaskNumber(NoTache->text());
+        if (!lecturesbase::TakeLock(0, number))
+            return fail();
+        m_lockedTask = number;
         if (!LoadTask())
             return fail();
         if (NoTache->text().isEmpty()) {
+            // Deleted by another workstation since the board showed it: say so, and go on
+            // as a true creation (its save is a creation, not a change).
+            Msg::MsgBox(QStringLiteral("Ce") + (EntityTerms::IsFeminine(TaskTerms) ? QStringLiteral("tte ") : EntityTerms::Elides(TaskTerms) ? QStringLiteral("t ") : QStringLiteral(" "))
+                            + TaskTerms[0] + QStringLiteral(" n'existe plus !"),
+                        Msg::Ok | Msg::Information, QStringLiteral("Attention"));
+            IsExistingTask = false;
             suffix = QStringLiteral(" - CREATION");
             Supprimer->setEnabled(false);
         } else if (readOnly()) {
@@ -663,6 +704,12 @@ void GesTaches::firstActivation()
     setWindowTitle(m_designTitle + suffix);
     if (!MemoTypeTache->text().isEmpty())
         selectTaskType(MemoTypeTache->text());
+    ResetCostEntry();
+    if (CloseRequested)
+        return fail();
+    ResetIncomeEntry();
+    if (CloseRequested)
+        return fail();
     Activated = true;
     ChkHorPredef->setChecked(false);
     ChkHorPredef_Click();
@@ -698,9 +745,11 @@ void GesTaches::ArrangeGeneralTab()
     const bool multiClient = AffMultiClient->isChecked();
     LibClient->setVisible(!multiClient);
     ListClient->setVisible(multiClient);
+    SuppClient->setVisible(multiClient);
     const bool multiResource = AffMultiRessource->isChecked();
     LibRessource->setVisible(!multiResource);
     ListRessource->setVisible(multiResource);
+    SuppRessource->setVisible(multiResource);
     frm_gene[1]->layout()->setAlignment(Lbl_Gene[1], multiClient ? Qt::AlignTop : Qt::AlignVCenter);
     frm_gene[2]->layout()->setAlignment(Lbl_Gene[3], multiResource ? Qt::AlignTop : Qt::AlignVCenter);
     // Under them, the single period (or the periodicity in its place) with the comment below
@@ -732,11 +781,22 @@ void GesTaches::ArrangeGeneralTab()
 
 // --- Lists -------------------------------------------------------------------------------------
 
+// A plain rectangle of the catalogue's background colour (stored as 0x00BBGGRR; a negative
+// value is a system colour) sized after the combo.
+QIcon GesTaches::swatch(const QComboBox *box, const QString &stored) const
+{
+    const QSize size(qMax(12, box->width() * 10 / 100), qMax(8, box->height() * 2 / 3));
+    QPixmap pix(size);
+    const qint64 v = stored.toLongLong();
+    pix.fill(v < 0 || v > 0xFFFFFF ? palette().color(QPalette::Inactive, QPalette::WindowText)
+                                   : QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)));
+    return QIcon(pix);
+}
+
+// The lists are read into new rows first: a failed read shows its message and leaves the
+// window's lists as they were.
 bool GesTaches::FillTaskTypes()
 {
-    TaskTypesFound = false;
-    Tableau.clear();
-    LibTache->clear();
     Db::Recordset rs;
     if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement("select noidtache,libtache,coulfond,coultexte,typehor,duree,durde,dura "
                                                                    " from qx_taches order by libtache"), rs)) {
@@ -745,45 +805,48 @@ bool GesTaches::FillTaskTypes()
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des taches"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
-    if (rs.recordCount() == 0) {
-        LibTache->addItem(QStringLiteral("Pas ") + (EntityTerms::Elides(TaskTerms) ? QStringLiteral("d'") : QStringLiteral("de "))
-                          + TaskTerms[1] + QStringLiteral(" défini") + agreementE(TaskTerms) + QLatin1Char('s'));
-        TaskTypeIndex = 1;
-        LibTache->setCurrentIndex(0);
-        return true;
-    }
+    QVector<QStringList> rows;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         QStringList row;
         for (int c = 0; c < 8; ++c)
             row << rs.text(c);
-        Tableau << row;
-        LibTache->addItem(row.at(1));
+        rows << row;
     }
+    const QSignalBlocker block(LibTache);
+    Tableau = rows;
+    LibTache->clear();
+    TaskTypesFound = !rows.isEmpty();
+    if (rows.isEmpty()) {
+        LibTache->addItem(QStringLiteral("Pas ") + (EntityTerms::Elides(TaskTerms) ? QStringLiteral("d'") : QStringLiteral("de "))
+                          + TaskTerms[1] + QStringLiteral(" défini") + agreementE(TaskTerms) + QLatin1Char('s'));
+    }
+    for (const QStringList &row : rows)
+        LibTache->addItem(swatch(LibTache, row.at(2)), row.at(1));
+    LibTache->setIconSize(swatch(LibTache, QStringLiteral("0")).availableSizes().value(0));
     TaskTypeIndex = 1;
-    TaskTypesFound = true;
     LibTache->setCurrentIndex(0);
     return true;
 }
 
 bool GesTaches::FillUrgencies()
 {
-    TabUrgence.clear();
-    LibUrgence->clear();
     Db::Recordset rs;
     if (!SharedDatabase->query(Db::SqlStatement("select code,libelle,coulfond,coultexte from qx_urgences order by libelle"), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des urgences"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        TabUrgence << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)};
-        LibUrgence->addItem(rs.text(1));
-    }
-    if (TabUrgence.isEmpty()) {
-        // The system colour of inactive caption texts.
-        TabUrgence << QStringList{QStringLiteral("0"), QStringLiteral("<Defaut>"), QString::number(qint32(0x80000013)), QStringLiteral("0")};
-        LibUrgence->addItem(QStringLiteral("<Defaut>"));
-    }
+    QVector<QStringList> rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)};
+    if (rows.isEmpty()) // the system colour of inactive caption texts
+        rows << QStringList{QStringLiteral("0"), QStringLiteral("<Defaut>"), QString::number(qint32(0x80000013)), QStringLiteral("0")};
+    const QSignalBlocker block(LibUrgence);
+    TabUrgence = rows;
+    LibUrgence->clear();
+    for (const QStringList &row : rows)
+        LibUrgence->addItem(swatch(LibUrgence, row.at(2)), row.at(1));
+    LibUrgence->setIconSize(swatch(LibUrgence, QStringLiteral("0")).availableSizes().value(0));
     UrgencyIndex = 1;
     LibUrgence->setCurrentIndex(0);
     return true;
@@ -791,22 +854,45 @@ bool GesTaches::FillUrgencies()
 
 bool GesTaches::FillProjects()
 {
-    LibProjet->clear();
-    CodeProjet->clear();
-    LibProjet->addItem(QStringLiteral("/"));
-    CodeProjet->addItem(QStringLiteral("/"));
     Db::Recordset rs;
     if (!SharedDatabase->query(Db::SqlStatement("select code,libelle from qx_projets order by libelle"), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des projets"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
+    // The chosen project stays chosen, under its label of now.
+    const QString kept = LibProjet->currentIndex() >= 1 ? CodeProjet->itemText(LibProjet->currentIndex()) : QString();
+    QStringList codes{QStringLiteral("/")}, labels{QStringLiteral("/")};
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        CodeProjet->addItem(rs.text(0));
-        LibProjet->addItem(rs.text(1));
+        codes << rs.text(0);
+        labels << rs.text(1);
     }
+    LibProjet->clear();
+    CodeProjet->clear();
+    LibProjet->addItems(labels);
+    CodeProjet->addItems(codes);
     LibProjet->setCurrentIndex(0);
+    if (!kept.isEmpty())
+        for (int i = 0; i < codes.size(); ++i)
+            if (codes.at(i).compare(kept, Qt::CaseInsensitive) == 0) {
+                LibProjet->setCurrentIndex(i);
+                break;
+            }
     return true;
+}
+
+QString GesTaches::ClientLabel(const Db::Recordset &rs)
+{
+    if (rs.toInt(0) == 0)
+        return rs.text(2);
+    // A private person: the short civility and the names given.
+    auto given = [&](int c) {
+        const QString t = rs.text(c);
+        return t == QLatin1String("/") ? QString() : t;
+    };
+    const int sex = int(rs.toInt(3));
+    const QString names = QStringList{given(4), given(5)}.join(QLatin1Char(' ')).trimmed();
+    return Civilities[0][sex == 1 || sex == 2 ? sex : 0] + QLatin1Char(' ') + (names.isEmpty() ? QStringLiteral("????") : names);
 }
 
 bool GesTaches::FillClientChoice()
@@ -814,29 +900,26 @@ bool GesTaches::FillClientChoice()
     LibClient->clear();
     CodeClient->clear();
     Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement("select typesoc,noidsoc,libsoc,sexecont,nomcont,prenomcont from qx_societes "
+    if (!SharedDatabase->query(Db::SqlStatement("select typesoc,noidsoc,libsoc,sexecont,nomcont,prenomcont,nomico from qx_societes "
                                                 " order by libsoc,nomcont"), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des clients"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
-    LibClient->addItem(QStringLiteral("Sans lien avec un") + agreementE(ClientTerms) + QLatin1Char(' ') + ClientTerms[0]);
-    CodeClient->addItem(QStringLiteral("0"));
-    auto given = [&](int c) {
-        const QString t = rs.text(c);
-        return t == QLatin1String("/") ? QString() : t;
-    };
+    // One model filled with its signals blocked: thousands of clients open at once.
+    const QSignalBlocker block(LibClient);
+    LibClient->addItem(Pictures::icon(Pictures::Kind::Item), QStringLiteral("Sans lien avec un") + agreementE(ClientTerms) + QLatin1Char(' ') + ClientTerms[0]);
+    QStringList codes{QStringLiteral("0")};
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QString text = rs.text(2);
-        if (rs.toInt(0) != 0) {
-            // A private person: civility and names.
+        QIcon icon = cachedPicture(rs.text(6));
+        if (icon.isNull()) {
             const int sex = int(rs.toInt(3));
-            const QString names = QStringList{given(4), given(5)}.join(QLatin1Char(' ')).trimmed();
-            text = Civilities[0][sex == 1 || sex == 2 ? sex : 0] + QLatin1Char(' ') + (names.isEmpty() ? QStringLiteral("????") : names);
+            icon = rs.toInt(0) == 0 ? Pictures::icon(Pictures::Kind::Company) : Pictures::icon(Pictures::civilityPortrait(sex == 1 || sex == 2 ? sex : 0));
         }
-        LibClient->addItem(text);
-        CodeClient->addItem(rs.text(1));
+        LibClient->addItem(icon, ClientLabel(rs));
+        codes << rs.text(1);
     }
+    CodeClient->addItems(codes);
     LibClient->setCurrentIndex(0);
     ClientIndex = 1;
     return true;
@@ -846,8 +929,10 @@ bool GesTaches::FillResourceChoice()
 {
     LibRessource->clear();
     CodeRessource->clear();
+    LibChargeRessource->clear();
     Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement("select noid,libelle,typeressource from qx_ressources order by typeressource,libelle"), rs)) {
+    if (!SharedDatabase->query(Db::SqlStatement("select noid,libelle,typeressource,civilite,nomressource,prenomressource,nomico from qx_ressources "
+                                                " order by typeressource,libelle"), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical, kErr);
         return false;
@@ -859,13 +944,27 @@ bool GesTaches::FillResourceChoice()
                     Msg::Ok | Msg::Critical, QStringLiteral("Incomplet"));
         return false;
     }
+    const QSignalBlocker block(LibRessource), blockCost(LibChargeRessource);
+    LibChargeRessource->addItem(Pictures::icon(Pictures::Kind::Item), QStringLiteral("Aucune"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        LibRessource->addItem(rs.text(1));
-        CodeRessource->addItem(rs.text(0));
+        const int kind = int(rs.toInt(2));
+        QIcon icon = cachedPicture(rs.text(6));
+        if (icon.isNull())
+            icon = Pictures::icon(kind == 1 ? Pictures::Kind::Equipment : kind == 2 ? Pictures::Kind::ToDefine : Pictures::Kind::Person);
+        appendResourceEntry(rs.text(0), rs.text(1), icon);
     }
     LibRessource->setCurrentIndex(0);
     ResourceIndex = 1;
+    LibChargeRessource->setCurrentIndex(0);
+    ChargeResourceIndex = 1;
     return true;
+}
+
+void GesTaches::appendResourceEntry(const QString &code, const QString &label, const QIcon &icon)
+{
+    LibRessource->addItem(icon, label);
+    LibChargeRessource->addItem(icon, label);
+    CodeRessource->addItem(code);
 }
 
 bool GesTaches::FillRecipients()
@@ -932,24 +1031,6 @@ void GesTaches::SetAlertLeadIndex(int minutes)
 
 int GesTaches::GetAlertLeadMinutes() const { return Tasks::AlertLeadMinutes(AlerteAvant->currentIndex()); }
 
-void GesTaches::Btn_DetCli_Click()
-{
-    qint64 client = 0;
-    if (AffMultiClient->isChecked()) {
-        if (QTreeWidgetItem *it = ListClient->currentItem())
-            client = it->text(1).toLongLong();
-    } else if (ClientIndex > 1) {
-        client = CodeClient->itemText(ClientIndex - 1).toLongLong();
-    }
-    if (client <= 0)
-        return;
-    if (!OpenClientCard()) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
-    OpenClientCard()(this, client);
-}
-
 // --- Closing -----------------------------------------------------------------------------------
 
 void GesTaches::Quitter_Click()
@@ -972,9 +1053,11 @@ void GesTaches::keyPressEvent(QKeyEvent *e)
 
 void GesTaches::closeEvent(QCloseEvent *e)
 {
-    // Every closing gives up this computer's task locks, the board's included.
-    if (SharedDatabase)
-        lecturesbase::ReleaseLocks(0);
+    // Closing gives up the lock of its own task only (the board's on it included): other
+    // windows of this computer keep theirs.
+    if (SharedDatabase && m_lockedTask > 0)
+        lecturesbase::ReleaseLock(0, m_lockedTask);
+    m_lockedTask = 0;
     TaskFormOpen = false;
     e->accept();
     QDialog::closeEvent(e);

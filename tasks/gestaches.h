@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QIcon>
 #include <QStringList>
 #include <QVector>
 #include <array>
@@ -83,11 +84,19 @@ public:
     QComboBox *LibTache = nullptr;
     QComboBox *LibUrgence = nullptr;
     QComboBox *LibProjet = nullptr;
+    QPushButton *DetTache = nullptr;
+    QPushButton *DetUrgence = nullptr;
+    QPushButton *DetProjet = nullptr;
     QComboBox *LibClient = nullptr;
     QTreeWidget *ListClient = nullptr;
     QPushButton *Btn_DetCli = nullptr;
+    QPushButton *AjoutClient = nullptr;
+    QPushButton *SuppClient = nullptr;
     QComboBox *LibRessource = nullptr;
     QTreeWidget *ListRessource = nullptr;
+    QPushButton *AjoutRessource = nullptr;
+    QPushButton *SuppRessource = nullptr;
+    QPushButton *AjoutEquipe = nullptr;
     QLineEdit *DtDebut = nullptr;
     QLineEdit *DtFin = nullptr;
     QLineEdit *DtDebFract = nullptr;
@@ -124,6 +133,7 @@ public:
     QPushButton *Valider = nullptr;
     QPushButton *Supprimer = nullptr;
     QPushButton *Quitter = nullptr;
+    QPushButton *SendMail = nullptr;
 
     // --- Window state ---------------------------------------------------------------------------
     bool Activated = false;
@@ -138,12 +148,17 @@ public:
     int ResourceIndex = 0;
     int ClientIndex = 0;
     int RecipientIndex = 0;
+    int ChargeResourceIndex = 0;
     int ResourceKeyCounter = 0;
     int ClientKeyCounter = 0;
     int RecipientKeyCounter = 0;
     int SliceKeyCounter = 0;
     Tasks::PlanningHours Hours;            // DayStartTime, DayEndTime, WorkingDayMask
     Periodicity::TaskRuleState Rule;       // HasPeriodicity, YaUnePeriode, DetPeriode
+    QString ImagesFolder;                  // the client and resource pictures (UTIL / Images)
+    // The picture cache of the window: the file at position n was loaded under the key "K" + n
+    // (a null icon when it could not be read: it is not tried again).
+    QStringList ListImages;
 
     // --- Opening --------------------------------------------------------------------------------
     void Form_Activate();                  // first activation, then the steps of every activation
@@ -169,7 +184,8 @@ public:
     bool readOnly() const;
 
     // --- Saving and deleting --------------------------------------------------------------------
-    bool SaveTask(bool fromCostTab);
+    // thenWrite runs inside the save's transaction once the task row stands (a cost line).
+    bool SaveTask(bool fromCostTab, const std::function<bool(qint64 number, Tasks::Write::Failure &f)> &thenWrite = {});
     void Valider_Click();
     void Supprimer_Click();
     void Quitter_Click();
@@ -197,7 +213,48 @@ public:
     void Btn_ModifPeriode_Click();
     void Btn_Finperiodicite_Click();
 
+    // --- Cost and income lines (gestaches_costs.cpp); Billing[0] income ("Recettes"), [1] cost --
+    struct BillingEntry {
+        QTreeWidget *list = nullptr;       // ListViewRecette, ListViewCharge
+        QComboBox *item = nullptr;         // LibRecette, LibCharge ("Type :")
+        QStringList codes, amounts;        // CodeRecette/CodeCharge, MontantRecette/MontantCharge; entry 0 "/" and "0"
+        QLineEdit *date = nullptr, *qty = nullptr, *unit = nullptr, *total = nullptr, *invoice = nullptr, *comment = nullptr;
+        QLabel *rg = nullptr;              // RgRecette, RgCharge: the line read into the entry
+        QPushButton *valid = nullptr, *aba = nullptr, *supp = nullptr, *det = nullptr;
+        QVector<QLabel *> labels;          // Lbl_Recettes, Lbl_Charge; 0 is "Type :"
+    };
+    std::array<BillingEntry, 2> Billing;
+    QComboBox *LibChargeRessource = nullptr;
+    bool FillCostItems();
+    void EnableCostEntry(bool enabled);
+    void EnableIncomeEntry(bool enabled);
+    void ResetCostEntry();
+    void ResetIncomeEntry();
+    bool ListCostLines(int kind);          // 0 income, 1 cost, any other value both
+    bool ReadCostLine(int kind);
+    void ValidCostLine_Click(int kind);
+    void SuppCostLine_Click(int kind);
+    void DetCostItems_Click(int kind);
+    void ComputeLineTotal(int kind);
+
+    // --- Links: clients, resources, teams, recipients, catalogues, mail (gestaches_links.cpp) ----
     void Btn_DetCli_Click();
+    void SelectClient();
+    void SelectResource();
+    void AjoutClient_Click();
+    void SuppClient_Click();
+    void AjoutRessource_Click();
+    void SuppRessource_Click();
+    void AjoutEquipe_Click();
+    void AjoutGroupe_Click();
+    void SuppGroupe_Click();
+    void DetTache_Click();
+    void DetUrgence_Click();
+    void DetProjet_Click();
+    void SendMail_Click();
+    // The icon of a picture file of the images folder through the window's cache; a null icon
+    // when there is no folder, no name or the file cannot be read.
+    QIcon cachedPicture(const QString &nomico);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -224,8 +281,32 @@ private:
     Tasks::TaskRecord recordFromControls() const;
     void showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &report);
     void selectTaskType(const QString &id);
+    void installLinkBehaviour();
+    void installCostBehaviour();
+    bool costEvent(QObject *o, QEvent *e);
+    void resetEntry(int kind);
+    void costFieldEntered(int kind, QLineEdit *field);
+    void costFieldLeft(int kind, QLineEdit *field);
+    bool linkEvent(QObject *o, QEvent *e);
+    // Adds one row to ListClient or ListRessource from a picked record; false when it is there.
+    bool addPicked(QTreeWidget *list, int &counter, const QString &text, const QString &id, const QIcon &icon);
+    void rebuildClientList();
+    void rebuildResourceList();
+    int comboEntryOf(const QComboBox *codes, const QString &id) const; // 1-based, 0 none
+    void settleClients();
+    void settleResources();
+    void finishRemoval(QTreeWidget *list, int position);
+    // Appends a resource to the resource combos (a resource created after they were filled).
+    void appendResourceEntry(const QString &code, const QString &label, const QIcon &icon);
+    // The display label of a client row (typesoc, noidsoc, libsoc, sexecont, nomcont, prenomcont).
+    static QString ClientLabel(const Db::Recordset &rs);
+    QIcon swatch(const QComboBox *box, const QString &stored) const;
 
     QHash<const QLineEdit *, bool> m_changed;
+    QHash<int, QIcon> m_pictures;          // position in ListImages -> picture
+    qint64 m_lockedTask = 0;               // the task whose lock this window holds
+    // The image combos: the remembered entry (1-based) that a combo shows again when left.
+    QHash<const QObject *, int *> m_remembered;
     QGridLayout *m_lower = nullptr;        // the slot under the resources
     QString m_designTitle;
 };

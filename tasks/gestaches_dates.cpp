@@ -47,6 +47,8 @@ void GesTaches::clearChangedFlags(std::initializer_list<QLineEdit *> boxes)
 
 bool GesTaches::eventFilter(QObject *o, QEvent *e)
 {
+    if (linkEvent(o, e) || costEvent(o, e))
+        return true;
     if (e->type() == QEvent::FocusIn) {
         // One flag for all the spin buttons: the kind of time box entered last.
         for (int i = 0; i < 4; ++i) {

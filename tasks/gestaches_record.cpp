@@ -8,6 +8,8 @@
 #include "core/connection/scrambler.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
+#include "core/helpers/locks.h"
+#include "core/helpers/pictures.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "planning/periodicity/periodicity.h"
@@ -100,7 +102,7 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
         const int i = CodeRessource->findText(QString::number(id), Qt::MatchExactly);
         if (i < 0)
             continue;
-        addListRow(ListRessource, ResourceKeyCounter, LibRessource->itemText(i), CodeRessource->itemText(i));
+        addListRow(ListRessource, ResourceKeyCounter, LibRessource->itemText(i), CodeRessource->itemText(i))->setIcon(0, LibRessource->itemIcon(i));
         ResourceIndex = i + 1;
     }
     AffMultiRessource->setChecked(ListRessource->topLevelItemCount() >= 2);
@@ -112,7 +114,7 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
         const int i = CodeClient->findText(QString::number(id), Qt::MatchExactly);
         if (i < 0)
             continue;
-        addListRow(ListClient, ClientKeyCounter, LibClient->itemText(i), CodeClient->itemText(i));
+        addListRow(ListClient, ClientKeyCounter, LibClient->itemText(i), CodeClient->itemText(i))->setIcon(0, LibClient->itemIcon(i));
         ClientIndex = i + 1;
     }
     AffMultiClient->setChecked(ListClient->topLevelItemCount() >= 2);
@@ -186,10 +188,12 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
         SetAlertLeadIndex(r.reminder.leadMinutes);
         for (const QString &stored : r.reminder.storedCodes) {
             const QString code = QStringLiteral("U") + stored;
-            if (CodeUtil->findText(code, Qt::MatchExactly) < 0)
+            const int entry = CodeUtil->findText(code, Qt::MatchExactly);
+            if (entry < 0)
                 continue;
             CodeListUtil->addItem(code);
-            addListRow(ListUtil, RecipientKeyCounter, Codage::DecodeText(stored), QString());
+            // Shown by the user's label, as the combo and the pick list show it.
+            addListRow(ListUtil, RecipientKeyCounter, LibUtil->itemText(entry), QString())->setIcon(0, Pictures::icon(Pictures::Kind::User));
         }
     }
     MultiRecipient = ListUtil->topLevelItemCount() >= 2;
@@ -279,7 +283,7 @@ Tasks::TaskRecord GesTaches::recordFromControls() const
     return r;
 }
 
-bool GesTaches::SaveTask(bool fromCostTab)
+bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Tasks::Write::Failure &)> &thenWrite)
 {
     auto refuse = [](const QString &text, const QString &title) {
         Msg::MsgBox(text, Msg::Ok | Msg::Exclamation, title);
@@ -332,8 +336,20 @@ bool GesTaches::SaveTask(bool fromCostTab)
     Tasks::TaskRecord r = recordFromControls();
     Tasks::SaveOptions options;
     options.fromCostTab = fromCostTab;
+    options.snapshotStored = IsExistingTask;
+    options.thenWrite = thenWrite;
+    // A client or resource removed elsewhere while the window was open is named, not stored.
+    options.checkLinks = true;
+    for (int i = 0; i < ListClient->topLevelItemCount(); ++i)
+        options.clientLabels.insert(ListClient->topLevelItem(i)->text(1).toLongLong(), ListClient->topLevelItem(i)->text(0));
+    for (int i = 0; i < ListRessource->topLevelItemCount(); ++i)
+        options.resourceLabels.insert(ListRessource->topLevelItem(i)->text(1).toLongLong(), ListRessource->topLevelItem(i)->text(0));
     if (!Tasks::SaveTask(r, options))
         return false;
+    PlanningNeedsRedraw = true;
+    // A task this window created is kept from other workstations while it stays open.
+    if (m_lockedTask == 0 && lecturesbase::TakeLock(0, r.noid))
+        m_lockedTask = r.noid;
     NoTache->setText(QString::number(r.noid));
     RgAlerte->setText(NoTache->text());
     return true;

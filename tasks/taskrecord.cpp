@@ -257,6 +257,37 @@ bool writeReminders(const TaskRecord &r, qint64 n, Failure &f)
     return true;
 }
 
+// Every client and resource of the record still stands (one read per table).
+bool linksExist(const TaskRecord &r, const SaveOptions &options, Failure &f)
+{
+    auto check = [&](const QString &head, const QVector<qint64> &ids, const QHash<qint64, QString> &labels, const EntityTermArray &terms) {
+        if (ids.isEmpty())
+            return true;
+        Db::SqlStatement st(head);
+        st.inList(ids);
+        Db::Recordset rs;
+        if (!Write::query(st, rs, f)) {
+            f.add(readErrorText());
+            return false;
+        }
+        QSet<qint64> found;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            found.insert(rs.toInt(0));
+        for (qint64 id : ids)
+            if (!found.contains(id)) {
+                const QString label = labels.value(id, QString::number(id));
+                f.add(EntityTerms::ArticleCapital(terms) + terms[0] + QStringLiteral(" « ") + label
+                          + QStringLiteral(" » n'existe plus : retirez-l") + (EntityTerms::IsFeminine(terms) ? QStringLiteral("a ") : QStringLiteral("e "))
+                          + EntityTerms::OfSingular(TaskTerms) + QStringLiteral(" pour enregistrer."),
+                      Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+                return false;
+            }
+        return true;
+    };
+    return check(QStringLiteral("select noid from qx_ressources where noid in "), r.resources, options.resourceLabels, ResourceTerms)
+           && check(QStringLiteral("select noidsoc from qx_societes where noidsoc in "), r.clients, options.clientLabels, ClientTerms);
+}
+
 struct SaveOutcome {
     qint64 number = 0;
     bool inserted = false;
@@ -304,16 +335,21 @@ bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, F
     }
     out.number = n;
     out.inserted = !exists;
+    if (options.checkLinks && !linksExist(r, options, f))
+        return false;
+    auto then = [&] { return !options.thenWrite || options.thenWrite(n, f); };
     // The snapshot kind follows what the save found: a stored row is copied before it changes.
-    if (exists && !Write::snapshot(n, lecturesbase::SnapshotChange, f))
+    if (exists && options.snapshotStored && !Write::snapshot(n, lecturesbase::SnapshotChange, f))
         return false;
     if (exists && options.fromCostTab)
-        return true;
+        return then();
     if (!writeRow(r, n, !exists, f) || !writeChildren(r, n, f) || !writeRule(r, n, f))
         return false;
-    if (!options.fromCostTab && !r.isLeave() && !writeReminders(r, n, f))
+    if (!r.isLeave() && !writeReminders(r, n, f))
         return false;
-    return exists || Write::snapshot(n, lecturesbase::SnapshotCreation, f);
+    if (!exists && !Write::snapshot(n, lecturesbase::SnapshotCreation, f))
+        return false;
+    return then();
 }
 
 } // namespace
@@ -351,7 +387,7 @@ bool SaveTask(TaskRecord &record, const SaveOptions &options)
     if (out.inserted || !options.fromCostTab) {
         if (!record.isLeave() && record.isMasterRow())
             record.noidper = record.rule.YaUnePeriode && record.rule.HasPeriodicity ? out.number : 0;
-        if (!options.fromCostTab && !record.isLeave())
+        if (!record.isLeave())
             record.noalerte = record.reminder.active && !record.reminder.recipients.isEmpty() ? out.number : 0;
     }
     return true;

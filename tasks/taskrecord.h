@@ -13,11 +13,15 @@
 #include "planning/periodicity/periodicity_handover.h"
 
 #include <QDate>
+#include <QHash>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
+
+namespace Tasks::Write { struct Failure; }
 
 namespace Tasks {
 
@@ -85,9 +89,18 @@ qint64 ParseTaskNumber(const QString &text);
 
 struct SaveOptions {
     // The cost and income tabs make sure the task row exists before they write a line: a stored
-    // row is left as it is (its snapshot is taken), a missing one is saved in full, without
-    // the reminder step (the task window's Valider writes the reminders).
+    // row is left as it is (its snapshot is taken), a missing one is saved in full.
     bool fromCostTab = false;
+    // A stored row gets its change snapshot first; false for a task that the same window
+    // created (its creation snapshot is its undo step).
+    bool snapshotStored = true;
+    // The clients and resources must still exist: a link to a removed record refuses the save
+    // with a message naming it by these labels (the task window's), instead of storing it.
+    bool checkLinks = false;
+    QHash<qint64, QString> clientLabels, resourceLabels;
+    // Written inside the save's transaction once the task row stands (a cost line): its
+    // failure rolls the whole save back.
+    std::function<bool(qint64 number, Write::Failure &f)> thenWrite;
 };
 
 // Saves the record as task record.noid (0: a new task under a number allocated here) in one

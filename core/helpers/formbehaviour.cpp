@@ -366,4 +366,22 @@ void installSelectAllOnEntryForChildren(QWidget *window)
             installSelectAllOnEntry(c);
 }
 
+int searchByFirstLetter(const QComboBox *box, int remembered, QChar typed)
+{
+    const int n = box->count();
+    const int s = remembered < 1 || remembered + 1 > n ? 0 : remembered;
+    const QChar c = typed.toUpper();
+    auto matches = [&](int p) {
+        const QString t = box->itemText(p - 1);
+        return !t.isEmpty() && t.at(0).toUpper() == c;
+    };
+    for (int p = s + 1; p <= n; ++p)
+        if (matches(p))
+            return p;
+    for (int p = 1; p <= s; ++p)
+        if (matches(p))
+            return p;
+    return 0;
+}
+
 } // namespace FormBehaviour

@@ -12,6 +12,7 @@
 #include <QList>
 #include <functional>
 
+class QComboBox;
 class QWidget;
 
 namespace FormBehaviour {
@@ -40,5 +41,10 @@ void installFieldNavigation(const QList<QWidget *> &fields, std::function<void()
 void installSelectAllOnEntry(QWidget *box);
 // The same for every line edit, spin box and editable combo box under window.
 void installSelectAllOnEntryForChildren(QWidget *window);
+
+// The first-letter search of a list that remembers its entry (1-based): the next entry after
+// the remembered one whose text begins with typed (both upper-cased), wrapping to the top;
+// 0 when no entry does. A remembered entry below 1 or on the last one starts from the top.
+int searchByFirstLetter(const QComboBox *box, int remembered, QChar typed);
 
 } // namespace FormBehaviour

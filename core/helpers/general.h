@@ -38,6 +38,13 @@ QString FormatDecimalForSql(int decimals, const QString &text);
 QString FormatDecimalForSql(int decimals, QString &text);
 // Rounds half away from zero to `decimals` decimals, regional separator.
 QString RoundDecimalText(int decimals, const QString &text);
+// amount (read as FormatDecimalText reads it, cut to `decimals`) times a whole factor, worked
+// on the decimal digits (never through binary floating point: 3 x 0,35 = 1,05), written with
+// the regional separator and exactly `decimals` decimals.
+QString MultiplyDecimalText(int decimals, const QString &amount, qint64 factor);
+// A number read from a money or real column as the text FormatDecimalText takes: 15
+// significant digits, so that 1.05 stored as 1.0499999999999998 reads "1.05".
+QString StoredNumberText(double value);
 
 // The regional decimal separator ("," or "."), as the default QLocale writes numbers.
 QString RegionalDecimalSeparator();

@@ -147,6 +147,23 @@ bool ReleaseLocks(int lockType)
     return false;
 }
 
+bool ReleaseLock(int lockType, qint64 recordId)
+{
+    if (SharedDatabase) {
+        SharedDatabase->clearError();
+        const Outcome r = Tx::RunSerialised(*SharedDatabase, turnOf(QStringLiteral("qx_verrou")), [&]() {
+            Db::SqlStatement del(QStringLiteral("delete from qx_verrou where typeverrou = %1 and noid = ").arg(lockType));
+            del.integer(recordId).sql(QStringLiteral(" and  nomordi = ")).text(ComputerName);
+            return SharedDatabase->execute(del) ? Outcome::Done : Outcome::WriteFailed;
+        });
+        if (r == Outcome::Done)
+            return true;
+        SharedDatabase->clearError();
+    }
+    Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du verrou"), Msg::Ok | Msg::Information, ErrTitle);
+    return false;
+}
+
 QString makeStamp(const QString &computerName, qint64 hundredthsSinceMidnight)
 {
     // 52 characters of name leave room for the clock in the column's 60.

@@ -11,6 +11,8 @@ namespace lecturesbase {
 bool TakeLock(int lockType, qint64 recordId);
 // Releases every lock of that type that this computer holds. False after an error message.
 bool ReleaseLocks(int lockType);
+// Releases the lock of one record if this computer holds it. False after an error message.
+bool ReleaseLock(int lockType, qint64 recordId);
 // Reads the stamp into LastRefreshStamp (inserts a first one into an empty table).
 bool ReadChangeStamp();
 // Writes a new stamp, different from the one the table held.

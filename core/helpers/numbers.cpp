@@ -175,4 +175,36 @@ QString RoundDecimalText(int decimals, const QString &text)
     return write(r, sep);
 }
 
+QString MultiplyDecimalText(int decimals, const QString &amount, qint64 factor)
+{
+    const QChar sep = regionalSeparator();
+    const QChar other = sep == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    decimals = qBound(0, decimals, kMaxDecimals - 1);
+    Normalised n = normalise(decimals, amount, sep, other);
+    const bool negative = n.negative != (factor < 0);
+    const quint64 f = factor < 0 ? quint64(-(factor + 1)) + 1 : quint64(factor);
+    // Schoolbook product of the digit string by the factor, from the last digit.
+    const QString digits = n.integer + n.fraction;
+    QString product;
+    unsigned __int128 carry = 0;
+    for (int i = digits.size() - 1; i >= 0; --i) {
+        const unsigned __int128 v = (unsigned __int128)(digits.at(i).unicode() - '0') * f + carry;
+        product.prepend(QChar(char('0' + int(v % 10))));
+        carry = v / 10;
+    }
+    while (carry > 0) {
+        product.prepend(QChar(char('0' + int(carry % 10))));
+        carry /= 10;
+    }
+    while (product.size() <= decimals)
+        product.prepend(QLatin1Char('0'));
+    Normalised r;
+    r.integer = writtenValue(product.left(product.size() - decimals));
+    r.fraction = product.right(decimals);
+    r.negative = negative && product.count(QLatin1Char('0')) != product.size();
+    return write(r, sep);
+}
+
+QString StoredNumberText(double value) { return QString::number(value, 'g', 15); }
+
 } // namespace General

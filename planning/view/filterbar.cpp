@@ -1,4 +1,6 @@
 #include "planning/view/filterbar.h"
+
+#include "core/helpers/formbehaviour.h"
 #include "planning/view/filterlayout.h"
 #include "core/connection/registry.h"
 #include "core/msgbox.h"
@@ -208,24 +210,8 @@ void FilterBar::urgencyClicked(int index)
 
 int FilterBar::searchByFirstLetter(const QComboBox *box, int recorded, QChar typed)
 {
-    const int n = box->count();
-    int r = recorded;
-    if (r < 1 || r + 1 > n)
-        r = 0;
-    const int s = r;
-    const QChar c = typed.toUpper();
-    auto matches = [&](int p) {
-        const QString t = box->itemText(p - 1);
-        return !t.isEmpty() && t.at(0).toUpper() == c;
-    };
-    for (int p = s + 1; p <= n; ++p)
-        if (matches(p))
-            return p;
-    if (s >= 1)
-        for (int p = 1; p <= s; ++p)
-            if (matches(p))
-                return p;
-    return -1;
+    const int p = FormBehaviour::searchByFirstLetter(box, recorded, typed);
+    return p > 0 ? p : -1;
 }
 
 bool FilterBar::eventFilter(QObject *watched, QEvent *event)

@@ -356,6 +356,11 @@ private slots:
         rec.clear();
         w->Supprimer_Click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Suppression impossible en mode consultation")});
+        // Opened from a task to look at, nothing of it is written either.
+        QVERIFY(!w->Valider->isEnabled());
+        rec.clear();
+        QVERIFY(!w->SaveClient(false));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Modification impossible en mode consultation")});
         w->Tag.clear();
         rec.clear();
         rec.answer(Msg::ResYes);

@@ -486,6 +486,7 @@ private slots:
         QVERIFY(Tasks::SaveTask(r));
         UserManagementOn = true;
         QVERIFY(lecturesbase::TakeLock(0, r.noid));
+        QVERIFY(lecturesbase::TakeLock(0, 4242)); // another window's task
         w = WindowFixture::openWindow(r.noid);
         QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Tâches - MODIFICATION IMPOSSIBLE"));
         QVERIFY(!w->Valider->isEnabled() && !w->Supprimer->isEnabled());
@@ -495,7 +496,8 @@ private slots:
         QCOMPARE(rec.count(), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 1);
         w->Quitter->click();
-        QCOMPARE(count(QStringLiteral("select count(*) from qx_verrou")), 0);
+        // Only its own task's lock is given up.
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select noid from qx_verrou")), QStringList{QStringLiteral("4242")});
         UserManagementOn = false;
     }
 
@@ -577,15 +579,15 @@ private slots:
         QCOMPARE(TaskFixture::history(), history);
     }
 
-    // A task deleted by another workstation before the window opens: a new task.
+    // A task deleted by another workstation before the window opens: said, then a new task.
     void vanishedTaskOpensAsNew()
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
         w = WindowFixture::openWindow(77);
-        QCOMPARE(rec.count(), 0);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cette Tâche n'existe plus !")});
         QVERIFY(w->NoTache->text().isEmpty());
-        QVERIFY(w->IsExistingTask);
+        QVERIFY(!w->IsExistingTask);
         QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Tâches - CREATION"));
         QVERIFY(!w->Supprimer->isEnabled());
     }

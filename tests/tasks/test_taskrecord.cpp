@@ -280,7 +280,7 @@ private slots:
     }
 
     void costTab_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
-    // From a cost tab: a new task is saved whole but for its reminders; a stored one is only
+    // From a cost tab: a new task is saved whole, its reminders included; a stored one is only
     // copied into a change snapshot.
     void costTab()
     {
@@ -291,7 +291,7 @@ private slots:
         TaskRecord r = fullTask();
         QVERIFY(SaveTask(r, fromCost));
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_dates")), 3);
-        QCOMPARE(count(QStringLiteral("select count(*) from qx_alertes")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_alertes")), r.reminder.recipients.size());
         QCOMPARE(history(), QStringList{QStringLiteral("1:1:1")});
         const QStringList stored = dump(r.noid);
         r.commentaire = QStringLiteral("pas écrit");
