@@ -34,6 +34,7 @@
 #include "shell/rights.h"
 #include "shell/startup.h"
 #include "shell/tray.h"
+#include "statistics/frm_histo.h"
 #include "tasks/gestaches.h"
 #include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/gescompetences.h"
@@ -139,6 +140,7 @@ void Principal::registerKnownWindows()
         return static_cast<QWidget *>(GesUrgencesInstance.get());
     });
     ClientEditor::RegisterOpeners();
+    StatisticsWindows::RegisterOpeners();
     registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
     registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
     registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);

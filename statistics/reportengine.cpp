@@ -10,28 +10,6 @@
 
 namespace Statistics {
 
-// --- Result list ---------------------------------------------------------------------------
-
-Preview::Tableau ResultList::toTableau(const QStringList &titles, const QVector<int> &widths) const
-{
-    Preview::Tableau t;
-    t.setCols(titles.size());
-    for (int c = 0; c < widths.size() && c < titles.size(); ++c)
-        t.setColWidth(c, widths[c]);
-    t.addRow(titles);
-    for (const QStringList &row : rows) {
-        if (row.value(2) == QLatin1String("O")) {
-            QStringList bold;
-            for (const QString &cell : row)
-                bold << cell + QStringLiteral("|BO");
-            t.addRow(bold);
-        } else {
-            t.addRow(row);
-        }
-    }
-    return t;
-}
-
 QColor GaugeColourAt(double x, int width)
 {
     const double f = width > 0 ? x / width : 0;

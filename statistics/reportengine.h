@@ -55,11 +55,6 @@ struct ResultList {
     static QString key(int row) { return QStringLiteral("C") + QString::number(row + 1); }
     int count() const { return rows.size(); }
     void clear() { rows.clear(); }
-
-    // The table handed to the print preview: row 0 the titles, then the rows (cells beyond the
-    // titles dropped). Every cell of a task detail header row (column 3 holding "O") gets the
-    // preview's bold code "|BO".
-    Preview::Tableau toTableau(const QStringList &titles, const QVector<int> &widths) const;
 };
 
 // The window's side of a run: its gauge, status line, event turns and abort button. The

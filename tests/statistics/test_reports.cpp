@@ -2,6 +2,7 @@
 #include "tests/support/testdb.h"
 #include "tests/statistics/statsfixture.h"
 #include "statistics/reportengine.h"
+#include "statistics/statisticslayout.h"
 #include "core/sharedstate.h"
 
 #include <QLocale>
@@ -278,9 +279,11 @@ private slots:
                  (QStringList{"???? | Réparation Ω - Ødegård Ł", "05/03/2026 09:05\r\n05/03/2026 10:00 | Tel : 01 02"}));
 
         // The print marks the header rows bold.
-        const Preview::Tableau t = rows.toTableau({"Client", "Détail", "", "Commentaire", "Fin", "Tri"}, {2500, 4500, 0, 4000, 4000, 0});
+        const Preview::Tableau t = PrintTable(LayoutOf(Entity::Client, 1, 1, 0).columns, rows, PrintStyle::TaskDetail);
         QCOMPARE(t.rows(), rows.count() + 1);
         QCOMPARE(t.text(1, 1), QStringLiteral("Visite - Ωmega 中|BO"));
+        QCOMPARE(t.text(0, 1), QStringLiteral("Détail|B"));
+        QCOMPARE(t.colWidth(1), 9000);
         QCOMPARE(t.text(2, 0), rows.rows[1][0]);
         QVERIFY(rec.messages().isEmpty());
     }
