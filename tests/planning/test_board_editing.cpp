@@ -103,6 +103,7 @@ class TestBoardEditing : public QObject {
     QStringList menuSeen;     // "name:enabled" of the items of the last pop-up
     QString menuChoice;       // the item the pop-up service picks
     std::unique_ptr<QxTest::ModalDriver> anyWindow; // a window nobody expects is closed, not waited for
+    QString separator;        // the counts set the regional decimal separator: given back after
 
     QPoint px(double x, double y) const
     {
@@ -167,6 +168,7 @@ private slots:
     {
         Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
         ComputerName = QStringLiteral("POSTE-A");
+        separator = DecimalSeparator;
         anyWindow = std::make_unique<QxTest::ModalDriver>([](QWidget *win) { qWarning("unexpected window %s", qPrintable(win->objectName())); });
         FrmMenu::setPopupService([this](QMenu *m, const QPoint &) -> QAction * {
             menuSeen.clear();
@@ -188,9 +190,11 @@ private slots:
         FrmMenu::setPopupService({});
         BoardWindows::setLeaveEditor({});
         CurrentUserResource.clear();
+        CurrentUserCode.clear();
         UserManagementOn = false;
         QxTest::closeSharedDatabase();
         Clock::setFixed(QDateTime());
+        DecimalSeparator = separator;
     }
 
     // --- Arithmetic -----------------------------------------------------------------------------
@@ -611,6 +615,48 @@ private slots:
         drag(from, to);
         QVERIFY(opened.isEmpty());
         QVERIFY(msgs.contains(QStringLiteral("Vous ne pouvez pas créer une Tâche pour quelqu'un d'autre")));
+    }
+
+    void rightsAndSelection_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void rightsAndSelection()
+    {
+        QX_OPEN_BACKEND(true);
+        openBoard();
+        QxTest::MsgRecorder msgs;
+        // A user of resource 1 without rights on others' work: their bars are not moved.
+        UserManagementOn = true;
+        CurrentUserCode = QStringLiteral("martin");
+        CurrentUserResource = QStringLiteral("1");
+        CurrentUserIsAdmin = false;
+        w->RefreshBoard();
+        int k = bar(101, QDate(2027, 3, 4));
+        press(centre(k));
+        QVERIFY(!w->BarDragging);
+        QTest::mouseRelease(w->PicDetail, Qt::LeftButton, {}, centre(k));
+        menuChoice.clear();
+        press(centre(k), Qt::RightButton);
+        QCOMPARE(menuSeen, QStringList({"menmodif2:off", "menverrouille2:off", "mensupprimer2:off"}));
+        // The own bar moves, but not onto a colleague's row.
+        k = bar(100, QDate(2027, 3, 2));
+        drag(centre(k), centre(k) + dayOffset(1.02, 1));
+        QVERIFY(msgs.contains(QStringLiteral("Vous ne pouvez pas créer une Tâche pour quelqu'un d'autre")));
+        QCOMPARE(slice(100), QStringLiteral("02/03/2027 10:00 - 02/03/2027 11:00"));
+        QCOMPARE(count("select noidressource from qx_taches_ressources where noid = 100"), 1);
+        CurrentUserCode.clear();
+        UserManagementOn = false;
+        CurrentUserResource.clear();
+
+        // Selection mode: a band that touches a bar selects it; the board is not read again.
+        w->item(QStringLiteral("MenSelection"))->trigger();
+        QVERIFY(w->SelectionMode);
+        w->Timer2->setInterval(24 * 3600 * 1000);
+        k = bar(100, QDate(2027, 3, 2));
+        const BoardData::BoardBar b = w->TabPlanning.bar(k);
+        const int reloads = w->refreshCount();
+        drag(px(b.left - 300, b.top - 100), px(b.left + 10, b.top + 10));
+        QCOMPARE(w->refreshCount(), reloads);
+        QVERIFY(w->TabPlanning.bar(bar(100, QDate(2027, 3, 2))).inSelection);
+        QVERIFY(!w->TabPlanning.bar(bar(101, QDate(2027, 3, 4))).inSelection);
     }
 
     void headerAndKeys_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(QStringLiteral("x")); }
