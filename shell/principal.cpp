@@ -34,6 +34,8 @@
 #include "shell/rights.h"
 #include "shell/startup.h"
 #include "shell/tray.h"
+#include "settings/frm_aidparam.h"
+#include "settings/frmparam.h"
 #include "statistics/frm_histo.h"
 #include "tasks/gestaches.h"
 #include "tasks/catalogues/deftaches.h"
@@ -130,6 +132,8 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesContrats"), &GesContratsInstance);
     registerWindow(QStringLiteral("ListEtapes"), &ListEtapesInstance);
     registerWindow(QStringLiteral("GesCompetences"), &GesCompetencesInstance);
+    registerWindow(QStringLiteral("FrmParam"), &FrmParamInstance);
+    registerWindow(QStringLiteral("Frm_AidParam"), &Frm_AidParamInstance);
     // The catalogues of the board's settings menu: a fresh window for each modal use.
     BoardWindows::setFactory(QStringLiteral("DefTaches"), [] {
         DefTachesInstance.release();
@@ -154,6 +158,8 @@ void Principal::registerKnownWindows()
     // Windows that report back to the main window.
     ConnectionHooks::JeReviens = [this] { JeReviens(); };
     ConnectionHooks::activer = [this] { activer(); };
+    ConnectionHooks::ChangeAff = [this] { ChangeAff(); };
+    ConnectionHooks::relire = [this] { relire(); };
     GesUtilisateurs::OnClosed() = [this] { JeReviens(); };
     // The periodicity editor and the rule's words show the captions of Jour and Mois.
     auto captions = [](const QVector<QLabel *> &labels) {
@@ -171,6 +177,8 @@ Principal::~Principal()
         WindowRefs::owner() = nullptr;
         ConnectionHooks::JeReviens = nullptr;
         ConnectionHooks::activer = nullptr;
+        ConnectionHooks::ChangeAff = nullptr;
+        ConnectionHooks::relire = nullptr;
         GesUtilisateurs::OnClosed() = nullptr;
         Periodicity::SetMainWindowNameTables({}, {});
     }

@@ -11,5 +11,9 @@ namespace ConnectionHooks {
 inline std::function<void()> JeReviens;
 // Principal.activer: the main window takes input again once the database choice closes.
 inline std::function<void()> activer;
+// Principal.ChangeAff and Principal.relire: the presentation and the timers, re-applied when
+// the settings window closes.
+inline std::function<void()> ChangeAff;
+inline std::function<void()> relire;
 
 } // namespace ConnectionHooks

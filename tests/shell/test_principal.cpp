@@ -183,7 +183,8 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("La feuille est déjà ouverte")});
         QCOMPARE(StandIn::loads(), 3);
 
-        // A window this program does not have yet: the item says so and nothing opens.
+        // A window this build lacks: the item says so and nothing opens.
+        m->registerWindow(QStringLiteral("FrmParam"), nullptr);
         item(m, "MenParam")->trigger();
         QCOMPARE(rec.count(), 2);
         QCOMPARE(StandIn::loads(), 3);
@@ -245,7 +246,10 @@ private slots:
         m->JeReviens();
         item(m, "MenClients")->trigger();
         QxTest::MsgRecorder rec;
-        item(m, "menbase")->trigger();   // the new-database assistant is not in this version
+        QVERIFY(m->windowSlot(QStringLiteral("Frm_AidParam")));
+        QVERIFY(m->windowSlot(QStringLiteral("FrmParam")));
+        m->registerWindow(QStringLiteral("Frm_AidParam"), nullptr); // a database window this build lacks
+        item(m, "menbase")->trigger();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version.")});
         QVERIFY(ClientListOpen && clients.exists() && clients.peek()->isVisible());
         QVERIFY(m->isMainEnabled());
