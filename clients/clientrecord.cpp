@@ -93,42 +93,6 @@ Db::SqlStatement freeStatement(const ClientRecord &r, qint64 n, bool update)
     return s;
 }
 
-// On a server, the numbering of new clients takes turns through a named lock held around
-// the transaction: row locks on the highest number would let two sessions take gap locks
-// together and deadlock at their inserts. The file's IMMEDIATE transaction already does this.
-class NumberTurn {
-public:
-    explicit NumberTurn(Db::Database &db) : m_db(db)
-    {
-        if (db.kind() != Db::BackendKind::MySql)
-            return;
-        m_name = QStringLiteral("qx:") + db.databaseName().left(40) + QStringLiteral("/qx_societes");
-        Db::SqlStatement s("select get_lock(");
-        s.rawText(m_name).sql(", 20)");
-        Db::Recordset rs;
-        if (db.query(s, rs)) {
-            rs.moveFirst();
-            m_held = rs.recordCount() > 0 && rs.toInt(0) == 1;
-        }
-        db.clearError();
-    }
-    ~NumberTurn()
-    {
-        if (!m_held)
-            return;
-        Db::SqlStatement s("select release_lock(");
-        s.rawText(m_name).sql(")");
-        Db::Recordset rs;
-        m_db.query(s, rs);
-        m_db.clearError();
-    }
-
-private:
-    Db::Database &m_db;
-    QString m_name;
-    bool m_held = false;
-};
-
 } // namespace
 
 qint64 NumberFromText(const QString &text)
@@ -196,7 +160,9 @@ SaveResult Save(Db::Database &db, const ClientRecord &rec, bool ensureOnly, cons
 {
     SaveResult res;
     qint64 n = 0;
-    const NumberTurn turn(db);
+    // On a server, client numbering takes turns: row locks on the highest number would let two
+    // sessions take gap locks together and deadlock at their inserts.
+    const Tx::ServerTurn turn(db, QStringLiteral("qx_societes"), 20);
     const Tx::Outcome out = Tx::Run(db, [&]() -> Tx::Outcome {
         res.failed = SaveStep::None;
         res.written = false;

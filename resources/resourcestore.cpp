@@ -6,6 +6,7 @@
 #include "core/sharedstate.h"
 
 #include <QSet>
+#include <optional>
 
 namespace Resources {
 
@@ -61,34 +62,14 @@ bool rankOrFind(Db::Database &db, const QString &column, const QString &table, c
     return exists(db, s, found);
 }
 
-// On a server, creators of one kind of record take their turn under a named lock: the
-// highest-plus-one read of several workstations at once would otherwise deadlock on the
-// unindexed table's gap locks more often than a retry absorbs. The file's IMMEDIATE
-// transaction already serialises writers.
-class AllocationLock {
-public:
-    AllocationLock(Db::Database &db, const QString &name, bool creating) : m_db(db), m_name(name)
-    {
-        if (!creating || db.kind() != Db::BackendKind::MySql || db.transactionDepth() > 0)
-            return;
-        Db::Recordset rs;
-        m_held = db.query(SqlStatement(QStringLiteral("select get_lock(?, 60)"), {m_name}), rs);
-        db.clearError();
-    }
-    ~AllocationLock()
-    {
-        if (!m_held)
-            return;
-        Db::Recordset rs;
-        m_db.query(SqlStatement(QStringLiteral("select release_lock(?)"), {m_name}), rs);
-        m_db.clearError();
-    }
-
-private:
-    Db::Database &m_db;
-    QString m_name;
-    bool m_held = false;
-};
+// On a server, creators of one kind of record take their turn: the highest-plus-one read of
+// several workstations at once would otherwise deadlock on the unindexed table's gap locks
+// more often than a retry absorbs. Inside the caller's transaction the caller holds the turn.
+void takeCreatorsTurn(std::optional<Tx::ServerTurn> &turn, Db::Database &db, const QString &table, bool creating)
+{
+    if (creating && db.transactionDepth() == 0)
+        turn.emplace(db, table, 60);
+}
 
 } // namespace
 
@@ -177,7 +158,8 @@ Outcome SaveResource(Db::Database &db, ResourceRow *row, const QStringList &serv
     const QString computer = General::NormalizeSqlText(ComputerName);
     qint64 number = row->noid;
     QString errorText;
-    AllocationLock turn(db, QStringLiteral("qx_ressources"), number <= 0);
+    std::optional<Tx::ServerTurn> turn;
+    takeCreatorsTurn(turn, db, QStringLiteral("qx_ressources"), number <= 0);
     const Outcome r = Tx::Run(db, [&]() {
         bool insert = true;
         if (number <= 0) {
@@ -724,7 +706,8 @@ Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const
         f = TeamFault::NoRight;
         return Outcome::Refused;
     }
-    AllocationLock turn(db, QStringLiteral("qx_equipes"), number <= 0);
+    std::optional<Tx::ServerTurn> turn;
+    takeCreatorsTurn(turn, db, QStringLiteral("qx_equipes"), number <= 0);
     const Outcome r = Tx::Run(db, [&]() {
         bool found = false;
         if (number <= 0) {

@@ -4,6 +4,7 @@
 #include "core/connection/connectionhooks.h"
 #include "core/connection/description.h"
 #include "core/connection/scrambler.h"
+#include "core/connection/secrets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
@@ -694,7 +695,7 @@ void FrmParam::Valider_Click()
     v.smtpAuth = AuthSMTP->text();
     v.smtpUser = UtilSMTP->text();
     v.smtpProxy = ProxySMTP->text();
-    v.smtpPassword = secretOf(PassSMTP, WorkstationSettings::Load(false).smtpPassword);
+    v.smtpPassword = secretOf(PassSMTP, Secrets::Load(QStringLiteral("Mail"), QStringLiteral("PasseSMTP")));
     v.directMail = AutMail->isChecked();
     v.mailDates = EnvoiDateMail->isChecked();
     v.mailClients = EnvoiCliMail->isChecked();

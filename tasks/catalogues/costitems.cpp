@@ -50,7 +50,7 @@ Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, int mode
 {
     const double rounded = std::round(amount * 100.0) / 100.0;
     qint64 n = 0;
-    const Tx::Outcome r = Tx::Run(db, [&] {
+    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_couts"), [&] {
         n = number;
         bool exists = false;
         if (n < 1) {

@@ -38,7 +38,7 @@ bool Read(Db::Database &db, qint64 number, Skill *skill, bool *found)
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &domainCode, const QString &label, qint64 *saved)
 {
     qint64 n = 0;
-    const Tx::Outcome r = Tx::Run(db, [&] {
+    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_competences"), [&] {
         n = number;
         bool exists = false;
         if (n < 1) {

@@ -48,7 +48,7 @@ bool Read(Db::Database &db, qint64 number, QString *label, bool *found, QVector<
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, const QVector<Criterion> &criteria, qint64 *saved)
 {
     qint64 n = 0;
-    const Tx::Outcome r = Tx::Run(db, [&] {
+    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_etapes"), [&] {
         n = number;
         bool exists = false;
         if (n < 1) {

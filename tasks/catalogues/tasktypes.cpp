@@ -84,7 +84,7 @@ bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills,
 Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &skills, qint64 *saved)
 {
     qint64 n = 0;
-    const Tx::Outcome r = Tx::Run(db, [&] {
+    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_taches"), [&] {
         n = t.number;
         bool exists = false;
         if (n < 1) {

@@ -47,7 +47,8 @@ bool Read(Db::Database &db, const QString &code, Urgency *u, bool *found)
 
 Tx::Outcome Save(Db::Database &db, const Urgency &u)
 {
-    return Tx::Run(db, [&] {
+    // Creators of one code take turns, or their reads of the missing row deadlock on a server.
+    return Tx::RunSerialised(db, QStringLiteral("qx_urgences"), [&] {
         Db::SqlStatement find = selectOf(u.code);
         Tx::ForUpdate(find, db.kind());
         Db::Recordset rs;

@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
+#include "tests/shell/test_principal_fixture.h"
 #include "core/connection/connection.h"
 #include "core/connection/connectionhooks.h"
 #include "core/connection/passworddialogs.h"
@@ -12,7 +13,9 @@
 #include "settings/workstationsettings.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
+#include "core/modal.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -127,6 +130,30 @@ private slots:
         QCOMPARE(Module1::ReadRegistryValue(QStringLiteral("Connect"), QStringLiteral("Auto")), QStringLiteral("0"));
         QCOMPARE(hooks.changeAff, 1);
         QCOMPARE(hooks.relire, 1);
+        PresentationMode = 1;
+    }
+
+    // Without user management there is no login to choose: no user list is read, and the
+    // automatic login is switched off.
+    void withoutUserManagement()
+    {
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("delete from qx_description"))));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("insert into qx_description (description, geslogin, afflogin) values ('/', 0, 1)"))));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("delete from qx_utilisateurs"))));
+        Module1::WriteRegistryValue(QStringLiteral("Connect"), QStringLiteral("Auto"), QStringLiteral("1"));
+        Secrets::Store(QStringLiteral("Connect"), QStringLiteral("Mdp"), QStringLiteral("x"));
+        QxTest::MsgRecorder rec;
+        Hooks hooks;
+        FrmParam *w = FrmParamInstance.get();
+        w->show();
+        QVERIFY(w->Activated);
+        QVERIFY(w->Frm_Menu[2]->isHidden());
+        QVERIFY(w->StoredLogin.isEmpty() && w->StoredPassword.isEmpty());
+        w->Valider_Click();
+        QCOMPARE(Module1::ReadRegistryValue(QStringLiteral("Connect"), QStringLiteral("Auto")), QStringLiteral("0"));
+        QVERIFY(Secrets::Load(QStringLiteral("Connect"), QStringLiteral("Mdp")).isEmpty());
+        QVERIFY(rec.messages().isEmpty());
+        UserManagementOn = true;
         PresentationMode = 1;
     }
 
@@ -577,6 +604,53 @@ private slots:
     }
 };
 
+
+// The assistant opened from the main window: the program then works on the new database.
+class TestAssistantFromMain : public QObject {
+    Q_OBJECT
+private slots:
+    void newDatabaseAtOnce()
+    {
+        QxTest::freshSettings();
+        ShellFixture::quietStart();
+        const QString oldPath = ShellFixture::configuredFile();
+        QVERIFY(!oldPath.isEmpty());
+        ShellFixture::setUserManagement(false);
+        QxTest::closeSharedDatabase();
+        QxTest::MsgRecorder rec;
+        std::unique_ptr<Principal> m(ShellFixture::newMain());
+        m->JeReviens();
+        QVERIFY(SharedDatabase);
+        QVERIFY(m->MenPlanning->isEnabled());
+
+        m->findChild<QAction *>(QStringLiteral("menbase"))->trigger();
+        Frm_AidParam *w = Frm_AidParamInstance.peek();
+        QVERIFY(w && w->isVisible());
+        QVERIFY(NewDatabaseAssistantOpen);
+        QVERIFY(!m->isMainEnabled());
+        const QString dir = QxTest::freshDir();
+        w->TxtBase->setText(QStringLiteral("atelier"));
+        w->NomFic->setText(dir + QLatin1Char('/'));
+        QxTest::ModalDriver drive([](QWidget *d) {
+            if (auto *v = d->findChild<QPushButton *>(QStringLiteral("Valider")))
+                v->click();
+        });
+        w->Command2_Click();
+        QVERIFY(!NewDatabaseAssistantOpen);
+        QVERIFY(m->isMainEnabled());
+        QCOMPARE(QFileInfo(SharedDatabase->databaseName()).canonicalFilePath(), QFileInfo(dir + QStringLiteral("/atelier.db")).canonicalFilePath());
+        QCOMPARE(count(QStringLiteral("qx_ressources")), qint64(7));
+        QCOMPARE(count(QStringLiteral("qx_taches")), qint64(5));
+        QVERIFY(m->MenPlanning->isEnabled());
+        Modal::setDriver({});
+        WindowRefs::releaseAll();
+        m.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QxTest::closeSharedDatabase();
+    }
+};
+
 QX_TEST(TestFrmParam)
 QX_TEST(TestAssistant)
+QX_TEST(TestAssistantFromMain)
 #include "test_settings.moc"

@@ -77,7 +77,7 @@ private slots:
     void racingStations()
     {
         QX_OPEN_BACKEND(true);
-        const int stations = 2;
+        const int stations = 8;
         const int perStation = 4;
         QCOMPARE(raceStations(stations, perStation, [](Db::Database &db, int station, int i) {
             const QString label = QStringLiteral("Poste %1 %2 ").arg(station).arg(i) + kScripts;
