@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -43,61 +42,6 @@ using ClientWidgets::Label;
 namespace {
 
 const QString kErr = QStringLiteral("Erreur");
-
-// The week of a profile, read only: one column per day, the worked spans as bars.
-class WeekPicture : public QWidget {
-public:
-    WeekPicture(QWidget *parent, const QVector<ProfileDay> *days, const QComboBox *weekdays)
-        : QWidget(parent), m_days(days), m_weekdays(weekdays)
-    {
-        setObjectName(QStringLiteral("PicWeek"));
-        setMinimumSize(420, 190);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), palette().base());
-        const int n = 7;
-        const int head = fontMetrics().height() + 4;
-        const int left = fontMetrics().horizontalAdvance(QStringLiteral("00h")) + 6;
-        const double colW = double(width() - left - 1) / n;
-        const double hourH = double(height() - head - 1) / 24.0;
-        p.setPen(palette().mid().color());
-        for (int h = 0; h <= 24; h += 6) {
-            const int y = head + int(h * hourH);
-            p.drawLine(left, y, width(), y);
-            p.drawText(QRect(0, y - head / 2, left - 3, head), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(h) + QStringLiteral("h"));
-        }
-        for (int d = 0; d < n; ++d) {
-            const QString day = m_weekdays->itemText(d);
-            const QRect col(left + int(d * colW), head, int(colW), height() - head - 1);
-            p.setPen(palette().text().color());
-            p.drawText(QRect(col.left(), 0, col.width(), head), Qt::AlignCenter, day.left(3));
-            p.setPen(palette().mid().color());
-            p.drawRect(col);
-            for (const ProfileDay &s : *m_days) {
-                if (s.day.compare(day, Qt::CaseInsensitive) != 0)
-                    continue;
-                auto minutes = [](const QString &t) {
-                    const QStringList hm = t.split(QLatin1Char(':'));
-                    return hm.size() == 2 ? hm[0].toInt() * 60 + hm[1].toInt() : 0;
-                };
-                const int a = minutes(s.start), b = minutes(s.end);
-                if (b <= a)
-                    continue;
-                p.fillRect(QRectF(col.left() + 3, head + a * hourH / 60.0, col.width() - 6, (b - a) * hourH / 60.0),
-                           palette().highlight());
-            }
-        }
-    }
-
-private:
-    const QVector<ProfileDay> *m_days;
-    const QComboBox *m_weekdays;
-};
 
 QLineEdit *edit(QWidget *parent, const QString &name, int maxLength, const QString &tip = QString())
 {
@@ -389,49 +333,6 @@ void GesRessources::buildGeneralTab(QWidget *page)
     connect(Btn_PhotoOff, &QPushButton::clicked, this, &GesRessources::Btn_PhotoOff_Click);
 }
 
-void GesRessources::buildHoursTab(QWidget *page)
-{
-    for (int i = 0; i < 3; ++i)
-        Frm_Horaire[i] = frame(page, QStringLiteral("Frm_Horaire_") + QString::number(i));
-    premjour = combo(Frm_Horaire[1], QStringLiteral("premjour"));
-    premjour->hide();
-    LibProfilHoraire = combo(Frm_Horaire[1], QStringLiteral("LibProfilHoraire"), QStringLiteral("Choisissez le profil horaire"));
-    CodeProfilHoraire = combo(Frm_Horaire[1], QStringLiteral("CodeProfilHoraire"));
-    CodeProfilHoraire->hide();
-    DetProfilHoraire = Button(Frm_Horaire[1], QStringLiteral("DetProfilHoraire"), QStringLiteral("..."), QStringLiteral("Modifier le profil"));
-    NouvProfil = Button(Frm_Horaire[1], QStringLiteral("NouvProfil"), QStringLiteral("*"), QStringLiteral("Nouveau profil"));
-    HorGraphique = new QRadioButton(QStringLiteral("Graphique"), Frm_Horaire[1]);
-    HorGraphique->setObjectName(QStringLiteral("HorGraphique"));
-    HorGrille = new QRadioButton(QStringLiteral("Grille"), Frm_Horaire[1]);
-    HorGrille->setObjectName(QStringLiteral("HorGrille"));
-    {
-        auto *g = new QGridLayout(Frm_Horaire[1]);
-        g->addWidget(Label(Frm_Horaire[1], QStringLiteral("Lbl_Profil"), QStringLiteral("Profil horaire :")), 0, 0);
-        g->addWidget(LibProfilHoraire, 0, 1);
-        g->addWidget(DetProfilHoraire, 0, 2);
-        g->addWidget(NouvProfil, 0, 3);
-        g->addWidget(HorGraphique, 0, 4);
-        g->addWidget(HorGrille, 0, 5);
-        g->setColumnStretch(1, 1);
-    }
-    PicWeek = new WeekPicture(Frm_Horaire[0], &m_profileDays, premjour);
-    (new QVBoxLayout(Frm_Horaire[0]))->addWidget(PicWeek);
-    GrilleHoraire = subList(Frm_Horaire[2], QStringLiteral("GrilleHoraire"),
-                            {QStringLiteral("Jour"), QStringLiteral("Début"), QStringLiteral("Fin")}, {140, 90, 90});
-    (new QVBoxLayout(Frm_Horaire[2]))->addWidget(GrilleHoraire);
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(Frm_Horaire[1]);
-    v->addWidget(Frm_Horaire[0], 1);
-    v->addWidget(Frm_Horaire[2], 1);
-    connect(LibProfilHoraire, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { LibProfilHoraire_Click(); });
-    connect(HorGraphique, &QRadioButton::toggled, this, [this](bool on) {
-        Frm_Horaire[0]->setVisible(on);
-        Frm_Horaire[2]->setVisible(!on);
-    });
-    connect(DetProfilHoraire, &QPushButton::clicked, this, &GesRessources::DetProfilHoraire_Click);
-    connect(NouvProfil, &QPushButton::clicked, this, &GesRessources::NouvProfil_Click);
-}
-
 void GesRessources::buildProfessionalTab(QWidget *page)
 {
     for (int i = 0; i < 3; ++i)
@@ -705,8 +606,7 @@ void GesRessources::FirstActivation()
             return;
     }
     HorGraphique->setChecked(true);
-    Frm_Horaire[0]->setVisible(true);
-    Frm_Horaire[2]->setVisible(false);
+    HorGraphique_Click();
     if (!MemoNoRessource->text().isEmpty() && !CardRights[1]) {
         CodeRessource->setReadOnly(true);
         PicFond->setEnabled(false);
@@ -1204,20 +1104,6 @@ void GesRessources::LibProfilHoraire_Click()
     DetProfilHoraire->setEnabled(chosen);
     setTabMark(1, chosen);
     ShowProfileWeek();
-}
-
-void GesRessources::ShowProfileWeek()
-{
-    m_profileDays.clear();
-    const int at = LibProfilHoraire->currentIndex();
-    if (at >= 1 && SharedDatabase && !LoadProfileDays(*SharedDatabase, CodeProfilHoraire->itemText(at).toLongLong(), &m_profileDays))
-        SharedDatabase->clearError();
-    GrilleHoraire->clear();
-    for (int d = 0; d < premjour->count(); ++d)
-        for (const ProfileDay &s : m_profileDays)
-            if (s.day.compare(premjour->itemText(d), Qt::CaseInsensitive) == 0)
-                new QTreeWidgetItem(GrilleHoraire, {s.day, s.start, s.end});
-    PicWeek->update();
 }
 
 void GesRessources::DetProfilHoraire_Click()

@@ -14,6 +14,7 @@
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "resources/resourcestore.h"
+#include "resources/worktime/hourprofile.h"
 
 #include <QDialog>
 #include <array>
@@ -26,6 +27,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
+class QTableWidget;
+namespace Profile { class WeekView; }
 class QTabWidget;
 class QTreeWidget;
 
@@ -84,10 +88,13 @@ public:
     std::array<QGroupBox *, 3> Frm_Horaire{};
     QComboBox *LibProfilHoraire = nullptr;
     QPushButton *DetProfilHoraire = nullptr, *NouvProfil = nullptr;
-    QRadioButton *HorGraphique = nullptr, *HorGrille = nullptr;
+    QRadioButton *HorGraphique = nullptr, *HorDetail = nullptr;
     QComboBox *premjour = nullptr;
-    QWidget *PicWeek = nullptr;
-    QTreeWidget *GrilleHoraire = nullptr;
+    QLineEdit *TempsTotal = nullptr;
+    Profile::WeekView *Week = nullptr;      // PicJour_i, PicWeek_i, Pic_Heures: read only
+    QScrollBar *HScroll1 = nullptr, *HScroll2 = nullptr; // hidden: the hours shown
+    QTableWidget *Tableau = nullptr;        // the ranges of the shown profile
+    QVector<Profile::Range> ProfileRanges;
 
     // --- Professionnel ----------------------------------------------------------------------
     std::array<QGroupBox *, 3> Frm_Contrat{};
@@ -140,6 +147,12 @@ public:
     bool LoadProfileList();
     void LibProfilHoraire_Click();
     void ShowProfileWeek();
+    bool LoadProfileRows();
+    void NormalizeRanges();
+    void HScroll1_Scroll();
+    void HScroll2_Scroll();
+    void HorGraphique_Click();
+    void HorDetail_Click();
     bool ListSkills();
     bool RefreshSkillRows();
     bool FillContractTypeCombo();
@@ -214,7 +227,6 @@ private:
     QString chosenCode(QComboBox *labels, QComboBox *codes) const;
     QString codeLabel(QComboBox *labels, QComboBox *codes, const QString &code) const;
 
-    QVector<Resources::ProfileDay> m_profileDays;
     QVector<qint64> m_memoOrder;    // hierar of the listed memos as read
     bool m_closing = false;
 };

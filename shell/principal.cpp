@@ -24,6 +24,9 @@
 #include "resources/gesressources.h"
 #include "resources/listequipes.h"
 #include "resources/listressources.h"
+#include "resources/worktime/gesjoursfer.h"
+#include "resources/worktime/gesprofilhoraire.h"
+#include "resources/worktime/worktimewindows.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
 #include "shell/gesutilisateurs.h"
@@ -148,6 +151,9 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
     registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
     registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);
+    WorkTime::RegisterWindows();
+    registerWindow(QStringLiteral("GesJoursFer"), &GesJoursFerInstance);
+    registerWindow(QStringLiteral("GesProfilHoraire"), &GesProfilHoraireInstance);
     GesUtilisateurs::OpenResourceWindow() = [](QWidget *owner, const QString &noid) { GesRessources::Open(owner, noid); };
     BoardWindows::setResourceCard([](QWidget *owner, qint64 noid) { GesRessources::Open(owner, QString::number(noid)); });
     registerWindow(QStringLiteral("Frm_SendMessage"), &Frm_SendMessageInstance);

@@ -52,14 +52,22 @@ qint64 allocateIn(Failure &f)
 
 enum class Found { Yes, No, Failed };
 
-Found rowExists(qint64 n, Failure &f)
+// leaveRow, when given, tells whether the stored row is a leave entry.
+Found rowExists(qint64 n, Failure &f, bool *leaveRow = nullptr)
 {
-    Db::SqlStatement st(QStringLiteral("select noid from qx_taches_desc where noid = "));
+    Db::SqlStatement st(QStringLiteral("select noid, codeconge from qx_taches_desc where noid = "));
     st.integer(n).sql(Write::forUpdate());
     Db::Recordset rs;
     if (!Write::query(st, rs, f))
         return Found::Failed;
-    return rs.recordCount() > 0 ? Found::Yes : Found::No;
+    if (rs.recordCount() == 0)
+        return Found::No;
+    if (leaveRow) {
+        rs.moveFirst();
+        const QString code = rs.text(1).trimmed();
+        *leaveRow = !code.isEmpty() && code != QLatin1String("/");
+    }
+    return Found::Yes;
 }
 
 // --- The parts of a save ----------------------------------------------------------------------
@@ -102,9 +110,12 @@ bool writeRow(const TaskRecord &r, qint64 n, bool insert, Failure &f)
             st.sql(QStringLiteral(", dtfinper = ")).date(QDateTime());
             st.sql(QStringLiteral(", origine = 1"));
         }
-        st.sql(QStringLiteral(", effect = ")).integer(r.effect ? 1 : 0);
-        st.sql(QStringLiteral(", dteffect = ")).date(r.dteffect);
-        st.sql(QStringLiteral(", commenteffect = ")).text(r.commenteffect);
+        // A leave entry's done state is the board's: its editor leaves it as stored.
+        if (!leave) {
+            st.sql(QStringLiteral(", effect = ")).integer(r.effect ? 1 : 0);
+            st.sql(QStringLiteral(", dteffect = ")).date(r.dteffect);
+            st.sql(QStringLiteral(", commenteffect = ")).text(r.commenteffect);
+        }
         st.sql(QStringLiteral(" where noid = ")).integer(n);
     }
     if (Write::exec(st, f))
@@ -257,7 +268,21 @@ bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, F
         return false;
     qint64 n = r.noid;
     bool exists = false;
-    if (n <= 0) {
+    bool fresh = n <= 0;
+    if (!fresh) {
+        bool storedLeave = false;
+        const Found found = rowExists(n, f, &storedLeave);
+        if (found == Found::Failed)
+            n = -1;
+        exists = found == Found::Yes;
+        // A leave entry deleted elsewhere whose number a task took since is stored anew: it
+        // never overwrites that task.
+        if (exists && r.isLeave() && !storedLeave) {
+            exists = false;
+            fresh = true;
+        }
+    }
+    if (fresh) {
         n = allocateIn(f);
         // A row under the number found means another workstation took it meanwhile: a new
         // task never replaces a stored one.
@@ -272,11 +297,6 @@ bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, F
             const qint64 again = allocateIn(f);
             n = again < 0 ? -1 : std::max(n + 1, again);
         }
-    } else {
-        const Found found = rowExists(n, f);
-        if (found == Found::Failed)
-            n = -1;
-        exists = found == Found::Yes;
     }
     if (n < 0) {
         f.add(readErrorText());

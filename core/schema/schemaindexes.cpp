@@ -68,6 +68,11 @@ QVector<IndexDef> buildIndexes()
         ix("histo_alertes", {"nomordi", "nohisto"}),
         // Two workstations never store one user code twice.
         unique(ix("qx_utilisateurs", {"codeutil"})),
+        // Catalogue numbers and codes taken as the highest plus one, or typed: one row each.
+        unique(ix("qx_joursferies", {"noferie"})), unique(ix("qx_horpredef", {"noidpredef"})),
+        unique(ix("qx_profil", {"noidprofil"})), unique(ix("qx_conges", {"code"})),
+        // Whether a leave type is still used.
+        ix("qx_taches_desc", {"codeconge"}),
     };
 }
 

@@ -1,0 +1,400 @@
+#include "resources/worktime/gesconges.h"
+
+#include "clients/clientwidgets.h"
+#include "core/helpers/formbehaviour.h"
+#include "core/helpers/general.h"
+#include "core/helpers/modapi.h"
+#include "core/helpers/pictures.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "core/sharedstate.h"
+#include "planning/view/boardsettings.h"
+#include "shell/rights.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace ClientWidgets;
+
+namespace {
+const QString kErr = QStringLiteral("Erreur");
+const QString kReadError = QStringLiteral("Erreur lors de la lecture des conges");
+const QString kSorry = QStringLiteral("Désolée");
+
+bool isEmptyText(const QString &text) { return General::QuoteSqlText(text, QStringLiteral("/")) == QLatin1String("/"); }
+
+// "dd/mm" of a stored day and month.
+QString dayMonth(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM")) : QString(); }
+
+// The day and month of a completed "dd/mm" (year 2000); invalid when the text is none.
+QDate yearless(const QString &text)
+{
+    const QString t = General::CompleteDateText(text, 2);
+    if (t.size() != 5)
+        return QDate();
+    return QDate(2000, t.mid(3, 2).toInt(), t.mid(0, 2).toInt());
+}
+} // namespace
+
+GesConges::GesConges(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("GesConges"));
+    setWindowTitle(QStringLiteral("Gestion des congés"));
+    setWindowIcon(Pictures::icon(Pictures::Kind::Item));
+
+    auto *listFrame = new QGroupBox(QStringLiteral("Liste des congés - Double-Cliquez pour modifier"), this);
+    listFrame->setObjectName(QStringLiteral("Frame1"));
+    ListView1 = ReportList(listFrame, QStringLiteral("ListView1"),
+                           {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Début"), QStringLiteral("Fin"),
+                            QStringLiteral("Nombre"), QString()});
+    const int widths[] = {96, 200, 58, 58, 64};
+    for (int c = 0; c < 5; ++c)
+        ListView1->setColumnWidth(c, widths[c]);
+    ListView1->header()->setStretchLastSection(true);
+    for (int c = 2; c <= 4; ++c)
+        ListView1->headerItem()->setTextAlignment(c, Qt::AlignRight);
+    ListView1->setMinimumWidth(560);
+    (new QVBoxLayout(listFrame))->addWidget(ListView1);
+
+    auto edit = [this](const char *name, const char *tip) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setToolTip(QString::fromUtf8(tip));
+        FormBehaviour::installSelectAllOnEntry(e);
+        e->installEventFilter(this);
+        return e;
+    };
+    CodeConge = edit("CodeConge", "Saisissez le code congé");
+    LibConge = edit("LibConge", "Saisissez le libellé du congé");
+    NbDefConge = edit("NbDefConge", "Saisissez le nombre de jour par défaut pour ce congé");
+    DebutConge = edit("DebutConge", "Saisissez la date de début de prise en compte de ce congé");
+    FinConge = edit("FinConge", "Saisissez la date de fin de prise en compte de ce congé");
+    PicConge = new ColourBox(this, QStringLiteral("PicConge"), QStringLiteral("Cliquez pour modifier la couleur de fond du congé"));
+    PicTexte = new ColourBox(this, QStringLiteral("PicTexte"), QStringLiteral("Cliquez pour modifier la couleur de texte du congé"));
+    const char *captions[] = {"Code :", "Libellé :", "Nombre par défaut :", "Du :", "Au :", "Couleur de fond :", "Couleur de texte :"};
+    for (int i = 0; i < 7; ++i) {
+        Labels[size_t(i)] = Label(this, QString(), QString::fromUtf8(captions[i]));
+        General::NameArrayElement(Labels[size_t(i)], QStringLiteral("Label"), i);
+    }
+    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"), QStringLiteral("Cliquez ici pour valider le congé"));
+    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Cliquez ici pour abandonner la saisie"));
+    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Cliquez ici pour supprimer le congé"));
+    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Cliquez ici pour quitter"));
+    FormBehaviour::setCausesValidation(Quitter, false);
+    FormBehaviour::setCausesValidation(Abandonner, false);
+
+    auto *g = new QGridLayout;
+    g->addWidget(Labels[0], 0, 0);
+    g->addWidget(CodeConge, 0, 1);
+    g->addWidget(Labels[1], 0, 2);
+    g->addWidget(LibConge, 0, 3, 1, 3);
+    g->addWidget(Labels[2], 1, 0);
+    g->addWidget(NbDefConge, 1, 1);
+    g->addWidget(Labels[3], 1, 2);
+    g->addWidget(DebutConge, 1, 3);
+    g->addWidget(Labels[4], 1, 4);
+    g->addWidget(FinConge, 1, 5);
+    g->addWidget(Labels[5], 2, 0);
+    g->addWidget(PicConge, 2, 1, Qt::AlignLeft);
+    g->addWidget(Labels[6], 2, 2);
+    g->addWidget(PicTexte, 2, 3, Qt::AlignLeft);
+    g->setColumnStretch(3, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
+        buttons->addWidget(b);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(listFrame, 1);
+    main->addLayout(g);
+    main->addLayout(buttons);
+    resize(620, 460);
+
+    const QList<QWidget *> order = {ListView1, CodeConge, LibConge, NbDefConge, DebutConge, FinConge, PicConge, PicTexte,
+                                    Valider, Abandonner, Supprimer, Quitter};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    ListView1->installEventFilter(this);
+    FormBehaviour::setLeaveCheck(CodeConge, [this] {
+        ValidateCode();
+        return true;
+    });
+    for (QLineEdit *d : {DebutConge, FinConge})
+        FormBehaviour::setLeaveCheck(d, [d] {
+            d->setText(General::CompleteDateText(d->text(), 2));
+            return true;
+        });
+    FormBehaviour::setLeaveCheck(NbDefConge, [this] {
+        NbDefConge->setText(General::KeepDigits(NbDefConge->text()));
+        return true;
+    });
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &GesConges::ChooseSelectedRow);
+    connect(Valider, &QPushButton::clicked, this, &GesConges::Valider_Click);
+    connect(Abandonner, &QPushButton::clicked, this, &GesConges::ResetForm);
+    connect(Supprimer, &QPushButton::clicked, this, &GesConges::Supprimer_Click);
+    connect(Quitter, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void GesConges::Open(QWidget *owner)
+{
+    QPointer<QWidget> parent(owner);
+    GesCongesInstance.release();
+    GesCongesInstance.setFactory([parent] { return new GesConges(parent.data()); });
+    GesConges *w = GesCongesInstance.get();
+    GesCongesInstance.setFactory({});
+    Modal::exec(w);
+    GesCongesInstance.release();
+}
+
+void GesConges::closeLater()
+{
+    QTimer::singleShot(0, this, [this] { reject(); });
+}
+
+void GesConges::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (Activated)
+        return;
+    ModAPI::LockListViewHeader(ListView1);
+    FormRights = lecturesbase::RightsFor(QStringLiteral("DEFCONG"));
+    ResetForm();
+    if (ListFailed) {
+        closeLater();
+        return;
+    }
+    Activated = true;
+}
+
+void GesConges::SetEditMode(bool editing)
+{
+    CodeConge->setEnabled(!editing);
+    Labels[0]->setEnabled(!editing);
+    for (QWidget *w : {static_cast<QWidget *>(LibConge), static_cast<QWidget *>(NbDefConge), static_cast<QWidget *>(DebutConge),
+                       static_cast<QWidget *>(FinConge), static_cast<QWidget *>(PicConge), static_cast<QWidget *>(Valider)})
+        w->setEnabled(editing);
+    for (int i = 1; i < 7; ++i)
+        Labels[size_t(i)]->setEnabled(editing);
+}
+
+void GesConges::ResetForm()
+{
+    for (QLineEdit *e : {CodeConge, LibConge, NbDefConge, DebutConge, FinConge})
+        e->clear();
+    PicConge->setValue(WorkTime::DefaultLeaveBackColour);
+    PicTexte->setValue(0);
+    Valider->setEnabled(false);
+    Supprimer->setEnabled(false);
+    SetEditMode(false);
+    if (!LoadLeaveTypeList()) {
+        ListFailed = true;
+        if (Activated)
+            closeLater();
+        return;
+    }
+    if (ListView1->topLevelItemCount() == 0)
+        CodeConge->setFocus();
+    else
+        ListView1->setFocus();
+}
+
+bool GesConges::LoadLeaveTypeList()
+{
+    ListView1->clear();
+    BackColours.clear();
+    QVector<WorkTime::LeaveType> rows;
+    if (!SharedDatabase || !WorkTime::ListLeaveTypes(*SharedDatabase, &rows)) {
+        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    for (const WorkTime::LeaveType &t : rows) {
+        QTreeWidgetItem *it = AddRow(ListView1, {t.code, t.label, dayMonth(t.start), dayMonth(t.end), QString::number(t.number), QString()});
+        it->setIcon(0, Pictures::icon(Pictures::Kind::Item));
+        for (int c = 2; c <= 4; ++c)
+            it->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        // The type's background colour in the band right of the last column.
+        it->setBackground(5, Board::colourFromLong(t.back));
+        BackColours.append(t.back);
+    }
+    return true;
+}
+
+bool GesConges::ReadLeaveType()
+{
+    Supprimer->setEnabled(false);
+    LibConge->clear();
+    PicConge->setValue(WorkTime::DefaultLeaveBackColour);
+    WorkTime::LeaveType t;
+    const WorkTime::Read r = SharedDatabase ? WorkTime::LoadLeaveType(*SharedDatabase, CodeConge->text().trimmed(), &t) : WorkTime::Read::Failed;
+    if (r == WorkTime::Read::Failed) {
+        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    if (r == WorkTime::Read::Missing) {
+        if (FormRights[0])
+            return true;
+        Msg::MsgBox(QStringLiteral("Vous n'avez pas le droit de créer des congés"), Msg::Ok | Msg::Information, kSorry);
+        return false;
+    }
+    if (!FormRights[1]) {
+        Msg::MsgBox(QStringLiteral("Vous n'avez pas le droit de modifier les congés"), Msg::Ok | Msg::Information, kSorry);
+        return false;
+    }
+    CodeConge->setText(t.code);
+    LibConge->setText(t.label);
+    NbDefConge->setText(QString::number(t.number));
+    DebutConge->setText(dayMonth(t.start));
+    FinConge->setText(dayMonth(t.end));
+    PicConge->setValue(t.back);
+    PicTexte->setValue(t.text);
+    Supprimer->setEnabled(FormRights[2]);
+    return true;
+}
+
+void GesConges::ValidateCode()
+{
+    if (!CodeConge->isEnabled() || CodeConge->text().trimmed().isEmpty())
+        return;
+    if (ReadLeaveType()) {
+        SetEditMode(true);
+        LibConge->setFocus();
+        return;
+    }
+    for (QLineEdit *e : {CodeConge, LibConge, NbDefConge, DebutConge, FinConge})
+        e->clear();
+    PicConge->setValue(WorkTime::DefaultLeaveBackColour);
+    CodeConge->setFocus();
+}
+
+void GesConges::ChooseSelectedRow()
+{
+    QTreeWidgetItem *it = ListView1->currentItem();
+    if (!it || !it->isSelected())
+        return;
+    CodeConge->setEnabled(true);
+    for (QLineEdit *e : {LibConge, NbDefConge, DebutConge, FinConge})
+        e->clear();
+    CodeConge->setText(it->text(0));
+    ValidateCode();
+}
+
+bool GesConges::SaveLeaveType()
+{
+    const QString failed = QStringLiteral("Erreur lors de la mise à jour du code conge");
+    // An empty number, or one the column cannot hold, fails as a refused write would.
+    const QString digits = General::KeepDigits(NbDefConge->text());
+    if (digits.isEmpty() || digits.size() > 5 || digits.toInt() > 32767) {
+        Msg::MsgBox(failed, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    WorkTime::LeaveType t;
+    t.code = CodeConge->text().trimmed();
+    t.label = LibConge->text();
+    t.start = yearless(DebutConge->text());
+    t.end = yearless(FinConge->text());
+    t.number = digits.toInt();
+    t.back = PicConge->value();
+    t.text = PicTexte->value();
+    switch (SharedDatabase ? WorkTime::SaveLeaveType(*SharedDatabase, t, FormRights) : Tx::Outcome::ReadFailed) {
+    case Tx::Outcome::Done:
+        return true;
+    case Tx::Outcome::ReadFailed:
+        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    case Tx::Outcome::Refused:
+        Msg::MsgBox(QStringLiteral("Vous n'avez pas le droit de modifier les congés"), Msg::Ok | Msg::Information, kSorry);
+        return false;
+    default:
+        Msg::MsgBox(failed, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+}
+
+void GesConges::Valider_Click()
+{
+    if (!Valider->isEnabled())
+        return;
+    NbDefConge->setText(General::KeepDigits(NbDefConge->text()));
+    if (isEmptyText(CodeConge->text()) || !yearless(DebutConge->text()).isValid() || !yearless(FinConge->text()).isValid()) {
+        Msg::MsgBox(QStringLiteral("Saisie incomplete"), Msg::Ok | Msg::Information, QStringLiteral("Incomplet"));
+        return;
+    }
+    if (SaveLeaveType())
+        ResetForm();
+}
+
+void GesConges::Supprimer_Click()
+{
+    if (CodeConge->isEnabled() || CodeConge->text().trimmed().isEmpty() || !SharedDatabase)
+        return;
+    if (Msg::MsgBox(QStringLiteral("Etes vous sûr(e) de vouloir supprimer ce code congé ?"), Msg::YesNo | Msg::Question | Msg::Default2,
+                    QStringLiteral("Confirmation")) != Msg::ResYes)
+        return;
+    bool inUse = false;
+    switch (WorkTime::DeleteLeaveType(*SharedDatabase, CodeConge->text().trimmed(), FormRights, &inUse)) {
+    case Tx::Outcome::Done:
+        Msg::MsgBox(QStringLiteral("Congé supprimé"), Msg::Ok | Msg::Information, QStringLiteral("Suppression OK"));
+        ResetForm();
+        return;
+    case Tx::Outcome::ReadFailed:
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des congés"), Msg::Ok | Msg::Exclamation, kErr);
+        return;
+    case Tx::Outcome::Refused:
+        if (inUse)
+            Msg::MsgBox(QStringLiteral("Impossible de supprimer ce congé car il est utilisé !"), Msg::Ok | Msg::Exclamation,
+                        QStringLiteral("Impossible"));
+        return;
+    default:
+        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression"), Msg::Ok | Msg::Critical, kErr);
+        return;
+    }
+}
+
+bool GesConges::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(o, e);
+    const auto *k = static_cast<QKeyEvent *>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    const bool esc = k->key() == Qt::Key_Escape;
+    if (!enter && !esc)
+        return QDialog::eventFilter(o, e);
+    if (o == ListView1) {
+        if (enter)
+            ChooseSelectedRow();
+        else
+            reject();
+        return true;
+    }
+    if (o == LibConge && esc) {
+        ResetForm();
+        if (!ListFailed)
+            CodeConge->setFocus();
+        return true;
+    }
+    if (o == CodeConge || o == LibConge || o == NbDefConge || o == DebutConge || o == FinConge) {
+        if (enter) {
+            if (o == CodeConge) {
+                // Its check first, which may move the focus itself.
+                ValidateCode();
+                if (CodeConge->hasFocus())
+                    focusNextChild();
+            } else {
+                focusNextChild();
+            }
+        } else {
+            focusPreviousChild();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}

@@ -1,0 +1,332 @@
+#include "resources/worktime/gesjoursfer.h"
+
+#include "clients/clientwidgets.h"
+#include "core/helpers/formbehaviour.h"
+#include "core/helpers/general.h"
+#include "core/helpers/modapi.h"
+#include "core/helpers/pictures.h"
+#include "core/modal.h"
+#include "core/msgbox.h"
+#include "shell/rights.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace ClientWidgets;
+
+namespace {
+const QString kErr = QStringLiteral("Erreur");
+const QString kReadError = QStringLiteral("Erreur lors de la lecture des jours fériés");
+} // namespace
+
+GesJoursFer::GesJoursFer(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("GesJoursFer"));
+    setWindowTitle(QStringLiteral("Gestion des Jours Fériés"));
+    setWindowIcon(Pictures::icon(Pictures::Kind::Item));
+
+    auto *listFrame = new QGroupBox(QStringLiteral("Liste des jours fériés - Double-cliquez pour modifier"), this);
+    listFrame->setObjectName(QStringLiteral("Frame1"));
+    ListView1 = ReportList(listFrame, QStringLiteral("ListView1"),
+                           {QStringLiteral("Date"), QStringLiteral("Libellé"), QStringLiteral("Annuel"), QStringLiteral("NoFerie")});
+    ListView1->setColumnWidth(0, 100);
+    ListView1->setColumnWidth(1, 180);
+    ListView1->setColumnWidth(2, 60);
+    ListView1->setColumnHidden(3, true);
+    ListView1->setMinimumWidth(380);
+    (new QVBoxLayout(listFrame))->addWidget(ListView1);
+
+    Annuel = new QRadioButton(QStringLiteral("Annuel"), this);
+    Annuel->setObjectName(QStringLiteral("Annuel"));
+    Annuel->setToolTip(QStringLiteral("Cliquez ici si le jour férié a lieu tous les ans"));
+    Annuel->setChecked(true);
+    UneFois = new QRadioButton(QStringLiteral("A lieu une fois"), this);
+    UneFois->setObjectName(QStringLiteral("UneFois"));
+    UneFois->setToolTip(QStringLiteral("Cliquez ici si le jour férié ne se reproduit qu'une fois"));
+    DateFerie = new QLineEdit(this);
+    DateFerie->setObjectName(QStringLiteral("DateFerie"));
+    DateFerie->setToolTip(QStringLiteral("Saisissez la date du jour férié"));
+    LibFerie = new QLineEdit(this);
+    LibFerie->setObjectName(QStringLiteral("LibFerie"));
+    LibFerie->setToolTip(QStringLiteral("Saisissez un libellé pour le jour férié"));
+    LibFerie->setMaxLength(60); // the column's width
+    RgFerie = new QLabel(this);
+    RgFerie->setObjectName(QStringLiteral("RgFerie"));
+    RgFerie->hide();
+    for (QLineEdit *e : {DateFerie, LibFerie})
+        FormBehaviour::installSelectAllOnEntry(e);
+    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"), QStringLiteral("Cliquez ici pour valider le jour férié"));
+    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Cliquez ici pour abandonner la saisie"));
+    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Cliquez ici pour supprimer le jour férié"));
+    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Cliquez ici pour quitter"));
+    FormBehaviour::setCausesValidation(Quitter, false);
+
+    auto *g = new QGridLayout;
+    auto *options = new QHBoxLayout;
+    options->addWidget(Annuel);
+    options->addWidget(UneFois);
+    options->addStretch();
+    g->addLayout(options, 0, 0, 1, 2);
+    g->addWidget(Label(this, QStringLiteral("Lbl_Date"), QStringLiteral("Date :")), 1, 0);
+    g->addWidget(DateFerie, 1, 1);
+    g->addWidget(Label(this, QStringLiteral("Lbl_Libelle"), QStringLiteral("Libellé :")), 2, 0);
+    g->addWidget(LibFerie, 2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
+        buttons->addWidget(b);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(listFrame, 1);
+    main->addLayout(g);
+    main->addLayout(buttons);
+    resize(460, 440);
+
+    const QList<QWidget *> order = {ListView1, Annuel, UneFois, DateFerie, LibFerie, Valider, Abandonner, Supprimer, Quitter};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    for (QWidget *w : {static_cast<QWidget *>(ListView1), static_cast<QWidget *>(Annuel), static_cast<QWidget *>(UneFois),
+                       static_cast<QWidget *>(DateFerie), static_cast<QWidget *>(LibFerie)})
+        w->installEventFilter(this);
+    FormBehaviour::setLeaveCheck(DateFerie, [this] {
+        DateFerie_Validate();
+        return true;
+    });
+    connect(Annuel, &QRadioButton::clicked, this, &GesJoursFer::Option_Click);
+    connect(UneFois, &QRadioButton::clicked, this, &GesJoursFer::Option_Click);
+    connect(LibFerie, &QLineEdit::textChanged, this, &GesJoursFer::UpdateValidateButton);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &GesJoursFer::OpenSelectedRow);
+    connect(Valider, &QPushButton::clicked, this, &GesJoursFer::Valider_Click);
+    connect(Abandonner, &QPushButton::clicked, this, &GesJoursFer::ResetForm);
+    connect(Supprimer, &QPushButton::clicked, this, &GesJoursFer::Supprimer_Click);
+    connect(Quitter, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void GesJoursFer::Open(QWidget *owner)
+{
+    QPointer<QWidget> parent(owner);
+    GesJoursFerInstance.release();
+    GesJoursFerInstance.setFactory([parent] { return new GesJoursFer(parent.data()); });
+    GesJoursFer *w = GesJoursFerInstance.get();
+    GesJoursFerInstance.setFactory({});
+    HolidaysFormOpen = true;
+    Modal::exec(w);
+    GesJoursFerInstance.release();
+}
+
+void GesJoursFer::closeLater()
+{
+    QTimer::singleShot(0, this, [this] { reject(); });
+}
+
+void GesJoursFer::closeEvent(QCloseEvent *e)
+{
+    HolidaysFormOpen = false;
+    QDialog::closeEvent(e);
+}
+
+void GesJoursFer::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (Activated)
+        return;
+    ModAPI::LockListViewHeader(ListView1);
+    FormRights = UserManagementOn ? lecturesbase::RightsFor(QStringLiteral("JFER")) : WorkTime::Rights{true, true, true};
+    Activated = true;
+    ResetForm();
+}
+
+int GesJoursFer::dateMode() const { return Annuel->isChecked() ? 2 : 1; }
+
+void GesJoursFer::ResetForm()
+{
+    DateFerie->clear();
+    KeptDate.clear();
+    ShownDate.clear();
+    LibFerie->clear();
+    RgFerie->clear();
+    Loading = true;
+    Annuel->setChecked(true);
+    Loading = false;
+    Supprimer->setEnabled(false);
+    UpdateValidateButton();
+    if (!LoadHolidayList()) {
+        closeLater();
+        return;
+    }
+    if (ListView1->topLevelItemCount() == 0)
+        DateFerie->setFocus();
+    else
+        ListView1->setFocus();
+}
+
+void GesJoursFer::UpdateValidateButton()
+{
+    const bool complete = !LibFerie->text().trimmed().isEmpty() && !General::CompleteDateText(DateFerie->text(), 2).isEmpty();
+    // A holiday opened from the list was opened with the modify right; a new one needs the create right.
+    Valider->setEnabled(complete && FormRights[RgFerie->text().isEmpty() ? 0 : 1]);
+}
+
+bool GesJoursFer::LoadHolidayList()
+{
+    ListView1->clear();
+    QVector<WorkTime::Holiday> rows;
+    if (!SharedDatabase || !WorkTime::ListHolidays(*SharedDatabase, &rows)) {
+        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    for (const WorkTime::Holiday &h : rows) {
+        const QString date = h.date.toString(h.annual ? QStringLiteral("dd/MM") : QStringLiteral("dd/MM/yyyy"));
+        QTreeWidgetItem *it = AddRow(ListView1, {date, h.label, h.annual ? QStringLiteral("Oui") : QStringLiteral("Non"), QString::number(h.number)});
+        it->setIcon(0, Pictures::icon(Pictures::Kind::Item));
+    }
+    return true;
+}
+
+void GesJoursFer::DateFerie_Validate()
+{
+    // A date the window wrote itself keeps the year it was completed from, so that a switch
+    // to annual and back shows that year again.
+    if (ShownDate.isEmpty() || DateFerie->text() != ShownDate) {
+        DateFerie->setText(General::CompleteDateText(DateFerie->text(), dateMode()));
+        KeptDate = DateFerie->text();
+    }
+    UpdateValidateButton();
+}
+
+void GesJoursFer::Option_Click()
+{
+    if (Loading)
+        return;
+    // The kept text holds the year typed before, so a switch to annual and back keeps it.
+    const QString kept = KeptDate; // completed as a copy: the kept text holds its year
+    DateFerie->setText(General::CompleteDateText(kept, dateMode()));
+    ShownDate = DateFerie->text();
+    UpdateValidateButton();
+}
+
+bool GesJoursFer::ReadHoliday()
+{
+    QTreeWidgetItem *it = ListView1->currentItem();
+    WorkTime::Holiday h;
+    const WorkTime::Read r = SharedDatabase ? WorkTime::LoadHoliday(*SharedDatabase, it->text(3).toLongLong(), &h) : WorkTime::Read::Failed;
+    if (r == WorkTime::Read::Failed) {
+        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+    if (r == WorkTime::Read::Missing) {
+        Msg::MsgBox(QStringLiteral("Quelqu'un a supprimé ce jour férié"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
+        return false;
+    }
+    KeptDate = h.date.toString(QStringLiteral("dd/MM/yyyy"));
+    DateFerie->setText(KeptDate);
+    Loading = true;
+    (h.annual ? Annuel : UneFois)->setChecked(true);
+    Loading = false;
+    RgFerie->setText(QString::number(h.number));
+    LibFerie->setText(h.label);
+    Supprimer->setEnabled(FormRights[2]);
+    Option_Click();
+    return true;
+}
+
+void GesJoursFer::OpenSelectedRow()
+{
+    QTreeWidgetItem *it = ListView1->currentItem();
+    if (!FormRights[1] || !it || !it->isSelected())
+        return;
+    if (ReadHoliday())
+        DateFerie->setFocus();
+    else
+        ResetForm();
+}
+
+bool GesJoursFer::SaveHoliday()
+{
+    WorkTime::Holiday h;
+    h.number = RgFerie->text().toLongLong();
+    h.annual = Annuel->isChecked();
+    h.label = LibFerie->text();
+    if (h.annual) {
+        const QString dm = General::CompleteDateText(DateFerie->text(), 2);
+        h.date = QDate(2000, dm.mid(3, 2).toInt(), dm.mid(0, 2).toInt());
+    } else {
+        h.date = General::ParseDayFirstDate(DateFerie->text());
+    }
+    switch (SharedDatabase ? WorkTime::SaveHoliday(*SharedDatabase, &h, FormRights) : Tx::Outcome::ReadFailed) {
+    case Tx::Outcome::Done:
+        return true;
+    case Tx::Outcome::ReadFailed:
+        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+        return false;
+    default:
+        Msg::MsgBox(QStringLiteral("Erreur lors de la mis à jour des jours fériés"), Msg::Ok | Msg::Critical, kErr);
+        return false;
+    }
+}
+
+void GesJoursFer::Valider_Click()
+{
+    DateFerie_Validate();
+    if (!Valider->isEnabled() || DateFerie->text().isEmpty() || LibFerie->text().trimmed().isEmpty())
+        return;
+    if (SaveHoliday())
+        ResetForm();
+}
+
+void GesJoursFer::Supprimer_Click()
+{
+    if (RgFerie->text().isEmpty())
+        return;
+    if (Msg::MsgBox(QStringLiteral("Supprimer ce jour férié ?"), Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Confirmation"))
+        != Msg::ResYes)
+        return;
+    if (!SharedDatabase || WorkTime::DeleteHoliday(*SharedDatabase, RgFerie->text().toLongLong(), FormRights) != Tx::Outcome::Done) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du jour férié"), Msg::Ok | Msg::Critical, kErr);
+        return;
+    }
+    ResetForm();
+}
+
+bool GesJoursFer::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(o, e);
+    const auto *k = static_cast<QKeyEvent *>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    const bool esc = k->key() == Qt::Key_Escape;
+    if (!enter && !esc)
+        return QDialog::eventFilter(o, e);
+    if (o == ListView1) {
+        if (enter)
+            OpenSelectedRow();
+        else
+            reject();
+        return true;
+    }
+    if (o == Annuel || o == UneFois) {
+        if (enter)
+            focusNextChild();
+        else
+            ResetForm();
+        return true;
+    }
+    if (o == DateFerie || o == LibFerie) {
+        if (enter)
+            focusNextChild();
+        else
+            focusPreviousChild();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}

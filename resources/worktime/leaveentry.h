@@ -1,0 +1,44 @@
+#pragma once
+// The leave (or unavailability) entry of one resource: a task row whose codeconge holds a
+// leave type, with task type 0, one time slice carrying its day and hour counts, one resource
+// and no client. It is loaded, saved and deleted through the task records (tasks/taskrecord.h),
+// so that its number, its transaction, its undo snapshot and the change stamp follow the one
+// rule of every task write.
+
+#include "resources/worktime/worktimestore.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace Leave {
+
+struct LeaveEntry {
+    qint64 number = 0;       // 0: not stored yet
+    qint64 resource = 0;
+    QString code;            // the leave type
+    QString comment;         // "" for none
+    QDateTime start, end;    // to the minute
+    double days = 0, hours = 0;
+    bool blocked = false;    // the administrative block (blocadm), never changed here
+};
+
+enum class LoadResult { Loaded, NotFound, Failed };
+// NotFound also when the row under the number is no leave entry (a task that took the number
+// of an entry deleted elsewhere). Failed after the task reader's message.
+LoadResult LoadLeaveEntry(qint64 number, LeaveEntry *entry);
+
+// An entry blocked by the administrator can be changed by administrators alone, while user
+// management is on.
+bool IsReadOnly(const LeaveEntry &entry);
+
+enum class Fault { None, NoRight, ReadOnly, Failed };
+// Saves the entry (number 0: a new one under a number allocated inside the transaction; a
+// stored entry that has gone, or whose number a task took, is stored anew). The "CONGES"
+// create right is needed for a new entry and the modify right for a stored one. On success
+// entry->number holds the number. Failed after the task writer's message.
+Fault SaveLeaveEntry(LeaveEntry *entry, const WorkTime::Rights &rights);
+// Deletes the stored entry with its snapshot in one transaction; an entry already gone, or
+// a number held by a task, deletes nothing. The delete right is needed.
+Fault DeleteLeaveEntry(qint64 number, const WorkTime::Rights &rights);
+
+} // namespace Leave

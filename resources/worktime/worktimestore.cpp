@@ -1,0 +1,370 @@
+#include "resources/worktime/worktimestore.h"
+
+#include "core/helpers/general.h"
+
+using Db::SqlStatement;
+
+namespace WorkTime {
+
+const char *const CompanyTimeColumns[CompanyTimeCount] = {"hordeb",     "horfin",     "durjour",    "hordmatmens", "horfmatmens",
+                                                          "hordapmens", "horfapmens", "hordmatann", "horfapann"};
+
+namespace {
+
+bool readRows(Db::Database &db, const SqlStatement &st, Db::Recordset &rs)
+{
+    db.clearError();
+    if (db.query(st, rs))
+        return true;
+    db.clearError();
+    return false;
+}
+
+// A stored time bounded as the time boxes bound it: "hh:mm", 00:00 to 23:59.
+QString boundedTime(const QString &t)
+{
+    const int colon = t.indexOf(QLatin1Char(':'));
+    const QString h = colon < 0 ? t.left(2) : t.left(colon);
+    const QString m = colon < 0 ? t.mid(2) : t.mid(colon + 1);
+    return General::BoundTimeText(h, true) + QLatin1Char(':') + General::BoundTimeText(m, false);
+}
+
+QString mask(const QString &jourstrav)
+{
+    QString out;
+    for (int i = 0; i < 7; ++i)
+        out += i < jourstrav.size() && jourstrav.at(i) == QLatin1Char('1') ? QLatin1Char('1') : QLatin1Char('0');
+    return out;
+}
+
+// The existence read of a write, locking what it read until the commit.
+Read exists(Db::Database &db, SqlStatement st)
+{
+    Tx::ForUpdate(st, db.kind());
+    Db::Recordset rs;
+    if (!db.query(st, rs))
+        return Read::Failed;
+    return rs.recordCount() > 0 ? Read::Found : Read::Missing;
+}
+
+} // namespace
+
+QDate YearlessDate(const QDate &date) { return date.isValid() ? QDate(2000, date.month(), date.day()) : QDate(); }
+
+// --- Company hours ----------------------------------------------------------------------------
+
+CompanyHours DefaultCompanyHours()
+{
+    CompanyHours h;
+    h.times = {QStringLiteral("09:00"), QStringLiteral("18:00"), QStringLiteral("08:00"), QStringLiteral("09:00"), QStringLiteral("13:00"),
+               QStringLiteral("14:00"), QStringLiteral("18:00"), QStringLiteral("09:00"), QStringLiteral("18:00")};
+    h.jourstrav = QStringLiteral("1111100");
+    return h;
+}
+
+Read LoadCompanyHours(Db::Database &db, CompanyHours *hours)
+{
+    *hours = DefaultCompanyHours();
+    Db::Recordset rs;
+    if (!readRows(db, SqlStatement("select hordeb,horfin,durjour,hordmatmens,horfmatmens,hordapmens,"
+                                   " horfapmens,hordmatann,horfapann,jourstrav from qx_paramplan"), rs))
+        return Read::Failed;
+    if (rs.recordCount() == 0)
+        return Read::Missing;
+    rs.moveFirst();
+    for (int k = 0; k < CompanyTimeCount; ++k)
+        if (!rs.isNull(k))
+            hours->times[size_t(k)] = rs.text(k);
+    hours->jourstrav = mask(rs.text(9));
+    return Read::Found;
+}
+
+Tx::Outcome SaveCompanyHours(Db::Database &db, const CompanyHours &hours)
+{
+    return Tx::Run(db, [&] {
+        const Read r = exists(db, SqlStatement("select hordeb,horfin,durjour,jourstrav from qx_paramplan"));
+        if (r == Read::Failed)
+            return Tx::Outcome::ReadFailed;
+        SqlStatement st;
+        if (r == Read::Found) {
+            // No condition: every row of the table takes the same values.
+            st.sql(QStringLiteral("update qx_paramplan set jourstrav = ")).text(mask(hours.jourstrav));
+            for (int k = 0; k < CompanyTimeCount; ++k)
+                st.sql(QStringLiteral(", ") + QLatin1String(CompanyTimeColumns[k]) + QStringLiteral(" = ")).text(boundedTime(hours.times[size_t(k)]));
+        } else {
+            st.sql(QStringLiteral("insert into qx_paramplan (hordeb,horfin,durjour,hordmatmens,horfmatmens,hordapmens,horfapmens,"
+                                  "hordmatann,horfapann,jourstrav) values ("));
+            for (int k = 0; k < CompanyTimeCount; ++k)
+                st.text(boundedTime(hours.times[size_t(k)])).sql(QStringLiteral(","));
+            st.text(mask(hours.jourstrav)).sql(QStringLiteral(")"));
+        }
+        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+}
+
+// --- Predefined time slots --------------------------------------------------------------------
+
+namespace {
+TimeSlot slotOf(const Db::Recordset &rs)
+{
+    TimeSlot s;
+    s.number = rs.toInt(0);
+    s.label = rs.text(1) == QLatin1String("/") ? QString() : rs.text(1);
+    s.start = rs.text(2);
+    s.end = rs.text(3);
+    s.endDay = int(rs.toInt(4));
+    return s;
+}
+} // namespace
+
+bool ListTimeSlots(Db::Database &db, QVector<TimeSlot> *list)
+{
+    list->clear();
+    Db::Recordset rs;
+    if (!readRows(db, SqlStatement("select noidpredef,libpredef,hordeb,horfin,jourfin from qx_horpredef  order by hordeb"), rs))
+        return false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        list->append(slotOf(rs));
+    return true;
+}
+
+Read LoadTimeSlot(Db::Database &db, qint64 number, TimeSlot *slot)
+{
+    SqlStatement st("select noidpredef,libpredef,hordeb,horfin,jourfin from qx_horpredef where  noidpredef = ");
+    st.integer(number);
+    Db::Recordset rs;
+    if (!readRows(db, st, rs))
+        return Read::Failed;
+    if (rs.recordCount() == 0)
+        return Read::Missing;
+    rs.moveFirst();
+    *slot = slotOf(rs);
+    return Read::Found;
+}
+
+Tx::Outcome SaveTimeSlot(Db::Database &db, TimeSlot *slot)
+{
+    qint64 number = slot->number;
+    const Tx::Outcome out = Tx::RunSerialised(db, QStringLiteral("qx_horpredef"), [&] {
+        number = slot->number;
+        if (number <= 0 && !Tx::NextNumber(db, QStringLiteral("qx_horpredef"), QStringLiteral("noidpredef"), &number))
+            return Tx::Outcome::ReadFailed;
+        SqlStatement probe("select noidpredef from qx_horpredef where noidpredef = ");
+        probe.integer(number);
+        const Read r = exists(db, probe);
+        if (r == Read::Failed)
+            return Tx::Outcome::ReadFailed;
+        const int endDay = slot->endDay == 1 ? 1 : 0;
+        SqlStatement st;
+        if (r == Read::Found) {
+            st.sql(QStringLiteral("update qx_horpredef set  libpredef = ")).text(slot->label);
+            st.sql(QStringLiteral(", hordeb = ")).text(boundedTime(slot->start)).sql(QStringLiteral(", horfin = ")).text(boundedTime(slot->end));
+            st.sql(QStringLiteral(", jourfin = ")).integer(endDay).sql(QStringLiteral("  where  noidpredef = ")).integer(number);
+        } else {
+            st.sql(QStringLiteral("insert into qx_horpredef (noidpredef,libpredef,hordeb,horfin,jourfin) values ("));
+            st.integer(number).sql(QStringLiteral(",")).text(slot->label).sql(QStringLiteral(",")).text(boundedTime(slot->start));
+            st.sql(QStringLiteral(",")).text(boundedTime(slot->end)).sql(QStringLiteral(",")).integer(endDay).sql(QStringLiteral(")"));
+        }
+        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+    if (out == Tx::Outcome::Done)
+        slot->number = number;
+    return out;
+}
+
+Tx::Outcome DeleteTimeSlot(Db::Database &db, qint64 number)
+{
+    return Tx::Run(db, [&] {
+        SqlStatement st("delete from qx_horpredef where noidpredef = ");
+        st.integer(number);
+        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+}
+
+// --- Leave types ------------------------------------------------------------------------------
+
+namespace {
+const char *const kLeaveColumns = "select code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte from qx_conges ";
+
+LeaveType leaveTypeOf(const Db::Recordset &rs)
+{
+    LeaveType t;
+    t.code = rs.text(0);
+    t.label = rs.text(1) == QLatin1String("/") ? QString() : rs.text(1);
+    t.start = rs.toDate(2);
+    t.end = rs.toDate(3);
+    t.number = int(rs.toInt(4));
+    t.back = qint32(rs.toInt(5));
+    t.text = qint32(rs.toInt(6));
+    return t;
+}
+
+SqlStatement leaveTypeByCode(const QString &code)
+{
+    SqlStatement st(QString::fromLatin1(kLeaveColumns) + QStringLiteral(" where code = "));
+    st.text(code);
+    return st;
+}
+} // namespace
+
+bool ListLeaveTypes(Db::Database &db, QVector<LeaveType> *types)
+{
+    types->clear();
+    Db::Recordset rs;
+    if (!readRows(db, SqlStatement(QString::fromLatin1(kLeaveColumns) + QStringLiteral("order by code ")), rs))
+        return false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        types->append(leaveTypeOf(rs));
+    return true;
+}
+
+Read LoadLeaveType(Db::Database &db, const QString &code, LeaveType *type)
+{
+    Db::Recordset rs;
+    if (!readRows(db, leaveTypeByCode(code), rs))
+        return Read::Failed;
+    if (rs.recordCount() == 0)
+        return Read::Missing;
+    rs.moveFirst();
+    *type = leaveTypeOf(rs);
+    return Read::Found;
+}
+
+Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &t, const Rights &rights)
+{
+    if (General::NormalizeSqlText(t.code) == QLatin1String("/") || !t.start.isValid() || !t.end.isValid())
+        return Tx::Outcome::Refused;
+    return Tx::RunSerialised(db, QStringLiteral("qx_conges"), [&] {
+        const Read r = exists(db, leaveTypeByCode(t.code));
+        if (r == Read::Failed)
+            return Tx::Outcome::ReadFailed;
+        if (!rights[r == Read::Found ? 1 : 0])
+            return Tx::Outcome::Refused;
+        SqlStatement st;
+        if (r == Read::Found) {
+            st.sql(QStringLiteral("update qx_conges set libelle = ")).text(t.label);
+            st.sql(QStringLiteral(", dtdebut = ")).date(YearlessDate(t.start)).sql(QStringLiteral(", dtfin = ")).date(YearlessDate(t.end));
+            st.sql(QStringLiteral(", nombre = ")).integer(t.number).sql(QStringLiteral(", coulfond = ")).integer(t.back);
+            st.sql(QStringLiteral(", coultexte = ")).integer(t.text).sql(QStringLiteral(" where code = ")).text(t.code);
+        } else {
+            st.sql(QStringLiteral("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte) values ("));
+            st.text(t.code).sql(QStringLiteral(",")).text(t.label).sql(QStringLiteral(",")).date(YearlessDate(t.start));
+            st.sql(QStringLiteral(",")).date(YearlessDate(t.end)).sql(QStringLiteral(",")).integer(t.number);
+            st.sql(QStringLiteral(",")).integer(t.back).sql(QStringLiteral(",")).integer(t.text).sql(QStringLiteral(")"));
+        }
+        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+}
+
+Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, const Rights &rights, bool *inUse)
+{
+    *inUse = false;
+    if (!rights[2])
+        return Tx::Outcome::Refused;
+    return Tx::Run(db, [&] {
+        // Only the live task rows count: the undo history's copies do not keep a type.
+        SqlStatement use("select codeconge from qx_taches_desc where codeconge = ");
+        use.text(code);
+        Db::Recordset rs;
+        if (!db.query(use, rs))
+            return Tx::Outcome::ReadFailed;
+        if (rs.recordCount() > 0) {
+            *inUse = true;
+            return Tx::Outcome::Refused;
+        }
+        SqlStatement del("delete from qx_conges where code = ");
+        del.text(code);
+        return db.execute(del) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+}
+
+// --- Public holidays --------------------------------------------------------------------------
+
+namespace {
+Holiday holidayOf(const Db::Recordset &rs)
+{
+    Holiday h;
+    h.date = rs.toDate(0);
+    h.label = rs.text(1) == QLatin1String("/") ? QString() : rs.text(1);
+    h.annual = rs.toInt(2) == 1;
+    h.number = rs.toInt(3);
+    return h;
+}
+} // namespace
+
+bool ListHolidays(Db::Database &db, QVector<Holiday> *holidays)
+{
+    holidays->clear();
+    Db::Recordset rs;
+    if (!readRows(db, SqlStatement("select dateferie,libelle,repet,noferie from qx_joursferies  order by repet desc,dateferie desc "), rs))
+        return false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (!rs.isNull(0))
+            holidays->append(holidayOf(rs));
+    return true;
+}
+
+Read LoadHoliday(Db::Database &db, qint64 number, Holiday *holiday)
+{
+    SqlStatement st("select dateferie,libelle,repet,noferie from qx_joursferies  where noferie = ");
+    st.integer(number);
+    Db::Recordset rs;
+    if (!readRows(db, st, rs))
+        return Read::Failed;
+    if (rs.recordCount() == 0)
+        return Read::Missing;
+    rs.moveFirst();
+    *holiday = holidayOf(rs);
+    return Read::Found;
+}
+
+Tx::Outcome SaveHoliday(Db::Database &db, Holiday *h, const Rights &rights)
+{
+    if (!h->date.isValid() || General::NormalizeSqlText(h->label) == QLatin1String("/"))
+        return Tx::Outcome::Refused;
+    qint64 number = h->number;
+    const Tx::Outcome out = Tx::RunSerialised(db, QStringLiteral("qx_joursferies"), [&] {
+        // A row without a date is of no use to any reader; a failure here changes nothing.
+        if (!db.execute(SqlStatement("delete from qx_joursferies where dateferie is null")))
+            db.clearError();
+        number = h->number;
+        if (number <= 0 && !Tx::NextNumber(db, QStringLiteral("qx_joursferies"), QStringLiteral("noferie"), &number))
+            return Tx::Outcome::ReadFailed;
+        number = std::max<qint64>(number, 1);
+        SqlStatement probe("select noferie from qx_joursferies where noferie = ");
+        probe.integer(number);
+        const Read r = exists(db, probe);
+        if (r == Read::Failed)
+            return Tx::Outcome::ReadFailed;
+        if (!rights[r == Read::Found ? 1 : 0])
+            return Tx::Outcome::Refused;
+        const QDate stored = h->annual ? YearlessDate(h->date) : h->date;
+        SqlStatement st;
+        if (r == Read::Found) {
+            st.sql(QStringLiteral("update qx_joursferies set dateferie = ")).date(stored);
+            st.sql(QStringLiteral(", repet = ")).integer(h->annual ? 1 : 0).sql(QStringLiteral(", libelle = ")).text(h->label);
+            st.sql(QStringLiteral(" where noferie = ")).integer(number);
+        } else {
+            st.sql(QStringLiteral("insert into qx_joursferies (noferie,dateferie,repet,libelle) values ("));
+            st.integer(number).sql(QStringLiteral(",")).date(stored).sql(QStringLiteral(","));
+            st.integer(h->annual ? 1 : 0).sql(QStringLiteral(",")).text(h->label).sql(QStringLiteral(")"));
+        }
+        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+    if (out == Tx::Outcome::Done)
+        h->number = number;
+    return out;
+}
+
+Tx::Outcome DeleteHoliday(Db::Database &db, qint64 number, const Rights &rights)
+{
+    if (!rights[2])
+        return Tx::Outcome::Refused;
+    return Tx::Run(db, [&] {
+        SqlStatement st("delete from qx_joursferies where noferie = ");
+        st.integer(number);
+        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+}
+
+} // namespace WorkTime

@@ -1,0 +1,95 @@
+#pragma once
+// The working-time catalogues, without any window: the company's hours (the one row of
+// qx_paramplan), the predefined time slots (qx_horpredef), the leave types (qx_conges) and
+// the public holidays (qx_joursferies). Every write is one transaction; a new number is the
+// highest plus one, read inside it under the write lock. Messages are the windows'.
+
+#include "core/database.h"
+#include "core/helpers/transaction.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <array>
+
+namespace WorkTime {
+
+// Create, modify, delete, as CurrentRights holds them.
+using Rights = std::array<bool, 3>;
+
+enum class Read { Found, Missing, Failed };
+
+// --- Company hours ------------------------------------------------------------------------
+
+// The nine times, in the order of the window's time fields 0 to 8, and the working weekdays.
+inline constexpr int CompanyTimeCount = 9;
+extern const char *const CompanyTimeColumns[CompanyTimeCount]; // hordeb, horfin, durjour, ...
+struct CompanyHours {
+    std::array<QString, CompanyTimeCount> times;   // "hh:mm"
+    QString jourstrav;                             // Monday first, "1" working
+};
+// What every reader uses while the table has no row.
+CompanyHours DefaultCompanyHours();
+// The first row (a null column keeps its default). Missing: the defaults, Monday to Friday.
+Read LoadCompanyHours(Db::Database &db, CompanyHours *hours);
+// Rewrites every row, or inserts the first one. Each time is bounded first (00:00 to 23:59)
+// so that only digits and ":" are ever stored.
+Tx::Outcome SaveCompanyHours(Db::Database &db, const CompanyHours &hours);
+
+// --- Predefined time slots ----------------------------------------------------------------
+
+struct TimeSlot {
+    qint64 number = 0;       // 0: a new slot (the save gives it the next number)
+    QString label;           // "" for none
+    QString start = QStringLiteral("09:00");
+    QString end = QStringLiteral("18:00");
+    int endDay = 0;          // 1: the slot ends the next day
+};
+// Every slot, in the order of its start time.
+bool ListTimeSlots(Db::Database &db, QVector<TimeSlot> *list);
+Read LoadTimeSlot(Db::Database &db, qint64 number, TimeSlot *slot);
+// Inserts (number 0 or a row that has gone) or updates the slot; slot->number holds its
+// number once stored. ReadFailed for the number or the existence read.
+Tx::Outcome SaveTimeSlot(Db::Database &db, TimeSlot *slot);
+Tx::Outcome DeleteTimeSlot(Db::Database &db, qint64 number);
+
+// --- Leave types --------------------------------------------------------------------------
+
+inline constexpr qint32 DefaultLeaveBackColour = 0xC0FFFF;
+struct LeaveType {
+    QString code;            // as typed, trimmed
+    QString label;           // "" for none
+    QDate start, end;        // only the day and the month count (stored in 2000)
+    int number = 0;          // default number of days
+    qint32 back = DefaultLeaveBackColour;
+    qint32 text = 0;
+};
+// Every type, by code.
+bool ListLeaveTypes(Db::Database &db, QVector<LeaveType> *types);
+Read LoadLeaveType(Db::Database &db, const QString &code, LeaveType *type);
+// Refused: the right to create (a new code) or to modify (a stored one) is missing.
+Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &type, const Rights &rights);
+// Refused without the delete right, or when a live task row uses the code (*inUse set).
+// ReadFailed when the use could not be checked.
+Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, const Rights &rights, bool *inUse);
+
+// --- Public holidays ----------------------------------------------------------------------
+
+struct Holiday {
+    qint64 number = 0;       // 0: a new holiday
+    QDate date;              // an annual holiday: day and month, year 2000
+    bool annual = true;
+    QString label;
+};
+// Annual holidays first, each group from the latest date; rows without a date are left out.
+bool ListHolidays(Db::Database &db, QVector<Holiday> *holidays);
+Read LoadHoliday(Db::Database &db, qint64 number, Holiday *holiday);
+// Drops rows without a date, then inserts or updates; holiday->number holds its number.
+// Refused without the create (new) or modify (stored) right.
+Tx::Outcome SaveHoliday(Db::Database &db, Holiday *holiday, const Rights &rights);
+Tx::Outcome DeleteHoliday(Db::Database &db, qint64 number, const Rights &rights);
+
+// A day and month as stored without a year (2000, a leap year, so 29/02 keeps).
+QDate YearlessDate(const QDate &date);
+
+} // namespace WorkTime
