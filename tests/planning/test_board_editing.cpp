@@ -169,6 +169,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
         ComputerName = QStringLiteral("POSTE-A");
         separator = DecimalSeparator;
+        BoardWindows::setLeaveEditor({});
         anyWindow = std::make_unique<QxTest::ModalDriver>([](QWidget *win) { qWarning("unexpected window %s", qPrintable(win->objectName())); });
         FrmMenu::setPopupService([this](QMenu *m, const QPoint &) -> QAction * {
             menuSeen.clear();
