@@ -118,8 +118,16 @@ int main(int argc, char **argv)
         int k = -1;
         for (int i = 0; i < w->TabPlanning.rowCount() && k < 0; ++i) {
             const BoardData::BoardBar &b = w->TabPlanning.bar(i);
-            if (b.lock == 0 && b.bottom > b.top && b.right - b.left > 50 && b.left > w->DayWidth)
+            if (b.lock == 0 && b.bottom > b.top && b.right > b.left && b.left > w->DayWidth)
                 k = i;
+        }
+        if (k < 0) {
+            int shown = 0, free = 0;
+            for (const BoardData::BoardBar &b : w->TabPlanning.bars()) {
+                shown += b.bottom > b.top;
+                free += b.lock == 0;
+            }
+            std::printf("drag step: no free bar shown (%d shown, %d free)\n", shown, free);
         }
         if (k >= 0) {
             const BoardData::BoardBar &b = w->TabPlanning.bar(k);
