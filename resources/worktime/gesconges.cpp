@@ -64,6 +64,7 @@ GesConges::GesConges(QWidget *parent) : QDialog(parent)
     for (int c = 2; c <= 4; ++c)
         ListView1->headerItem()->setTextAlignment(c, Qt::AlignRight);
     ListView1->setMinimumWidth(560);
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the band takes the rest of the width
     (new QVBoxLayout(listFrame))->addWidget(ListView1);
 
     auto edit = [this](const char *name, const char *tip) {

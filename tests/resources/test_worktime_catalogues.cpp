@@ -8,6 +8,10 @@
 #include "resources/worktime/geshoraires.h"
 #include "resources/worktime/gesjoursfer.h"
 #include "resources/worktime/worktimestore.h"
+#include "resources/worktime/worktimewindows.h"
+#include "resources/worktime/gesindispo.h"
+#include "resources/gesressources.h"
+#include "planning/view/planning.h"
 #include "clients/clientwidgets.h"
 
 #include <QApplication>
@@ -92,6 +96,24 @@ private slots:
         flush();
         QxTest::closeSharedDatabase();
         Clock::setFixed(QDateTime());
+    }
+
+    // The board's settings menu and its editing find the windows by name.
+    void boardFactories()
+    {
+        WorkTime::RegisterWindows();
+        const std::pair<const char *, const char *> names[] = {
+            {"GesHoraires", "GesHoraires"}, {"GesConges", "GesConges"}, {"GesJoursFer", "GesJoursFer"}, {"GesIndispo", "GesIndispo"}};
+        for (const auto &[window, cls] : names) {
+            const BoardWindows::Factory f = BoardWindows::factory(QString::fromLatin1(window));
+            QVERIFY2(f, window);
+            std::unique_ptr<QWidget> w(f());
+            QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(cls));
+            // The holidays window is open until it goes (the main window's unload reads it).
+            QCOMPARE(HolidaysFormOpen, QByteArray(window) == "GesJoursFer");
+        }
+        QVERIFY(bool(GesRessources::OpenProfileEditor()));
+        GesRessources::OpenProfileEditor() = {};
     }
 
     // --- Company hours ----------------------------------------------------------------------
