@@ -1,4 +1,5 @@
 #include "shell/principal.h"
+#include "output/boardprint.h"
 #include "core/helpers/fonts.h"
 
 #include "core/clock.h"
@@ -148,6 +149,7 @@ void Principal::registerKnownWindows()
         return static_cast<QWidget *>(GesUrgencesInstance.get());
     });
     ClientEditor::RegisterOpeners();
+    BoardPrint::RegisterBoardCommands();
     StatisticsWindows::RegisterOpeners();
     registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
     registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);

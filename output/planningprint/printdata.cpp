@@ -62,7 +62,8 @@ QString namesLines(const BoardData::BoardSource &src, qint64 task, bool clients)
         }
         if (!out.isEmpty())
             out += clients ? QStringLiteral("\r\n") : QStringLiteral("<BR>");
-        out += name;
+        // Each name converted alone, so that the separators stay markup.
+        out += htmlConverter() ? htmlConverter()(name) : name;
     }
     return out;
 }
@@ -165,10 +166,9 @@ QString PrintGrid::cellText(int row, int col) const
         return BuildPrintPhraseText(m_phrase, p);
     }
     case 28:
-    case 29: {
-        const QString lines = col == 28 ? clientLines(row) : resourceLines(row);
-        return htmlConverter() ? htmlConverter()(lines) : lines;
-    }
+        return clientLines(row);
+    case 29:
+        return resourceLines(row);
     case BoardData::ColTask: case BoardData::ColRowKey:
     case BoardData::ColStartDate: case BoardData::ColStartTime: case BoardData::ColEndDate: case BoardData::ColEndTime:
     case BoardData::ColComment: case BoardData::ColBackColour: case BoardData::ColTextColour:

@@ -74,7 +74,7 @@ public:
     QString cellText(int row, int col) const;
     QString clientLines(int row) const;
     QString resourceLines(int row) const;
-    // The converter of texts to HTML entities that columns 28 and 29 go through.
+    // The converter of texts for HTML that each name of columns 28 and 29 goes through.
     static void setHtmlConverter(std::function<QString(const QString &)> convert);
 
 private:

@@ -101,7 +101,10 @@ QMap<QString, Factory> &factories() { static QMap<QString, Factory> f; return f;
 std::function<bool()> &undoSlot() { static std::function<bool()> u; return u; }
 std::function<bool()> &stampSlot() { static std::function<bool()> s; return s; }
 std::function<void(QWidget *, qint64)> &cardSlot() { static std::function<void(QWidget *, qint64)> c; return c; }
+QMap<QString, BoardCommand> &commands() { static QMap<QString, BoardCommand> c; return c; }
 }
+void setBoardCommand(const QString &item, BoardCommand c) { commands()[item] = std::move(c); }
+BoardCommand boardCommand(const QString &item) { return commands().value(item); }
 void setResourceCard(std::function<void(QWidget *, qint64)> open) { cardSlot() = std::move(open); }
 std::function<void(QWidget *, qint64)> resourceCard() { return cardSlot(); }
 void setFactory(const QString &name, Factory f) { factories()[name] = std::move(f); }
@@ -469,7 +472,14 @@ void Planning::buildMenus()
                                              std::tuple{"TestEdit", "&Export HTML", Qt::Key_H}}) {
         const QString window = QString::fromLatin1(name);
         connect(add(mm, name, caption, QKeySequence(Qt::CTRL | key)), &QAction::triggered, this,
-                [this, window] { openModal(window, window, true, true, 0); });
+                [this, window] {
+                    if (auto command = BoardWindows::boardCommand(window)) {
+                        ClosePopups();
+                        command(this);
+                    } else {
+                        openModal(window, window, true, true, 0);
+                    }
+                });
     }
     QAction *undo = add(mm, "MenAnnulation", "&Annuler", QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(undo, &QAction::triggered, this, [this] {

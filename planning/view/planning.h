@@ -36,6 +36,7 @@ class QScrollBar;
 class QToolButton;
 class CTooltip;
 class FrmMenu;
+class Planning;
 
 // A drawing surface of the board: an image in device pixels painted through a painter set
 // to twips, blitted on paint. Mouse and key events go to the window's handlers.
@@ -120,6 +121,11 @@ struct LeaveEditorInput {
 };
 void setLeaveEditor(std::function<void(QWidget *owner, const LeaveEditorInput &input)> open);
 std::function<void(QWidget *owner, const LeaveEditorInput &input)> leaveEditor();
+// What an item of the board's menu does with the board itself (the print and export items);
+// none set: the item opens the window of its name.
+using BoardCommand = std::function<void(Planning *board)>;
+void setBoardCommand(const QString &item, BoardCommand command);
+BoardCommand boardCommand(const QString &item);
 bool readChangeStamp();
 }
 

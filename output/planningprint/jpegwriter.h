@@ -1,0 +1,16 @@
+#pragma once
+// Writes the pixels of a bitmap as a JPEG file through Qt's JPEG writer. The file is written
+// beside its name and renamed over it when complete, so that a failed write leaves the file
+// that was there; a replaced file's permissions and access and modification times are kept.
+
+#include <QString>
+
+class cDIBSection;
+
+namespace mIntelJPEGLibrary {
+
+// True when the file was written. On failure: false and the description in *error
+// ("Failed to save to JPG " followed by the writer's reason).
+bool SaveDibAsJpeg(const cDIBSection &dib, const QString &fileName, int quality, QString *error = nullptr);
+
+} // namespace mIntelJPEGLibrary

@@ -1,0 +1,171 @@
+// The pieces of the planning print and export that need no database: HTML texts, the 24-bit
+// bitmap, the JPEG writer, the page layout and page counts.
+#include "tests/support/testsupport.h"
+#include "output/planningprint/dibsection.h"
+#include "output/planningprint/htmlentities.h"
+#include "output/planningprint/htmlexport.h"
+#include "output/planningprint/jpegwriter.h"
+#include "output/planningprint/pagedrawing.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+using namespace PlanningPrint;
+
+class TestPlanningDrawing : public QObject {
+    Q_OBJECT
+private slots:
+    void entities_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("converted");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("plain") << QStringLiteral("Pose portail 12") << QStringLiteral("Pose portail 12");
+        QTest::newRow("accents") << QStringLiteral("Été à Noël ç") << QStringLiteral("&Eacute;t&eacute; &agrave; No&euml;l &ccedil;");
+        QTest::newRow("ampersand stays bare") << QStringLiteral("A & B <i>") << QStringLiteral("A & B <i>");
+        QTest::newRow("signs at the end") << QStringLiteral("x…†") << QStringLiteral("x&hellip;&dagger;");
+        QTest::newRow("ä and å stay, Ä and Å go") << QStringLiteral("äåÄÅ") << QStringLiteral("äå&Auml;&Aring;");
+        QTest::newRow("outside the table") << QStringLiteral("€ « ß 中") << QStringLiteral("€ « ß 中");
+    }
+    void entities()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, converted);
+        QString in = text;
+        QCOMPARE(TxtVersHtml::ConvertToHtmlEntities(in), converted);
+        QCOMPARE(in, converted);                                   // converted in place
+        QCOMPARE(TxtVersHtml::ConvertToHtmlEntities(in), converted); // twice gives the same
+    }
+
+    void databaseTextShowsAsText()
+    {
+        QCOMPARE(TxtVersHtml::HtmlText(QStringLiteral("<script>alert('é')</script> & \"x\"")),
+                 QStringLiteral("&lt;script&gt;alert(&#39;&eacute;&#39;)&lt;/script&gt; &amp; &quot;x&quot;"));
+        // Bytes of the declared character set; others as numeric references.
+        QCOMPARE(TxtVersHtml::PageBytes(QStringLiteral("Détail € Ω 😀")),
+                 QByteArray("D\xE9tail &#8364; &#937; &#128512;"));
+    }
+
+    void bitmapLayout()
+    {
+        cDIBSection d;
+        for (const auto &[w, bytes] : {std::pair{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}}) {
+            QVERIFY(d.Create(w, 2));
+            QCOMPARE(d.BytesPerScanLine(), bytes);
+        }
+        QVERIFY(!d.Create(0, 5));
+        QCOMPARE(d.BytesPerScanLine(), 0);
+        QVERIFY(!d.DIBSectionBitsPtr());
+        // A 3 x 2 picture: memory row 0 is the bottom row, blue first, padding at bytes 9 to 11.
+        QImage img(3, 2, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        img.setPixelColor(0, 1, QColor(10, 20, 30));
+        img.setPixelColor(2, 0, QColor(40, 50, 60));
+        d.CreateFromPicture(img);
+        QCOMPARE(d.Width(), 3);
+        QCOMPARE(d.Height(), 2);
+        const uint8_t *b = d.DIBSectionBitsPtr();
+        QCOMPARE(int(b[0]), 30);
+        QCOMPARE(int(b[1]), 20);
+        QCOMPARE(int(b[2]), 10);
+        QCOMPARE(int(b[12 + 6]), 60);
+        QCOMPARE(int(b[12 + 8]), 40);
+        QCOMPARE(d.toImage().pixelColor(0, 1), QColor(10, 20, 30));
+        d.ClearUp();
+        QCOMPARE(d.hDib(), quintptr(0));
+        QCOMPARE(d.Width(), 3); // the last size stays
+    }
+
+    void resampling()
+    {
+        cDIBSection d;
+        QVERIFY(d.Create(2, 2));
+        uint8_t *b = d.DIBSectionBitsPtr();
+        // Column 0 blue 0, column 1 blue 100, both rows.
+        for (int row = 0; row < 2; ++row) {
+            b[row * 8 + 0] = 0;
+            b[row * 8 + 3] = 100;
+        }
+        const auto wide = d.Resample(2, 4);
+        QVERIFY(wide);
+        // Step 0.25: column 3 is 0.25 x column 0 + 0.75 x column 1.
+        QCOMPARE(int(wide->DIBSectionBitsPtr()[9]), 75);
+        const auto same = d.Resample(2, 2);
+        QVERIFY(same);
+        QVERIFY(std::equal(b, b + 16, same->DIBSectionBitsPtr()));
+        QVERIFY(!d.Resample(0, 3));
+    }
+
+    void jpegWriter()
+    {
+        const QString dir = QxTest::freshDir(QStringLiteral("jpeg"));
+        QImage img(1024, 280, QImage::Format_RGB32);
+        img.fill(QColor(200, 30, 30));
+        cDIBSection d;
+        d.CreateFromPicture(img);
+        const QString path = dir + QStringLiteral("/page.jpg");
+        QString error;
+        QVERIFY2(mIntelJPEGLibrary::SaveDibAsJpeg(d, path, 100, &error), qPrintable(error));
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage back = reader.read();
+        QCOMPARE(back.size(), QSize(1024, 280));
+        QVERIFY(qAbs(back.pixelColor(500, 140).red() - 200) < 8); // upright colours
+        // A replaced file keeps its modification time; nothing else is left in the folder.
+        const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        QVERIFY(mIntelJPEGLibrary::SaveDibAsJpeg(d, path, 100, &error));
+        QVERIFY(qAbs(QFileInfo(path).lastModified().secsTo(old)) <= 1);
+        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("page.jpg")});
+        // A folder that does not exist: a failure, said so.
+        QVERIFY(!mIntelJPEGLibrary::SaveDibAsJpeg(d, dir + QStringLiteral("/none/x.jpg"), 100, &error));
+        QVERIFY(error.startsWith(QStringLiteral("Failed to save to JPG ")));
+    }
+
+    void pageCounts()
+    {
+        for (const auto &[rows, pages] : {std::pair{0, 1}, {20, 1}, {21, 2}, {40, 2}, {41, 3}})
+            QCOMPARE(PageCount(rows, 20), pages);
+        QCOMPARE(PageCount(5, 0), 5);
+    }
+
+    void layouts()
+    {
+        PrintDisplay d;
+        d.LabelColumnPercent = 30;
+        d.MaxRowHeight = 900;
+        PageGeometry land = LayoutPage(13550, 9470, true, false, 5, d, 15);
+        QCOMPARE(land.headerHeight, 9470 / 8.0);
+        QCOMPARE(land.titleBandHeight, 9470 / 8.0);
+        QCOMPARE(land.labelColumnWidth, 13550 * 0.3 * 5 / 6);
+        PageGeometry port = LayoutPage(9470, 13550, false, false, 5, d, 15);
+        QCOMPARE(port.headerHeight, 1355.0);
+        QCOMPARE(port.labelColumnWidth, 9470 * 0.3);
+        // HTML: 1024 pixels wide, 100 pixels of header and a band per row, 768 without rows.
+        PageGeometry html = LayoutPage(0, 0, true, true, 3, d, 15);
+        QCOMPARE(html.width, 15360.0);
+        QCOMPARE(html.height, 1500.0 + 3 * 900);
+        QCOMPARE(html.titleBandHeight, 0.0);
+        QCOMPARE(html.rowsPerPage, 3);
+        QCOMPARE(LayoutPage(0, 0, true, true, 0, d, 15).height, 768.0 * 15);
+    }
+
+    void htmlNames()
+    {
+        QCOMPARE(DetailPageName(QStringLiteral("R"), 125, 0), QStringLiteral("R125.htm"));
+        QCOMPARE(DetailPageName(QStringLiteral("R"), 125, 3), QStringLiteral("Ra3a125.htm"));
+        QCOMPARE(ViewSuffix(1), QStringLiteral("_C"));
+        QCOMPARE(AreaLine(QRect(QPoint(322, 100), QPoint(335, 160)), QStringLiteral("Ra3a125.htm")),
+                 QStringLiteral("         <area shape=\"rect\" coords='322,100,335,160' "
+                                "href='javascript:popupcentree(\"./Ra3a125.htm\",400,300,\"menubar=no,scrollbars=yes,statusbar=no\")' "
+                                " alt='Cliquez pour le d&eacute;tail'>"));
+    }
+};
+
+QX_TEST(TestPlanningDrawing)
+#include "test_planningdrawing.moc"
