@@ -28,6 +28,7 @@
 #include "resources/listequipes.h"
 #include "resources/listressources.h"
 #include "resources/worktime/gesjoursfer.h"
+#include "resources/worktime/gesindispo.h"
 #include "resources/worktime/gesprofilhoraire.h"
 #include "resources/worktime/worktimewindows.h"
 #include "shell/adminseed.h"
@@ -158,6 +159,16 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
     registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);
     WorkTime::RegisterWindows();
+    // The leave entry window of the board's bars, menus and creation ranges.
+    BoardWindows::setLeaveEditor([](QWidget *owner, const BoardWindows::LeaveEditorInput &in) {
+        if (in.entry > 0) {
+            GesIndispo::Open(owner, in.entry);
+            return;
+        }
+        const QString f = QStringLiteral("dd/MM/yyyy");
+        GesIndispo::OpenNew(owner, in.resource, QDate::fromString(in.startDate, f), in.startHours + QLatin1Char(':') + in.startMinutes,
+                            QDate::fromString(in.endDate, f), in.endHours + QLatin1Char(':') + in.endMinutes);
+    });
     registerWindow(QStringLiteral("GesJoursFer"), &GesJoursFerInstance);
     registerWindow(QStringLiteral("GesProfilHoraire"), &GesProfilHoraireInstance);
     GesUtilisateurs::OpenResourceWindow() = [](QWidget *owner, const QString &noid) { GesRessources::Open(owner, noid); };

@@ -496,7 +496,12 @@ LoadResult LoadTask(qint64 id, TaskRecord &record, LoadReport *report)
 
 bool DeleteTask(qint64 id)
 {
-    return Write::run([&](Failure &f) {
+    return Write::run([&](Failure &f) { return DeleteTaskIn(id, f); });
+}
+
+bool DeleteTaskIn(qint64 id, Write::Failure &f, bool takeSnapshot)
+{
+    {
         if (!Write::stamp(f))
             return false;
         auto fail = [&]() {
@@ -525,7 +530,12 @@ bool DeleteTask(qint64 id)
             for (o.moveFirst(); !o.eof(); o.moveNext())
                 ids << o.toInt(0);
         }
-        if (!Write::snapshot(id, movedOccurrence ? lecturesbase::SnapshotChange : lecturesbase::SnapshotDeletion, f))
+        // Every task that goes has its snapshot, the master's last so that it is undone first.
+        for (int i = 1; i < ids.size(); ++i)
+            if (!Write::snapshot(ids[i], lecturesbase::SnapshotDeletion, f))
+                return false;
+        if (takeSnapshot
+            && !Write::snapshot(id, movedOccurrence ? lecturesbase::SnapshotChange : lecturesbase::SnapshotDeletion, f))
             return false;
 
         auto del = [&](const QString &head, const QString &column) {
@@ -555,7 +565,7 @@ bool DeleteTask(qint64 id)
             return false;
         }
         return true;
-    });
+    }
 }
 
 } // namespace Tasks

@@ -11,6 +11,7 @@
 // database as it was.
 
 #include "planning/periodicity/periodicity_handover.h"
+#include "tasks/taskwrite.h"
 
 #include <QDate>
 #include <QHash>
@@ -133,6 +134,10 @@ LoadResult LoadTask(qint64 id, TaskRecord &record, LoadReport *report = nullptr)
 // so that the occurrence does not come back at its first place (its snapshot is then a change
 // snapshot). False after a message; the task is then untouched.
 bool DeleteTask(qint64 id);
+// The same inside the caller's transaction (the stamp included): false with the failure's
+// message recorded. takeSnapshot false: the caller took the task's snapshot before it began
+// to change it.
+bool DeleteTaskIn(qint64 id, Write::Failure &f, bool takeSnapshot = true);
 
 // --- Messages ---------------------------------------------------------------------------------
 

@@ -101,6 +101,19 @@ LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockT
     return LockOutcome::WriteFailed;
 }
 
+LockOutcome checkLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId)
+{
+    // A plain read: a locking one would meet the takes of other workstations in gap locks.
+    Db::SqlStatement read(QStringLiteral("select nomordi from qx_verrou where typeverrou = %1 and noid = %2").arg(lockType).arg(recordId));
+    Db::Recordset rs;
+    if (!db.query(read, rs))
+        return LockOutcome::ReadFailed;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        if (rs.text(0).trimmed().compare(trimmedName(computerName), Qt::CaseInsensitive) != 0)
+            return LockOutcome::Busy;
+    return LockOutcome::Taken;
+}
+
 bool tryReleaseLocks(Db::Database &db, const QString &computerName, int lockType)
 {
     // A release that lost a race is run again, so that no row stays behind.

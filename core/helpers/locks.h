@@ -21,6 +21,10 @@ bool WriteChangeStamp();
 // The take without messages or shared state, for one connection and one computer name.
 enum class LockOutcome { Taken, Busy, ReadFailed, WriteFailed };
 LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId);
+// Whether another computer holds the lock of a record (a write that must not change what a
+// window open elsewhere shows reads it inside its transaction): Busy then, Taken when the
+// record is free or held by this computer, ReadFailed with the error pending.
+LockOutcome checkLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId);
 // The release without messages: true when the deletion ran.
 bool tryReleaseLocks(Db::Database &db, const QString &computerName, int lockType);
 

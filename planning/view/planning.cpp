@@ -16,6 +16,7 @@
 #include "planning/board/prospects.h"
 #include "core/helpers/locks.h"
 #include "core/helpers/modapi.h"
+#include "core/helpers/keycodes.h"
 
 #include <QAction>
 #include <tuple>
@@ -223,6 +224,7 @@ Planning::Planning(QWidget *parent) : QMainWindow(parent)
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(50);
+    initEditing();
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(5000);
@@ -398,7 +400,7 @@ void Planning::buildControls()
         case Qt::Key_Down: code = 40; break;
         default: return;
         }
-        PicDetail_KeyDown(code, e->modifiers() & Qt::ShiftModifier ? 1 : 0);
+        PicDetail_KeyDown(code, KeyCodes::ShiftMaskFromQt(e->modifiers()));
     });
     auto clearPanels = [this] { StatusPanels[1]->clear(); StatusPanels[2]->clear(); };
     connect(PicGauche, &PicBox::mouseMoved, this, clearPanels);
@@ -1072,6 +1074,7 @@ void Planning::placeGuides()
     GuideBarStartTime = Guides.startTime;
     GuideBarEndDate = Guides.endDate;
     GuideBarEndTime = Guides.endTime;
+    GuideRow = TabPlanning.findBar(HoveredTaskId, HoveredDateRow, SelectedRowKey, HoveredOccurrence);
 }
 
 void Planning::DrawTextInBox(PicBox *box, double left, double right, double top, double bottom, const QString &text)

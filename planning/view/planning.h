@@ -7,6 +7,7 @@
 
 #include "core/sharedstate.h"
 #include "core/windowref.h"
+#include "planning/view/boardediting.h"
 #include "planning/view/boardhours.h"
 #include "planning/view/boardlayout.h"
 #include "planning/view/boardsettings.h"
@@ -34,6 +35,7 @@ class QMenu;
 class QScrollBar;
 class QToolButton;
 class CTooltip;
+class FrmMenu;
 class Planning;
 
 // A drawing surface of the board: an image in device pixels painted through a painter set
@@ -108,6 +110,17 @@ void setStampReader(std::function<bool()> reader);
 // Opens the card of a resource (a double-click on its row header); none set: nothing happens.
 void setResourceCard(std::function<void(QWidget *owner, qint64 resource)> open);
 std::function<void(QWidget *owner, qint64 resource)> resourceCard();
+// Opens the leave editor (GesIndispo) on an entry (entry > 0) or, for a new entry, preset
+// with the row's resource and the dates and times; none set: the board says that the window
+// is not available. The editor sets PlanningNeedsRedraw after a save or a deletion.
+struct LeaveEditorInput {
+    qint64 entry = 0;                  // NoConge; 0 for a new entry
+    qint64 resource = 0;               // MemoRessource
+    QString startDate, endDate;        // DtDebut, DtFin
+    QString startHours, startMinutes, endHours, endMinutes; // TxtHeures / TxtMinutes (0) and (1)
+};
+void setLeaveEditor(std::function<void(QWidget *owner, const LeaveEditorInput &input)> open);
+std::function<void(QWidget *owner, const LeaveEditorInput &input)> leaveEditor();
 // What an item of the board's menu does with the board itself (the print and export items);
 // none set: the item opens the window of its name.
 using BoardCommand = std::function<void(Planning *board)>;
@@ -207,6 +220,46 @@ public:
     CTooltip *BoxTooltip = nullptr;
     int refreshCount() const { return m_refreshCount; }   // completed reloads (tests, bench)
 
+    // --- Mouse and keyboard editing (planning_edit.cpp) -------------------------------------
+    // Positions are twips of the box; buttons and shift as the original's masks (1 left,
+    // 2 right, 4 middle; 1 Shift, 2 Ctrl, 4 Alt).
+    void PicDetail_MouseDown(int button, int shift, double x, double y);
+    void PicDetail_MouseMove(int button, int shift, double x, double y);
+    void PicDetail_MouseUp(int button, int shift, double x, double y);
+    void PicDetail_DblClick();
+    void Carre_Click();
+    void PicRessource_MouseDown(int button, int shift, double x, double y);
+    void PicRessource_MouseMove(int button, int shift, double x, double y);
+    void PicDates_MouseDown(int button, int shift, double x, double y);
+    void PicDates_MouseMove(int button, int shift, double x, double y);
+    void MenAction(const QString &code);
+    void Timer2_Timer();
+    // One tick of the edge stretch for a cursor at x (twips of PicDetail).
+    void EdgeTick(double x, bool leftDown);
+    BoardEdit::Geometry editGeometry() const;
+    // The grid row of the bar under a point of the bar area; -1 none.
+    int barAt(double x, double y) const;
+    int rowAt(double y) const;
+
+    FrmMenu *FrmMenuInstance = nullptr;
+    QFrame *Carresel = nullptr;
+    bool PointerOnBar = false;         // the last hover found a bar (arrow pointer)
+    QString HoverLeaveCode, HoverPeriodicParent, HoverPeriodicFlag, HoverBubbleText;
+    QString HoverRowLabel;
+    qint64 HoverRowKey = 0;
+    double PressX = 0, PressY = 0, DragOriginLeft = 0, DragOriginTop = 0;
+    int GrabbedRow = -1;               // grid row of the grabbed bar
+    QString GrabbedLabel, GrabbedStartDate, GrabbedStartTime, GrabbedEndDate, GrabbedEndTime;
+    qint64 GrabbedTaskId = 0, GrabbedDateRowId = 0;
+    QDateTime GrabbedReadStart, GrabbedReadEnd;
+    QString GrabbedPeriodicParent, GrabbedPeriodicFlag;
+    bool GrabbedIsOwn = false, GrabbedIsLocked = false;
+    QString DragBoxTag;                // "T" + task, "C" + leave entry, "" over a creation range
+    double MenuX = 0, MenuY = 0;
+    bool LeftPressSeen = false;
+    bool EditBusy = false;             // a drop is being worked out: the mouse and the tick wait
+    int GuideRow = -1;                 // grid row of the bar whose guides are shown
+
     // --- Controls -------------------------------------------------------------------------
     BoardData::FilterBar *Frm_Haut = nullptr;
     QWidget *PicAff = nullptr;
@@ -235,6 +288,21 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void initEditing();
+    void grabBar(int row, int button);
+    void barMenu(int row);
+    void drawDragBox(const QString &label, const QString &continuation);
+    void finishCreation(int button, int shift, double x, double y);
+    void finishMove(double x, double y);
+    void finishSelection();
+    void endMove();
+    void deleteBar();
+    bool edgeFeedback(double x);
+    void edgeRelease(double x);
+    bool openTaskEditor(qint64 task, const BoardEdit::Range *range, qint64 rowKey);
+    bool openLeaveEditor(qint64 entry, const BoardEdit::Range *range, qint64 rowKey);
+    bool mayCreateFor(qint64 rowKey, const QString &refusal);
+    void setStatus(int panel, const QString &text);
     void buildControls();
     void buildMenus();
     void setCaptions();

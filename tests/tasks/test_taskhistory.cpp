@@ -156,7 +156,8 @@ private slots:
         QVERIFY(DeleteTask(a.noid));
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from qx_alertes")), 0);
-        QCOMPARE(history().last(), QStringLiteral("3:-1:%1").arg(a.noid));
+        // Each task that goes has its snapshot, the master's last.
+        QCOMPARE(history().mid(history().size() - 2), QStringList({QStringLiteral("3:-1:%1").arg(moved.noid), QStringLiteral("4:-1:%1").arg(a.noid)}));
         QVERIFY(lecturesbase::UndoLastTaskChange());
         QCOMPARE(dump(a.noid), before);
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 1);

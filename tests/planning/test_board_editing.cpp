@@ -1,0 +1,696 @@
+// The board's mouse editing: its arithmetic as tables of cases, then the real window on a
+// fixture database of both back-ends, driven by mouse events (hover, press, move, release,
+// double click, right click on each menu item), with the rows written read back.
+#include "tests/support/testsupport.h"
+#include "tests/support/testdb.h"
+#include "tests/planning/boardfixture.h"
+#include "planning/view/boardediting.h"
+#include "planning/view/frmmenu.h"
+#include "planning/view/planning.h"
+#include "tasks/gestaches.h"
+#include "core/clock.h"
+#include "core/connection/registry.h"
+#include "core/helpers/locks.h"
+#include "core/sharedstate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+
+using namespace BoardEdit;
+using namespace BoardFixture;
+
+namespace {
+
+Geometry week(double dayWidth = 100)
+{
+    Geometry g;
+    g.dayWidth = dayWidth;
+    g.slotsPerDay = 18;
+    g.snapMinutes = 30;
+    g.periodKind = 2; // Semaine
+    g.firstDay = QDate(2027, 3, 1);
+    return g; // 09:00-18:00 by default
+}
+
+QVariantList row(const QString &sql, const QVariantList &params = {})
+{
+    Db::Recordset rs;
+    if (!SharedDatabase->query(Db::SqlStatement(sql, params), rs) || rs.recordCount() == 0)
+        return {};
+    return rs.rows().first();
+}
+
+qint64 count(const QString &sql, const QVariantList &params = {})
+{
+    const QVariantList r = row(sql, params);
+    return r.isEmpty() ? -1 : r.first().toLongLong();
+}
+
+// The slice's dates, and with hours its hour count.
+QString slice(qint64 task, int noiddate = 1, bool hours = false)
+{
+    Db::Recordset rs;
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select datedeb, datefin, nbheures from qx_taches_dates where noid = ? and noiddate = ?"),
+                                                {task, noiddate}),
+                               rs)
+        || rs.recordCount() == 0)
+        return QStringLiteral("none");
+    rs.moveFirst();
+    return rs.toDateTime(0).toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QStringLiteral(" - ")
+           + rs.toDateTime(1).toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+           + (hours ? QStringLiteral(" ") + QString::number(rs.toDouble(2)) : QString());
+}
+
+qint64 snapshots() { return count(QStringLiteral("select count(*) from histo_taches_desc")); }
+
+bool populate(const QString &dayEnd = QStringLiteral("18:00"))
+{
+    bool ok = ensureTables();
+    ok = ok && SharedDatabase->execute(Db::SqlStatement("delete from qx_paramplan"))
+         && insert("qx_paramplan", {{"hordeb", "09:00"}, {"horfin", dayEnd}, {"hordmatmens", "09:00"}, {"horfmatmens", "13:00"},
+                                    {"hordapmens", "14:00"}, {"horfapmens", "18:00"}, {"hordmatann", "09:00"},
+                                    {"horfapann", "18:00"}, {"jourstrav", "1111100"}});
+    ok = ok && addTaskType(1, QStringLiteral("Pose"), 65280, 0);
+    for (int r = 1; r <= 5 && ok; ++r)
+        ok = addResource(r, QStringLiteral("Technicien %1").arg(r), 0, 16777215, 0);
+    // 100: one resource, one slice. 101: two resources. 102: three slices. 200: a weekly
+    // series (Monday, Wednesday, Friday 09:00-11:00) with an occurrence moved alone (201).
+    ok = ok && addTask(100, 1, at(2027, 3, 2, 10), at(2027, 3, 2, 11), {{"commentaire", QStringLiteral("Ø Ł Ω 中")}})
+         && linkResource(100, 1);
+    ok = ok && addTask(101, 1, at(2027, 3, 4, 10), at(2027, 3, 4, 12)) && linkResource(101, 2) && linkResource(101, 3);
+    ok = ok && addTask(102, 1, at(2027, 3, 2, 14), at(2027, 3, 2, 15)) && addSlice(102, 2, at(2027, 3, 3, 14), at(2027, 3, 3, 15))
+         && addSlice(102, 3, at(2027, 3, 4, 14), at(2027, 3, 4, 15)) && linkResource(102, 5);
+    ok = ok && addTask(200, 1, at(2027, 1, 4, 9), at(2027, 1, 4, 11), {{"noidper", 200}, {"commentaire", QStringLiteral("Série Ω")}})
+         && linkResource(200, 4) && addWeeklyRule(200, QDate(2027, 1, 4), QDate(2027, 12, 31), "1010100", "09:00", "11:00");
+    ok = ok && addTask(201, 1, at(2027, 3, 5, 14), at(2027, 3, 5, 16),
+                       {{"noidper", 200}, {"origine", 0}, {"dtdebper", at(2027, 3, 5, 9)}, {"dtfinper", at(2027, 3, 5, 11)}})
+         && linkResource(201, 4);
+    ok = ok && insert("qx_alertes", {{"noid", 100}, {"ecart", 10}, {"typealerte", "TACHE"}, {"noidtype", 100}, {"codeutil", "x"}});
+    return ok;
+}
+
+} // namespace
+
+class TestBoardEditing : public QObject {
+    Q_OBJECT
+    Planning *w = nullptr;
+    QStringList menuSeen;     // "name:enabled" of the items of the last pop-up
+    QString menuChoice;       // the item the pop-up service picks
+    std::unique_ptr<QxTest::ModalDriver> anyWindow; // a window nobody expects is closed, not waited for
+    QString separator;        // the counts set the regional decimal separator: given back after
+
+    QPoint px(double x, double y) const
+    {
+        return QPoint(int(std::lround(x / w->PicDetail->twipsPerPixelX())), int(std::lround(y / w->PicDetail->twipsPerPixelY())));
+    }
+    // The grid row of a bar by task and start day.
+    int bar(qint64 task, const QDate &day) const
+    {
+        for (int i = 0; i < w->TabPlanning.rowCount(); ++i) {
+            const BoardData::BoardBar &b = w->TabPlanning.bar(i);
+            if (b.task == task && b.start.date() == day && b.bottom > b.top)
+                return i;
+        }
+        return -1;
+    }
+    QPoint centre(int row) const
+    {
+        const BoardData::BoardBar &b = w->TabPlanning.bar(row);
+        return px((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    }
+    // A move without a button, to the widget itself (QTest would move the screen's cursor,
+    // whose events go to any window under it, a bubble included).
+    void hover(QWidget *on, const QPoint &p)
+    {
+        QMouseEvent me(QEvent::MouseMove, p, on->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &me);
+    }
+    void press(const QPoint &p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        hover(w->PicDetail, p);
+        QTest::mousePress(w->PicDetail, b, m, p);
+    }
+    void drag(const QPoint &from, const QPoint &to, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        press(from, Qt::LeftButton, m);
+        QTest::mouseMove(w->PicDetail, (from + to) / 2);
+        QTest::mouseMove(w->PicDetail, to);
+        QTest::mouseRelease(w->PicDetail, Qt::LeftButton, m, to);
+    }
+    QPoint dayOffset(double days, double rows = 0) const { return px(days * w->DayWidth, rows * w->RowHeight); }
+
+    void openBoard(const QString &dayEnd = QStringLiteral("18:00"))
+    {
+        QVERIFY(populate(dayEnd));
+        BoardWindows::setLoaders({});
+        Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
+        Module1::WriteRegistryValue("Planning", "NbHisto", "100");
+        w = new Planning;
+        w->resize(1400, 800);
+        w->show();
+        PlanningOpen = true;
+        w->Form_Activate();
+        w->TextDate->setText(QStringLiteral("01/03/2027"));
+        w->RefreshBoard();
+        // The stretch is driven tick by tick here, never by the cursor.
+        w->Timer2->setInterval(24 * 3600 * 1000);
+        QVERIFY(w->TabPlanning.rowCount() > 0);
+    }
+
+private slots:
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
+        ComputerName = QStringLiteral("POSTE-A");
+        separator = DecimalSeparator;
+        BoardWindows::setLeaveEditor({});
+        anyWindow = std::make_unique<QxTest::ModalDriver>([](QWidget *win) { qWarning("unexpected window %s", qPrintable(win->objectName())); });
+        FrmMenu::setPopupService([this](QMenu *m, const QPoint &) -> QAction * {
+            menuSeen.clear();
+            QAction *chosen = nullptr;
+            for (QAction *a : m->actions()) {
+                menuSeen << a->objectName() + (a->isEnabled() ? QStringLiteral(":on") : QStringLiteral(":off"));
+                if (FrmMenu::code(a) == menuChoice)
+                    chosen = a;
+            }
+            return chosen;
+        });
+    }
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        anyWindow.reset();
+        PlanningOpen = false;
+        FrmMenu::setPopupService({});
+        BoardWindows::setLeaveEditor({});
+        CurrentUserResource.clear();
+        CurrentUserCode.clear();
+        UserManagementOn = false;
+        QxTest::closeSharedDatabase();
+        Clock::setFixed(QDateTime());
+        DecimalSeparator = separator;
+    }
+
+    // --- Arithmetic -----------------------------------------------------------------------------
+
+    void xToTime_data()
+    {
+        QTest::addColumn<QString>("dayStart");
+        QTest::addColumn<QString>("dayEnd");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<float>("perDay");
+        QTest::addColumn<int>("snap");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("week, day border") << "08:00" << "18:00" << 2 << 20.f << 30 << 0.0 << "08:00" << "18:00";
+        QTest::newRow("week, 2.5 hours") << "08:00" << "18:00" << 2 << 20.f << 30 << 25.0 << "10:30" << "10:30";
+        QTest::newRow("week, 42 minutes cut to one step") << "08:00" << "18:00" << 2 << 20.f << 30 << 27.0 << "10:30" << "10:30";
+        QTest::newRow("week, end of the column") << "08:00" << "18:00" << 2 << 20.f << 30 << 99.9 << "08:00" << "18:00";
+        QTest::newRow("base snapped to 5 minutes") << "08:07" << "18:00" << 0 << 120.f << 5 << 0.0 << "08:05" << "08:05";
+        QTest::newRow("month, border") << "09:00" << "18:00" << 4 << 2.f << 30 << 200.0 << "09:00" << "18:00";
+        QTest::newRow("month, middle") << "09:00" << "18:00" << 4 << 2.f << 30 << 250.0 << "14:00" << "13:00";
+        QTest::newRow("year") << "09:00" << "18:00" << 8 << 1.f << 30 << 300.0 << "09:00" << "18:00";
+        QTest::newRow("30 days as a month") << "09:00" << "18:00" << 1 << 2.f << 30 << 150.0 << "14:00" << "13:00";
+        QTest::newRow("90 days as a year") << "09:00" << "18:00" << 1 << 1.f << 30 << 100.0 << "09:00" << "18:00";
+    }
+    void xToTime()
+    {
+        QFETCH(QString, dayStart);
+        QFETCH(QString, dayEnd);
+        QFETCH(int, kind);
+        QFETCH(float, perDay);
+        QFETCH(int, snap);
+        QFETCH(double, x);
+        Geometry g = week();
+        g.hours.HorDeb = dayStart;
+        g.hours.HorFin = dayEnd;
+        g.hours.DayHours = Board::HoursBetween(dayStart, dayEnd);
+        g.periodKind = kind;
+        g.slotsPerDay = perDay;
+        g.snapMinutes = snap;
+        QTEST(XToTime(x, StartTime, g), "start");
+        QTEST(XToTime(x, EndTime, g), "end");
+    }
+
+    void moveShift_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("from");   // "d hh:mm-d hh:mm", days of March 2027
+        QTest::addColumn<double>("dayShift");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("0.9 hour right") << 2 << "2 10:00-2 11:00" << 0.1 << "2 10:30-2 11:30";
+        QTest::newRow("0.9 hour left stays at the day start") << 2 << "2 10:00-2 11:00" << -0.1 << "2 09:00-2 10:00";
+        QTest::newRow("2.1 hours right into the next day") << 2 << "2 16:00-2 17:00" << 2.1 / 9 << "3 09:00-3 10:00";
+        QTest::newRow("14:00 by 0.52 of a day") << 2 << "2 14:00-2 15:00" << 0.52 << "3 09:30-3 10:30";
+        QTest::newRow("month: 2.6 days keeps the times") << 4 << "2 10:00-2 11:00" << 2.6 << "4 10:00-4 11:00";
+        QTest::newRow("month: -0.4 day keeps the day") << 4 << "2 10:00-2 11:00" << -0.4 << "2 10:00-2 11:00";
+    }
+    void moveShift()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, from);
+        QFETCH(double, dayShift);
+        Geometry g = week();
+        g.periodKind = kind;
+        auto parse = [](const QString &t) {
+            const QStringList p = t.split(QLatin1Char(' '));
+            return DayTime{QDate(2027, 3, p[0].toInt()), minutesOf(p[1])};
+        };
+        const QStringList sides = from.split(QLatin1Char('-'));
+        const Shift s = BoardEdit::moveShift(dayShift * g.dayWidth, 0, parse(sides[0]), parse(sides[1]), g);
+        auto text = [](const DayTime &t) { return QString::number(t.date.day()) + QLatin1Char(' ') + t.timeText(); };
+        QTEST(text(s.start) + QLatin1Char('-') + text(s.end), "to");
+    }
+
+    void stretchEdges()
+    {
+        // A day board, 5-minute steps: the start guide 0.3 day right gives 12:40.
+        Geometry g = week(1000);
+        g.periodKind = 0;
+        g.slotsPerDay = 108;
+        g.snapMinutes = 5;
+        const DayTime start{QDate(2027, 3, 2), 600}, end{QDate(2027, 3, 2), 1020};
+        const double sx = 1000.0 / 9, ex = 8 * 1000.0 / 9;
+        Edge e = stretchEdge(0, sx + 300, sx, ex, start, end, true, g);
+        QVERIFY(e.valid);
+        QCOMPARE(e.at.timeText(), QStringLiteral("12:40"));
+        QCOMPARE(e.at.date, start.date);
+        QVERIFY(qAbs(e.left - (sx + 1000.0 * 32 / 108)) < 0.01);
+        // Onto the other edge: not valid, nothing to write.
+        QVERIFY(!stretchEdge(0, ex + 50, sx, ex, start, end, false, g).valid);
+        // A long period: 2.3 days from a start at the day start draws three days and writes two.
+        g = week();
+        g.periodKind = 4;
+        g.slotsPerDay = 2;
+        const DayTime s9{QDate(2027, 3, 2), 540}, e9{QDate(2027, 3, 9), 600};
+        e = stretchEdge(0, 100 + 230, 100, 800, s9, e9, true, g);
+        QCOMPARE(e.left, 100 + 300.0);
+        QCOMPARE(e.at.date, QDate(2027, 3, 4));
+        QCOMPARE(e.at.timeText(), QStringLiteral("09:00"));
+        // An end on the day start is the day before's end; an end at midnight is stored as
+        // the next day at 00:00.
+        g = week();
+        const double endGuide = 100 + 100 * 2.0 / 9; // 11:00
+        e = stretchEdge(1, endGuide + 100 * 14.5 / 18, 100, endGuide, s9, {QDate(2027, 3, 2), 660}, true, g);
+        QCOMPARE(e.at.timeText(), QStringLiteral("18:00"));
+        QCOMPARE(e.at.date, QDate(2027, 3, 2));
+        e = stretchEdge(1, endGuide + 100 * 2.5 / 18, 100, endGuide, s9, {QDate(2027, 3, 2), 660}, true, g);
+        QCOMPARE(e.at.timeText(), QStringLiteral("12:00"));
+        QCOMPARE((DayTime{QDate(2027, 3, 2), 1440}).toDateTime(), QDateTime(QDate(2027, 3, 3), QTime(0, 0)));
+    }
+
+    void creationRanges()
+    {
+        // One-hour slots: right from 10:00 to 12:30 gives 10:00-13:00.
+        Geometry g = week(900);
+        g.slotsPerDay = 9;
+        Range r = creationRange(100, 350, g);
+        QCOMPARE(r.startTime + QLatin1Char('-') + r.endTime, QStringLiteral("10:00-13:00"));
+        QCOMPARE(r.startDate, QDate(2027, 3, 1));
+        // To the left: from the start of the slot under the mouse to the start of the pressed one.
+        r = creationRange(200, 50, g);
+        QCOMPARE(r.startTime + QLatin1Char('-') + r.endTime, QStringLiteral("09:00-11:00"));
+        // To the end of the day: the end of the working day on the same date.
+        r = creationRange(800, 899, g);
+        QCOMPARE(r.endTime, QStringLiteral("18:00"));
+        QCOMPARE(r.endDate, QDate(2027, 3, 1));
+    }
+
+    void menuItems()
+    {
+        const std::array<bool, 3> all{true, true, true}, none{false, false, false}, noDelete{true, true, false};
+        auto text = [](const MenuItems &m) { return QString("%1%2%3").arg(m.modify).arg(m.lock).arg(m.remove); };
+        QCOMPARE(text(barMenuItems(false, true, none, none, false)), QStringLiteral("111"));
+        QCOMPARE(text(barMenuItems(false, false, all, none, false)), QStringLiteral("000"));
+        QCOMPARE(text(barMenuItems(true, true, noDelete, all, false)), QStringLiteral("110"));
+        QCOMPARE(text(barMenuItems(true, true, none, all, false)), QStringLiteral("000"));
+        QCOMPARE(text(barMenuItems(false, true, all, all, true)), QStringLiteral("100"));
+    }
+
+    // --- The window on both back-ends ----------------------------------------------------------------
+
+    void moves_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void moves()
+    {
+        QX_OPEN_BACKEND(true);
+        openBoard();
+        QxTest::MsgRecorder msgs;
+        // One day right and one row down: the slice and the resource link move, with a snapshot.
+        int k = bar(100, QDate(2027, 3, 2));
+        QVERIFY(k >= 0);
+        const int reloads = w->refreshCount();
+        QPoint from = centre(k);
+        press(from);
+        QVERIFY(w->BarDragging);
+        // The feedback moves the drag box alone: no reload, no statement.
+        SharedDatabase->resetStatementCount();
+        QTest::mouseMove(w->PicDetail, from + dayOffset(1.02, 1));
+        QCOMPARE(SharedDatabase->statementCount(), 0);
+        QCOMPARE(w->refreshCount(), reloads);
+        QVERIFY(w->Carre->isVisible());
+        QCOMPARE(w->StatusPanels[2]->text(), QStringLiteral("03/03/2027 10:00"));
+        QCOMPARE(w->StatusPanels[1]->text(), QStringLiteral("Technicien 2"));
+        QxTest::saveWindowPicture(w, QStringLiteral("board_drag_feedback"));
+        const qint64 before = snapshots();
+        QTest::mouseRelease(w->PicDetail, Qt::LeftButton, {}, from + dayOffset(1.02, 1));
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(slice(100, 1, true), QStringLiteral("03/03/2027 10:00 - 03/03/2027 11:00 1"));
+        QCOMPARE(count("select noidressource from qx_taches_ressources where noid = 100"), 2);
+        QCOMPARE(snapshots(), before + 1);
+        QVERIFY(!w->Carre->isVisible() && !w->BarDragging);
+
+        // A bar dropped on a row the task already has: refused, nothing written.
+        k = bar(101, QDate(2027, 3, 4));
+        QVERIFY(k >= 0);
+        QCOMPARE(w->TabPlanning.bar(k).rowKey, 2);
+        drag(centre(k), centre(k) + dayOffset(1.02, 1));
+        QVERIFY(msgs.contains(QStringLiteral("Vous ne pouvez pas déplacer la Tâche ici")));
+        QCOMPARE(slice(101), QStringLiteral("04/03/2027 10:00 - 04/03/2027 12:00"));
+
+        // A release within a tenth of a slot, or straight down, moves nothing.
+        msgs.clear();
+        k = bar(100, QDate(2027, 3, 3));
+        drag(centre(k), centre(k) + dayOffset(0, 2));
+        QCOMPARE(slice(100), QStringLiteral("03/03/2027 10:00 - 03/03/2027 11:00"));
+        QCOMPARE(msgs.count(), 0);
+
+        // Another workstation has the task open: the drag is refused with the lock's message.
+        auto other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        QCOMPARE(lecturesbase::tryTakeLock(*other, QStringLiteral("POSTE-B"), 0, 100), lecturesbase::LockOutcome::Taken);
+        k = bar(100, QDate(2027, 3, 3));
+        drag(centre(k), centre(k) + dayOffset(1.02));
+        QVERIFY2(msgs.contains(QStringLiteral("en cours de consultation")), qPrintable(msgs.texts().join(" | ") + " " + slice(100)));
+        QCOMPARE(slice(100), QStringLiteral("03/03/2027 10:00 - 03/03/2027 11:00"));
+        QVERIFY(lecturesbase::tryReleaseLocks(*other, QStringLiteral("POSTE-B"), 0));
+
+        // Changed elsewhere since the load: refused, and the board reads it again.
+        msgs.clear();
+        k = bar(100, QDate(2027, 3, 3));
+        QVERIFY(other->execute(Db::SqlStatement(QStringLiteral("update qx_taches_dates set datedeb = ? where noid = 100"),
+                                                {Db::DateCodec::encode(at(2027, 3, 3, 9))})));
+        drag(centre(k), centre(k) + dayOffset(1.02));
+        QVERIFY(msgs.contains(QStringLiteral("modifiée sur un autre poste")));
+        QCOMPARE(slice(100), QStringLiteral("03/03/2027 09:00 - 03/03/2027 11:00"));
+        QVERIFY(bar(100, QDate(2027, 3, 3)) >= 0);
+    }
+
+    void occurrences_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void occurrences()
+    {
+        QX_OPEN_BACKEND(true);
+        openBoard();
+        QxTest::MsgRecorder msgs;
+        const QString master = slice(200);
+        // Wednesday's occurrence one day right, taken out of its rule.
+        int k = bar(200, QDate(2027, 3, 3));
+        QVERIFY(k >= 0);
+        msgs.answer(Msg::ResYes);
+        drag(centre(k), centre(k) + dayOffset(1.02));
+        QVERIFY(msgs.contains(QStringLiteral("Sortir la date de la périodicité ?")));
+        const qint64 copy = count("select max(noid) from qx_taches_desc");
+        QVERIFY(copy > 201);
+        QCOMPARE(row("select noidper, origine, commentaire from qx_taches_desc where noid = ?", {copy}).value(2).toString(),
+                 QStringLiteral("Série Ω"));
+        QCOMPARE(count("select count(*) from qx_taches_desc where noid = ? and noidper = 200 and origine = 0 and dtdebper = ?",
+                       {copy, Db::DateCodec::encode(at(2027, 3, 3, 9))}),
+                 1);
+        QCOMPARE(slice(copy, 1, true), QStringLiteral("04/03/2027 09:00 - 04/03/2027 11:00 2"));
+        QCOMPARE(count("select noidressource from qx_taches_ressources where noid = ?", {copy}), 4);
+        QCOMPARE(slice(200), master);
+        QCOMPARE(bar(200, QDate(2027, 3, 3)), -1);
+        QVERIFY(bar(copy, QDate(2027, 3, 4)) >= 0);
+
+        // Answered No on the same row: nothing.
+        msgs.clear();
+        const qint64 rows = count("select count(*) from qx_taches_desc");
+        k = bar(200, QDate(2027, 3, 1));
+        msgs.answer(Msg::ResNo);
+        drag(centre(k), centre(k) + dayOffset(1.02));
+        QCOMPARE(count("select count(*) from qx_taches_desc"), rows);
+
+        // The end of Monday's occurrence stretched: copied out, never the master's slice.
+        k = bar(200, QDate(2027, 3, 1));
+        press(centre(k));
+        QTest::mouseRelease(w->PicDetail, Qt::LeftButton, {}, centre(k));
+        QVERIFY2(w->Trait[1]->isVisible(), qPrintable(QString("%1 %2 %3 %4").arg(w->HoveredTaskId).arg(w->GuideRow).arg(w->Guides.placed).arg(w->Guides.endShown)));
+        const double endX = w->EndGuideX;
+        w->EdgeTick(endX, true);
+        QVERIFY(w->GuideGrabbed);
+        const double hour = w->DayWidth / 9;
+        w->EdgeTick(endX + hour + 1, true);
+        QCOMPARE(w->StatusPanels[2]->text(), QStringLiteral("01/03/2027 12:00"));
+        msgs.answer(Msg::ResYes);
+        w->EdgeTick(endX + hour + 1, false);
+        const qint64 stretched = count("select max(noid) from qx_taches_desc");
+        QCOMPARE(slice(stretched, 1, true), QStringLiteral("01/03/2027 09:00 - 01/03/2027 12:00 3"));
+        QCOMPARE(slice(200), master);
+
+        // Friday's occurrence was moved alone (201): deleted, it stays gone.
+        msgs.clear();
+        k = bar(201, QDate(2027, 3, 5));
+        QVERIFY(k >= 0);
+        menuChoice = QStringLiteral("SUPP");
+        press(centre(k), Qt::RightButton);
+        QCOMPARE(menuSeen, QStringList({"menmodif:on", "MenVerrouille:on", "MenSupprimer:on"}));
+        QVERIFY(!msgs.contains(QStringLiteral("occurence")));
+        QCOMPARE(count("select count(*) from qx_taches_desc where noid = 201 and origine = -1 and commentaire = 'DELETED'"), 1);
+        QCOMPARE(count("select count(*) from qx_taches_dates where noid = 201"), 0);
+        QCOMPARE(bar(200, QDate(2027, 3, 5)), -1);
+
+        // Next week. One occurrence deleted alone: a marker row, the master and its rule stay.
+        w->TextDate->setText(QStringLiteral("08/03/2027"));
+        w->RefreshBoard();
+        k = bar(200, QDate(2027, 3, 8));
+        QVERIFY(k >= 0);
+        msgs.answer(Msg::ResYes);
+        press(centre(k), Qt::RightButton);
+        QCOMPARE(count("select count(*) from qx_taches_desc where noidper = 200 and origine = -1 and dtdebper = ?",
+                       {Db::DateCodec::encode(at(2027, 3, 8, 9))}),
+                 1);
+        QCOMPARE(bar(200, QDate(2027, 3, 8)), -1);
+        QCOMPARE(count("select count(*) from qx_periode where noid = 200"), 1);
+
+        // No to the occurrence question: the whole series goes, each task with its snapshot.
+        const qint64 seriesRows = count("select count(*) from qx_taches_desc where noidper = 200");
+        const qint64 before = snapshots();
+        k = bar(200, QDate(2027, 3, 10));
+        QVERIFY(k >= 0);
+        msgs.clear();
+        msgs.answer(Msg::ResNo);
+        msgs.answer(Msg::ResYes);
+        press(centre(k), Qt::RightButton);
+        QVERIFY(!msgs.contains(QStringLiteral("période en cours")));
+        QCOMPARE(count("select count(*) from qx_taches_desc where noidper = 200 or noid = 200"), 0);
+        QCOMPARE(count("select count(*) from qx_periode where noid = 200"), 0);
+        QCOMPARE(snapshots(), before + seriesRows);
+    }
+
+    void menusAndDeletion_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void menusAndDeletion()
+    {
+        QX_OPEN_BACKEND(true);
+        openBoard();
+        QxTest::MsgRecorder msgs;
+        // Lock, then unlock from the locked bar's menu.
+        int k = bar(100, QDate(2027, 3, 2));
+        menuChoice = QStringLiteral("VERROU");
+        press(centre(k), Qt::RightButton);
+        QVERIFY2(count("select blocage from qx_taches_desc where noid = 100") == 1, qPrintable(msgs.texts().join(" | ")));
+        k = bar(100, QDate(2027, 3, 2));
+        menuChoice = QStringLiteral("DEVERROU");
+        press(centre(k), Qt::RightButton);
+        QCOMPARE(menuSeen, QStringList({"menmodif2:on", "menverrouille2:on", "mensupprimer2:on"}));
+        QCOMPARE(count("select blocage from qx_taches_desc where noid = 100"), 0);
+
+        // A locked bar is grabbed but does not move.
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_taches_desc set blocage = 1 where noid = 101")));
+        w->RefreshBoard();
+        k = bar(101, QDate(2027, 3, 4));
+        press(centre(k));
+        QVERIFY(!w->BarDragging && !w->Carre->isVisible());
+        QTest::mouseRelease(w->PicDetail, Qt::LeftButton, {}, centre(k));
+
+        // Two resources: Yes to the row question removes only the pressed row's link.
+        k = bar(101, QDate(2027, 3, 4));
+        menuChoice = QStringLiteral("SUPP");
+        msgs.answer(Msg::ResYes);
+        msgs.answer(Msg::ResYes);
+        press(centre(k), Qt::RightButton);
+        QVERIFY(msgs.contains(QStringLiteral("Supprimer uniquement la Ressource en cours ?")));
+        QCOMPARE(count("select count(*) from qx_taches_ressources where noid = 101"), 1);
+        QCOMPARE(count("select noidressource from qx_taches_ressources where noid = 101"), 3);
+
+        // Three slices: Yes to the period question removes the bar's slice.
+        msgs.clear();
+        k = bar(102, QDate(2027, 3, 3));
+        msgs.answer(Msg::ResYes);
+        msgs.answer(Msg::ResYes);
+        press(centre(k), Qt::RightButton);
+        QVERIFY(msgs.contains(QStringLiteral("Supprimer uniquement pour la période en cours ?")));
+        QCOMPARE(count("select count(*) from qx_taches_dates where noid = 102"), 2);
+        QCOMPARE(slice(102, 2), QStringLiteral("none"));
+
+        // No to the confirmation: nothing changes and no snapshot is taken.
+        const qint64 before = snapshots();
+        k = bar(100, QDate(2027, 3, 2));
+        msgs.clear();
+        msgs.answer(Msg::ResNo);
+        press(centre(k), Qt::RightButton);
+        QCOMPARE(count("select count(*) from qx_taches_desc where noid = 100"), 1);
+        QCOMPARE(snapshots(), before);
+        // Yes: the whole task goes with its reminder.
+        k = bar(100, QDate(2027, 3, 2));
+        msgs.answer(Msg::ResYes);
+        press(centre(k), Qt::RightButton);
+        for (const char *t : {"qx_taches_desc", "qx_taches_dates", "qx_taches_ressources"})
+            QCOMPARE(count(QStringLiteral("select count(*) from %1 where noid = 100").arg(QLatin1String(t))), 0);
+        QCOMPARE(count("select count(*) from qx_alertes where noidtype = 100"), 0);
+        QCOMPARE(snapshots(), before + 1);
+    }
+
+    void creationAndEditors_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void creationAndEditors()
+    {
+        QX_OPEN_BACKEND(true);
+        openBoard(QStringLiteral("00:00"));   // a company day that ends at midnight
+        QxTest::MsgRecorder msgs;
+        QStringList opened;
+        QxTest::ModalDriver driver([&](QWidget *win) {
+            auto *t = qobject_cast<GesTaches *>(win);
+            if (t && !t->NoTache->text().isEmpty())
+                opened << QStringLiteral("GesTaches ") + t->NoTache->text();
+            else if (t)
+                opened << QStringLiteral("GesTaches |%1|%2 %3:%4|%5 %6:%7")
+                              .arg(t->MemoRessource->text(), t->DtDebut->text(), t->TxtHeures[0]->text(), t->TxtMinutes[0]->text(),
+                                   t->DtFin->text(), t->TxtHeures[1]->text(), t->TxtMinutes[1]->text());
+        });
+        // A range dragged on the empty end of Tuesday on row 3, to the end of the day.
+        const double dw = w->DayWidth, slot = dw / w->DaySubdivisions;
+        const QPoint from = px(dw + 26 * slot + slot / 2, 2.5 * w->RowHeight);
+        const QPoint to = px(2 * dw - slot / 2, 2.5 * w->RowHeight);
+        drag(from, to);
+        QCOMPARE(opened, QStringList({"GesTaches |3|02/03/2027 22:00|03/03/2027 00:00"}));
+        QVERIFY(!w->Carre->isVisible() && !w->RangeSelecting);
+        // A click creates nothing.
+        opened.clear();
+        drag(from, from);
+        QVERIFY(opened.isEmpty());
+
+        // Shift at the release: the leave editor, here not available yet; then through its hook.
+        drag(from, to, Qt::ShiftModifier);
+        QVERIFY(msgs.contains(QStringLiteral("pas encore disponible")));
+        QStringList leave;
+        BoardWindows::setLeaveEditor([&](QWidget *, const BoardWindows::LeaveEditorInput &in) {
+            leave << QStringLiteral("%1|%2|%3 %4:%5").arg(in.entry).arg(in.resource).arg(in.startDate, in.startHours, in.startMinutes);
+        });
+        drag(from, to, Qt::ShiftModifier);
+        QCOMPARE(leave, QStringList({"0|3|02/03/2027 22:00"}));
+        // The empty-space menu: a new task of one slot at the right-clicked point.
+        opened.clear();
+        menuChoice = QStringLiteral("NOUVTACHE");
+        press(from, Qt::RightButton);
+        QCOMPARE(menuSeen, QStringList({"mennouvtache:on", "mennouvindispo:on"}));
+        QCOMPARE(opened, QStringList({"GesTaches |3|02/03/2027 22:00|02/03/2027 22:30"}));
+
+        // A double click on a bar opens its task, holding its lock meanwhile.
+        opened.clear();
+        const int k = bar(100, QDate(2027, 3, 2));
+        hover(w->PicDetail, centre(k));
+        QTest::mouseDClick(w->PicDetail, Qt::LeftButton, {}, centre(k));
+        QCOMPARE(opened, QStringList({"GesTaches 100"}));
+
+        // Rights: a user with a linked resource and no right on others' work.
+        CurrentUserResource = QStringLiteral("1");
+        w->OthersTasksRights = {false, false, false};
+        opened.clear();
+        msgs.clear();
+        drag(from, to);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(msgs.contains(QStringLiteral("Vous ne pouvez pas créer une Tâche pour quelqu'un d'autre")));
+    }
+
+    void rightsAndSelection_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void rightsAndSelection()
+    {
+        QX_OPEN_BACKEND(true);
+        openBoard();
+        QxTest::MsgRecorder msgs;
+        // A user of resource 1 without rights on others' work: their bars are not moved.
+        UserManagementOn = true;
+        CurrentUserCode = QStringLiteral("martin");
+        CurrentUserResource = QStringLiteral("1");
+        CurrentUserIsAdmin = false;
+        w->RefreshBoard();
+        int k = bar(101, QDate(2027, 3, 4));
+        press(centre(k));
+        QVERIFY(!w->BarDragging);
+        QTest::mouseRelease(w->PicDetail, Qt::LeftButton, {}, centre(k));
+        menuChoice.clear();
+        press(centre(k), Qt::RightButton);
+        QCOMPARE(menuSeen, QStringList({"menmodif2:off", "menverrouille2:off", "mensupprimer2:off"}));
+        // The own bar moves, but not onto a colleague's row.
+        k = bar(100, QDate(2027, 3, 2));
+        drag(centre(k), centre(k) + dayOffset(1.02, 1));
+        QVERIFY(msgs.contains(QStringLiteral("Vous ne pouvez pas créer une Tâche pour quelqu'un d'autre")));
+        QCOMPARE(slice(100), QStringLiteral("02/03/2027 10:00 - 02/03/2027 11:00"));
+        QCOMPARE(count("select noidressource from qx_taches_ressources where noid = 100"), 1);
+        CurrentUserCode.clear();
+        UserManagementOn = false;
+        CurrentUserResource.clear();
+
+        // Selection mode: a band that touches a bar selects it; the board is not read again.
+        w->item(QStringLiteral("MenSelection"))->trigger();
+        QVERIFY(w->SelectionMode);
+        w->Timer2->setInterval(24 * 3600 * 1000);
+        k = bar(100, QDate(2027, 3, 2));
+        const BoardData::BoardBar b = w->TabPlanning.bar(k);
+        const int reloads = w->refreshCount();
+        drag(px(b.left - 300, b.top - 100), px(b.left + 10, b.top + 10));
+        QCOMPARE(w->refreshCount(), reloads);
+        QVERIFY(w->TabPlanning.bar(bar(100, QDate(2027, 3, 2))).inSelection);
+        QVERIFY(!w->TabPlanning.bar(bar(101, QDate(2027, 3, 4))).inSelection);
+    }
+
+    void headerAndKeys_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(QStringLiteral("x")); }
+    void headerAndKeys()
+    {
+        QX_OPEN_BACKEND(true);
+        openBoard();
+        // A left press in the date header steps the period kind back, the first day unchanged.
+        QTest::mousePress(w->PicDates, Qt::LeftButton, {}, px(3.5 * w->DayWidth, 100));
+        QCOMPARE(w->ComboPres->currentIndex(), 1);
+        QCOMPARE(w->TextDate->text(), QStringLiteral("01/03/2027"));
+        // With Shift the first day moves back by the columns left of the press.
+        const double dw = w->DayWidth;
+        QTest::mousePress(w->PicDates, Qt::LeftButton, Qt::ShiftModifier, px(3.5 * dw, 100));
+        QCOMPARE(w->TextDate->text(), QStringLiteral("26/02/2027"));
+        // Ctrl and Shift with an arrow step by one day.
+        w->ComboPres->setCurrentIndex(4);
+        const QDate d = w->PeriodStart;
+        QTest::keyClick(w->PicDetail, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier);
+        QTRY_COMPARE(w->PeriodStart, d.addDays(1));
+        QTest::keyClick(w->PicDetail, Qt::Key_Right, Qt::ShiftModifier);
+        QTRY_COMPARE(w->PeriodStart, d.addDays(8));
+        // The row header: the hovered row in the status bar and its tooltip; a press below the
+        // last row clears the selection.
+        hover(w->PicRessource, QPoint(10, int(1.5 * w->RowHeight / w->PicRessource->twipsPerPixelY())));
+        QCOMPARE(w->PicRessource->toolTip(), QStringLiteral("Double cliquez pour modifier la Ressource : Technicien 2"));
+        QTest::mousePress(w->PicRessource, Qt::MiddleButton, {}, QPoint(10, int(1.5 * w->RowHeight / w->PicRessource->twipsPerPixelY())));
+        QCOMPARE(w->SelectedRowIndex, 2);
+        QTest::mousePress(w->PicRessource, Qt::LeftButton, {}, QPoint(10, w->PicRessource->height() - 2));
+        QCOMPARE(w->SelectedRowIndex, 0);
+        QVERIFY(w->StatusPanels[1]->text().isEmpty());
+    }
+};
+
+QX_TEST(TestBoardEditing)
+#include "test_board_editing.moc"
