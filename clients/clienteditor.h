@@ -116,6 +116,13 @@ public:
     void ShowClientIcon();
     void UpdateFreeFieldsTabIcon();
 
+    // After a sub-tab's failure: the flag is raised and the window closes as the variant does.
+    void CloseAfterFailure() { LoadFailed = true; CloseRoutine(); }
+    // The variant's client-name check (with its message) and its closing routine.
+    bool CheckClientName() { return NameCheck(); }
+    void CloseClientWindow() { CloseRoutine(); }
+    bool RefillCodes(QComboBox *combo, const QString &table, const QString &message) { return refillCodes(combo, table, message); }
+
     // The save of both variants: true when committed; the number label and the statistics
     // button follow only after the commit.
     bool SaveClient(bool ensureOnly);
