@@ -471,6 +471,21 @@ void ClientEditor::done(int r)
 
 // --- Tabs ----------------------------------------------------------------------------------
 
+bool ClientEditor::FillSubTabLists()
+{
+    for (const SubTabHooks &h : SubTabs)
+        if (h.fillLists && !h.fillLists())
+            return false;
+    return true;
+}
+
+bool ClientEditor::RefreshSubTab(int tab)
+{
+    if (tab < 0 || tab >= int(SubTabs.size()) || !SubTabs[tab].refresh)
+        return true;
+    return SubTabs[tab].refresh();
+}
+
 void ClientEditor::SSTab1_Click()
 {
     const int current = SSTab1->currentIndex();

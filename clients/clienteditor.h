@@ -77,6 +77,16 @@ public:
     // Frm_Donnees, Frm_Memo, Frm_Doc, Frm_Histo).
     std::array<QVector<QFrame *>, 8> TabFrames;
 
+    // A child-row page: its code lists, filled at the first activation; the definitions it
+    // applies to its labels; its refresh (false when its list could not be read, the window
+    // then closes). The pages that hold one register it here by page index.
+    struct SubTabHooks {
+        std::function<bool()> fillLists;
+        std::function<void()> applyDefinitions;
+        std::function<bool()> refresh;
+    };
+    std::array<SubTabHooks, 8> SubTabs;
+
     // The hidden number label (NoIdSoc or NoPart).
     virtual QLabel *NumberLabel() const = 0;
     qint64 ClientNumber() const;
@@ -106,6 +116,13 @@ public:
     void ShowClientIcon();
     void UpdateFreeFieldsTabIcon();
 
+    // After a sub-tab's failure: the flag is raised and the window closes as the variant does.
+    void CloseAfterFailure() { LoadFailed = true; CloseRoutine(); }
+    // The variant's client-name check (with its message) and its closing routine.
+    bool CheckClientName() { return NameCheck(); }
+    void CloseClientWindow() { CloseRoutine(); }
+    bool RefillCodes(QComboBox *combo, const QString &table, const QString &message) { return refillCodes(combo, table, message); }
+
     // The save of both variants: true when committed; the number label and the statistics
     // button follow only after the commit.
     bool SaveClient(bool ensureOnly);
@@ -133,8 +150,8 @@ protected:
     virtual void ModificationLock() = 0;
     virtual void ReportSaveFailure(const Clients::SaveResult &r) = 0;
     // The sub-tabs' code lists and lists: the tabs that hold them add them here.
-    virtual bool FillSubTabLists() { return true; }
-    virtual bool RefreshSubTab(int tab) { Q_UNUSED(tab); return true; }
+    virtual bool FillSubTabLists();
+    virtual bool RefreshSubTab(int tab);
 
     // Shared steps of the first activation.
     void ApplyFreeDefinitions();

@@ -253,6 +253,11 @@ DeleteOutcome Delete(Db::Database &db, qint64 number, const QString &computerNam
             if (!db.execute(s))
                 return Tx::Outcome::WriteFailed;
         }
+        // A private person's documents carry its number in noressource.
+        Db::SqlStatement docs("delete from qx_documents where noidsoc = 0 and noressource = ");
+        docs.integer(number);
+        if (!db.execute(docs))
+            return Tx::Outcome::WriteFailed;
         return Tx::Outcome::Done;
     });
     if (out == Tx::Outcome::Done)

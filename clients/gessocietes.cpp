@@ -1,6 +1,8 @@
 #include "clients/gessocietes.h"
 
 #include "clients/clientwidgets.h"
+#include "clients/documenttab.h"
+#include "clients/memotab.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/images.h"
@@ -166,7 +168,9 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
     SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
     SSTab1->addTab(emptyTab(5, {QStringLiteral("Frm_Memo_0")}), QStringLiteral("&Mémos"));
+    new MemoTab(this);
     SSTab1->addTab(emptyTab(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
+    new DocumentTab(this);
     SSTab1->addTab(emptyTab(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
 
     auto *buttons = new QHBoxLayout;

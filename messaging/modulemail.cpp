@@ -120,6 +120,8 @@ bool OpenDocument(const QString &path)
 
 bool OpenDocumentRef(QString &path) { return OpenDocument(path); }
 
+bool RunsAsProgram(const QString &path) { return runsAsProgram(QFileInfo(path)); }
+
 std::function<bool(const QUrl &)> &UrlOpener()
 {
     static std::function<bool(const QUrl &)> f = [](const QUrl &url) {

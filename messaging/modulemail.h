@@ -30,6 +30,8 @@ void SendMailTo(const QString &to, const QString &cc, const QString &bcc, const 
 // link of another kind, opens nothing. True when something was started.
 bool OpenDocument(const QString &path);
 bool OpenDocumentRef(QString &path);
+// A file that would run as a program when opened: executable, a desktop launcher, a script.
+bool RunsAsProgram(const QString &path);
 
 // --- The desktop edge (tests replace it) -------------------------------------------------
 // Opens a link or a file URL; returns whether a program took it.

@@ -14,6 +14,8 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "clients/clienteditor.h"
+#include "clients/frm_envoimailclient.h"
+#include "clients/listclients.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
 #include "messaging/frm_gesboitelettres.h"
@@ -151,6 +153,8 @@ void Principal::registerKnownWindows()
     ClientEditor::RegisterOpeners();
     BoardPrint::RegisterBoardCommands();
     StatisticsWindows::RegisterOpeners();
+    registerWindow(QStringLiteral("ListClients"), &ListClientsInstance);
+    BoardWindows::setFactory(QStringLiteral("Frm_EnvoiMailClient"), [] { return static_cast<QWidget *>(new Frm_EnvoiMailClient); });
     registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
     registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
     registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);

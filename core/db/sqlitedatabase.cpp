@@ -76,7 +76,20 @@ QString valueText(sqlite3_value *v)
     return fromFile(text, sqlite3_value_bytes(v));
 }
 
-// like(pattern, text [, escape]): LIKE with the same folding as the collation.
+// Folds case and drops accents ("Éléonore" -> "eleonore"), as the server's collation
+// compares texts in LIKE, so that a search gives the same rows on both back-ends.
+QList<uint> likeFold(const QString &text)
+{
+    const QString d = text.toCaseFolded().normalized(QString::NormalizationForm_D);
+    QList<uint> out;
+    out.reserve(d.size());
+    for (const uint c : d.toUcs4())
+        if (QChar::category(char32_t(c)) != QChar::Mark_NonSpacing)
+            out.append(c);
+    return out;
+}
+
+// like(pattern, text [, escape]): LIKE without regard to case or accents.
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL
@@ -84,12 +97,12 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    QList<uint> pattern = valueText(argv[0]).toCaseFolded().toUcs4();
-    QList<uint> text = valueText(argv[1]).toCaseFolded().toUcs4();
+    QList<uint> pattern = likeFold(valueText(argv[0]));
+    QList<uint> text = likeFold(valueText(argv[1]));
     uint escape = 0;
     bool hasEscape = false;
     if (argc == 3) {
-        QList<uint> e = valueText(argv[2]).toCaseFolded().toUcs4();
+        QList<uint> e = likeFold(valueText(argv[2]));
         if (e.size() != 1) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;

@@ -127,7 +127,14 @@ Db::SqlStatement &ForUpdate(Db::SqlStatement &stmt, Db::BackendKind kind)
 
 bool NextNumber(Db::Database &db, const QString &table, const QString &column, qint64 *next)
 {
+    return NextNumber(db, table, column, Db::SqlStatement(), next);
+}
+
+bool NextNumber(Db::Database &db, const QString &table, const QString &column, const Db::SqlStatement &where, qint64 *next)
+{
     Db::SqlStatement s(QStringLiteral("select max(") + column + QStringLiteral(") from ") + table);
+    if (!where.isEmpty())
+        s.sql(QStringLiteral(" where ")).append(where);
     ForUpdate(s, db.kind());
     Db::Recordset rs;
     if (!db.query(s, rs))

@@ -68,5 +68,8 @@ Db::SqlStatement &ForUpdate(Db::SqlStatement &stmt, Db::BackendKind kind);
 // read under the transaction's write lock. False when the read failed (error pending).
 // On a server, run the transaction through RunSerialised with the table's name.
 bool NextNumber(Db::Database &db, const QString &table, const QString &column, qint64 *next);
+// The same among the rows that where selects (the text after " where ", with its values):
+// the next row number of one parent's child rows.
+bool NextNumber(Db::Database &db, const QString &table, const QString &column, const Db::SqlStatement &where, qint64 *next);
 
 } // namespace Tx

@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(Clients::Delete(*SharedDatabase, 5, QStringLiteral("ICI")), Clients::DeleteOutcome::Failed);
         QCOMPARE(SharedDatabase->transactionDepth(), 0);
         QCOMPARE(total(5) , 9);
-        QVERIFY(exec(Db::SqlStatement("create table qx_documents (noidsoc int)")));
+        QVERIFY(exec(Db::SqlStatement("create table qx_documents (noidsoc int, noressource int)")));
         QVERIFY(addChild(QStringLiteral("qx_documents"), 5));
         QVERIFY(addChild(QStringLiteral("qx_documents"), 6));
         QCOMPARE(Clients::Delete(*SharedDatabase, 5, QStringLiteral("ICI")), Clients::DeleteOutcome::Done);

@@ -239,6 +239,7 @@ private slots:
             {"like upper suffix", "lib like ", QStringLiteral("%NORE"), {1}},
             {"like one character", "lib like ", QStringLiteral("_LÉONORE"), {1}},
             {"like no match", "lib like ", QStringLiteral("léo%"), {}},
+            {"like without accents", "lib like ", QStringLiteral("%eleon%"), {1}},
             {"equal upper accented", "lib = ", QStringLiteral("ÉLÉONORE"), {1}},
             {"equal machine name", "lib = ", QStringLiteral("pc1"), {2}},
             {"in list", "lib in ", QString(), {2}},

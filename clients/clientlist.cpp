@@ -1,0 +1,325 @@
+#include "clients/clientlist.h"
+
+#include "core/helpers/general.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QHash>
+#include <QLocale>
+#include <algorithm>
+
+namespace ClientList {
+
+namespace {
+
+using Db::SqlStatement;
+
+const char *const kFixedColumns[] = {"libsoc", "nomcont", "prenomcont", "adrsoc", "cpsoc", "villesoc", "payssoc",
+                                     "etatsoc", "telsoc", "mobsoc", "faxsoc", "mailsoc", "commentsoc"};
+constexpr int kFixedCount = 13;
+
+const QString kColumns = QStringLiteral(
+    "select typesoc,libsoc,nomcont,prenomcont,telsoc,noidsoc,sexecont,nomico,faxsoc,mobsoc,adrsoc,adrcompsoc,cpsoc,villesoc from qx_societes ");
+
+// The free column a field code stands for, with its table; false for any other code.
+bool freeColumn(const QString &code, QString *table, QString *column)
+{
+    bool ok = false;
+    const int n = code.mid(2).toInt(&ok);
+    if (!ok || QString::number(n) != code.mid(2))
+        return false;
+    if (code.startsWith(QLatin1String("ch")) && n >= 1 && n <= 11) {
+        *table = QStringLiteral("qx_libresoc");
+        *column = n <= 7 ? QStringLiteral("ch%1").arg(n) : QStringLiteral("tb%1").arg(n - 7);
+        return true;
+    }
+    if (code.startsWith(QLatin1String("do")) && n >= 1 && n <= 9) {
+        *table = QStringLiteral("qx_donneesoc");
+        *column = QStringLiteral("ch%1").arg(n);
+        return true;
+    }
+    return false;
+}
+
+// The bound pattern of a criterion: the value with the wildcards escaped by "!".
+QString pattern(int criterion, const QString &value)
+{
+    QString v = General::NormalizeSqlText(value);
+    v.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    v.replace(QLatin1Char('%'), QStringLiteral("!%"));
+    v.replace(QLatin1Char('_'), QStringLiteral("!_"));
+    const QString w = QStringLiteral("%");
+    if (criterion == 1)
+        return v + w;
+    if (criterion == 2)
+        return w + v;
+    return w + v + w;
+}
+
+SqlStatement &like(SqlStatement &s, const SearchRow &r)
+{
+    return s.sql(QStringLiteral(" like ")).rawText(pattern(r.criterion, r.value)).sql(QStringLiteral(" escape '!'"));
+}
+
+// The " where ..." part of the client statement (empty when nothing filters).
+SqlStatement conditions(const Criteria &c)
+{
+    SqlStatement s;
+    bool any = false;
+    auto open = [&](const QString &first) {
+        s.sql(any ? QStringLiteral(" and ") : first);
+        any = true;
+    };
+    if (!c.allKinds) {
+        const bool companies = c.kinds.contains(QStringLiteral("0"));
+        const bool persons = c.kinds.contains(QStringLiteral("1"));
+        if (companies != persons) {
+            open(QStringLiteral(" where "));
+            s.sql(companies ? QStringLiteral("typesoc = 0") : QStringLiteral("typesoc = 1"));
+        }
+    }
+    if (!c.allSectors && !c.sectors.isEmpty()) {
+        QStringList codes;
+        for (const QString &code : c.sectors)
+            codes << General::NormalizeSqlText(code);
+        open(QStringLiteral(" where "));
+        s.sql(QStringLiteral(" secteursoc in ")).inList(codes).sql(QStringLiteral(" "));
+    }
+    for (const SearchRow &r : c.rows)
+        if (r.active() && r.field < kFixedCount) {
+            open(QStringLiteral(" where "));
+            s.sql(QLatin1String(kFixedColumns[r.field]));
+            like(s, r);
+        }
+    for (const SearchRow &r : c.rows) {
+        QString table, column;
+        if (r.active() && r.field >= kFixedCount && freeColumn(r.code, &table, &column)) {
+            open(QStringLiteral(" where "));
+            s.sql(QStringLiteral(" noidsoc in (select noidsoc from ") + table + QStringLiteral(" where  ") + column);
+            like(s, r).sql(QStringLiteral(")"));
+        }
+    }
+    if (c.closure == 0 || c.closure == 1) {
+        open(QStringLiteral(" where "));
+        s.sql(QStringLiteral("cloture = ") + QString::number(c.closure));
+    }
+    return s;
+}
+
+QDate stored(const QDate &d) { return d.isValid() ? d : QDate(1900, 1, 1); }
+
+QCollator &collator()
+{
+    static QCollator c = [] {
+        QCollator k(QLocale(QLocale::French, QLocale::France));
+        k.setCaseSensitivity(Qt::CaseInsensitive);
+        k.setNumericMode(false);
+        return k;
+    }();
+    return c;
+}
+
+} // namespace
+
+QStringList FixedFieldNames()
+{
+    return {QStringLiteral("Libellé"), QStringLiteral("Nom contact"), QStringLiteral("Prénom contact"), QStringLiteral("Adresse"),
+            QStringLiteral("Code Postal"), QStringLiteral("Ville"), QStringLiteral("Pays"), QStringLiteral("Etat"),
+            QStringLiteral("Téléphone"), QStringLiteral("Mobile"), QStringLiteral("Fax"), QStringLiteral("Mail"),
+            QStringLiteral("commentaire")};
+}
+
+QVector<QPair<QString, QString>> FreeSearchFields(Db::Database &db)
+{
+    QVector<QPair<QString, QString>> out;
+    auto take = [&](const SqlStatement &s, const QString &prefix) {
+        Db::Recordset rs;
+        if (!db.query(s, rs)) {
+            db.clearError();
+            return;
+        }
+        if (rs.recordCount() == 0)
+            return;
+        rs.moveFirst();
+        for (int n = 0; n < rs.columnCount(); ++n)
+            if (General::NormalizeSqlText(rs.text(n)) != QLatin1String("/"))
+                out.append({rs.text(n), prefix + QString::number(n + 1)});
+    };
+    take(SqlStatement(QStringLiteral("select ch1,ch2,ch3,ch4,ch5,ch6,ch7,tb1,tb2,tb3,tb4 from qx_chlibres where typechlibre = 0")),
+         QStringLiteral("ch"));
+    take(SqlStatement(QStringLiteral("select ch1,ch2,ch3,ch4,ch5,ch6,ch7,ch8,ch9 from qx_donneeslibres  where typedonnee = 0")),
+         QStringLiteral("do"));
+    return out;
+}
+
+QStringList CriterionNames() { return {QStringLiteral("Contient"), QStringLiteral("Commence par"), QStringLiteral("Finit par")}; }
+
+bool SearchRow::active() const { return field >= 0 && General::NormalizeSqlText(value) != QLatin1String("/"); }
+
+SqlStatement Statement(const Criteria &c)
+{
+    SqlStatement s(kColumns);
+    s.append(conditions(c)).sql(QStringLiteral(" order by libsoc,nomcont"));
+    return s;
+}
+
+bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts)
+{
+    if (!c.on)
+        return true;
+    if (contracts.isEmpty())
+        return c.choice == 1;
+    if (c.choice == 1)
+        return false;
+    const QString wanted = c.code.trimmed().toCaseFolded();
+    const QDate d1 = c.first, d2 = c.second;
+    for (const StoredContract &k : contracts) {
+        if (c.choice != 0 && k.code.trimmed().toCaseFolded() != wanted)
+            continue;
+        const QDate start = stored(k.start), end = stored(k.end);
+        bool dates = false;
+        switch (c.test) {
+        case DateTest::ActiveOn:
+            dates = d1.isValid() && start <= d1 && (!k.end.isValid() || d1 <= end);
+            break;
+        case DateTest::StartingBetween:
+            dates = d1.isValid() && d2.isValid() && d1 <= start && start <= d2;
+            break;
+        case DateTest::EndingBetween:
+            dates = d1.isValid() && d2.isValid() && d1 <= end && end <= d2;
+            break;
+        }
+        if (dates)
+            return true;
+    }
+    return false;
+}
+
+bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Row> *rows, Db::SqlStatement *failed, bool *contractsFailed)
+{
+    rows->clear();
+    if (contractsFailed)
+        *contractsFailed = false;
+    const SqlStatement where = conditions(c);
+    SqlStatement s(kColumns);
+    s.append(where).sql(QStringLiteral(" order by libsoc,nomcont"));
+    QHash<qint64, QVector<StoredContract>> contracts;
+    if (c.contract.on) {
+        // Every contract of the clients read, in one statement.
+        SqlStatement k(QStringLiteral("select noidsoc,codecontrat,dtdeb,dtfin from qx_contratsoc where noidsoc in (select noidsoc from qx_societes "));
+        k.append(where).sql(QStringLiteral(")"));
+        const bool ok = db.queryRows(k, [&](const Db::RowView &r) {
+            QDate start, end;
+            int secs = 0;
+            r.dayTime(2, &start, &secs);
+            r.dayTime(3, &end, &secs);
+            if (end == QDate(1900, 1, 1))
+                end = QDate();
+            if (start == QDate(1900, 1, 1))
+                start = QDate();
+            contracts[r.toInt(0)].append({r.text(1), start, end});
+            return true;
+        });
+        if (!ok) {
+            if (failed)
+                *failed = k;
+            if (contractsFailed)
+                *contractsFailed = true;
+            return false;
+        }
+    }
+    const QString slash = QStringLiteral("/");
+    auto shown = [&](const QString &v) { return v == slash ? QString() : v; };
+    const bool ok = db.queryRows(s, [&](const Db::RowView &r) {
+        const qint64 number = r.toInt(5);
+        if (c.contract.on && !ContractMatches(c.contract, contracts.value(number)))
+            return true;
+        Row row;
+        row.kind = int(r.toInt(0));
+        row.number = number;
+        row.libsoc = r.text(1);
+        row.nomcont = r.text(2);
+        const qint64 sexe = r.toInt(6);
+        row.civility = sexe == 1 || sexe == 2 ? int(sexe) : 0;
+        row.nomico = r.isNull(7) || r.text(7) == slash ? QString() : r.text(7);
+        QString text = row.kind == 1 ? words.person : row.libsoc;
+        const QString name = shown(row.nomcont) + QStringLiteral(" (") + words.civilities[row.civility] + QStringLiteral(")");
+        if (words.namePersons && text == words.person)
+            text = name;
+        row.cells = {text, name, shown(r.text(4)), QString::number(number), QString::number(row.kind), QString(),
+                     shown(r.text(8)), shown(r.text(9)), shown(r.text(10)), shown(r.text(11)), shown(r.text(12)), shown(r.text(13))};
+        rows->append(row);
+        return true;
+    });
+    if (!ok) {
+        rows->clear();
+        if (failed)
+            *failed = s;
+        return false;
+    }
+    // On the text, then on what the statement ordered by, then on the number: the same order
+    // on every back-end, whatever its collation does with equal texts.
+    QCollator &k = collator();
+    std::vector<std::array<QCollatorSortKey, 3>> keys;
+    keys.reserve(size_t(rows->size()));
+    for (const Row &r : *rows)
+        keys.push_back({k.sortKey(r.cells[0]), k.sortKey(r.libsoc), k.sortKey(r.nomcont)});
+    QVector<int> order(rows->size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int f = 0; f < 3; ++f) {
+            const int cmp = keys[size_t(a)][f].compare(keys[size_t(b)][f]);
+            if (cmp != 0)
+                return cmp < 0;
+        }
+        return (*rows)[a].number < (*rows)[b].number;
+    });
+    QVector<Row> sorted;
+    sorted.reserve(rows->size());
+    for (int i : order)
+        sorted.append(std::move((*rows)[i]));
+    *rows = std::move(sorted);
+    return true;
+}
+
+void SortRows(QVector<Row> *rows, int column, bool descending)
+{
+    if (column < 0 || column >= 12)
+        return;
+    QCollator &k = collator();
+    QVector<QPair<QCollatorSortKey, int>> keys;
+    keys.reserve(rows->size());
+    for (int i = 0; i < rows->size(); ++i)
+        keys.append({k.sortKey((*rows)[i].cells[size_t(column)]), i});
+    std::stable_sort(keys.begin(), keys.end(), [descending](const auto &a, const auto &b) {
+        const int cmp = a.first.compare(b.first);
+        return descending ? cmp > 0 : cmp < 0;
+    });
+    QVector<Row> sorted;
+    sorted.reserve(rows->size());
+    for (const auto &p : keys)
+        sorted.append(std::move((*rows)[p.second]));
+    *rows = std::move(sorted);
+}
+
+QString Title(const Criteria &c, const TitleParts &p)
+{
+    QString t = QStringLiteral("Liste des ") + p.plural;
+    for (int i = 0; i < 3; ++i) {
+        const SearchRow &r = c.rows[size_t(i)];
+        // A value in a row without a field is shown (and filters nothing).
+        if (General::NormalizeSqlText(r.value) == QLatin1String("/"))
+            continue;
+        t += QStringLiteral(" - ") + p.fieldTexts[size_t(i)] + QLatin1Char(' ') + p.criterionTexts[size_t(i)] + QStringLiteral(" '") + r.value
+             + QLatin1Char('\'');
+    }
+    if (c.contract.on) {
+        t += QLatin1Char('\r') + p.contractText + QLatin1Char(' ') + p.testText + p.firstText;
+        if (p.secondShown)
+            t += QLatin1Char(' ') + p.secondLabel + QLatin1Char(' ') + p.secondText;
+    }
+    return t;
+}
+
+} // namespace ClientList

@@ -1,0 +1,422 @@
+#include "clients/clientsubrecords.h"
+
+#include "clients/clientrecord.h"
+#include "clients/codetables.h"
+#include "core/helpers/general.h"
+#include "core/helpers/transaction.h"
+
+#include <QHash>
+#include <functional>
+
+namespace Clients {
+
+namespace {
+
+using Db::SqlStatement;
+using Tx::Outcome;
+
+// One kind of child row: its table, its row-number column and how it names its client.
+struct Child {
+    QString table;
+    QString rank;
+    SqlStatement key;   // the condition on the client, values bound
+};
+
+Child memos(qint64 client)
+{
+    return {QStringLiteral("qx_memosoc"), QStringLiteral("rgmemo"), SqlStatement(QStringLiteral(" noidsoc = ")).integer(client)};
+}
+
+Child documents(qint64 client, int kind)
+{
+    const QString column = kind == PersonKind ? QStringLiteral(" noressource = ") : QStringLiteral(" noidsoc = ");
+    return {QStringLiteral("qx_documents"), QStringLiteral("rgdoc"), SqlStatement(column).integer(client)};
+}
+
+Child dependants(qint64 person)
+{
+    SqlStatement key(QStringLiteral(" noidsoc = "));
+    key.integer(person).sql(QStringLiteral(" and noidressource = 0"));
+    return {QStringLiteral("qx_ayants"), QStringLiteral("rgayant"), key};
+}
+
+// "<columns> from <table> where <key>" and, with a rank, " and <rank> = n".
+SqlStatement selectOf(const Child &c, const QString &columns, qint64 rank = 0)
+{
+    SqlStatement s(QStringLiteral("select ") + columns + QStringLiteral(" from ") + c.table + QStringLiteral(" where "));
+    s.append(c.key);
+    if (rank > 0)
+        s.sql(QStringLiteral(" and ") + c.rank + QStringLiteral(" = ")).integer(rank);
+    return s;
+}
+
+bool read(Db::Database &db, const SqlStatement &s, Db::Recordset &rs)
+{
+    if (!db.query(s, rs)) {
+        db.clearError();
+        return false;
+    }
+    rs.moveFirst();
+    return true;
+}
+
+// The labels of a code table by folded code, the first row winning, as a look-up by code
+// returns the first row. A table that cannot be read leaves every code as it is.
+QHash<QString, QString> labels(Db::Database &db, const QString &table)
+{
+    QHash<QString, QString> out;
+    QVector<CodeTables::CodeRow> rows;
+    QString error;
+    if (!CodeTables::ReadAll(db, table, &rows, &error)) {
+        db.clearError();
+        return out;
+    }
+    for (const CodeTables::CodeRow &r : rows) {
+        const QString k = r.code.trimmed().toCaseFolded();
+        if (!out.contains(k))
+            out.insert(k, r.label);
+    }
+    return out;
+}
+
+QString labelOf(const QHash<QString, QString> &table, const QString &code)
+{
+    return table.value(code.trimmed().toCaseFolded(), code);
+}
+
+QDate shownDate(const QDate &d)
+{
+    return d.isValid() && d != QDate(1900, 1, 1) ? d : QDate();
+}
+
+// The row's number inside the transaction: the next one for a new row, else whether it is
+// still stored. False when the read failed.
+bool numberRow(Db::Database &db, const Child &c, qint64 *rank, bool *found)
+{
+    *found = false;
+    if (*rank <= 0)
+        return Tx::NextNumber(db, c.table, c.rank, c.key, rank);
+    SqlStatement s = selectOf(c, c.rank, *rank);
+    Tx::ForUpdate(s, db.kind());
+    Db::Recordset rs;
+    if (!db.query(s, rs))
+        return false;
+    *found = rs.recordCount() > 0;
+    return true;
+}
+
+// Numbers the row and writes it in one transaction; writer builds the update (found) or
+// the insert for the number.
+RowWrite writeRow(Db::Database &db, const Child &c, qint64 *rank, const std::function<SqlStatement(qint64, bool)> &writer)
+{
+    RowWrite result = RowWrite::Done;
+    qint64 number = *rank;
+    const Outcome out = Tx::RunSerialised(db, c.table, [&]() {
+        number = *rank;
+        bool found = false;
+        if (!numberRow(db, c, &number, &found)) {
+            result = RowWrite::ReadFailed;
+            return Outcome::ReadFailed;
+        }
+        if (number > MaxSubRowNumber) {
+            result = RowWrite::TooMany;
+            return Outcome::Refused;
+        }
+        if (!db.execute(writer(number, found))) {
+            result = RowWrite::WriteFailed;
+            return Outcome::WriteFailed;
+        }
+        result = RowWrite::Done;
+        return Outcome::Done;
+    });
+    if (out == Outcome::Done) {
+        *rank = number;
+        return RowWrite::Done;
+    }
+    if (result == RowWrite::Done) // the transaction could not begin, or its commit failed
+        result = out == Outcome::ReadFailed ? RowWrite::ReadFailed : RowWrite::WriteFailed;
+    return result;
+}
+
+bool deleteRow(Db::Database &db, const Child &c, qint64 rank)
+{
+    const Outcome out = Tx::Run(db, [&]() {
+        SqlStatement s(QStringLiteral("delete  from ") + c.table + QStringLiteral(" where "));
+        s.append(c.key).sql(QStringLiteral(" and ") + c.rank + QStringLiteral(" = ")).integer(rank);
+        return db.execute(s) ? Outcome::Done : Outcome::WriteFailed;
+    });
+    return out == Outcome::Done;
+}
+
+// " where <key> and <rank> = n" for an update.
+SqlStatement &whereRow(SqlStatement &s, const Child &c, qint64 rank)
+{
+    s.sql(QStringLiteral(" where ")).append(c.key).sql(QStringLiteral(" and ") + c.rank + QStringLiteral(" = ")).integer(rank);
+    return s;
+}
+
+} // namespace
+
+QString ShownText(const QString &stored) { return stored == QLatin1String("/") ? QString() : stored; }
+
+// --- Memos ----------------------------------------------------------------------------------
+
+namespace {
+const QString kMemoColumns = QStringLiteral("datememo,codememo,titrememo,rgmemo,commentaire,hierar");
+
+MemoRow memoFrom(const Db::Recordset &rs)
+{
+    MemoRow m;
+    m.date = shownDate(rs.toDate(0));
+    m.code = rs.text(1);
+    m.title = rs.text(2);
+    m.rgmemo = rs.toInt(3);
+    m.comment = rs.text(4);
+    m.hierar = rs.toInt(5);
+    return m;
+}
+} // namespace
+
+bool ListMemos(Db::Database &db, qint64 client, QVector<MemoRow> *rows)
+{
+    rows->clear();
+    SqlStatement s = selectOf(memos(client), kMemoColumns);
+    s.sql(QStringLiteral(" order by hierar, rgmemo desc"));
+    Db::Recordset rs;
+    if (!read(db, s, rs))
+        return false;
+    const QHash<QString, QString> types = labels(db, QStringLiteral("qx_typememo"));
+    for (; !rs.eof(); rs.moveNext()) {
+        MemoRow m = memoFrom(rs);
+        m.label = m.code == QLatin1String("/") ? QString() : labelOf(types, m.code);
+        rows->append(m);
+    }
+    return true;
+}
+
+RowRead LoadMemo(Db::Database &db, qint64 client, qint64 rgmemo, MemoRow *row)
+{
+    Db::Recordset rs;
+    if (!read(db, selectOf(memos(client), kMemoColumns, rgmemo), rs))
+        return RowRead::Failed;
+    if (rs.recordCount() == 0)
+        return RowRead::Missing;
+    *row = memoFrom(rs);
+    row->title = ShownText(row->title);
+    row->comment = ShownText(row->comment);
+    return RowRead::Found;
+}
+
+RowWrite SaveMemo(Db::Database &db, qint64 client, MemoRow *row, const QString &computerName, const QDate &today)
+{
+    const Child c = memos(client);
+    const QString computer = General::NormalizeSqlText(computerName);
+    return writeRow(db, c, &row->rgmemo, [&](qint64 number, bool found) {
+        SqlStatement w;
+        if (found) {
+            w.sql(QStringLiteral("update qx_memosoc set  codememo = ")).text(row->code);
+            w.sql(QStringLiteral(", datememo = ")).date(row->date).sql(QStringLiteral(", titrememo = ")).text(row->title);
+            w.sql(QStringLiteral(", commentaire = ")).text(row->comment).sql(QStringLiteral(", dtmodif = ")).date(today);
+            w.sql(QStringLiteral(", ordimodif = ")).rawText(computer);
+            return whereRow(w, c, number);
+        }
+        w.sql(QStringLiteral("insert into qx_memosoc (noidsoc,noressource,rgmemo,codememo,datememo,titrememo,"
+                             " hierar,commentaire,dtsaisie,ordisaisie,dtmodif,ordimodif) values ("));
+        w.integer(client).sql(QStringLiteral(",0,")).integer(number).sql(QStringLiteral(",")).text(row->code);
+        w.sql(QStringLiteral(",")).date(row->date).sql(QStringLiteral(",")).text(row->title).sql(QStringLiteral(",0,")).text(row->comment);
+        w.sql(QStringLiteral(",")).date(today).sql(QStringLiteral(",")).rawText(computer);
+        w.sql(QStringLiteral(",")).date(today).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
+        return w;
+    });
+}
+
+bool DeleteMemo(Db::Database &db, qint64 client, qint64 rgmemo) { return deleteRow(db, memos(client), rgmemo); }
+
+// --- Documents ------------------------------------------------------------------------------
+
+namespace {
+const QString kDocColumns = QStringLiteral("datedoc,codetypedoc,commentaire,rgdoc,chemin,hierar");
+
+DocumentRow documentFrom(const Db::Recordset &rs)
+{
+    DocumentRow d;
+    d.date = shownDate(rs.toDate(0));
+    d.code = rs.text(1);
+    d.comment = rs.text(2);
+    d.rgdoc = rs.toInt(3);
+    d.path = ShownText(rs.text(4));
+    d.hierar = rs.toInt(5);
+    return d;
+}
+} // namespace
+
+bool ListDocuments(Db::Database &db, qint64 client, int kind, QVector<DocumentRow> *rows)
+{
+    rows->clear();
+    SqlStatement s = selectOf(documents(client, kind), kDocColumns);
+    s.sql(QStringLiteral(" order by hierar, rgdoc desc"));
+    Db::Recordset rs;
+    if (!read(db, s, rs))
+        return false;
+    const QHash<QString, QString> types = labels(db, QStringLiteral("qx_typedoc"));
+    for (; !rs.eof(); rs.moveNext()) {
+        DocumentRow d = documentFrom(rs);
+        d.label = d.code == QLatin1String("/") ? QString() : labelOf(types, d.code);
+        rows->append(d);
+    }
+    return true;
+}
+
+RowRead LoadDocument(Db::Database &db, qint64 client, int kind, qint64 rgdoc, DocumentRow *row)
+{
+    Db::Recordset rs;
+    if (!read(db, selectOf(documents(client, kind), kDocColumns, rgdoc), rs))
+        return RowRead::Failed;
+    if (rs.recordCount() == 0)
+        return RowRead::Missing;
+    *row = documentFrom(rs);
+    row->comment = ShownText(row->comment);
+    return RowRead::Found;
+}
+
+RowWrite SaveDocument(Db::Database &db, qint64 client, int kind, DocumentRow *row)
+{
+    const Child c = documents(client, kind);
+    return writeRow(db, c, &row->rgdoc, [&](qint64 number, bool found) {
+        SqlStatement w;
+        if (found) {
+            w.sql(QStringLiteral("update qx_documents set  datedoc = ")).date(row->date);
+            w.sql(QStringLiteral(", codetypedoc = ")).text(row->code).sql(QStringLiteral(", chemin = ")).text(row->path);
+            w.sql(QStringLiteral(", commentaire = ")).text(row->comment);
+            return whereRow(w, c, number);
+        }
+        w.sql(QStringLiteral("insert into qx_documents (noidsoc,noressource,rgdoc,datedoc,codetypedoc,chemin,commentaire,hierar) values ("));
+        if (kind == PersonKind)
+            w.sql(QStringLiteral("0,")).integer(client);
+        else
+            w.integer(client).sql(QStringLiteral(",0"));
+        w.sql(QStringLiteral(",")).integer(number).sql(QStringLiteral(",")).date(row->date).sql(QStringLiteral(",")).text(row->code);
+        w.sql(QStringLiteral(",")).text(row->path).sql(QStringLiteral(",")).text(row->comment).sql(QStringLiteral(",0)"));
+        return w;
+    });
+}
+
+bool DeleteDocument(Db::Database &db, qint64 client, int kind, qint64 rgdoc)
+{
+    return deleteRow(db, documents(client, kind), rgdoc);
+}
+
+// --- Dependants -----------------------------------------------------------------------------
+
+namespace {
+const QString kAyantColumns =
+    QStringLiteral("noidsoc,noidressource,rgayant,nomayant,prenomayant,sexeayant,codeparente,dtnaiss,hierar");
+
+DependantRow dependantFrom(const Db::Recordset &rs)
+{
+    DependantRow d;
+    d.rgayant = rs.toInt(2);
+    d.nom = rs.text(3);
+    d.prenom = rs.text(4);
+    const qint64 sexe = rs.toInt(5);
+    d.sexe = sexe >= 0 && sexe <= 2 ? int(sexe) : 0;
+    d.code = rs.text(6);
+    d.birth = shownDate(rs.toDate(7));
+    return d;
+}
+} // namespace
+
+bool ListDependants(Db::Database &db, qint64 person, QVector<DependantRow> *rows)
+{
+    rows->clear();
+    SqlStatement s = selectOf(dependants(person), kAyantColumns);
+    s.sql(QStringLiteral(" order by hierar, rgayant"));
+    Db::Recordset rs;
+    if (!read(db, s, rs))
+        return false;
+    const QHash<QString, QString> kin = labels(db, QStringLiteral("qx_parentes"));
+    for (; !rs.eof(); rs.moveNext()) {
+        DependantRow d = dependantFrom(rs);
+        d.label = labelOf(kin, d.code);
+        rows->append(d);
+    }
+    return true;
+}
+
+RowRead LoadDependant(Db::Database &db, qint64 person, qint64 rgayant, DependantRow *row)
+{
+    Db::Recordset rs;
+    if (!read(db, selectOf(dependants(person), kAyantColumns, rgayant), rs))
+        return RowRead::Failed;
+    if (rs.recordCount() == 0)
+        return RowRead::Missing;
+    *row = dependantFrom(rs);
+    row->nom = ShownText(row->nom);
+    row->prenom = ShownText(row->prenom);
+    return RowRead::Found;
+}
+
+RowWrite SaveDependant(Db::Database &db, qint64 person, DependantRow *row, const QString &computerName, const QDate &today)
+{
+    const Child c = dependants(person);
+    const QString computer = General::NormalizeSqlText(computerName);
+    return writeRow(db, c, &row->rgayant, [&](qint64 number, bool found) {
+        SqlStatement w;
+        if (found) {
+            w.sql(QStringLiteral("update qx_ayants set  nomayant = ")).text(row->nom);
+            w.sql(QStringLiteral(", prenomayant = ")).text(row->prenom).sql(QStringLiteral(", sexeayant = ")).integer(row->sexe);
+            w.sql(QStringLiteral(", codeparente = ")).text(row->code).sql(QStringLiteral(", dtnaiss = ")).date(row->birth);
+            w.sql(QStringLiteral(", dtmodif = ")).date(today).sql(QStringLiteral(", ordimodif = ")).rawText(computer);
+            return whereRow(w, c, number);
+        }
+        w.sql(QStringLiteral("insert into qx_ayants (noidsoc,noidressource,rgayant,nomayant, prenomayant,sexeayant,codeparente,"
+                             "dtnaiss,hierar,dtsaisie, ordisaisie,dtmodif,ordimodif) values ("));
+        w.integer(person).sql(QStringLiteral(",0,")).integer(number).sql(QStringLiteral(",")).text(row->nom);
+        w.sql(QStringLiteral(",")).text(row->prenom).sql(QStringLiteral(",")).integer(row->sexe).sql(QStringLiteral(",")).text(row->code);
+        w.sql(QStringLiteral(",")).date(row->birth).sql(QStringLiteral(",0,")).date(today).sql(QStringLiteral(",")).rawText(computer);
+        w.sql(QStringLiteral(",")).date(today).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
+        return w;
+    });
+}
+
+bool DeleteDependant(Db::Database &db, qint64 person, qint64 rgayant) { return deleteRow(db, dependants(person), rgayant); }
+
+QString DependantName(const DependantRow &row)
+{
+    const QString nom = General::NormalizeSqlText(row.nom);
+    const QString prenom = General::NormalizeSqlText(row.prenom);
+    const bool noNom = nom == QLatin1String("/"), noPrenom = prenom == QLatin1String("/");
+    if (noNom && noPrenom)
+        return QStringLiteral("????");
+    if (noNom)
+        return row.prenom;
+    if (noPrenom)
+        return row.nom;
+    return row.nom + QLatin1Char(' ') + row.prenom;
+}
+
+// --- Display order ---------------------------------------------------------------------------
+
+bool WriteOrder(Db::Database &db, OrderedRows which, qint64 client, int kind, const QVector<qint64> &ranks,
+                const QVector<qint64> &current)
+{
+    QVector<int> changed;
+    for (int i = 0; i < ranks.size(); ++i)
+        if (current.value(i, -1) != i + 1)
+            changed << i;
+    if (changed.isEmpty())
+        return true;
+    const Child c = which == OrderedRows::Memos ? memos(client) : documents(client, kind);
+    const Outcome out = Tx::Run(db, [&]() {
+        for (int i : changed) {
+            SqlStatement s(QStringLiteral("update ") + c.table + QStringLiteral(" set hierar = "));
+            s.integer(i + 1);
+            if (!db.execute(whereRow(s, c, ranks[i])))
+                return Outcome::WriteFailed;
+        }
+        return Outcome::Done;
+    });
+    return out == Outcome::Done;
+}
+
+} // namespace Clients

@@ -1,0 +1,384 @@
+#include "tests/support/testsupport.h"
+#include "tests/support/testdb.h"
+#include "tests/clients/clientsfixture.h"
+#include "clients/clientlist.h"
+#include "clients/freedefinitions.h"
+#include "clients/frm_envoimailclient.h"
+#include "clients/listclients.h"
+#include "core/clock.h"
+#include "core/helpers/general.h"
+#include "output/apercu.h"
+#include "output/choixedit.h"
+#include "resources/multiselectdropdown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace ClientsFixture;
+
+namespace {
+const QDate kToday(2026, 12, 14);
+
+bool addClient(qint64 n, int kind, const QString &libsoc, const QString &nomcont, const QVariantMap &more = {})
+{
+    QVariantMap v{{"noidsoc", n}, {"typesoc", kind}, {"libsoc", libsoc}, {"nomcont", nomcont}, {"sexecont", 0}, {"cloture", 0}};
+    for (const char *t : {"groupesoc", "secteursoc", "prenomcont", "adrsoc", "adrcompsoc", "cpsoc", "villesoc", "payssoc", "etatsoc",
+                          "telsoc", "mobsoc", "faxsoc", "mailsoc", "websoc", "commentsoc", "nomico"})
+        v.insert(QString::fromLatin1(t), QStringLiteral("/"));
+    for (auto it = more.begin(); it != more.end(); ++it)
+        v.insert(it.key(), it.value());
+    return insertRow(QStringLiteral("qx_societes"), v);
+}
+
+bool addContract(qint64 client, int rg, const QString &code, const QString &start, const QString &end)
+{
+    return insertRow(QStringLiteral("qx_contratsoc"), {{"noidsoc", client}, {"rgpcont", rg}, {"codecontrat", code}, {"dtdeb", start},
+                                                       {"dtfin", end}, {"refinterne", "/"}, {"refclient", "/"}, {"hierar", 0},
+                                                       {"commentaire", "/"}, {"dtsaisie", start}, {"ordisaisie", "P"},
+                                                       {"dtmodif", start}, {"ordimodif", "P"}});
+}
+
+ClientList::RowWords words(bool namePersons = true)
+{
+    ClientList::RowWords w;
+    w.person = QStringLiteral("Particulier");
+    w.namePersons = namePersons;
+    w.civilities = {QStringLiteral("Mr"), QStringLiteral("Mme"), QStringLiteral("Mle")};
+    return w;
+}
+
+QList<qint64> numbers(const ClientList::Criteria &c, bool namePersons = true)
+{
+    QVector<ClientList::Row> rows;
+    if (!ClientList::Read(*SharedDatabase, c, words(namePersons), &rows)) {
+        SharedDatabase->clearError();
+        return {-1};
+    }
+    QList<qint64> out;
+    for (const ClientList::Row &r : rows)
+        out << r.number;
+    return out;
+}
+
+ClientList::Criteria search(int field, int criterion, const QString &value, const QString &code = QStringLiteral("/"))
+{
+    ClientList::Criteria c;
+    c.closure = 2;
+    c.rows[0] = {field, code, criterion, value};
+    return c;
+}
+
+// A small client base: names in several scripts, wildcards, a person, a closed client.
+void fillBase()
+{
+    QVERIFY(addClient(1, 0, QStringLiteral("Éléonore SA"), QStringLiteral("Dupont"), {{"villesoc", "Paris"}, {"secteursoc", "BTP"}}));
+    QVERIFY(addClient(2, 0, QStringLiteral("100% Bio"), QStringLiteral("Ølsen"), {{"secteursoc", "agr"}}));
+    QVERIFY(addClient(3, 0, QStringLiteral("1000 Bio"), QStringLiteral("Łukasz")));
+    QVERIFY(addClient(4, 0, QStringLiteral("A_B"), QStringLiteral("Ωmega")));
+    QVERIFY(addClient(5, 0, QStringLiteral("AxB l'usine"), QStringLiteral("中文")));
+    QVERIFY(addClient(6, 1, QStringLiteral("/"), QStringLiteral("durand"), {{"sexecont", 1}}));
+    QVERIFY(addClient(7, 1, QStringLiteral("/"), QStringLiteral("Durand"), {{"sexecont", 2}}));
+    QVERIFY(addClient(8, 0, QStringLiteral("Fermée"), QStringLiteral("/"), {{"cloture", 1}}));
+    QVERIFY(insertRow(QStringLiteral("qx_libresoc"), {{"noidsoc", 3}, {"ch1", "rouge"}, {"ch2", "/"}, {"ch3", "/"}, {"ch4", "/"}, {"ch5", "/"},
+                                                       {"ch6", "/"}, {"ch7", "/"}, {"tb1", "/"}, {"tb2", "T2"}, {"tb3", "/"}, {"tb4", "/"}}));
+}
+} // namespace
+
+class TestListClients : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Clock::setFixed(QDateTime(kToday, QTime(10, 0)));
+        General::SetComputerNameForTests(QStringLiteral("POSTE1"));
+    }
+    void cleanup()
+    {
+        flush();
+        ListClients::OpenClient() = [](QWidget *, qint64, int) {};
+    }
+    void cleanupTestCase()
+    {
+        Clock::setFixed(QDateTime());
+        QxTest::closeSharedDatabase();
+    }
+
+    void statementShape()
+    {
+        ClientList::Criteria c;
+        const Db::SqlStatement s = ClientList::Statement(c);
+        QVERIFY(s.textSql().startsWith(QLatin1String("select typesoc,libsoc,nomcont,prenomcont,telsoc,noidsoc,sexecont,nomico,faxsoc,"
+                                                     "mobsoc,adrsoc,adrcompsoc,cpsoc,villesoc from qx_societes ")));
+        QVERIFY(s.textSql().endsWith(QLatin1String(" where cloture = 0 order by libsoc,nomcont")));
+        QVERIFY(s.params().isEmpty());
+        // A typed value is bound, never written into the text; an unknown code adds nothing.
+        c = search(0, 0, QStringLiteral("x' or 1=1 --"));
+        c.rows[1] = {20, QStringLiteral("zz9"), 0, QStringLiteral("v")};
+        const Db::SqlStatement t = ClientList::Statement(c);
+        QVERIFY(!t.textSql().contains(QLatin1String("1=1")));
+        QCOMPARE(t.params().size(), 1);
+        QCOMPARE(t.params()[0].toString(), QStringLiteral("%x' or 1=1 --%"));
+        ClientList::TitleParts p;
+        p.plural = QStringLiteral("Clients");
+        p.fieldTexts = {QStringLiteral("Libellé"), QString(), QString()};
+        p.criterionTexts = {QStringLiteral("Contient"), QStringLiteral("Contient"), QStringLiteral("Contient")};
+        c = search(0, 0, QStringLiteral("l'a"));
+        c.rows[1].value = QStringLiteral("sans champ");
+        c.rows[2].value = QStringLiteral(" / ");
+        QCOMPARE(ClientList::Title(c, p), QStringLiteral("Liste des Clients - Libellé Contient 'l'a' -  Contient 'sans champ'"));
+        c.contract.on = true;
+        p.contractText = QStringLiteral("Sans contrat");
+        p.testText = QStringLiteral("Actif à la date du :");
+        p.firstText = QStringLiteral("14/12/2026");
+        QVERIFY(ClientList::Title(c, p).endsWith(QStringLiteral("\rSans contrat Actif à la date du :14/12/2026")));
+    }
+
+    // Every criterion on both back-ends: accents and case ignored, wildcards typed match themselves.
+    void criteria_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void criteria()
+    {
+        QX_OPEN_BACKEND(true);
+        fillBase();
+        QCOMPARE(numbers(search(0, 0, QStringLiteral("éléo"))), QList<qint64>({1}));
+        QCOMPARE(numbers(search(0, 1, QStringLiteral("ELEO"))), QList<qint64>({1}));
+        QCOMPARE(numbers(search(0, 0, QStringLiteral("%"))), QList<qint64>({2}));
+        QCOMPARE(numbers(search(0, 0, QStringLiteral("_"))), QList<qint64>({4}));
+        QCOMPARE(numbers(search(0, 2, QStringLiteral("l'usine"))), QList<qint64>({5}));
+        QCOMPARE(numbers(search(0, 0, QStringLiteral("!"))), QList<qint64>());
+        QCOMPARE(numbers(search(1, 0, QStringLiteral("ølsen"))), QList<qint64>({2}));
+        QCOMPARE(numbers(search(1, 0, QStringLiteral("中"))), QList<qint64>({5}));
+        QCOMPARE(numbers(search(5, 0, QStringLiteral("par"))), QList<qint64>({1}));
+        QCOMPARE(numbers(search(13, 0, QStringLiteral("ROU"), QStringLiteral("ch1"))), QList<qint64>({3}));
+        QCOMPARE(numbers(search(14, 0, QStringLiteral("t2"), QStringLiteral("ch9"))), QList<qint64>({3}));
+        // A value of blanks filters nothing.
+        QCOMPARE(numbers(search(0, 0, QStringLiteral("   "))).size(), 8);
+
+        ClientList::Criteria c;
+        QCOMPARE(numbers(c).size(), 7);      // not closed
+        c.closure = 1;
+        QCOMPARE(numbers(c), QList<qint64>({8}));
+        c.closure = 2;
+        c.allKinds = false;
+        c.kinds = {QStringLiteral("1")};
+        QCOMPARE(numbers(c), QList<qint64>({7, 6}));
+        c.kinds = {QStringLiteral("0"), QStringLiteral("1")};
+        QCOMPARE(numbers(c).size(), 8);
+        c.kinds.clear();
+        QCOMPARE(numbers(c).size(), 8);
+        c.allSectors = false;
+        c.sectors = {QStringLiteral("btp"), QStringLiteral("AGR")};
+        QCOMPARE(numbers(c), QList<qint64>({2, 1}));
+    }
+
+    // The contract criterion, read in one statement whatever the number of clients.
+    void contractCriterion_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void contractCriterion()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(addClient(1, 0, QStringLiteral("Ouvert"), QStringLiteral("/")));
+        QVERIFY(addClient(2, 0, QStringLiteral("Fini"), QStringLiteral("/")));
+        QVERIFY(addClient(3, 0, QStringLiteral("Sans"), QStringLiteral("/")));
+        QVERIFY(addContract(1, 1, QStringLiteral("maint"), QStringLiteral("2026-01-01 00:00:00"), QStringLiteral("1900-01-01 00:00:00")));
+        QVERIFY(addContract(2, 1, QStringLiteral("LOC"), QStringLiteral("2025-01-01 00:00:00"), QStringLiteral("2026-06-30 00:00:00")));
+        ClientList::Criteria c;
+        c.contract.on = true;
+        c.contract.first = kToday;
+        QCOMPARE(numbers(c), QList<qint64>({1}));               // any contract active today
+        c.contract.choice = 1;
+        QCOMPARE(numbers(c), QList<qint64>({3}));               // without any contract
+        c.contract.choice = 2;
+        c.contract.code = QStringLiteral(" MAINT ");
+        QCOMPARE(numbers(c), QList<qint64>({1}));
+        c.contract.choice = 0;
+        c.contract.test = ClientList::DateTest::StartingBetween;
+        c.contract.first = QDate(2024, 12, 1);
+        c.contract.second = QDate(2025, 1, 1);
+        QCOMPARE(numbers(c), QList<qint64>({2}));
+        c.contract.test = ClientList::DateTest::EndingBetween;
+        c.contract.first = QDate(2026, 6, 1);
+        c.contract.second = QDate(2026, 7, 1);
+        QCOMPARE(numbers(c), QList<qint64>({2}));               // an open contract has no end in range
+        SharedDatabase->resetStatementCount();
+        QVector<ClientList::Row> rows;
+        QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
+        QCOMPARE(SharedDatabase->statementCount(), 2);
+    }
+
+    // Equal texts keep one order on both back-ends: by name, contact, number.
+    void stableSort_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void stableSort()
+    {
+        QX_OPEN_BACKEND(true);
+        fillBase();
+        ClientList::Criteria c;
+        c.closure = 2;
+        // Every person reads "Particulier": they follow by name, then by number.
+        QCOMPARE(numbers(c, false), QList<qint64>({2, 3, 4, 5, 1, 8, 6, 7}));
+        QCOMPARE(numbers(c, true), QList<qint64>({2, 3, 4, 5, 7, 6, 1, 8}));
+        QVector<ClientList::Row> rows;
+        QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
+        QCOMPARE(rows[5].cells[0], QStringLiteral("durand (Mme)"));
+        QCOMPARE(rows[5].cells[1], QStringLiteral("durand (Mme)"));
+        QCOMPARE(rows[5].cells[3], QStringLiteral("6"));
+        QCOMPARE(rows[5].cells[4], QStringLiteral("1"));
+        QCOMPARE(rows[5].cells[6], QString());
+        ClientList::SortRows(&rows, 3, false); // as text: "10" would come before "9"
+        QCOMPARE(rows[0].number, 1);
+        ClientList::SortRows(&rows, 0, true);
+        QCOMPARE(rows[0].number, 8);
+    }
+
+    // The window: its set-up, refills, sort, opening under the lock, creation and printing.
+    void listWindow_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void listWindow()
+    {
+        QX_OPEN_BACKEND(true);
+        QxTest::MsgRecorder rec;
+        fillBase();
+        QVERIFY(insertRow(QStringLiteral("qx_secteurs"), {{"code", "BTP"}, {"libelle", "Bâtiment"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{"code", "MAINT"}, {"libelle", "Maintenance"}, {"duree", 12}}));
+        QVERIFY(lecturesbase::ReadFreeFieldDefs()); // writes the definition row
+        QVERIFY(exec(Db::SqlStatement("update qx_chlibres set ch1 = 'Couleur', ch2 = '  ' where typechlibre = 0")));
+        using Opened = QList<QPair<qint64, int>>;
+        Opened opened;
+        ListClients::OpenClient() = [&](QWidget *, qint64 n, int kind) { opened.append({n, kind}); };
+        ListClientsInstance.release();
+        QPointer<ListClients> w = ListClientsInstance.get();
+        ClientListOpen = true;
+        w->show();
+        flush();
+        QVERIFY(w->SetUpDone);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Liste des Clients"));
+        QCOMPARE(w->ListView1->topLevelItemCount(), 7);
+        QCOMPARE(w->ComboCloture->itemText(0), QStringLiteral("Non clôturés"));
+        QVERIFY(w->AffNomP->isChecked());
+        QCOMPARE(w->ChampRech[0]->currentIndex(), -1);
+        QCOMPARE(w->ChampRech[0]->itemText(13), QStringLiteral("Couleur"));
+        QCOMPARE(w->ChampRech[0]->itemData(13).toString(), QStringLiteral("ch1"));
+        QCOMPARE(w->LibContrat->count(), 3);
+        QVERIFY(!w->LibContrat->isEnabled());
+        QCOMPARE(w->Combos[1]->ListCombo->count(), 2);
+        QCOMPARE(rec.count(), 0);
+        QxTest::saveWindowPicture(w, QStringLiteral("ListClients"));
+
+        // A search row, then the kinds: only ticked persons.
+        w->ChampRech[0]->setCurrentIndex(1);
+        w->ValRech[0]->setText(QStringLiteral("DURAND"));
+        w->Lancer_Click();
+        QCOMPARE(w->ListView1->topLevelItemCount(), 2);
+        QVERIFY(w->LibEdit->text().endsWith(QLatin1String(" - Nom contact Contient 'DURAND'")));
+        w->Command1_Click();
+        QVERIFY(w->ValRech[0]->text().isEmpty());
+        QCOMPARE(w->ListView1->topLevelItemCount(), 2);
+        w->Lancer_Click();
+        QCOMPARE(w->ListView1->topLevelItemCount(), 7);
+
+        // Two clicks on one header: ascending, then descending.
+        w->ColumnClick(11);
+        QCOMPARE(w->ListView1->topLevelItem(6)->text(11), QStringLiteral("Paris"));
+        w->ColumnClick(11);
+        QCOMPARE(w->ListView1->topLevelItem(0)->text(11), QStringLiteral("Paris"));
+
+        // Opening takes the lock; another workstation's lock opens nothing.
+        w->ListView1->setCurrentItem(w->ListView1->topLevelItem(0));
+        w->OpenSelectedClient();
+        QCOMPARE(opened, Opened({{1, 0}}));
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_verrou where typeverrou = 1 and noid = 1")), 1);
+        QCOMPARE(w->ListView1->currentItem()->text(3), QStringLiteral("1"));
+        QVERIFY(insertRow(QStringLiteral("qx_verrou"), {{"typeverrou", 1}, {"noid", 6}, {"nomordi", "POSTE2"}}));
+        for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i)
+            if (w->ListView1->topLevelItem(i)->text(3) == QLatin1String("6"))
+                w->ListView1->setCurrentItem(w->ListView1->topLevelItem(i));
+        w->OpenSelectedClient();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(rec.messages().last().title, QStringLiteral("Impossible"));
+        w->CreateClient(1);
+        QCOMPARE(opened.last(), qMakePair(qint64(0), 1));
+
+        // Printed with addresses through the choice dialog and the preview.
+        Preview::Tableau printed;
+        QString title;
+        {
+            QxTest::ModalDriver driver([&](QWidget *shown) {
+                if (auto *d = qobject_cast<ChoixEdit *>(shown)) {
+                    d->Liste1[1]->setChecked(true);
+                    d->Valider_Click();
+                } else if (auto *p = qobject_cast<apercu *>(shown)) {
+                    printed = p->Tableau;
+                    title = p->Tag;
+                }
+            });
+            w->ImprMemo_Click();
+        }
+        QCOMPARE(title, QStringLiteral("Liste des Clients"));
+        QCOMPARE(printed.cols(), 2);
+        QCOMPARE(printed.text(0, 1), QStringLiteral("Contact"));
+        QVERIFY(printed.text(1, 0).contains(QLatin1String("|BO")));
+
+        // A failing fill closes the window.
+        QVERIFY(exec(Db::SqlStatement("drop table qx_societes")));
+        rec.clear();
+        w->AffNomP->click();
+        flush();
+        QCOMPARE(rec.texts().value(0), QStringLiteral("Erreur lors de la lecture des Clients"));
+        QTRY_VERIFY(!w || !w->isVisible());
+        QVERIFY(!ClientListOpen);
+        ListClientsInstance.release();
+    }
+
+    // A failed first fill does not leave an empty list window open.
+    void failedFirstFill()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QxTest::MsgRecorder rec;
+        QVERIFY(exec(Db::SqlStatement("drop table qx_societes")));
+        ListClientsInstance.release();
+        QPointer<ListClients> w = ListClientsInstance.get();
+        ClientListOpen = true;
+        w->show();
+        QTRY_VERIFY(!w || !w->isVisible());
+        QCOMPARE(rec.texts().value(0), QStringLiteral("Erreur lors de la lecture des Clients"));
+        ListClientsInstance.release();
+    }
+
+    void mailPicker()
+    {
+        const QVector<QPair<QString, QString>> lines = {{"Acme <a@acme.fr>", "a@acme.fr"}, {"Anne <anne@x.fr>", "anne@x.fr"},
+                                                        {"Bob <b@y.fr>", "b@y.fr"}};
+        {
+            QxTest::ModalDriver driver([](QWidget *shown) {
+                auto *p = qobject_cast<Frm_EnvoiMailClient *>(shown);
+                QVERIFY(p);
+                QCOMPARE(p->windowTitle(), QStringLiteral("Sélection des contacts"));
+                QCOMPARE(p->List1->selectedItems().size(), 3);
+                QxTest::saveWindowPicture(p, QStringLiteral("Frm_EnvoiMailClient"));
+                p->List1->item(1)->setSelected(false);
+                p->Valider_Click();
+            });
+            QCOMPARE(Frm_EnvoiMailClient::Choose(nullptr, QIcon(), lines), QStringLiteral("a@acme.fr ;b@y.fr"));
+        }
+        {
+            QxTest::ModalDriver driver([](QWidget *shown) { qobject_cast<Frm_EnvoiMailClient *>(shown)->Quitter_Click(); });
+            QCOMPARE(Frm_EnvoiMailClient::Choose(nullptr, QIcon(), lines), QString());
+        }
+        {
+            QxTest::ModalDriver driver([](QWidget *shown) {
+                auto *p = qobject_cast<Frm_EnvoiMailClient *>(shown);
+                p->List1->clearSelection();
+                p->Valider_Click();
+            });
+            QCOMPARE(Frm_EnvoiMailClient::Choose(nullptr, QIcon(), lines), QString());
+        }
+        flush();
+    }
+};
+
+QX_TEST(TestListClients)
+#include "test_listclients.moc"
