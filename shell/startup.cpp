@@ -105,10 +105,13 @@ bool ConfigureDefaultDatabase()
     if (!NoDatabaseConfigured())
         return true;
     const QString path = DefaultDatabasePath();
+    // Built under another name and put in place whole: a start stopped half-way leaves no
+    // file that a later start would take for a configured database. A start stopped between
+    // putting the file in place and removing its other name leaves that name: dropped here.
+    const QString building = path + QStringLiteral(".creation");
+    if (QFileInfo::exists(path))
+        removeFileWithJournals(building);
     if (!QFileInfo::exists(path)) {
-        // Built under another name and put in place whole: a start stopped half-way leaves
-        // no file that a later start would take for a configured database.
-        const QString building = path + QStringLiteral(".creation");
         removeFileWithJournals(building);
         Db::DbError err;
         std::unique_ptr<Db::Database> db = Db::openSqliteFile(building, QString(), true, &err);

@@ -105,6 +105,11 @@ private slots:
         };
         if (QFileInfo::exists(path))
             QCOMPARE(descriptionRows(), qint64(1));
+        // A start stopped after putting the file in place but before dropping its other name.
+        if (!ended && QFileInfo::exists(path)) {
+            QFile stray(path + QStringLiteral(".creation"));
+            QVERIFY(stray.open(QIODevice::WriteOnly));
+        }
 
         // The next start makes (or keeps) the whole file, and only it.
         QVERIFY(Startup::ConfigureDefaultDatabase());
