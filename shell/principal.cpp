@@ -173,6 +173,7 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesProfilHoraire"), &GesProfilHoraireInstance);
     GesUtilisateurs::OpenResourceWindow() = [](QWidget *owner, const QString &noid) { GesRessources::Open(owner, noid); };
     BoardWindows::setResourceCard([](QWidget *owner, qint64 noid) { GesRessources::Open(owner, QString::number(noid)); });
+    GesRessources::OpenSkillsEditor() = [](QWidget *owner) { GesCompetences::Open(owner); };
     registerWindow(QStringLiteral("Frm_SendMessage"), &Frm_SendMessageInstance);
     registerWindow(QStringLiteral("Frm_GesBoiteLettres"), &Frm_GesBoiteLettresInstance);
     if (!ReceiveMessagesHook())

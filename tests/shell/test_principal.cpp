@@ -7,6 +7,7 @@
 #include "shell/hotkeys.h"
 #include "planning/view/planning.h"
 #include "tasks/gestaches.h"
+#include "resources/gesressources.h"
 #include "shell/login.h"
 
 #include <QAction>
@@ -248,6 +249,7 @@ private slots:
         QxTest::MsgRecorder rec;
         QVERIFY(m->windowSlot(QStringLiteral("Frm_AidParam")));
         QVERIFY(m->windowSlot(QStringLiteral("FrmParam")));
+        QVERIFY(GesRessources::OpenSkillsEditor()); // the resource card's skills button
         m->registerWindow(QStringLiteral("Frm_AidParam"), nullptr); // a database window this build lacks
         item(m, "menbase")->trigger();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version.")});
