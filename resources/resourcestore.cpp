@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
+#include "core/helpers/rowwrite.h"
 #include "core/sharedstate.h"
 
 #include <QSet>
@@ -409,22 +410,12 @@ Outcome WriteContract(Db::Database &db, qint64 noid, const ContractRow &row, con
         return Outcome::ReadFailed;
     if (number > MaxNumber)
         return Outcome::Refused;
-    const QString computer = General::NormalizeSqlText(computerName);
-    SqlStatement w;
-    if (found) {
-        w.sql(QStringLiteral("update qx_resscontrat set  codecontrat = ")).text(row.code);
-        w.sql(QStringLiteral(", datedeb = ")).date(row.start).sql(QStringLiteral(", datefin = ")).date(row.end);
-        w.sql(QStringLiteral(", commentaire = ")).text(row.comment).sql(QStringLiteral(", dtmodif = ")).date(today());
-        w.sql(QStringLiteral(", ordimodif = ")).rawText(computer);
-        w.sql(QStringLiteral(" where  noressource = ")).integer(noid).sql(QStringLiteral(" and  nocontrat = ")).integer(number);
-    } else {
-        w.sql(QStringLiteral("insert into qx_resscontrat (noressource,nocontrat,codecontrat,datedeb,datefin,commentaire,"
-                             "dtsaisie,ordisaisie,dtmodif,ordimodif) values ("));
-        w.integer(noid).sql(QStringLiteral(",")).integer(number).sql(QStringLiteral(",")).text(row.code);
-        w.sql(QStringLiteral(",")).date(row.start).sql(QStringLiteral(",")).date(row.end).sql(QStringLiteral(",")).text(row.comment);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
-    }
+    using namespace Db;
+    const SqlStatement w = StampedRowWrite(QStringLiteral("qx_resscontrat"),
+                                           {IntegerColumn("noressource", noid), IntegerColumn("nocontrat", number)},
+                                           {TextColumn("codecontrat", row.code), DateColumn("datedeb", row.start),
+                                            DateColumn("datefin", row.end), TextColumn("commentaire", row.comment)},
+                                           found, computerName, today());
     return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
 }
 
@@ -477,22 +468,12 @@ Outcome WriteMemo(Db::Database &db, qint64 noid, const MemoRow &row, const QStri
         return Outcome::ReadFailed;
     if (rank > MaxNumber)
         return Outcome::Refused;
-    const QString computer = General::NormalizeSqlText(computerName);
-    SqlStatement w;
-    if (found) {
-        w.sql(QStringLiteral("update qx_memosoc set codememo = ")).text(row.code);
-        w.sql(QStringLiteral(", datememo = ")).date(row.date).sql(QStringLiteral(", titrememo = ")).text(row.title);
-        w.sql(QStringLiteral(", commentaire = ")).text(row.comment).sql(QStringLiteral(", dtmodif = ")).date(today());
-        w.sql(QStringLiteral(", ordimodif = ")).rawText(computer);
-        w.sql(QStringLiteral(" where noidsoc = 0 and noressource = ")).integer(noid).sql(QStringLiteral(" and rgmemo = ")).integer(rank);
-    } else {
-        w.sql(QStringLiteral("insert into qx_memosoc (noidsoc,noressource,rgmemo,codememo,datememo,titrememo,hierar,"
-                             "commentaire,dtsaisie,ordisaisie,dtmodif,ordimodif) values (0,"));
-        w.integer(noid).sql(QStringLiteral(",")).integer(rank).sql(QStringLiteral(",")).text(row.code);
-        w.sql(QStringLiteral(",")).date(row.date).sql(QStringLiteral(",")).text(row.title).sql(QStringLiteral(",0,")).text(row.comment);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
-    }
+    using namespace Db;
+    const SqlStatement w = StampedRowWrite(QStringLiteral("qx_memosoc"),
+                                           {IntegerColumn("noidsoc", 0), IntegerColumn("noressource", noid), IntegerColumn("rgmemo", rank)},
+                                           {TextColumn("codememo", row.code), DateColumn("datememo", row.date),
+                                            TextColumn("titrememo", row.title), TextColumn("commentaire", row.comment)},
+                                           found, computerName, today(), {IntegerColumn("hierar", 0)});
     return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
 }
 
@@ -535,6 +516,18 @@ DependantRow dependantFrom(const Db::Recordset &rs)
 }
 } // namespace
 
+SqlStatement DependantWrite(qint64 noidsoc, qint64 noidressource, qint64 rank, const QString &nom, const QString &prenom, int sexe,
+                            const QString &codeparente, const QDate &birth, bool exists, const QString &computerName,
+                            const QDate &today)
+{
+    using namespace Db;
+    return StampedRowWrite(QStringLiteral("qx_ayants"),
+                           {IntegerColumn("noidsoc", noidsoc), IntegerColumn("noidressource", noidressource), IntegerColumn("rgayant", rank)},
+                           {TextColumn("nomayant", nom), TextColumn("prenomayant", prenom), IntegerColumn("sexeayant", sexe),
+                            TextColumn("codeparente", codeparente), DateColumn("dtnaiss", birth)},
+                           exists, computerName, today, {IntegerColumn("hierar", 0)});
+}
+
 bool ListDependants(Db::Database &db, qint64 noid, QVector<DependantRow> *rows)
 {
     rows->clear();
@@ -572,22 +565,8 @@ Outcome WriteDependant(Db::Database &db, qint64 noid, const DependantRow &row, c
         return Outcome::ReadFailed;
     if (rank > MaxNumber)
         return Outcome::Refused;
-    const QString computer = General::NormalizeSqlText(computerName);
-    SqlStatement w;
-    if (found) {
-        w.sql(QStringLiteral("update qx_ayants set  nomayant = ")).text(row.nom);
-        w.sql(QStringLiteral(", prenomayant = ")).text(row.prenom).sql(QStringLiteral(", sexeayant = ")).integer(row.sexe);
-        w.sql(QStringLiteral(", codeparente = ")).text(row.codeparente).sql(QStringLiteral(", dtnaiss = ")).date(row.naissance);
-        w.sql(QStringLiteral(", dtmodif = ")).date(today()).sql(QStringLiteral(", ordimodif = ")).rawText(computer);
-        w.sql(QStringLiteral(" where  noidsoc = 0 and  noidressource = ")).integer(noid).sql(QStringLiteral(" and  rgayant = ")).integer(rank);
-    } else {
-        w.sql(QStringLiteral("insert into qx_ayants (noidsoc,noidressource,rgayant,nomayant, prenomayant,sexeayant,codeparente,"
-                             "dtnaiss,hierar,dtsaisie, ordisaisie,dtmodif,ordimodif) values (0,"));
-        w.integer(noid).sql(QStringLiteral(",")).integer(rank).sql(QStringLiteral(",")).text(row.nom);
-        w.sql(QStringLiteral(",")).text(row.prenom).sql(QStringLiteral(",")).integer(row.sexe).sql(QStringLiteral(",")).text(row.codeparente);
-        w.sql(QStringLiteral(",")).date(row.naissance).sql(QStringLiteral(",0,")).date(today()).sql(QStringLiteral(",")).rawText(computer);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
-    }
+    const SqlStatement w = DependantWrite(0, noid, rank, row.nom, row.prenom, row.sexe, row.codeparente, row.naissance, found,
+                                          computerName, today());
     return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
 }
 
