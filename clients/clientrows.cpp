@@ -82,27 +82,13 @@ WriteResult writeRow(Db::Database &db, Family f, qint64 client, qint64 givenNumb
     WriteStep step = WriteStep::None;
     const Outcome o = Tx::RunSerialised(db, table, [&] {
         number = givenNumber;
-        step = WriteStep::Number;
-        Db::Recordset rs;
-        if (number <= 0) {
-            SqlStatement max(QStringLiteral("select max(") + rc + QStringLiteral(") from ") + table + QStringLiteral(" where noidsoc = "));
-            max.integer(client);
-            Tx::ForUpdate(max, db.kind());
-            if (!db.query(max, rs))
-                return Outcome::ReadFailed;
-            rs.moveFirst();
-            number = (rs.recordCount() == 0 || rs.isNull(0)) ? 1 : rs.toInt(0) + 1;
-        }
-        number = qMax<qint64>(number, 1);
-        step = WriteStep::Exists;
-        SqlStatement exists(QStringLiteral("select noidsoc from ") + table + QStringLiteral(" where noidsoc = "));
-        exists.integer(client).sql(QStringLiteral(" and ") + rc + QStringLiteral(" = ")).integer(number);
-        Tx::ForUpdate(exists, db.kind());
-        if (!db.query(exists, rs))
+        step = number <= 0 ? WriteStep::Number : WriteStep::Exists;
+        bool found = false;
+        if (!Tx::NumberRow(db, table, rc, SqlStatement(QStringLiteral("noidsoc = ")).integer(client), &number, &found))
             return Outcome::ReadFailed;
         step = WriteStep::Write;
         const SqlStatement w = Db::StampedRowWrite(table, {IntegerColumn("noidsoc", client), IntegerColumn(rc, number)}, columns,
-                                                   rs.recordCount() > 0, computerName, today, {IntegerColumn("hierar", insertPlace)});
+                                                   found, computerName, today, {IntegerColumn("hierar", insertPlace)});
         return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
     });
     if (o == Outcome::Done) {

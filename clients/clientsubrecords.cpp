@@ -91,22 +91,6 @@ QDate shownDate(const QDate &d)
     return d.isValid() && d != QDate(1900, 1, 1) ? d : QDate();
 }
 
-// The row's number inside the transaction: the next one for a new row, else whether it is
-// still stored. False when the read failed.
-bool numberRow(Db::Database &db, const Child &c, qint64 *rank, bool *found)
-{
-    *found = false;
-    if (*rank <= 0)
-        return Tx::NextNumber(db, c.table, c.rank, c.key, rank);
-    SqlStatement s = selectOf(c, c.rank, *rank);
-    Tx::ForUpdate(s, db.kind());
-    Db::Recordset rs;
-    if (!db.query(s, rs))
-        return false;
-    *found = rs.recordCount() > 0;
-    return true;
-}
-
 // Numbers the row and writes it in one transaction; writer builds the update (found) or
 // the insert for the number.
 RowWrite writeRow(Db::Database &db, const Child &c, qint64 *rank, const std::function<SqlStatement(qint64, bool)> &writer)
@@ -116,7 +100,7 @@ RowWrite writeRow(Db::Database &db, const Child &c, qint64 *rank, const std::fun
     const Outcome out = Tx::RunSerialised(db, c.table, [&]() {
         number = *rank;
         bool found = false;
-        if (!numberRow(db, c, &number, &found)) {
+        if (!Tx::NumberRow(db, c.table, c.rank, c.key, &number, &found)) {
             result = RowWrite::ReadFailed;
             return Outcome::ReadFailed;
         }

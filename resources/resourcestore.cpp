@@ -27,19 +27,6 @@ bool readRows(Db::Database &db, const SqlStatement &s, Db::Recordset &rs)
     return false;
 }
 
-// The highest value of column among the rows of one resource, plus one, under the write lock.
-bool nextRank(Db::Database &db, const QString &column, const QString &table, const QString &where, qint64 noid, qint64 *next)
-{
-    SqlStatement s(QStringLiteral("select max(") + column + QStringLiteral(") from ") + table + QStringLiteral(" where ") + where);
-    s.integer(noid);
-    Tx::ForUpdate(s, db.kind());
-    Db::Recordset rs;
-    if (!readRows(db, s, rs))
-        return false;
-    *next = (rs.recordCount() == 0 || rs.isNull(0)) ? 1 : qMax<qint64>(1, rs.toInt(0) + 1);
-    return true;
-}
-
 bool exists(Db::Database &db, SqlStatement s, bool *found)
 {
     Tx::ForUpdate(s, db.kind());
@@ -50,17 +37,18 @@ bool exists(Db::Database &db, SqlStatement s, bool *found)
     return true;
 }
 
-// A sub-record of one resource: without a rank it takes the next one, with one it is looked for
-// (found: update, else insert under that rank). False when a read failed.
-bool rankOrFind(Db::Database &db, const QString &column, const QString &table, const QString &where, qint64 noid, qint64 *rank,
-                bool *found)
+// A sub-record of one resource (the rows that where, ending in "= ", selects for noid):
+// numbered by Tx::NumberRow, refused past MaxNumber, then written by the statement that write
+// builds for the rank and whether the row is stored.
+Outcome writeSubRecord(Db::Database &db, const QString &table, const QString &column, const QString &where, qint64 noid,
+                       qint64 rank, const std::function<SqlStatement(qint64, bool)> &write)
 {
-    *found = false;
-    if (*rank <= 0)
-        return nextRank(db, column, table, where, noid, rank);
-    SqlStatement s(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ") + where);
-    s.integer(noid).sql(QStringLiteral(" and ") + column + QStringLiteral(" = ")).integer(*rank);
-    return exists(db, s, found);
+    bool found = false;
+    if (!Tx::NumberRow(db, table, column, SqlStatement(where).integer(noid), &rank, &found))
+        return Outcome::ReadFailed;
+    if (rank > MaxNumber)
+        return Outcome::Refused;
+    return db.execute(write(rank, found)) ? Outcome::Done : Outcome::WriteFailed;
 }
 
 // On a server, creators of one kind of record take their turn: the highest-plus-one read of
@@ -404,19 +392,15 @@ ReadResult LoadContract(Db::Database &db, qint64 noid, qint64 nocontrat, Contrac
 
 Outcome WriteContract(Db::Database &db, qint64 noid, const ContractRow &row, const QString &computerName)
 {
-    qint64 number = row.nocontrat;
-    bool found = false;
-    if (!rankOrFind(db, QStringLiteral("nocontrat"), QStringLiteral("qx_resscontrat"), QStringLiteral("noressource = "), noid, &number, &found))
-        return Outcome::ReadFailed;
-    if (number > MaxNumber)
-        return Outcome::Refused;
-    using namespace Db;
-    const SqlStatement w = StampedRowWrite(QStringLiteral("qx_resscontrat"),
-                                           {IntegerColumn("noressource", noid), IntegerColumn("nocontrat", number)},
-                                           {TextColumn("codecontrat", row.code), DateColumn("datedeb", row.start),
-                                            DateColumn("datefin", row.end), TextColumn("commentaire", row.comment)},
-                                           found, computerName, today());
-    return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
+    const QString table = QStringLiteral("qx_resscontrat");
+    return writeSubRecord(db, table, QStringLiteral("nocontrat"), QStringLiteral("noressource = "), noid, row.nocontrat,
+                          [&](qint64 number, bool found) {
+        using namespace Db;
+        return StampedRowWrite(table, {IntegerColumn("noressource", noid), IntegerColumn("nocontrat", number)},
+                               {TextColumn("codecontrat", row.code), DateColumn("datedeb", row.start), DateColumn("datefin", row.end),
+                                TextColumn("commentaire", row.comment)},
+                               found, computerName, today());
+    });
 }
 
 Outcome DeleteContract(Db::Database &db, qint64 noid, qint64 nocontrat, const Rights &rights)
@@ -462,19 +446,15 @@ ReadResult LoadMemo(Db::Database &db, qint64 noid, qint64 rgmemo, MemoRow *row)
 
 Outcome WriteMemo(Db::Database &db, qint64 noid, const MemoRow &row, const QString &computerName)
 {
-    qint64 rank = row.rgmemo;
-    bool found = false;
-    if (!rankOrFind(db, QStringLiteral("rgmemo"), QStringLiteral("qx_memosoc"), QStringLiteral("noidsoc = 0 and noressource = "), noid, &rank, &found))
-        return Outcome::ReadFailed;
-    if (rank > MaxNumber)
-        return Outcome::Refused;
-    using namespace Db;
-    const SqlStatement w = StampedRowWrite(QStringLiteral("qx_memosoc"),
-                                           {IntegerColumn("noidsoc", 0), IntegerColumn("noressource", noid), IntegerColumn("rgmemo", rank)},
-                                           {TextColumn("codememo", row.code), DateColumn("datememo", row.date),
-                                            TextColumn("titrememo", row.title), TextColumn("commentaire", row.comment)},
-                                           found, computerName, today(), {IntegerColumn("hierar", 0)});
-    return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
+    const QString table = QStringLiteral("qx_memosoc");
+    return writeSubRecord(db, table, QStringLiteral("rgmemo"), QStringLiteral("noidsoc = 0 and noressource = "), noid, row.rgmemo,
+                          [&](qint64 rank, bool found) {
+        using namespace Db;
+        return StampedRowWrite(table, {IntegerColumn("noidsoc", 0), IntegerColumn("noressource", noid), IntegerColumn("rgmemo", rank)},
+                               {TextColumn("codememo", row.code), DateColumn("datememo", row.date), TextColumn("titrememo", row.title),
+                                TextColumn("commentaire", row.comment)},
+                               found, computerName, today(), {IntegerColumn("hierar", 0)});
+    });
 }
 
 Outcome SetMemoOrder(Db::Database &db, qint64 noid, const QVector<qint64> &ranks, const QVector<qint64> &current)
@@ -558,16 +538,11 @@ ReadResult LoadDependant(Db::Database &db, qint64 noid, qint64 rgayant, Dependan
 
 Outcome WriteDependant(Db::Database &db, qint64 noid, const DependantRow &row, const QString &computerName)
 {
-    qint64 rank = row.rgayant;
-    bool found = false;
-    if (!rankOrFind(db, QStringLiteral("rgayant"), QStringLiteral("qx_ayants"), QStringLiteral("noidsoc = 0 and noidressource = "), noid, &rank,
-                    &found))
-        return Outcome::ReadFailed;
-    if (rank > MaxNumber)
-        return Outcome::Refused;
-    const SqlStatement w = DependantWrite(0, noid, rank, row.nom, row.prenom, row.sexe, row.codeparente, row.naissance, found,
-                                          computerName, today());
-    return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
+    return writeSubRecord(db, QStringLiteral("qx_ayants"), QStringLiteral("rgayant"), QStringLiteral("noidsoc = 0 and noidressource = "), noid,
+                          row.rgayant, [&](qint64 rank, bool found) {
+        return DependantWrite(0, noid, rank, row.nom, row.prenom, row.sexe, row.codeparente, row.naissance, found, computerName,
+                              today());
+    });
 }
 
 Outcome DeleteDependant(Db::Database &db, qint64 noid, qint64 rgayant, const Rights &rights)
