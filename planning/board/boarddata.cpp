@@ -248,13 +248,13 @@ struct DateCache {
 };
 
 // Short texts repeat from row to row (row labels, codes, empty comments): each distinct one is
-// made once and shared, by its bytes as read.
+// made once per read and shared, found by its bytes as read.
 class TextPool {
 public:
-    QString text(const Db::RowView &r, int column)
+    QString text(const Db::RowView &r, int column, qsizetype longest = 32)
     {
         QByteArrayView bytes;
-        if (!r.utf8(column, &bytes) || bytes.size() > 32)
+        if (!r.utf8(column, &bytes) || bytes.size() > longest)
             return r.text(column);
         const size_t h = qHashBits(bytes.data(), size_t(bytes.size()));
         const auto first = m_first.constFind(h);
@@ -295,7 +295,7 @@ bool readRecords(const Db::SqlStatement &st, QVector<SourceRecord> &out)
         // Null codes count as none rather than stopping the load.
         s.urgency = code(r, 6);
         s.project = code(r, 7);
-        s.comment = texts.text(r, 8);
+        s.comment = texts.text(r, 8, 1); // comments differ: only "/" and "" are shared
         s.leaveCode = code(r, 9);
         s.slice = r.toInt(10);
         s.locked = !r.isNull(11) && r.toInt(11) == 1;
