@@ -514,6 +514,7 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
     const QImage imgAlert = barIcon(QStringLiteral("alerte"));
     const QFont detailFont = twipsFont(s.DateDet, 8);
     const double dotsW = textWidth(detailFont, QStringLiteral("...")), dotsH = textHeight(detailFont, QStringLiteral("..."));
+    const double lineH = QFontMetricsF(detailFont).height();
 
     double Y = 0;
     for (int i = first; i <= lastShown; ++i) {
@@ -565,8 +566,11 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
             if (b.inSelection)
                 box(*detail, x1, y1, x2, y2, QColor(0, 0, 255), back, 2);
             b.left = float(x1); b.right = float(x2); b.top = float(y1); b.bottom = float(y2);
-            detail->setPen(fore);
-            drawTextInBox(*detail, detailFont, x1, x2, y1, y2, in.grid->label(k));
+            // A lane lower than a line of text shows none: its label is not even built.
+            if (y2 - double(roundHalfEven(y1)) >= lineH) {
+                detail->setPen(fore);
+                drawTextInBox(*detail, detailFont, x1, x2, y1, y2, in.grid->label(k));
+            }
             const BarIconPlaces icons = placeBarIcons(QRectF(x1, y1, x2 - x1, y2 - y1), b.lock == 1 || b.lock == 2,
                                                       b.master != 0, b.alert != 0);
             if (!icons.lock.isNull())
