@@ -129,7 +129,8 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
     std::vector<int> used;                          // buckets filled in this run
     const size_t count = size_t(n);
     std::vector<int> seen(count, -1), parent(count, 0), groupMax(count, -1), overlapCount(count, 0);
-    std::vector<int> candidates, taken;
+    std::vector<int> hits;
+    std::vector<char> taken;
     std::vector<std::pair<int, int>> pairs;         // (earlier, later) overlapping bars, as found
     auto bucket = [slotCount, perDay](float x) { return qBound(0, int(std::floor(x * perDay)), slotCount); };
     for (const RowRun &run : rowRuns(bars)) {
@@ -154,21 +155,26 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
             p.placed = true;
             parent[size_t(k)] = k;
 
-            // The earlier placed bars it may overlap, in grid order.
-            candidates.clear();
+            // The earlier placed bars it overlaps, in grid order (a slice holds its bars in
+            // grid order: bars from several slices need sorting).
+            hits.clear();
             const int c1 = bucket(x1), c2 = bucket(x2);
             for (int c = c1; c <= c2; ++c)
                 for (int j : buckets[size_t(c)])
-                    if (seen[size_t(j)] != k) { seen[size_t(j)] = k; candidates.push_back(j); }
-            std::sort(candidates.begin(), candidates.end());
+                    if (seen[size_t(j)] != k) {
+                        seen[size_t(j)] = k;
+                        if (overlap(x1, x2, out[j].x1, out[j].x2))
+                            hits.push_back(j);
+                    }
+            if (c2 > c1)
+                std::sort(hits.begin(), hits.end());
 
-            // The lowest lane that no overlapping earlier bar holds; the bars linked by
-            // overlaps, directly or through others, form one group.
-            taken.clear();
-            for (int j : candidates) {
-                if (!overlap(x1, x2, out[j].x1, out[j].x2))
-                    continue;
-                taken.push_back(out[j].lane);
+            // The lowest lane that no overlapping earlier bar holds (at most their number);
+            // the bars linked by overlaps, directly or through others, form one group.
+            taken.assign(hits.size() + 1, 0);
+            for (int j : hits) {
+                if (size_t(out[j].lane) < taken.size())
+                    taken[size_t(out[j].lane)] = 1;
                 pairs.emplace_back(j, k);
                 ++overlapCount[size_t(j)];
                 ++overlapCount[size_t(k)];
@@ -177,11 +183,8 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
                     parent[size_t(qMax(x, y))] = qMin(x, y);
             }
             int lane = 0;
-            if (!taken.empty()) {
-                std::sort(taken.begin(), taken.end());
-                while (lane < 99999 && std::binary_search(taken.begin(), taken.end(), lane))
-                    ++lane;
-            }
+            while (lane < 99999 && taken[size_t(lane)])
+                ++lane;
             p.lane = lane;
             for (int c = c1; c <= c2; ++c) {
                 if (buckets[size_t(c)].empty())
@@ -218,11 +221,21 @@ QVector<BarTimes> barTimes(const BoardData::TabPlanning &grid)
     QVector<BarTimes> times;
     times.reserve(grid.rowCount());
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Minutes of the day, read once from each time.
+    auto hours = [](const QTime &t) {
+        const int minutes = t.msecsSinceStartOfDay() / 60000;
+        return hoursOf(minutes / 60, minutes % 60);
+    };
     for (const BoardData::BoardBar &b : grid.bars()) {
-        const QTime st = b.start.time(), et = b.end.time();
-        const bool midnightEnd = b.end.isValid() && et == QTime(0, 0);
-        times.append(BarTimes(b.rowKey, b.start.date(), b.start.isValid() ? hoursOf(st.hour(), st.minute()) : nan,
-                              b.shownEndDate(), midnightEnd ? 24.0f : b.end.isValid() ? hoursOf(et.hour(), et.minute()) : nan));
+        const float st = b.start.isValid() ? hours(b.start.time()) : nan;
+        QDate ed = b.end.date();
+        float et = nan;
+        if (b.end.isValid()) {
+            const QTime t = b.end.time();
+            if (t.msecsSinceStartOfDay() == 0) { ed = ed.addDays(-1); et = 24.0f; }   // shown as 24:00 the day before
+            else et = hours(t);
+        }
+        times.append(BarTimes(b.rowKey, b.start.date(), st, ed, et));
     }
     return times;
 }
