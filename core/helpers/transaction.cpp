@@ -144,4 +144,32 @@ bool NextNumber(Db::Database &db, const QString &table, const QString &column, c
     return true;
 }
 
+Outcome SaveNumbered(Db::Database &db, const QString &table, const QString &column, qint64 number,
+                     const std::function<Outcome(qint64, bool)> &write, qint64 *saved, Outcome findFailed)
+{
+    qint64 n = 0;
+    const Outcome r = RunSerialised(db, table, [&] {
+        n = number;
+        bool exists = false;
+        if (n < 1) {
+            // Under the transaction's write lock no other workstation can take this number.
+            if (!NextNumber(db, table, column, &n))
+                return Outcome::ReadFailed;
+        } else {
+            Db::SqlStatement find(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ")
+                                  + column + QStringLiteral(" = "));
+            find.integer(n);
+            ForUpdate(find, db.kind());
+            Db::Recordset rs;
+            if (!db.query(find, rs))
+                return findFailed;
+            exists = rs.recordCount() > 0;
+        }
+        return write(n, exists);
+    });
+    if (r == Outcome::Done && saved)
+        *saved = n;
+    return r;
+}
+
 } // namespace Tx

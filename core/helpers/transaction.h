@@ -72,4 +72,12 @@ bool NextNumber(Db::Database &db, const QString &table, const QString &column, q
 // the next row number of one parent's child rows.
 bool NextNumber(Db::Database &db, const QString &table, const QString &column, const Db::SqlStatement &where, qint64 *next);
 
+// Saves the row of table whose column is number, in one transaction where the table's writers
+// take turns: a number below 1 takes the highest plus one, any other is looked for under lock.
+// write(n, exists) then writes the row (and what hangs on it). The read that looks for the row
+// fails as findFailed. saved, when given, receives the number once committed.
+Outcome SaveNumbered(Db::Database &db, const QString &table, const QString &column, qint64 number,
+                     const std::function<Outcome(qint64 n, bool exists)> &write, qint64 *saved = nullptr,
+                     Outcome findFailed = Outcome::ReadFailed);
+
 } // namespace Tx
