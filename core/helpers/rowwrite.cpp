@@ -59,4 +59,12 @@ SqlStatement RowWrite(const QString &table, const QVector<Column> &key, const QV
     return w.sql(QStringLiteral(")"));
 }
 
+SqlStatement StampedRowWrite(const QString &table, const QVector<Column> &key, QVector<Column> values, bool exists,
+                             const QString &computerName, const QDate &today, QVector<Column> insertOnly)
+{
+    values << DateColumn(QStringLiteral("dtmodif"), today) << TextColumn(QStringLiteral("ordimodif"), computerName);
+    insertOnly << DateColumn(QStringLiteral("dtsaisie"), today) << TextColumn(QStringLiteral("ordisaisie"), computerName);
+    return RowWrite(table, key, values, exists, insertOnly);
+}
+
 } // namespace Db

@@ -27,4 +27,9 @@ Column DateColumn(const QString &name, const QDate &value);
 SqlStatement RowWrite(const QString &table, const QVector<Column> &key, const QVector<Column> &values, bool exists,
                       const QVector<Column> &insertOnly = {});
 
+// RowWrite of a row that keeps when and on which workstation it was entered (dtsaisie, ordisaisie:
+// set by the insert) and last changed (dtmodif, ordimodif).
+SqlStatement StampedRowWrite(const QString &table, const QVector<Column> &key, QVector<Column> values, bool exists,
+                             const QString &computerName, const QDate &today, QVector<Column> insertOnly = {});
+
 } // namespace Db
