@@ -333,6 +333,7 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(w->height(), least);
         QCOMPARE(w->width(), wide);
+        QxTest::saveWindowPicture(w.get(), QStringLiteral("DessineImgPicture-least"));
         w->resize(wide, least + 30);
         QApplication::processEvents();
         QCOMPARE(w->height(), least + 30);
