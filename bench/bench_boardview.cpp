@@ -83,6 +83,50 @@ int main(int argc, char **argv)
     const double redrawMs = ms(t) / reps;
     std::printf("redraw of the visible rows from the loaded grid: %.1f ms\n", redrawMs);
 
+    // A drag step on the first period, whose bars span working hours: the drag box of a
+    // grabbed bar follows the mouse, painted; the bars are neither read nor laid out again.
+    // Ended by a release at the press point (no write).
+    {
+        int k = -1;
+        for (int i = 0; i < w->TabPlanning.rowCount() && k < 0; ++i) {
+            const BoardData::BoardBar &b = w->TabPlanning.bar(i);
+            if (b.lock == 0 && b.bottom > b.top && b.right > b.left && b.left > w->DayWidth)
+                k = i;
+        }
+        if (k < 0) {
+            int shown = 0, free = 0;
+            for (const BoardData::BoardBar &b : w->TabPlanning.bars()) {
+                shown += b.bottom > b.top;
+                free += b.lock == 0;
+            }
+            std::printf("drag step: no free bar of some width shown (%d shown, %d free)\n", shown, free);
+        }
+        if (k >= 0) {
+            const BoardData::BoardBar &b = w->TabPlanning.bar(k);
+            const double x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+            w->PicDetail_MouseMove(0, 0, x, y);
+            w->PicDetail_MouseDown(1, 0, x, y);
+            app.processEvents();
+            const int steps = 60, refreshes = w->refreshCount();
+            const QPoint from = w->Carre->pos();
+            SharedDatabase->resetStatementCount();
+            t.restart();
+            for (int i = 1; i <= steps; ++i) {
+                w->PicDetail_MouseMove(1, 0, x + i * w->DayWidth / 20, y + (i % 7) * 20);
+                app.processEvents();
+            }
+            const double step = ms(t) / steps;
+            if (!w->BarDragging || w->Carre->pos() == from)
+                std::printf("drag step: the bar of task %lld was not dragged\n", b.task);
+            else
+                std::printf("drag step (the drag box moved and painted): %.2f ms, %lld statements, %d reloads; "
+                            "redraw of the bars / drag step: %.0f\n",
+                            step, SharedDatabase->statementCount(), w->refreshCount() - refreshes,
+                            step > 0 ? redrawMs / step : 0.0);
+            w->PicDetail_MouseUp(1, 0, x, y);
+        }
+    }
+
     t.restart();
     for (int i = 0; i < 20; ++i)
         w->PicDetail_KeyDown(40, 0);
@@ -111,45 +155,6 @@ int main(int argc, char **argv)
     std::printf("30 date steps in a burst: %.1f ms, %d reloads, %lld statements, first day %s\n", ms(t),
                 w->refreshCount() - reloads, SharedDatabase->statementCount(),
                 qPrintable(w->PeriodStart.toString(QStringLiteral("dd/MM/yyyy"))));
-
-    // A drag step: the drag box of a grabbed bar follows the mouse, painted; the bars are
-    // neither read nor laid out again. Ended by a release at the press point (no write).
-    {
-        int k = -1;
-        for (int i = 0; i < w->TabPlanning.rowCount() && k < 0; ++i) {
-            const BoardData::BoardBar &b = w->TabPlanning.bar(i);
-            if (b.lock == 0 && b.bottom > b.top && b.right > b.left && b.left > w->DayWidth)
-                k = i;
-        }
-        if (k < 0) {
-            int shown = 0, free = 0;
-            for (const BoardData::BoardBar &b : w->TabPlanning.bars()) {
-                shown += b.bottom > b.top;
-                free += b.lock == 0;
-            }
-            std::printf("drag step: no free bar shown (%d shown, %d free)\n", shown, free);
-        }
-        if (k >= 0) {
-            const BoardData::BoardBar &b = w->TabPlanning.bar(k);
-            const double x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
-            w->PicDetail_MouseMove(0, 0, x, y);
-            w->PicDetail_MouseDown(1, 0, x, y);
-            app.processEvents();
-            const int steps = 60, refreshes = w->refreshCount();
-            SharedDatabase->resetStatementCount();
-            t.restart();
-            for (int i = 1; i <= steps; ++i) {
-                w->PicDetail_MouseMove(1, 0, x + i * w->DayWidth / 20, y + (i % 7) * 20);
-                app.processEvents();
-            }
-            const double step = ms(t) / steps;
-            std::printf("drag step (the drag box moved and painted): %.2f ms, %lld statements, %d reloads; "
-                        "redraw of the bars / drag step: %.0f\n",
-                        step, SharedDatabase->statementCount(), w->refreshCount() - refreshes,
-                        step > 0 ? redrawMs / step : 0.0);
-            w->PicDetail_MouseUp(1, 0, x, y);
-        }
-    }
 
     t.restart();
     QImage img = w->grab().toImage();

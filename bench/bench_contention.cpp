@@ -18,7 +18,8 @@
 // database of its own there and drops it at the end. Without it, a new SQLite file (or file.db).
 // Then the record part (contention_records.h): for S seconds each (60; 0 leaves it out) the
 // workstations take and release the lock of one record, create users with the same codes and
-// create groups, and R times (5) write the first change stamp of an empty table together and
+// create groups; they copy eight occurrences each out of one periodic series, four of them the
+// same for all; and R times (5) they write the first change stamp of an empty table together and
 // start together on a database without administrator. --saves 0 leaves the task part out.
 // The exit status is 0 when every count is 0.
 

@@ -1,7 +1,8 @@
 #pragma once
 // The record part of the contention program: workstations taking and releasing the lock of
-// one record in a loop, creating users with the same codes, creating groups, writing the first
-// change stamp of an empty table together, and starting together on a database without
+// one record in a loop, creating users with the same codes, creating groups, copying
+// occurrences out of one periodic series as the board's drags do, writing the first change
+// stamp of an empty table together, and starting together on a database without
 // administrator. Included by bench_contention.cpp alone.
 
 #include "core/database.h"
@@ -11,13 +12,17 @@
 #include "core/sharedstate.h"
 #include "shell/adminseed.h"
 #include "shell/users.h"
+#include "tasks/boardwrites.h"
+#include "tasks/taskrecord.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 #include <cstdio>
 
@@ -30,8 +35,10 @@ struct Options {
     QString file;       // SQLite file, when connect is empty
     QString connect;    // ODBC connect text with the database
     QString worker;     // this process's workstation name (worker mode)
-    QString phase;      // worker: "work", "stamp" or "seed"
+    QString phase;      // worker: "work", "copyout", "stamp" or "seed"
     qint64 startAt = 0; // worker: epoch milliseconds at which to begin
+    int copyOuts = 8;   // occurrences each workstation copies out, half of them shared
+    qint64 master = 0;  // worker "copyout": the series
 };
 
 // Opens the database into SharedDatabase with the per-connection values set.
@@ -210,6 +217,45 @@ inline void groupWork(qint64 until)
     printTally(QStringLiteral("groups"), t);
 }
 
+// The k-th occurrence of the copy-out series: weekdays from 02/03/2026, 09:00 to 10:00.
+inline QDateTime seriesDay(int k)
+{
+    QDate d(2026, 3, 2);
+    d = d.addDays(k / 5 * 7 + k % 5);
+    return QDateTime(d, QTime(9, 0));
+}
+
+// Copies occurrences out of the series as a drag of the board does, two hours later: even
+// turns an occurrence that every workstation takes at the same moment (one wins, the others
+// are told it changed elsewhere), odd turns one of this workstation's own. Prints "K number"
+// for each copy committed.
+inline void copyOutWork(const Options &o, Screen &screen)
+{
+    Tally t;
+    screen.expected = {QStringLiteral(" sur un autre poste")};
+    const int station = o.worker.section(QLatin1Char('-'), 1).toInt();
+    for (int j = 0; j < o.copyOuts; ++j) {
+        const bool shared = j % 2 == 0;
+        const QDateTime at = seriesDay(shared ? j / 2 : 100 + station * o.copyOuts + j);
+        const Tasks::BoardWrites::Occurrence occ{o.master, at, at.addSecs(3600)};
+        QElapsedTimer clock;
+        clock.start();
+        qint64 n = 0;
+        const bool copied = Tasks::BoardWrites::CopyOutOccurrence(occ, occ.start.addSecs(7200), occ.end.addSecs(7200),
+                                                                  Tasks::BoardWrites::RowChange(), Tasks::PlanningHours(), &n);
+        t.longestMs = std::max(t.longestMs, clock.elapsed());
+        ++t.operations;
+        if (copied) {
+            ++t.granted;
+            std::printf("K %lld\n", n);
+        }
+        // An own occurrence is never refused.
+        if (!screen.settle(t) || (!copied && !shared))
+            ++t.failedSaves;
+    }
+    printTally(QStringLiteral("copyouts"), t);
+}
+
 inline int runWorker(const Options &o)
 {
     PasswordHash::SetDefaultIterations(1); // the saves are measured, not the hashing
@@ -226,6 +272,9 @@ inline int runWorker(const Options &o)
         userWork(o.startAt + 2 * span, screen);
         waitUntil(o.startAt + 2 * span);
         groupWork(o.startAt + 3 * span);
+    } else if (o.phase == QLatin1String("copyout")) {
+        waitUntil(o.startAt);
+        copyOutWork(o, screen);
     } else if (o.phase == QLatin1String("stamp")) {
         Tally t;
         waitUntil(o.startAt);
@@ -260,8 +309,11 @@ inline int runWorker(const Options &o)
 
 struct Sum {
     QMap<QString, Tally> byKind;
+    QList<qint64> copies;   // the numbers of the copied occurrences, as the workstations said
     void add(const QString &line)
     {
+        if (line.startsWith(QLatin1String("K ")))
+            copies << line.mid(2).toLongLong();
         if (!line.startsWith(QLatin1String("R ")))
             return;
         QMap<QString, QString> v;
@@ -295,7 +347,8 @@ inline bool runWorkstations(const Options &o, const QString &phase, qint64 start
         auto *p = new QProcess;
         QStringList args = {QStringLiteral("--workstation"), QStringLiteral("WS-%1").arg(i), QStringLiteral("--phase"), phase,
                             QStringLiteral("--start-at"), QString::number(startAt), QStringLiteral("--seconds"),
-                            QString::number(o.seconds)};
+                            QString::number(o.seconds), QStringLiteral("--copy-outs"), QString::number(o.copyOuts),
+                            QStringLiteral("--master"), QString::number(o.master)};
         // A server's connect text goes through the environment, which the workers inherit.
         if (o.connect.isEmpty())
             args << o.file;
@@ -339,6 +392,79 @@ inline bool execute(const QString &sql)
     return false;
 }
 
+const QString kSeriesComment = QStringLiteral("Série Ø Ł Ω 中");
+
+// The series whose occurrences the workstations copy out: a weekly rule on weekdays, on
+// resource 1 and client 1. Its number, -1 when the save failed.
+inline qint64 makeSeries()
+{
+    Tasks::TaskRecord r;
+    r.noidtache = 1;
+    r.commentaire = kSeriesComment;
+    r.slices << Tasks::TaskSlice{seriesDay(0), seriesDay(0).addSecs(3600), 0, 1};
+    r.resources << 1;
+    r.clients << 1;
+    r.rule.DetPeriode = QStringLiteral("|09:00|10:00|0|1|0|1|1|1111100|0|1|0|111111111111|1|0|02/03/2026|31/12/2026").split(QLatin1Char('|'));
+    r.rule.YaUnePeriode = true;
+    r.rule.HasPeriodicity = true;
+    return Tasks::SaveTask(r) ? r.noid : -1;
+}
+
+struct CopyCheck {
+    qint64 copies = 0;     // rows copied out of the series
+    qint64 doubles = 0;    // occurrences copied out twice
+    qint64 broken = 0;     // copies not whole: slice, resource, client, comment, snapshot
+    qint64 unreported = 0; // copies that no workstation said it made, or said and are missing
+    qint64 numbersTwice = 0;
+};
+
+// What the copy-outs left: each copy whole, each occurrence copied once, each number said once.
+inline CopyCheck checkCopies(qint64 master, const QList<qint64> &reported)
+{
+    CopyCheck c;
+    const QString series = QStringLiteral("noidper = %1 and noid <> %1").arg(master);
+    const QString ofSeries = QStringLiteral(" where noid in (select noid from qx_taches_desc where ") + series + QLatin1Char(')');
+    c.doubles = scalarOf(QStringLiteral("select count(*) from (select dtdebper from qx_taches_desc where ") + series
+                         + QStringLiteral(" group by dtdebper having count(*) > 1) d"));
+    auto countsOf = [&](const QString &table, const QString &extra) {
+        QHash<qint64, int> out;
+        Db::Recordset rs;
+        if (SharedDatabase->query(Db::SqlStatement(QStringLiteral("select noid, count(*) from ") + table + ofSeries + extra
+                                                   + QStringLiteral(" group by noid")), rs))
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                out.insert(rs.toInt(0), int(rs.toInt(1)));
+        return out;
+    };
+    const auto resources = countsOf(QStringLiteral("qx_taches_ressources"), QString());
+    const auto clients = countsOf(QStringLiteral("qx_taches_clients"), QString());
+    const auto creations = countsOf(QStringLiteral("histo_taches_desc"), QStringLiteral(" and typehisto = 1"));
+    QHash<qint64, QList<QDateTime>> slices;
+    Db::Recordset rs;
+    SharedDatabase->query(Db::SqlStatement(QStringLiteral("select noid, datedeb from qx_taches_dates") + ofSeries), rs);
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        slices[rs.toInt(0)] << rs.toDateTime(1);
+    QSet<qint64> said;
+    for (qint64 n : reported) {
+        if (said.contains(n))
+            ++c.numbersTwice;
+        said.insert(n);
+    }
+    Db::Recordset d;
+    SharedDatabase->query(Db::SqlStatement(QStringLiteral("select noid, dtdebper, commentaire from qx_taches_desc where ") + series), d);
+    for (d.moveFirst(); !d.eof(); d.moveNext()) {
+        const qint64 n = d.toInt(0);
+        ++c.copies;
+        if (!said.remove(n))
+            ++c.unreported;
+        const QList<QDateTime> s = slices.value(n);
+        if (s.size() != 1 || s.first() != d.toDateTime(1).addSecs(7200) || resources.value(n) != 1 || clients.value(n) != 1
+            || creations.value(n) != 1 || d.text(2) != kSeriesComment)
+            ++c.broken;
+    }
+    c.unreported += said.size();
+    return c;
+}
+
 inline bool emptyTables()
 {
     for (const char *table : {"qx_verrou", "qx_refresh", "qx_utilgroupe", "qx_utilisateurs", "qx_autgroupe", "qx_groupes"})
@@ -369,6 +495,14 @@ inline bool run(const Options &o)
     const qint64 duplicateGroups = scalarOf(QStringLiteral("select count(*) from (select nogroupe from qx_groupes group by nogroupe having count(*) > 1) d"));
     const qint64 locksLeft = scalarOf(QStringLiteral("select count(*) from qx_verrou"));
 
+    // Copy-outs of one series, all workstations at the same moment.
+    Options co = o;
+    co.master = makeSeries();
+    ran = co.master > 0 && runWorkstations(co, QStringLiteral("copyout"), now() + 1500, 120000, sum) && ran;
+    const CopyCheck copies = checkCopies(co.master, sum.copies);
+    const qint64 expectedCopies = (co.copyOuts + 1) / 2 + qint64(o.workstations) * (co.copyOuts / 2);
+    const qint64 copiesLost = std::abs(expectedCopies - copies.copies) + copies.unreported;
+
     qint64 stampRowsOff = 0, extraSeeds = 0;
     for (int round = 0; round < o.rounds; ++round) {
         execute(QStringLiteral("delete from qx_refresh"));
@@ -387,6 +521,7 @@ inline bool run(const Options &o)
     const Tally groups = sum.byKind.value(QStringLiteral("groups"));
     const Tally stamps = sum.byKind.value(QStringLiteral("stamps"));
     const Tally seeds = sum.byKind.value(QStringLiteral("seed"));
+    const Tally copyOuts = sum.byKind.value(QStringLiteral("copyouts"));
     std::printf("%-22s %10s %10s %10s %8s %10s\n", "", "tries", "granted", "refused", "errors", "longest");
     auto row = [](const char *name, const Tally &t, const char *refusedAs) {
         std::printf("%-22s %10lld %10lld %10lld %8lld %7lld ms   (refused: %s)\n", name, t.operations, t.granted, t.refused, t.errors,
@@ -395,25 +530,32 @@ inline bool run(const Options &o)
     row("lock takes", locks, "record in use");
     row("new users", users, "code exists");
     row("new groups", groups, "none expected");
+    row("copy-outs", copyOuts, "changed elsewhere");
     row("first change stamps", stamps, "none expected");
     row("first starts", seeds, "none expected");
-    const qint64 errors = locks.errors + users.errors + groups.errors + stamps.errors + seeds.errors;
-    const qint64 longest = std::max({locks.longestMs, users.longestMs, groups.longestMs, stamps.longestMs, seeds.longestMs});
+    const qint64 errors = locks.errors + users.errors + groups.errors + copyOuts.errors + stamps.errors + seeds.errors;
+    const qint64 longest =
+        std::max({locks.longestMs, users.longestMs, groups.longestMs, copyOuts.longestMs, stamps.longestMs, seeds.longestMs});
     std::printf("lock takes %lld, double holders %lld, locks left behind %lld\n", locks.operations, locks.doubles, locksLeft);
     std::printf("duplicate user codes %lld, failed group saves %lld, duplicate group numbers %lld\n", duplicateCodes,
                 groups.failedSaves + users.failedSaves, duplicateGroups);
     std::printf("stamp tables not left with one row %lld, seedings not left with one administrator and one group 0 %lld\n", stampRowsOff,
                 extraSeeds);
+    std::printf("copied occurrences %lld of %lld, lost %lld, failed %lld, copied twice %lld, numbers twice %lld, not whole %lld\n",
+                copies.copies, expectedCopies, copiesLost, copyOuts.failedSaves, copies.doubles, copies.numbersTwice, copies.broken);
     std::printf("errors shown to the user %lld, longest wait %lld ms\n", errors, longest);
-    for (const Tally *t : {&locks, &users, &groups, &stamps, &seeds})
+    for (const Tally *t : {&locks, &users, &groups, &copyOuts, &stamps, &seeds})
         if (!t->firstError.isEmpty())
             std::printf("first error shown: %s\n", qPrintable(t->firstError));
     const bool clean = ran && locks.doubles == 0 && locksLeft == 0 && duplicateCodes == 0 && duplicateGroups == 0 && errors == 0
-                       && groups.failedSaves + users.failedSaves == 0 && stampRowsOff == 0 && extraSeeds == 0;
+                       && groups.failedSaves + users.failedSaves == 0 && stampRowsOff == 0 && extraSeeds == 0 && copiesLost == 0
+                       && copyOuts.failedSaves == 0 && copies.doubles == 0 && copies.numbersTwice == 0 && copies.broken == 0;
     std::printf("SUMMARY workstations=%d lock_takes=%lld double_holders=%lld errors=%lld duplicate_codes=%lld failed_group_saves=%lld "
-                "duplicate_groups=%lld locks_left=%lld stamp_rows_off=%lld extra_seeds=%lld longest_wait_ms=%lld complete=%d\n",
+                "duplicate_groups=%lld locks_left=%lld stamp_rows_off=%lld extra_seeds=%lld copy_outs=%lld copy_outs_lost=%lld "
+                "failed_copy_outs=%lld copied_twice=%lld copy_numbers_twice=%lld broken_copies=%lld longest_wait_ms=%lld complete=%d\n",
                 o.workstations, locks.operations, locks.doubles, errors, duplicateCodes, groups.failedSaves + users.failedSaves,
-                duplicateGroups, locksLeft, stampRowsOff, extraSeeds, longest, ran ? 1 : 0);
+                duplicateGroups, locksLeft, stampRowsOff, extraSeeds, copies.copies, copiesLost, copyOuts.failedSaves, copies.doubles,
+                copies.numbersTwice, copies.broken, longest, ran ? 1 : 0);
     return clean;
 }
 
@@ -431,6 +573,8 @@ inline int worker(const QStringList &args, const char *connectEnv)
         else if (a == QLatin1String("--phase")) { o.phase = next; ++i; }
         else if (a == QLatin1String("--start-at")) { o.startAt = next.toLongLong(); ++i; }
         else if (a == QLatin1String("--seconds")) { o.seconds = std::max(1, next.toInt()); ++i; }
+        else if (a == QLatin1String("--copy-outs")) { o.copyOuts = std::max(0, next.toInt()); ++i; }
+        else if (a == QLatin1String("--master")) { o.master = next.toLongLong(); ++i; }
         else if (!a.startsWith(QLatin1String("--"))) o.file = a;
     }
     return runWorker(o);

@@ -2,12 +2,17 @@
 
 #include "clients/codetables.h"
 #include "clients/contracttypes.h"
+#include "core/helpers/rowwrite.h"
 #include "resources/resourcestore.h"
 
 #include <QHash>
 #include <functional>
 
+using Db::Column;
+using Db::DateColumn;
+using Db::IntegerColumn;
 using Db::SqlStatement;
+using Db::TextColumn;
 using Resources::Shown;
 using Resources::ShownDate;
 using Tx::Outcome;
@@ -65,15 +70,6 @@ bool DeleteRow(Db::Database &db, Family f, qint64 client, qint64 number)
 
 namespace {
 
-// A column written by a save and its bound value.
-struct Column {
-    QString name;
-    std::function<void(SqlStatement &)> bind;
-};
-Column txt(const char *name, const QString &v) { return {QString::fromLatin1(name), [v](SqlStatement &s) { s.text(v); }}; }
-Column num(const char *name, qint64 v) { return {QString::fromLatin1(name), [v](SqlStatement &s) { s.integer(v); }}; }
-Column day(const char *name, const QDate &v) { return {QString::fromLatin1(name), [v](SqlStatement &s) { s.date(v); }}; }
-
 // The number (highest + 1 for a new row), the existence test and the update or insert, in
 // one transaction taken in turn with the other workstations adding to the same table.
 WriteResult writeRow(Db::Database &db, Family f, qint64 client, qint64 givenNumber, const QVector<Column> &columns,
@@ -86,50 +82,13 @@ WriteResult writeRow(Db::Database &db, Family f, qint64 client, qint64 givenNumb
     WriteStep step = WriteStep::None;
     const Outcome o = Tx::RunSerialised(db, table, [&] {
         number = givenNumber;
-        step = WriteStep::Number;
-        Db::Recordset rs;
-        if (number <= 0) {
-            SqlStatement max(QStringLiteral("select max(") + rc + QStringLiteral(") from ") + table + QStringLiteral(" where noidsoc = "));
-            max.integer(client);
-            Tx::ForUpdate(max, db.kind());
-            if (!db.query(max, rs))
-                return Outcome::ReadFailed;
-            rs.moveFirst();
-            number = (rs.recordCount() == 0 || rs.isNull(0)) ? 1 : rs.toInt(0) + 1;
-        }
-        number = qMax<qint64>(number, 1);
-        step = WriteStep::Exists;
-        SqlStatement exists(QStringLiteral("select noidsoc from ") + table + QStringLiteral(" where noidsoc = "));
-        exists.integer(client).sql(QStringLiteral(" and ") + rc + QStringLiteral(" = ")).integer(number);
-        Tx::ForUpdate(exists, db.kind());
-        if (!db.query(exists, rs))
+        step = number <= 0 ? WriteStep::Number : WriteStep::Exists;
+        bool found = false;
+        if (!Tx::NumberRow(db, table, rc, SqlStatement(QStringLiteral("noidsoc = ")).integer(client), &number, &found))
             return Outcome::ReadFailed;
         step = WriteStep::Write;
-        SqlStatement w;
-        if (rs.recordCount() > 0) {
-            w.sql(QStringLiteral("update ") + table + QStringLiteral(" set "));
-            for (const Column &c : columns) {
-                w.sql(c.name + QStringLiteral(" = "));
-                c.bind(w);
-                w.sql(QStringLiteral(", "));
-            }
-            w.sql(QStringLiteral("dtmodif = ")).date(today).sql(QStringLiteral(", ordimodif = ")).text(computerName);
-            w.sql(QStringLiteral(" where noidsoc = ")).integer(client).sql(QStringLiteral(" and ") + rc + QStringLiteral(" = ")).integer(number);
-        } else {
-            QString names = QStringLiteral("noidsoc,") + rc;
-            for (const Column &c : columns)
-                names += QLatin1Char(',') + c.name;
-            names += QStringLiteral(",hierar,dtsaisie,ordisaisie,dtmodif,ordimodif");
-            w.sql(QStringLiteral("insert into ") + table + QStringLiteral(" (") + names + QStringLiteral(") values ("));
-            w.integer(client).sql(QStringLiteral(",")).integer(number);
-            for (const Column &c : columns) {
-                w.sql(QStringLiteral(","));
-                c.bind(w);
-            }
-            w.sql(QStringLiteral(",")).integer(insertPlace);
-            w.sql(QStringLiteral(",")).date(today).sql(QStringLiteral(",")).text(computerName);
-            w.sql(QStringLiteral(",")).date(today).sql(QStringLiteral(",")).text(computerName).sql(QStringLiteral(")"));
-        }
+        const SqlStatement w = Db::StampedRowWrite(table, {IntegerColumn("noidsoc", client), IntegerColumn(rc, number)}, columns,
+                                                   found, computerName, today, {IntegerColumn("hierar", insertPlace)});
         return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
     });
     if (o == Outcome::Done) {
@@ -238,10 +197,11 @@ ReadResult LoadContact(Db::Database &db, qint64 client, qint64 number, Contact *
 WriteResult WriteContact(Db::Database &db, qint64 client, const Contact &c, qint64 insertPlace,
                          const QString &computerName, const QDate &today)
 {
-    const QVector<Column> cols = {num("civilitecont", civilityOf(c.civility)), txt("nomcont", c.nom), txt("prenomcont", c.prenom),
-                                  txt("fonctioncont", c.fonction), txt("servicecont", c.service), txt("telcont", c.tel),
-                                  txt("faxcont", c.fax), txt("mobcont", c.mob), txt("mailcont", c.mail),
-                                  day("dtnaisscont", c.naissance), txt("commentcont", c.comment)};
+    const QVector<Column> cols = {IntegerColumn("civilitecont", civilityOf(c.civility)), TextColumn("nomcont", c.nom),
+                                  TextColumn("prenomcont", c.prenom), TextColumn("fonctioncont", c.fonction),
+                                  TextColumn("servicecont", c.service), TextColumn("telcont", c.tel), TextColumn("faxcont", c.fax),
+                                  TextColumn("mobcont", c.mob), TextColumn("mailcont", c.mail),
+                                  DateColumn("dtnaisscont", c.naissance), TextColumn("commentcont", c.comment)};
     return writeRow(db, Family::Contacts, client, c.number, cols, insertPlace, computerName, today);
 }
 
@@ -332,8 +292,9 @@ ReadResult LoadContract(Db::Database &db, qint64 client, qint64 number, Contract
 
 WriteResult WriteContract(Db::Database &db, qint64 client, const Contract &c, const QString &computerName, const QDate &today)
 {
-    const QVector<Column> cols = {txt("codecontrat", c.code), day("dtdeb", c.start), day("dtfin", c.end),
-                                  txt("refinterne", c.refInt), txt("refclient", c.refClient), txt("commentaire", c.comment)};
+    const QVector<Column> cols = {TextColumn("codecontrat", c.code), DateColumn("dtdeb", c.start), DateColumn("dtfin", c.end),
+                                  TextColumn("refinterne", c.refInt), TextColumn("refclient", c.refClient),
+                                  TextColumn("commentaire", c.comment)};
     return writeRow(db, Family::Contracts, client, c.number, cols, 0, computerName, today);
 }
 
@@ -421,7 +382,7 @@ WriteResult WriteFreeData(Db::Database &db, qint64 client, const FreeData &d, co
     static const char *names[9] = {"ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "ch7", "ch8", "ch9"};
     QVector<Column> cols;
     for (int i = 0; i < 9; ++i)
-        cols << txt(names[i], d.ch[i]);
+        cols << TextColumn(names[i], d.ch[i]);
     return writeRow(db, Family::FreeData, client, d.number, cols, 0, computerName, today);
 }
 

@@ -2,7 +2,9 @@
 
 #include "clients/clientrecord.h"
 #include "clients/codetables.h"
+#include "resources/resourcestore.h"
 #include "core/helpers/general.h"
+#include "core/helpers/rowwrite.h"
 #include "core/helpers/transaction.h"
 
 #include <QHash>
@@ -89,22 +91,6 @@ QDate shownDate(const QDate &d)
     return d.isValid() && d != QDate(1900, 1, 1) ? d : QDate();
 }
 
-// The row's number inside the transaction: the next one for a new row, else whether it is
-// still stored. False when the read failed.
-bool numberRow(Db::Database &db, const Child &c, qint64 *rank, bool *found)
-{
-    *found = false;
-    if (*rank <= 0)
-        return Tx::NextNumber(db, c.table, c.rank, c.key, rank);
-    SqlStatement s = selectOf(c, c.rank, *rank);
-    Tx::ForUpdate(s, db.kind());
-    Db::Recordset rs;
-    if (!db.query(s, rs))
-        return false;
-    *found = rs.recordCount() > 0;
-    return true;
-}
-
 // Numbers the row and writes it in one transaction; writer builds the update (found) or
 // the insert for the number.
 RowWrite writeRow(Db::Database &db, const Child &c, qint64 *rank, const std::function<SqlStatement(qint64, bool)> &writer)
@@ -114,7 +100,7 @@ RowWrite writeRow(Db::Database &db, const Child &c, qint64 *rank, const std::fun
     const Outcome out = Tx::RunSerialised(db, c.table, [&]() {
         number = *rank;
         bool found = false;
-        if (!numberRow(db, c, &number, &found)) {
+        if (!Tx::NumberRow(db, c.table, c.rank, c.key, &number, &found)) {
             result = RowWrite::ReadFailed;
             return Outcome::ReadFailed;
         }
@@ -209,24 +195,12 @@ RowRead LoadMemo(Db::Database &db, qint64 client, qint64 rgmemo, MemoRow *row)
 
 RowWrite SaveMemo(Db::Database &db, qint64 client, MemoRow *row, const QString &computerName, const QDate &today)
 {
-    const Child c = memos(client);
-    const QString computer = General::NormalizeSqlText(computerName);
-    return writeRow(db, c, &row->rgmemo, [&](qint64 number, bool found) {
-        SqlStatement w;
-        if (found) {
-            w.sql(QStringLiteral("update qx_memosoc set  codememo = ")).text(row->code);
-            w.sql(QStringLiteral(", datememo = ")).date(row->date).sql(QStringLiteral(", titrememo = ")).text(row->title);
-            w.sql(QStringLiteral(", commentaire = ")).text(row->comment).sql(QStringLiteral(", dtmodif = ")).date(today);
-            w.sql(QStringLiteral(", ordimodif = ")).rawText(computer);
-            return whereRow(w, c, number);
-        }
-        w.sql(QStringLiteral("insert into qx_memosoc (noidsoc,noressource,rgmemo,codememo,datememo,titrememo,"
-                             " hierar,commentaire,dtsaisie,ordisaisie,dtmodif,ordimodif) values ("));
-        w.integer(client).sql(QStringLiteral(",0,")).integer(number).sql(QStringLiteral(",")).text(row->code);
-        w.sql(QStringLiteral(",")).date(row->date).sql(QStringLiteral(",")).text(row->title).sql(QStringLiteral(",0,")).text(row->comment);
-        w.sql(QStringLiteral(",")).date(today).sql(QStringLiteral(",")).rawText(computer);
-        w.sql(QStringLiteral(",")).date(today).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
-        return w;
+    using namespace Db;
+    return writeRow(db, memos(client), &row->rgmemo, [&](qint64 number, bool found) {
+        return StampedRowWrite(QStringLiteral("qx_memosoc"), {IntegerColumn("noidsoc", client), IntegerColumn("rgmemo", number)},
+                               {TextColumn("codememo", row->code), DateColumn("datememo", row->date),
+                                TextColumn("titrememo", row->title), TextColumn("commentaire", row->comment)},
+                               found, computerName, today, {IntegerColumn("noressource", 0), IntegerColumn("hierar", 0)});
     });
 }
 
@@ -281,23 +255,14 @@ RowRead LoadDocument(Db::Database &db, qint64 client, int kind, qint64 rgdoc, Do
 
 RowWrite SaveDocument(Db::Database &db, qint64 client, int kind, DocumentRow *row)
 {
-    const Child c = documents(client, kind);
-    return writeRow(db, c, &row->rgdoc, [&](qint64 number, bool found) {
-        SqlStatement w;
-        if (found) {
-            w.sql(QStringLiteral("update qx_documents set  datedoc = ")).date(row->date);
-            w.sql(QStringLiteral(", codetypedoc = ")).text(row->code).sql(QStringLiteral(", chemin = ")).text(row->path);
-            w.sql(QStringLiteral(", commentaire = ")).text(row->comment);
-            return whereRow(w, c, number);
-        }
-        w.sql(QStringLiteral("insert into qx_documents (noidsoc,noressource,rgdoc,datedoc,codetypedoc,chemin,commentaire,hierar) values ("));
-        if (kind == PersonKind)
-            w.sql(QStringLiteral("0,")).integer(client);
-        else
-            w.integer(client).sql(QStringLiteral(",0"));
-        w.sql(QStringLiteral(",")).integer(number).sql(QStringLiteral(",")).date(row->date).sql(QStringLiteral(",")).text(row->code);
-        w.sql(QStringLiteral(",")).text(row->path).sql(QStringLiteral(",")).text(row->comment).sql(QStringLiteral(",0)"));
-        return w;
+    const bool person = kind == PersonKind;
+    return writeRow(db, documents(client, kind), &row->rgdoc, [&](qint64 number, bool found) {
+        using namespace Db;
+        return Db::RowWrite(QStringLiteral("qx_documents"),
+                            {IntegerColumn(person ? "noressource" : "noidsoc", client), IntegerColumn("rgdoc", number)},
+                            {DateColumn("datedoc", row->date), TextColumn("codetypedoc", row->code), TextColumn("chemin", row->path),
+                             TextColumn("commentaire", row->comment)},
+                            found, {IntegerColumn(person ? "noidsoc" : "noressource", 0), IntegerColumn("hierar", 0)});
     });
 }
 
@@ -358,24 +323,9 @@ RowRead LoadDependant(Db::Database &db, qint64 person, qint64 rgayant, Dependant
 
 RowWrite SaveDependant(Db::Database &db, qint64 person, DependantRow *row, const QString &computerName, const QDate &today)
 {
-    const Child c = dependants(person);
-    const QString computer = General::NormalizeSqlText(computerName);
-    return writeRow(db, c, &row->rgayant, [&](qint64 number, bool found) {
-        SqlStatement w;
-        if (found) {
-            w.sql(QStringLiteral("update qx_ayants set  nomayant = ")).text(row->nom);
-            w.sql(QStringLiteral(", prenomayant = ")).text(row->prenom).sql(QStringLiteral(", sexeayant = ")).integer(row->sexe);
-            w.sql(QStringLiteral(", codeparente = ")).text(row->code).sql(QStringLiteral(", dtnaiss = ")).date(row->birth);
-            w.sql(QStringLiteral(", dtmodif = ")).date(today).sql(QStringLiteral(", ordimodif = ")).rawText(computer);
-            return whereRow(w, c, number);
-        }
-        w.sql(QStringLiteral("insert into qx_ayants (noidsoc,noidressource,rgayant,nomayant, prenomayant,sexeayant,codeparente,"
-                             "dtnaiss,hierar,dtsaisie, ordisaisie,dtmodif,ordimodif) values ("));
-        w.integer(person).sql(QStringLiteral(",0,")).integer(number).sql(QStringLiteral(",")).text(row->nom);
-        w.sql(QStringLiteral(",")).text(row->prenom).sql(QStringLiteral(",")).integer(row->sexe).sql(QStringLiteral(",")).text(row->code);
-        w.sql(QStringLiteral(",")).date(row->birth).sql(QStringLiteral(",0,")).date(today).sql(QStringLiteral(",")).rawText(computer);
-        w.sql(QStringLiteral(",")).date(today).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
-        return w;
+    return writeRow(db, dependants(person), &row->rgayant, [&](qint64 number, bool found) {
+        return Resources::DependantWrite(person, 0, number, row->nom, row->prenom, row->sexe, row->code, row->birth, found,
+                                         computerName, today);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "clients/contracttypes.h"
 
+#include "core/helpers/rowwrite.h"
+
 namespace ContractTypes {
 
 QStringList DurationEntries()
@@ -66,15 +68,9 @@ Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, in
         Db::Recordset rs;
         if (!db.query(find, rs))
             return Tx::Outcome::ReadFailed;
-        Db::SqlStatement w;
-        if (rs.recordCount() > 0) {
-            w.sql(QStringLiteral("update qx_contrats set  libelle = ")).text(label);
-            w.sql(QStringLiteral(", duree = ")).integer(duree);
-            w.sql(QStringLiteral(" where  code = ")).text(code);
-        } else {
-            w.sql(QStringLiteral("insert into qx_contrats (code,libelle,duree) values (")).text(code);
-            w.sql(QStringLiteral(",")).text(label).sql(QStringLiteral(",")).integer(duree).sql(QStringLiteral(")"));
-        }
+        const Db::SqlStatement w = Db::RowWrite(QStringLiteral("qx_contrats"), {Db::TextColumn("code", code)},
+                                                {Db::TextColumn("libelle", label), Db::IntegerColumn("duree", duree)},
+                                                rs.recordCount() > 0);
         return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }

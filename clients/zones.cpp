@@ -1,5 +1,7 @@
 #include "clients/zones.h"
 
+#include "core/helpers/rowwrite.h"
+
 namespace Zones {
 namespace {
 Zone zoneOf(const Db::Recordset &rs)
@@ -43,32 +45,14 @@ bool Read(Db::Database &db, qint64 number, Zone *zone, bool *found)
 
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, qint32 back, qint32 text, qint64 *saved)
 {
-    qint64 n = number;
-    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_zones"), [&] {
-        n = number;
-        if (n < 1 && !Tx::NextNumber(db, QStringLiteral("qx_zones"), QStringLiteral("noidzone"), &n))
-            return Tx::Outcome::ReadFailed;
-        Db::SqlStatement find("select libzone from qx_zones where noidzone = ");
-        find.integer(n);
-        Tx::ForUpdate(find, db.kind());
-        Db::Recordset rs;
-        if (!db.query(find, rs))
-            return Tx::Outcome::ReadFailed;
-        Db::SqlStatement w;
-        if (rs.recordCount() > 0) {
-            w.sql(QStringLiteral("update qx_zones set  libzone = ")).text(label);
-            w.sql(QStringLiteral(", coulfond = ")).integer(back).sql(QStringLiteral(", coultexte = ")).integer(text);
-            w.sql(QStringLiteral(" where  noidzone = ")).integer(n);
-        } else {
-            w.sql(QStringLiteral("insert into qx_zones(noidzone,libzone,coulfond,coultexte) values (")).integer(n);
-            w.sql(QStringLiteral(",")).text(label).sql(QStringLiteral(",")).integer(back);
-            w.sql(QStringLiteral(",")).integer(text).sql(QStringLiteral(")"));
-        }
+    const QString table = QStringLiteral("qx_zones");
+    return Tx::SaveNumbered(db, table, QStringLiteral("noidzone"), number, [&](qint64 n, bool exists) {
+        const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noidzone", n)},
+                                                {Db::TextColumn("libzone", label), Db::IntegerColumn("coulfond", back),
+                                                 Db::IntegerColumn("coultexte", text)},
+                                                exists);
         return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
-    });
-    if (r == Tx::Outcome::Done && saved)
-        *saved = n;
-    return r;
+    }, saved);
 }
 
 } // namespace Zones

@@ -36,6 +36,8 @@ namespace {
 const QString kUtil = QStringLiteral("UTIL");
 const QString kDesignFont = QStringLiteral("Arial");
 constexpr int kZooms[] = {200, 175, 150, 125, 100, 90, 80, 70, 60, 50, 40, 30};
+// The least height and width of the window, in twips.
+constexpr double kMinimumRoomTwips = 6000;
 
 // A whole number from the digits of a text, bounded; 0 when there are none.
 int pageValue(const QString &t)
@@ -418,7 +420,25 @@ void DessineImgPicture::showEvent(QShowEvent *e)
 void DessineImgPicture::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
+    keepMinimumSize();
     scroll_Change();
+}
+
+void DessineImgPicture::keepMinimumSize()
+{
+    if (Busy || isMinimized())
+        return;
+    // Under 6000 twips of room for the viewport the window is set back to 6000 twips high
+    // (wide). Only a window smaller than that is changed: the rule never shrinks one whose
+    // viewport is short because of the command strip above it.
+    const double tx = 1440.0 / qMax(1, logicalDpiX()), ty = 1440.0 / qMax(1, logicalDpiY());
+    const int w = qMax(width(), int(std::ceil(kMinimumRoomTwips / tx)));
+    const int h = qMax(height(), int(std::ceil(kMinimumRoomTwips / ty)));
+    if (w == width() && h == height())
+        return;
+    Busy = true;
+    resize(w, h);
+    Busy = false;
 }
 
 // --- Pages ---------------------------------------------------------------------------------------

@@ -95,6 +95,7 @@ protected:
 
 private:
     bool loadData();
+    void keepMinimumSize();        // the first step of the resize
     int currentPage() const;
     QString chooseFile(const QString &caption, const QString &preset, const QString &filter);
 };

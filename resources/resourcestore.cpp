@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
+#include "core/helpers/rowwrite.h"
 #include "core/sharedstate.h"
 
 #include <QSet>
@@ -26,19 +27,6 @@ bool readRows(Db::Database &db, const SqlStatement &s, Db::Recordset &rs)
     return false;
 }
 
-// The highest value of column among the rows of one resource, plus one, under the write lock.
-bool nextRank(Db::Database &db, const QString &column, const QString &table, const QString &where, qint64 noid, qint64 *next)
-{
-    SqlStatement s(QStringLiteral("select max(") + column + QStringLiteral(") from ") + table + QStringLiteral(" where ") + where);
-    s.integer(noid);
-    Tx::ForUpdate(s, db.kind());
-    Db::Recordset rs;
-    if (!readRows(db, s, rs))
-        return false;
-    *next = (rs.recordCount() == 0 || rs.isNull(0)) ? 1 : qMax<qint64>(1, rs.toInt(0) + 1);
-    return true;
-}
-
 bool exists(Db::Database &db, SqlStatement s, bool *found)
 {
     Tx::ForUpdate(s, db.kind());
@@ -49,17 +37,18 @@ bool exists(Db::Database &db, SqlStatement s, bool *found)
     return true;
 }
 
-// A sub-record of one resource: without a rank it takes the next one, with one it is looked for
-// (found: update, else insert under that rank). False when a read failed.
-bool rankOrFind(Db::Database &db, const QString &column, const QString &table, const QString &where, qint64 noid, qint64 *rank,
-                bool *found)
+// A sub-record of one resource (the rows that where, ending in "= ", selects for noid):
+// numbered by Tx::NumberRow, refused past MaxNumber, then written by the statement that write
+// builds for the rank and whether the row is stored.
+Outcome writeSubRecord(Db::Database &db, const QString &table, const QString &column, const QString &where, qint64 noid,
+                       qint64 rank, const std::function<SqlStatement(qint64, bool)> &write)
 {
-    *found = false;
-    if (*rank <= 0)
-        return nextRank(db, column, table, where, noid, rank);
-    SqlStatement s(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where ") + where);
-    s.integer(noid).sql(QStringLiteral(" and ") + column + QStringLiteral(" = ")).integer(*rank);
-    return exists(db, s, found);
+    bool found = false;
+    if (!Tx::NumberRow(db, table, column, SqlStatement(where).integer(noid), &rank, &found))
+        return Outcome::ReadFailed;
+    if (rank > MaxNumber)
+        return Outcome::Refused;
+    return db.execute(write(rank, found)) ? Outcome::Done : Outcome::WriteFailed;
 }
 
 // On a server, creators of one kind of record take their turn: the highest-plus-one read of
@@ -403,29 +392,15 @@ ReadResult LoadContract(Db::Database &db, qint64 noid, qint64 nocontrat, Contrac
 
 Outcome WriteContract(Db::Database &db, qint64 noid, const ContractRow &row, const QString &computerName)
 {
-    qint64 number = row.nocontrat;
-    bool found = false;
-    if (!rankOrFind(db, QStringLiteral("nocontrat"), QStringLiteral("qx_resscontrat"), QStringLiteral("noressource = "), noid, &number, &found))
-        return Outcome::ReadFailed;
-    if (number > MaxNumber)
-        return Outcome::Refused;
-    const QString computer = General::NormalizeSqlText(computerName);
-    SqlStatement w;
-    if (found) {
-        w.sql(QStringLiteral("update qx_resscontrat set  codecontrat = ")).text(row.code);
-        w.sql(QStringLiteral(", datedeb = ")).date(row.start).sql(QStringLiteral(", datefin = ")).date(row.end);
-        w.sql(QStringLiteral(", commentaire = ")).text(row.comment).sql(QStringLiteral(", dtmodif = ")).date(today());
-        w.sql(QStringLiteral(", ordimodif = ")).rawText(computer);
-        w.sql(QStringLiteral(" where  noressource = ")).integer(noid).sql(QStringLiteral(" and  nocontrat = ")).integer(number);
-    } else {
-        w.sql(QStringLiteral("insert into qx_resscontrat (noressource,nocontrat,codecontrat,datedeb,datefin,commentaire,"
-                             "dtsaisie,ordisaisie,dtmodif,ordimodif) values ("));
-        w.integer(noid).sql(QStringLiteral(",")).integer(number).sql(QStringLiteral(",")).text(row.code);
-        w.sql(QStringLiteral(",")).date(row.start).sql(QStringLiteral(",")).date(row.end).sql(QStringLiteral(",")).text(row.comment);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
-    }
-    return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
+    const QString table = QStringLiteral("qx_resscontrat");
+    return writeSubRecord(db, table, QStringLiteral("nocontrat"), QStringLiteral("noressource = "), noid, row.nocontrat,
+                          [&](qint64 number, bool found) {
+        using namespace Db;
+        return StampedRowWrite(table, {IntegerColumn("noressource", noid), IntegerColumn("nocontrat", number)},
+                               {TextColumn("codecontrat", row.code), DateColumn("datedeb", row.start), DateColumn("datefin", row.end),
+                                TextColumn("commentaire", row.comment)},
+                               found, computerName, today());
+    });
 }
 
 Outcome DeleteContract(Db::Database &db, qint64 noid, qint64 nocontrat, const Rights &rights)
@@ -471,29 +446,15 @@ ReadResult LoadMemo(Db::Database &db, qint64 noid, qint64 rgmemo, MemoRow *row)
 
 Outcome WriteMemo(Db::Database &db, qint64 noid, const MemoRow &row, const QString &computerName)
 {
-    qint64 rank = row.rgmemo;
-    bool found = false;
-    if (!rankOrFind(db, QStringLiteral("rgmemo"), QStringLiteral("qx_memosoc"), QStringLiteral("noidsoc = 0 and noressource = "), noid, &rank, &found))
-        return Outcome::ReadFailed;
-    if (rank > MaxNumber)
-        return Outcome::Refused;
-    const QString computer = General::NormalizeSqlText(computerName);
-    SqlStatement w;
-    if (found) {
-        w.sql(QStringLiteral("update qx_memosoc set codememo = ")).text(row.code);
-        w.sql(QStringLiteral(", datememo = ")).date(row.date).sql(QStringLiteral(", titrememo = ")).text(row.title);
-        w.sql(QStringLiteral(", commentaire = ")).text(row.comment).sql(QStringLiteral(", dtmodif = ")).date(today());
-        w.sql(QStringLiteral(", ordimodif = ")).rawText(computer);
-        w.sql(QStringLiteral(" where noidsoc = 0 and noressource = ")).integer(noid).sql(QStringLiteral(" and rgmemo = ")).integer(rank);
-    } else {
-        w.sql(QStringLiteral("insert into qx_memosoc (noidsoc,noressource,rgmemo,codememo,datememo,titrememo,hierar,"
-                             "commentaire,dtsaisie,ordisaisie,dtmodif,ordimodif) values (0,"));
-        w.integer(noid).sql(QStringLiteral(",")).integer(rank).sql(QStringLiteral(",")).text(row.code);
-        w.sql(QStringLiteral(",")).date(row.date).sql(QStringLiteral(",")).text(row.title).sql(QStringLiteral(",0,")).text(row.comment);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
-    }
-    return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
+    const QString table = QStringLiteral("qx_memosoc");
+    return writeSubRecord(db, table, QStringLiteral("rgmemo"), QStringLiteral("noidsoc = 0 and noressource = "), noid, row.rgmemo,
+                          [&](qint64 rank, bool found) {
+        using namespace Db;
+        return StampedRowWrite(table, {IntegerColumn("noidsoc", 0), IntegerColumn("noressource", noid), IntegerColumn("rgmemo", rank)},
+                               {TextColumn("codememo", row.code), DateColumn("datememo", row.date), TextColumn("titrememo", row.title),
+                                TextColumn("commentaire", row.comment)},
+                               found, computerName, today(), {IntegerColumn("hierar", 0)});
+    });
 }
 
 Outcome SetMemoOrder(Db::Database &db, qint64 noid, const QVector<qint64> &ranks, const QVector<qint64> &current)
@@ -535,6 +496,18 @@ DependantRow dependantFrom(const Db::Recordset &rs)
 }
 } // namespace
 
+SqlStatement DependantWrite(qint64 noidsoc, qint64 noidressource, qint64 rank, const QString &nom, const QString &prenom, int sexe,
+                            const QString &codeparente, const QDate &birth, bool exists, const QString &computerName,
+                            const QDate &today)
+{
+    using namespace Db;
+    return StampedRowWrite(QStringLiteral("qx_ayants"),
+                           {IntegerColumn("noidsoc", noidsoc), IntegerColumn("noidressource", noidressource), IntegerColumn("rgayant", rank)},
+                           {TextColumn("nomayant", nom), TextColumn("prenomayant", prenom), IntegerColumn("sexeayant", sexe),
+                            TextColumn("codeparente", codeparente), DateColumn("dtnaiss", birth)},
+                           exists, computerName, today, {IntegerColumn("hierar", 0)});
+}
+
 bool ListDependants(Db::Database &db, qint64 noid, QVector<DependantRow> *rows)
 {
     rows->clear();
@@ -565,30 +538,11 @@ ReadResult LoadDependant(Db::Database &db, qint64 noid, qint64 rgayant, Dependan
 
 Outcome WriteDependant(Db::Database &db, qint64 noid, const DependantRow &row, const QString &computerName)
 {
-    qint64 rank = row.rgayant;
-    bool found = false;
-    if (!rankOrFind(db, QStringLiteral("rgayant"), QStringLiteral("qx_ayants"), QStringLiteral("noidsoc = 0 and noidressource = "), noid, &rank,
-                    &found))
-        return Outcome::ReadFailed;
-    if (rank > MaxNumber)
-        return Outcome::Refused;
-    const QString computer = General::NormalizeSqlText(computerName);
-    SqlStatement w;
-    if (found) {
-        w.sql(QStringLiteral("update qx_ayants set  nomayant = ")).text(row.nom);
-        w.sql(QStringLiteral(", prenomayant = ")).text(row.prenom).sql(QStringLiteral(", sexeayant = ")).integer(row.sexe);
-        w.sql(QStringLiteral(", codeparente = ")).text(row.codeparente).sql(QStringLiteral(", dtnaiss = ")).date(row.naissance);
-        w.sql(QStringLiteral(", dtmodif = ")).date(today()).sql(QStringLiteral(", ordimodif = ")).rawText(computer);
-        w.sql(QStringLiteral(" where  noidsoc = 0 and  noidressource = ")).integer(noid).sql(QStringLiteral(" and  rgayant = ")).integer(rank);
-    } else {
-        w.sql(QStringLiteral("insert into qx_ayants (noidsoc,noidressource,rgayant,nomayant, prenomayant,sexeayant,codeparente,"
-                             "dtnaiss,hierar,dtsaisie, ordisaisie,dtmodif,ordimodif) values (0,"));
-        w.integer(noid).sql(QStringLiteral(",")).integer(rank).sql(QStringLiteral(",")).text(row.nom);
-        w.sql(QStringLiteral(",")).text(row.prenom).sql(QStringLiteral(",")).integer(row.sexe).sql(QStringLiteral(",")).text(row.codeparente);
-        w.sql(QStringLiteral(",")).date(row.naissance).sql(QStringLiteral(",0,")).date(today()).sql(QStringLiteral(",")).rawText(computer);
-        w.sql(QStringLiteral(",")).date(today()).sql(QStringLiteral(",")).rawText(computer).sql(QStringLiteral(")"));
-    }
-    return db.execute(w) ? Outcome::Done : Outcome::WriteFailed;
+    return writeSubRecord(db, QStringLiteral("qx_ayants"), QStringLiteral("rgayant"), QStringLiteral("noidsoc = 0 and noidressource = "), noid,
+                          row.rgayant, [&](qint64 rank, bool found) {
+        return DependantWrite(0, noid, rank, row.nom, row.prenom, row.sexe, row.codeparente, row.naissance, found, computerName,
+                              today());
+    });
 }
 
 Outcome DeleteDependant(Db::Database &db, qint64 noid, qint64 rgayant, const Rights &rights)

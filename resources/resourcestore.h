@@ -145,6 +145,11 @@ struct DependantRow {
     QString codeparente = QStringLiteral("/");
     QDate naissance;
 };
+// The insert or the update of a dependant of a client (noidsoc; noidressource 0) or of a
+// resource (noidressource; noidsoc 0).
+Db::SqlStatement DependantWrite(qint64 noidsoc, qint64 noidressource, qint64 rank, const QString &nom, const QString &prenom, int sexe,
+                                const QString &codeparente, const QDate &birth, bool exists, const QString &computerName,
+                                const QDate &today);
 bool ListDependants(Db::Database &db, qint64 noid, QVector<DependantRow> *rows);
 ReadResult LoadDependant(Db::Database &db, qint64 noid, qint64 rgayant, DependantRow *row);
 Tx::Outcome WriteDependant(Db::Database &db, qint64 noid, const DependantRow &row, const QString &computerName);

@@ -149,12 +149,14 @@ bool moveRow(qint64 task, const RowChange &row, Failure &f)
 }
 
 // No row of the series stands for this occurrence yet (moved or deleted from another
-// workstation since the board read it).
+// workstation since the board read it). A locking read: a server's plain read would answer
+// from the transaction's first snapshot and miss a copy committed meanwhile.
 bool occurrenceFree(const Occurrence &occ, Failure &f)
 {
     Db::SqlStatement st(QStringLiteral("select noid from qx_taches_desc where noidper = "));
     st.integer(occ.master).sql(QStringLiteral(" and dtdebper = ")).date(toMinute(occ.start));
     st.sql(QStringLiteral(" and dtfinper = ")).date(toMinute(occ.end)).sql(QStringLiteral(" and noid <> ")).integer(occ.master);
+    st.sql(Write::forUpdate());
     Db::Recordset rs;
     if (!Write::query(st, rs, f)) {
         f.add(readError());

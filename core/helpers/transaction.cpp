@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 
 namespace Tx {
 
@@ -142,6 +143,45 @@ bool NextNumber(Db::Database &db, const QString &table, const QString &column, c
     rs.moveFirst();
     *next = (rs.recordCount() == 0 || rs.isNull(0)) ? 1 : rs.toInt(0) + 1;
     return true;
+}
+
+bool NumberRow(Db::Database &db, const QString &table, const QString &column, const Db::SqlStatement &where, qint64 *number,
+               bool *found)
+{
+    *found = false;
+    if (*number < 1) {
+        // Under the transaction's write lock no other workstation can take this number.
+        if (!NextNumber(db, table, column, where, number))
+            return false;
+        *number = std::max<qint64>(*number, 1);
+        return true;
+    }
+    Db::SqlStatement find(QStringLiteral("select ") + column + QStringLiteral(" from ") + table + QStringLiteral(" where "));
+    if (!where.isEmpty())
+        find.append(where).sql(QStringLiteral(" and "));
+    find.sql(column + QStringLiteral(" = ")).integer(*number);
+    ForUpdate(find, db.kind());
+    Db::Recordset rs;
+    if (!db.query(find, rs))
+        return false;
+    *found = rs.recordCount() > 0;
+    return true;
+}
+
+Outcome SaveNumbered(Db::Database &db, const QString &table, const QString &column, qint64 number,
+                     const std::function<Outcome(qint64, bool)> &write, qint64 *saved, Outcome findFailed)
+{
+    qint64 n = 0;
+    const Outcome r = RunSerialised(db, table, [&] {
+        n = number;
+        bool exists = false;
+        if (!NumberRow(db, table, column, Db::SqlStatement(), &n, &exists))
+            return number < 1 ? Outcome::ReadFailed : findFailed;
+        return write(n, exists);
+    });
+    if (r == Outcome::Done && saved)
+        *saved = n;
+    return r;
 }
 
 } // namespace Tx

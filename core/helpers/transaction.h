@@ -72,4 +72,18 @@ bool NextNumber(Db::Database &db, const QString &table, const QString &column, q
 // the next row number of one parent's child rows.
 bool NextNumber(Db::Database &db, const QString &table, const QString &column, const Db::SqlStatement &where, qint64 *next);
 
+// A row's number inside the transaction, among the rows that where selects (all when empty): a
+// number below 1 becomes the highest plus one (at least 1; found false), any other is looked
+// for under lock (found: it is stored). False when the read failed (error pending).
+bool NumberRow(Db::Database &db, const QString &table, const QString &column, const Db::SqlStatement &where, qint64 *number,
+               bool *found);
+
+// Saves the row of table whose column is number, in one transaction where the table's writers
+// take turns, numbered by NumberRow. write(n, exists) then writes the row (and what hangs on
+// it). The read that looks for a given number fails as findFailed. saved, when given, receives
+// the number once committed.
+Outcome SaveNumbered(Db::Database &db, const QString &table, const QString &column, qint64 number,
+                     const std::function<Outcome(qint64 n, bool exists)> &write, qint64 *saved = nullptr,
+                     Outcome findFailed = Outcome::ReadFailed);
+
 } // namespace Tx

@@ -5,9 +5,13 @@
 #include "core/sharedstate.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace PlanningPrint {
 
@@ -119,6 +123,51 @@ QStringList PageEndLines()
             QStringLiteral("</table>"), QStringLiteral("</body>"), QStringLiteral("</html>")};
 }
 
+namespace {
+QByteArray pageBytes(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &l : lines)
+        bytes += TxtVersHtml::PageBytes(l) + "\r\n";
+    return bytes;
+}
+} // namespace
+
+bool WriteDetailPageFile(const QString &path, const QStringList &lines, QString *error)
+{
+    const QByteArray bytes = pageBytes(lines);
+    const QFileInfo target(path);
+    // A hidden name of its own beside the page, created new: the user's umask applies, as to
+    // any file the program writes.
+    QFile tmp;
+    for (int attempt = 0;; ++attempt) {
+        tmp.setFileName(target.dir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.')
+                                              + QString::number(QRandomGenerator::global()->generate(), 36)));
+        if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (attempt >= 8 || !tmp.exists()) {
+            *error = tmp.errorString();
+            return false;
+        }
+    }
+    const bool written = tmp.write(bytes) == bytes.size() && tmp.flush();
+    if (!written)
+        *error = tmp.errorString();
+    tmp.close();
+    if (!written) {
+        tmp.remove();
+        return false;
+    }
+    // Renamed over its name whole; unlike the page and the image, not forced to the disk one
+    // by one (an export writes one per task drawn).
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        tmp.remove();
+        return false;
+    }
+    return true;
+}
+
 bool WritePageFile(const QString &path, const QStringList &lines, QString *error)
 {
     QSaveFile f(path);
@@ -126,9 +175,7 @@ bool WritePageFile(const QString &path, const QStringList &lines, QString *error
         *error = f.errorString();
         return false;
     }
-    QByteArray bytes;
-    for (const QString &l : lines)
-        bytes += TxtVersHtml::PageBytes(l) + "\r\n";
+    const QByteArray bytes = pageBytes(lines);
     if (f.write(bytes) != bytes.size()) {
         *error = f.errorString();
         f.cancelWriting();
@@ -180,7 +227,7 @@ HtmlExportResult WriteHtmlExport(DrawingData &data, const QString &folder, const
 
     QString why;
     for (auto it = details.constBegin(); it != details.constEnd(); ++it) {
-        if (!WritePageFile(dir.filePath(it.key()), it.value(), &why)) {
+        if (!WriteDetailPageFile(dir.filePath(it.key()), it.value(), &why)) {
             res.error = QStringLiteral("Erreur lors de l'écriture de la page ") + it.key() + QStringLiteral("\r\n") + why;
             return res;
         }

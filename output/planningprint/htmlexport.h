@@ -45,5 +45,8 @@ HtmlExportResult WriteHtmlExport(DrawingData &data, const QString &folder, const
 // Writes lines ended by CR LF, as ISO-8859-1 bytes with references for the other characters,
 // through a save-then-rename. False with the reason on failure.
 bool WritePageFile(const QString &path, const QStringList &lines, QString *error);
+// The same for a detail page, of which an export writes many: written beside its name and
+// renamed over it, not synced one by one; nothing of it is left behind on failure.
+bool WriteDetailPageFile(const QString &path, const QStringList &lines, QString *error);
 
 } // namespace PlanningPrint

@@ -1,5 +1,7 @@
 #include "tasks/catalogues/costitems.h"
 
+#include "core/helpers/rowwrite.h"
+
 #include <cmath>
 
 namespace CostItems {
@@ -49,37 +51,14 @@ bool Read(Db::Database &db, qint64 number, CostItem *item, bool *found)
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, int mode, double amount, qint64 *saved)
 {
     const double rounded = std::round(amount * 100.0) / 100.0;
-    qint64 n = 0;
-    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_couts"), [&] {
-        n = number;
-        bool exists = false;
-        if (n < 1) {
-            if (!Tx::NextNumber(db, QStringLiteral("qx_couts"), QStringLiteral("noid"), &n))
-                return Tx::Outcome::ReadFailed;
-        } else {
-            Db::SqlStatement find("select noid from qx_couts where noid = ");
-            find.integer(n);
-            Tx::ForUpdate(find, db.kind());
-            Db::Recordset rs;
-            if (!db.query(find, rs))
-                return Tx::Outcome::ReadFailed;
-            exists = rs.recordCount() > 0;
-        }
-        Db::SqlStatement w;
-        if (exists) {
-            w.sql(QStringLiteral("update qx_couts set libcout = ")).text(label);
-            w.sql(QStringLiteral(", typecout = ")).integer(mode).sql(QStringLiteral(", mtunit = ")).number(rounded);
-            w.sql(QStringLiteral(" where noid = ")).integer(n);
-        } else {
-            w.sql(QStringLiteral("insert into qx_couts (noid,libcout,typecout,mtunit) values (")).integer(n);
-            w.sql(QStringLiteral(",")).text(label).sql(QStringLiteral(",")).integer(mode);
-            w.sql(QStringLiteral(",")).number(rounded).sql(QStringLiteral(")"));
-        }
+    const QString table = QStringLiteral("qx_couts");
+    return Tx::SaveNumbered(db, table, QStringLiteral("noid"), number, [&](qint64 n, bool exists) {
+        const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noid", n)},
+                                                {Db::TextColumn("libcout", label), Db::IntegerColumn("typecout", mode),
+                                                 Db::NumberColumn("mtunit", rounded)},
+                                                exists);
         return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
-    });
-    if (r == Tx::Outcome::Done && saved)
-        *saved = n;
-    return r;
+    }, saved);
 }
 
 } // namespace CostItems

@@ -1,5 +1,7 @@
 #include "tasks/catalogues/skills.h"
 
+#include "core/helpers/rowwrite.h"
+
 namespace Skills {
 
 bool ReadAll(Db::Database &db, QVector<Skill> *rows)
@@ -37,35 +39,12 @@ bool Read(Db::Database &db, qint64 number, Skill *skill, bool *found)
 
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &domainCode, const QString &label, qint64 *saved)
 {
-    qint64 n = 0;
-    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_competences"), [&] {
-        n = number;
-        bool exists = false;
-        if (n < 1) {
-            if (!Tx::NextNumber(db, QStringLiteral("qx_competences"), QStringLiteral("noid"), &n))
-                return Tx::Outcome::ReadFailed;
-        } else {
-            Db::SqlStatement find("select noid from qx_competences where noid = ");
-            find.integer(n);
-            Tx::ForUpdate(find, db.kind());
-            Db::Recordset rs;
-            if (!db.query(find, rs))
-                return Tx::Outcome::ReadFailed;
-            exists = rs.recordCount() > 0;
-        }
-        Db::SqlStatement w;
-        if (exists) {
-            w.sql(QStringLiteral("update qx_competences set codedomaine = ")).text(domainCode);
-            w.sql(QStringLiteral(", libelle = ")).text(label).sql(QStringLiteral(" where noid = ")).integer(n);
-        } else {
-            w.sql(QStringLiteral("insert into qx_competences (noid,codedomaine,libelle) values (")).integer(n);
-            w.sql(QStringLiteral(",")).text(domainCode).sql(QStringLiteral(",")).text(label).sql(QStringLiteral(")"));
-        }
+    const QString table = QStringLiteral("qx_competences");
+    return Tx::SaveNumbered(db, table, QStringLiteral("noid"), number, [&](qint64 n, bool exists) {
+        const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noid", n)},
+                                                {Db::TextColumn("codedomaine", domainCode), Db::TextColumn("libelle", label)}, exists);
         return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
-    });
-    if (r == Tx::Outcome::Done && saved)
-        *saved = n;
-    return r;
+    }, saved);
 }
 
 Db::SqlStatement PickListQuery(const QVector<qint64> &excluded)

@@ -1,5 +1,7 @@
 #include "tasks/catalogues/steps.h"
 
+#include "core/helpers/rowwrite.h"
+
 namespace Steps {
 
 bool ReadAll(Db::Database &db, QVector<Step> *rows)
@@ -47,31 +49,9 @@ bool Read(Db::Database &db, qint64 number, QString *label, bool *found, QVector<
 
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, const QVector<Criterion> &criteria, qint64 *saved)
 {
-    qint64 n = 0;
-    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_etapes"), [&] {
-        n = number;
-        bool exists = false;
-        if (n < 1) {
-            if (!Tx::NextNumber(db, QStringLiteral("qx_etapes"), QStringLiteral("noetape"), &n))
-                return Tx::Outcome::ReadFailed;
-        } else {
-            Db::SqlStatement find("select noetape from qx_etapes where noetape = ");
-            find.integer(n);
-            Tx::ForUpdate(find, db.kind());
-            Db::Recordset rs;
-            if (!db.query(find, rs))
-                return Tx::Outcome::WriteFailed;
-            exists = rs.recordCount() > 0;
-        }
-        Db::SqlStatement w;
-        if (exists) {
-            w.sql(QStringLiteral("update qx_etapes set libetape = ")).text(label);
-            w.sql(QStringLiteral(" where noetape = ")).integer(n);
-        } else {
-            w.sql(QStringLiteral("insert into qx_etapes (noetape,libetape) values (")).integer(n);
-            w.sql(QStringLiteral(",")).text(label).sql(QStringLiteral(")"));
-        }
-        if (!db.execute(w))
+    const QString table = QStringLiteral("qx_etapes");
+    return Tx::SaveNumbered(db, table, QStringLiteral("noetape"), number, [&](qint64 n, bool exists) {
+        if (!db.execute(Db::RowWrite(table, {Db::IntegerColumn("noetape", n)}, {Db::TextColumn("libetape", label)}, exists)))
             return Tx::Outcome::WriteFailed;
         Db::SqlStatement del("delete from qx_etapes_taches where noetape = ");
         del.integer(n);
@@ -85,10 +65,7 @@ Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, const QV
                 return Tx::Outcome::WriteFailed;
         }
         return Tx::Outcome::Done;
-    });
-    if (r == Tx::Outcome::Done && saved)
-        *saved = n;
-    return r;
+    }, saved, Tx::Outcome::WriteFailed);
 }
 
 Tx::Outcome Delete(Db::Database &db, qint64 number)

@@ -1,5 +1,7 @@
 #include "tasks/catalogues/tasktypes.h"
 
+#include "core/helpers/rowwrite.h"
+
 namespace TaskTypes {
 namespace {
 const char *const kColumns = "select noidtache,libtache,coulfond,coultexte,typehor,duree,durde,dura from qx_taches";
@@ -83,37 +85,14 @@ bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills,
 
 Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &skills, qint64 *saved)
 {
-    qint64 n = 0;
-    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_taches"), [&] {
-        n = t.number;
-        bool exists = false;
-        if (n < 1) {
-            // Under the transaction's write lock no other workstation can take this number.
-            if (!Tx::NextNumber(db, QStringLiteral("qx_taches"), QStringLiteral("noidtache"), &n))
-                return Tx::Outcome::ReadFailed;
-        } else {
-            Db::SqlStatement find("select libtache from qx_taches where noidtache = ");
-            find.integer(n);
-            Tx::ForUpdate(find, db.kind());
-            Db::Recordset rs;
-            if (!db.query(find, rs))
-                return Tx::Outcome::ReadFailed;
-            exists = rs.recordCount() > 0;
-        }
-        Db::SqlStatement w;
-        if (exists) {
-            w.sql(QStringLiteral("update qx_taches set libtache = ")).text(t.label);
-            w.sql(QStringLiteral(", coulfond = ")).integer(t.back).sql(QStringLiteral(", coultexte = ")).integer(t.text);
-            w.sql(QStringLiteral(", typehor = ")).integer(t.kind).sql(QStringLiteral(", duree = ")).text(t.duree);
-            w.sql(QStringLiteral(", durde = ")).text(t.durde).sql(QStringLiteral(", dura = ")).text(t.dura);
-            w.sql(QStringLiteral(" where noidtache = ")).integer(n);
-        } else {
-            w.sql(QStringLiteral("insert into qx_taches (noidtache,libtache,coulfond,coultexte,typehor,duree,durde,dura) values ("));
-            w.integer(n).sql(QStringLiteral(",")).text(t.label).sql(QStringLiteral(",")).integer(t.back);
-            w.sql(QStringLiteral(",")).integer(t.text).sql(QStringLiteral(",")).integer(t.kind);
-            w.sql(QStringLiteral(",")).text(t.duree).sql(QStringLiteral(",")).text(t.durde);
-            w.sql(QStringLiteral(",")).text(t.dura).sql(QStringLiteral(")"));
-        }
+    const QString table = QStringLiteral("qx_taches");
+    return Tx::SaveNumbered(db, table, QStringLiteral("noidtache"), t.number, [&](qint64 n, bool exists) {
+        const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noidtache", n)},
+                                                {Db::TextColumn("libtache", t.label), Db::IntegerColumn("coulfond", t.back),
+                                                 Db::IntegerColumn("coultexte", t.text), Db::IntegerColumn("typehor", t.kind),
+                                                 Db::TextColumn("duree", t.duree), Db::TextColumn("durde", t.durde),
+                                                 Db::TextColumn("dura", t.dura)},
+                                                exists);
         if (!db.execute(w))
             return Tx::Outcome::WriteFailed;
         Db::SqlStatement del("delete from qx_tachescompetences where noidtache = ");
@@ -127,10 +106,7 @@ Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &ski
                 return Tx::Outcome::WriteFailed;
         }
         return Tx::Outcome::Done;
-    });
-    if (r == Tx::Outcome::Done && saved)
-        *saved = n;
-    return r;
+    }, saved);
 }
 
 Tx::Outcome Delete(Db::Database &db, qint64 number)

@@ -1,5 +1,7 @@
 #include "tasks/catalogues/urgencies.h"
 
+#include "core/helpers/rowwrite.h"
+
 namespace Urgencies {
 namespace {
 Db::SqlStatement selectOf(const QString &code)
@@ -54,16 +56,10 @@ Tx::Outcome Save(Db::Database &db, const Urgency &u)
         Db::Recordset rs;
         if (!db.query(find, rs))
             return Tx::Outcome::ReadFailed;
-        Db::SqlStatement w;
-        if (rs.recordCount() > 0) {
-            w.sql(QStringLiteral("update qx_urgences set libelle = ")).text(u.label);
-            w.sql(QStringLiteral(", coulfond = ")).integer(u.back).sql(QStringLiteral(", coultexte = ")).integer(u.text);
-            w.sql(QStringLiteral(" where code = ")).text(u.code);
-        } else {
-            w.sql(QStringLiteral("insert into qx_urgences (code,libelle,coulfond,coultexte) values (")).text(u.code);
-            w.sql(QStringLiteral(",")).text(u.label).sql(QStringLiteral(",")).integer(u.back);
-            w.sql(QStringLiteral(",")).integer(u.text).sql(QStringLiteral(")"));
-        }
+        const Db::SqlStatement w = Db::RowWrite(QStringLiteral("qx_urgences"), {Db::TextColumn("code", u.code)},
+                                                {Db::TextColumn("libelle", u.label), Db::IntegerColumn("coulfond", u.back),
+                                                 Db::IntegerColumn("coultexte", u.text)},
+                                                rs.recordCount() > 0);
         return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }

@@ -1,5 +1,6 @@
 // Eight workstations (processes with their own names) at once on one database of each kind,
-// through the contention program at a small size.
+// through the contention program at a small size: record locks, users, groups, occurrences
+// copied out of a series, first change stamps and first starts.
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 
@@ -43,8 +44,12 @@ private slots:
             v[part.section(QLatin1Char('='), 0, 0)] = part.section(QLatin1Char('='), 1).toLongLong();
         QCOMPARE(v.value(QStringLiteral("complete")), 1);
         QVERIFY2(v.value(QStringLiteral("lock_takes")) > 8, qPrintable(report));
+        // Eight occurrences copied out by each: four shared, which one workstation wins, and four
+        // of its own; every copy a new task of its own number, whole.
+        QCOMPARE(v.value(QStringLiteral("copy_outs")), 4 + 8 * 4);
         for (const char *key : {"double_holders", "errors", "duplicate_codes", "failed_group_saves", "duplicate_groups", "locks_left",
-                                "stamp_rows_off", "extra_seeds"})
+                                "stamp_rows_off", "extra_seeds", "copy_outs_lost", "failed_copy_outs", "copied_twice",
+                                "copy_numbers_twice", "broken_copies"})
             QVERIFY2(v.value(QLatin1String(key), -1) == 0, qPrintable(QLatin1String(key) + QStringLiteral("\n") + report));
         // A busy record answers within seconds, never after minutes of lock waits.
         QVERIFY2(v.value(QStringLiteral("longest_wait_ms")) < 15000, qPrintable(report));

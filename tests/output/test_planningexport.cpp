@@ -18,6 +18,7 @@
 #include "core/sharedstate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <cmath>
 
 using namespace BoardFixture;
 using namespace PlanningPrint;
@@ -197,12 +199,18 @@ private slots:
         QVERIFY(!body.contains(QStringLiteral("<script>")));
         QVERIFY2(body.contains(QStringLiteral("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &eacute;t&eacute; <BR>")), qPrintable(body));
         QVERIFY(detail.last() == QLatin1String("</HTML>"));
-        // Nothing else: no probe, no bitmap, no temporary file.
-        QStringList files = QDir(folder).entryList(QDir::Files);
+        // Nothing else: no probe, no bitmap, no temporary file, hidden or not.
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         files.sort();
         QCOMPARE(files, QStringList({QStringLiteral("R300.htm"), QStringLiteral("R301.htm"), QStringLiteral("R302.htm"),
                                      QStringLiteral("R304.htm"), QStringLiteral("Ra1a303.htm"), QStringLiteral("Ra2a303.htm"),
                                      QStringLiteral("Semaine_R.htm"), QStringLiteral("Semaine_R.jpg")}));
+        // Every file as readable as any file the user creates there (the umask applies).
+        QFile probe(folder + QStringLiteral("/probe"));
+        QVERIFY(probe.open(QIODevice::WriteOnly));
+        probe.close();
+        for (const QString &name : files)
+            QCOMPARE(QFileInfo(folder + QLatin1Char('/') + name).permissions(), probe.permissions());
     }
 
     void exportFailures()
@@ -233,8 +241,11 @@ private slots:
         w->force_dessin();
         QCOMPARE(DialogExchange, QStringLiteral("Erreur fichier"));
         QVERIFY(rec.contains(QStringLiteral("R301.htm")));
-        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Semaine_R.htm")));
-        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Semaine_R.jpg")));
+        // The pages before it are whole; nothing else is left, no temporary file either.
+        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        QCOMPARE(left, QStringList({QStringLiteral("R300.htm"), QStringLiteral("R301.htm")}));
+        QCOMPARE(readLines(folder + QStringLiteral("/R300.htm")).value(0), QStringLiteral("<HTML>"));
     }
 
     void printsEveryRowOnce_data()
@@ -315,6 +326,23 @@ private slots:
         QVERIFY(qAbs(w->Picture1->width() - at70.width() * 200 / 70) <= 2);
         w->ComboZoom->setCurrentIndex(7);
         QxTest::saveWindowPicture(w.get(), QStringLiteral("DessineImgPicture"));
+        // Shrunk below 6000 twips, the window is set back to 6000 twips high or wide; a window
+        // a little taller keeps its height.
+        const int least = int(std::ceil(6000 / (1440.0 / w->logicalDpiY()))), wide = w->width();
+        w->resize(wide, least / 2);
+        QApplication::processEvents();
+        QCOMPARE(w->height(), least);
+        QCOMPARE(w->width(), wide);
+        QxTest::saveWindowPicture(w.get(), QStringLiteral("DessineImgPicture-least"));
+        w->resize(wide, least + 30);
+        QApplication::processEvents();
+        QCOMPARE(w->height(), least + 30);
+        w->resize(least / 2, 750);
+        QApplication::processEvents();
+        QVERIFY2(w->width() >= int(std::ceil(6000 / (1440.0 / w->logicalDpiX()))), qPrintable(QString::number(w->width())));
+        QCOMPARE(w->height(), 750);
+        w->resize(1100, 750);
+        QApplication::processEvents();
 
         // Pages 1 to 3 through the range dialog with its first page cleared.
         const QString pdf = QxTest::freshDir(QStringLiteral("pdf")) + QStringLiteral("/range.pdf");
@@ -440,6 +468,16 @@ private slots:
         QVERIFY(rec.contains(QStringLiteral("Export non réalisé")));
         QVERIFY(!rec.contains(QStringLiteral("Export terminé")));
         QVERIFY(board->isEnabled());
+        // A detail page that cannot be written: the same, and no temporary file left.
+        rec.clear();
+        const QString folder = QxTest::freshDir(QStringLiteral("html"));
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("R301.htm")));
+        Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("RepHTML"), folder);
+        board->item(QStringLiteral("TestEdit"))->trigger();
+        QVERIFY(rec.contains(QStringLiteral("Export non réalisé")));
+        QVERIFY(!rec.contains(QStringLiteral("Export terminé")));
+        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            QVERIFY2(name.startsWith(QLatin1Char('R')) && name.endsWith(QStringLiteral(".htm")), qPrintable(name));
         board.reset();
         PlanningOpen = false;
     }
