@@ -159,7 +159,7 @@ int main(int argc, char **argv)
     std::printf("bare read of the month's slices: %.1f ms, %d rows, 1 statement\n", bareMs, bareRows);
 
     for (int pres = 0; pres < 3; ++pres) {
-        QVector<double> loadRuns, readRuns, buildRuns, placeRuns, paintRuns, stepRuns;
+        QVector<double> loadRuns, readRuns, buildRuns, placeRuns, paintRuns, stepRuns, stepBuildRuns, stepPlaceRuns, stepPaintRuns;
         qint64 statements = 0, stepStatements = 0, addedKb = 0;
         int bars = 0, rowCount = 0;
         for (int i = 0; i < runs; ++i) {
@@ -203,9 +203,11 @@ int main(int argc, char **argv)
             SharedDatabase->resetStatementCount();
             t.restart();
             BuildBoardGrid(src, st, grid);
+            stepBuildRuns << msSince(t);
             const Painted ps = placeAndPaint(st, rows, holidays, grid, hours);
-            Q_UNUSED(ps);
             stepRuns << msSince(t);
+            stepPlaceRuns << ps.placeMs;
+            stepPaintRuns << ps.paintMs;
             stepStatements = SharedDatabase->statementCount();
         }
         const double load = median(loadRuns), place = median(placeRuns), paint = median(paintRuns);
@@ -213,8 +215,10 @@ int main(int argc, char **argv)
         std::printf("  load %.1f ms (%.2f x bare; bars read %.1f ms, grid built %.1f ms), placement %.1f ms, painting %.1f ms;"
                     " load and drawing %.2f x bare\n",
                     load, load / bareMs, median(readRuns), median(buildRuns), place, paint, (load + place + paint) / bareMs);
-        std::printf("  one-day step from memory: %.1f ms (%.2f x bare), %lld statements; peak memory added %.1f MB\n",
-                    median(stepRuns), median(stepRuns) / bareMs, stepStatements, addedKb / 1024.0);
+        std::printf("  one-day step from memory: %.1f ms (%.2f x bare; grid built %.1f ms, placement %.1f ms, painting %.1f ms),"
+                    " %lld statements; peak memory added %.1f MB\n",
+                    median(stepRuns), median(stepRuns) / bareMs, median(stepBuildRuns), median(stepPlaceRuns), median(stepPaintRuns),
+                    stepStatements, addedKb / 1024.0);
     }
     SharedDatabase.reset();
     return 0;

@@ -94,19 +94,8 @@ QString ArticleB(const EntityTermArray &t)
 
 void ClientEditor::Open(QWidget *owner, qint64 number, int kind, const QString &tag)
 {
-    QPointer<QWidget> parent(owner);
-    ClientEditor *w = nullptr;
-    if (kind == Clients::CompanyKind) {
-        GesSocietesInstance.release();
-        GesSocietesInstance.setFactory([parent] { return new GesSocietes(parent.data()); });
-        w = GesSocietesInstance.get();
-        GesSocietesInstance.setFactory({});
-    } else {
-        GesParticuliersInstance.release();
-        GesParticuliersInstance.setFactory([parent] { return new GesParticuliers(parent.data()); });
-        w = GesParticuliersInstance.get();
-        GesParticuliersInstance.setFactory({});
-    }
+    ClientEditor *w = kind == Clients::CompanyKind ? static_cast<ClientEditor *>(GesSocietesInstance.fresh(owner))
+                                                   : GesParticuliersInstance.fresh(owner);
     if (!w)
         return;
     w->NumberLabel()->setText(number > 0 ? QString::number(number) : QString());

@@ -1,5 +1,6 @@
 #include "clients/contracttypes.h"
 
+#include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
 namespace ContractTypes {
@@ -45,19 +46,8 @@ Db::SqlStatement findType(const QString &code)
 
 bool Read(Db::Database &db, const QString &code, ContractType *row, bool *found)
 {
-    *found = false;
-    db.clearError();
-    Db::Recordset rs;
-    if (!db.query(findType(code), rs)) {
-        db.clearError();
-        return false;
-    }
-    if (rs.recordCount() > 0) {
-        rs.moveFirst();
-        *row = {rs.text(0), rs.text(1), rs.toInt(2)};
-        *found = true;
-    }
-    return true;
+    return Db::ReadFirst(db, findType(code), row, found,
+                         [](const Db::Recordset &rs) { return ContractType {rs.text(0), rs.text(1), rs.toInt(2)}; });
 }
 
 Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, int duree)

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -87,11 +86,7 @@ DefZones::DefZones(QWidget *parent) : QDialog(parent)
 
 void DefZones::Open(QWidget *owner)
 {
-    QPointer<QWidget> parent(owner);
-    DefZonesInstance.release();
-    DefZonesInstance.setFactory([parent] { return new DefZones(parent.data()); });
-    DefZones *w = DefZonesInstance.get();
-    DefZonesInstance.setFactory({});
+    DefZones *w = DefZonesInstance.fresh(owner);
     Modal::exec(w);
     DefZonesInstance.release();
 }

@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -59,11 +58,7 @@ Frm_GesIcones::Frm_GesIcones(QWidget *parent) : QDialog(parent)
 
 QString Frm_GesIcones::Choose(QWidget *owner, const QString &current)
 {
-    QPointer<QWidget> parent(owner);
-    Frm_GesIconesInstance.release();
-    Frm_GesIconesInstance.setFactory([parent] { return new Frm_GesIcones(parent.data()); });
-    Frm_GesIcones *w = Frm_GesIconesInstance.get();
-    Frm_GesIconesInstance.setFactory({});
+    Frm_GesIcones *w = Frm_GesIconesInstance.fresh(owner);
     DialogResult = current;
     Modal::exec(w);
     Frm_GesIconesInstance.release();

@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -98,12 +97,7 @@ GesContrats::GesContrats(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void GesContrats::OpenModal(QWidget *owner)
 {
-    if (GesContratsInstance.exists() || ContractTypesFormOpen)
-        GesContratsInstance.release();
-    QPointer<QWidget> parent(owner);
-    GesContratsInstance.setFactory([parent] { return new GesContrats(parent.data()); });
-    GesContrats *w = GesContratsInstance.get();
-    GesContratsInstance.setFactory({});
+    GesContrats *w = GesContratsInstance.fresh(owner);
     GesContratsInstance.setOpen(true);
     DialogResult.clear();
     Modal::exec(w);

@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -86,11 +85,7 @@ SaisTables::SaisTables(QWidget *parent) : QDialog(parent)
 
 QString SaisTables::Open(QWidget *owner, const QString &table)
 {
-    QPointer<QWidget> parent(owner);
-    SaisTablesInstance.release();
-    SaisTablesInstance.setFactory([parent] { return new SaisTables(parent.data()); });
-    SaisTables *w = SaisTablesInstance.get();
-    SaisTablesInstance.setFactory({});
+    SaisTables *w = SaisTablesInstance.fresh(owner);
     DialogResult.clear();
     w->Tag = table;
     Modal::exec(w);

@@ -1,5 +1,6 @@
 #include "clients/zones.h"
 
+#include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
 namespace Zones {
@@ -12,35 +13,14 @@ Zone zoneOf(const Db::Recordset &rs)
 
 bool ReadAll(Db::Database &db, QVector<Zone> *rows)
 {
-    rows->clear();
-    db.clearError();
-    Db::Recordset rs;
-    if (!db.query(Db::SqlStatement("select noidzone,libzone,coulfond,coultexte from  qx_zones order by libzone"), rs)) {
-        db.clearError();
-        return false;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rows->append(zoneOf(rs));
-    return true;
+    return Db::ReadRows(db, Db::SqlStatement("select noidzone,libzone,coulfond,coultexte from  qx_zones order by libzone"), rows, zoneOf);
 }
 
 bool Read(Db::Database &db, qint64 number, Zone *zone, bool *found)
 {
-    *found = false;
-    db.clearError();
     Db::SqlStatement s("select noidzone,libzone,coulfond,coultexte from  qx_zones where noidzone = ");
     s.integer(number);
-    Db::Recordset rs;
-    if (!db.query(s, rs)) {
-        db.clearError();
-        return false;
-    }
-    if (rs.recordCount() > 0) {
-        rs.moveFirst();
-        *zone = zoneOf(rs);
-        *found = true;
-    }
-    return true;
+    return Db::ReadFirst(db, s, zone, found, zoneOf);
 }
 
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, qint32 back, qint32 text, qint64 *saved)

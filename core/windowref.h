@@ -203,6 +203,17 @@ public:
 
     void setFactory(Factory factory) { m_factory = std::move(factory); }
 
+    // A new window for owner, created hidden after the loaded one is released: the opening of
+    // a modal window that is released again once used.
+    W *fresh(QWidget *owner)
+    {
+        release();
+        m_factory = [owner] { return new W(owner); };
+        W *w = get();
+        m_factory = {};
+        return w;
+    }
+
 protected:
     QWidget *create() override
     {

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -125,11 +124,7 @@ bool Liste::Pick(QWidget *owner)
         General::ListWindowParams.Chosen = false;
         return false;
     }
-    QPointer<QWidget> parent(owner);
-    ListeInstance.release();
-    ListeInstance.setFactory([parent] { return new Liste(parent.data()); });
-    Liste *w = ListeInstance.get();
-    ListeInstance.setFactory({});
+    Liste *w = ListeInstance.fresh(owner);
     Modal::exec(w);
     ListeInstance.release();
     return General::ListWindowParams.Chosen;

@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -32,11 +31,7 @@ const QString kWriteError = QStringLiteral("Erreur lors de la mise à jour de l'
 
 void GesEquipes::Open(QWidget *owner, const QString &noequipe)
 {
-    QPointer<QWidget> parent(owner);
-    GesEquipesInstance.release();
-    GesEquipesInstance.setFactory([parent] { return new GesEquipes(parent.data()); });
-    GesEquipes *w = GesEquipesInstance.get();
-    GesEquipesInstance.setFactory({});
+    GesEquipes *w = GesEquipesInstance.fresh(owner);
     w->NoEquipe->setText(noequipe);
     Modal::exec(w);
     GesEquipesInstance.release();

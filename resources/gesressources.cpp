@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -101,11 +100,7 @@ std::function<void(QWidget *, qint64)> &GesRessources::OpenProfileEditor()
 
 void GesRessources::Open(QWidget *owner, const QString &noid)
 {
-    QPointer<QWidget> parent(owner);
-    GesRessourcesInstance.release();
-    GesRessourcesInstance.setFactory([parent] { return new GesRessources(parent.data()); });
-    GesRessources *w = GesRessourcesInstance.get();
-    GesRessourcesInstance.setFactory({});
+    GesRessources *w = GesRessourcesInstance.fresh(owner);
     w->MemoNoRessource->setText(noid);
     Modal::exec(w);
     GesRessourcesInstance.release();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Board {
 
@@ -52,14 +53,6 @@ float dayFraction(const QString &time, const BoardWorkingHours &hours)
     return f < 0 ? 0.0f : f > 1 ? 1.0f : f;
 }
 
-float dayFraction(float time, const BoardWorkingHours &hours)
-{
-    // As HoursBetween(HorDeb, time): a time that is not one counts as the start of the day.
-    const float start = hoursOfText(hours.HorDeb);
-    const float between = std::isnan(time) || std::isnan(start) ? 0.0f : time - start;
-    float f = between / hours.scaleHours();
-    return f < 0 ? 0.0f : f > 1 ? 1.0f : f;
-}
 
 bool inPeriod(const QDate &sd, const QDate &ed, const QDate &first, const QDate &last)
 {
@@ -79,10 +72,22 @@ QVector<RowRun> rowRuns(const QVector<BarTimes> &bars)
 }
 
 namespace {
+// dayFraction(float, hours) with the start and length of the working day read once.
+struct DayScale {
+    float start, scale;
+    explicit DayScale(const BoardWorkingHours &hours) : start(hoursOfText(hours.HorDeb)), scale(hours.scaleHours()) {}
+    float fraction(float time) const
+    {
+        const float between = std::isnan(time) || std::isnan(start) ? 0.0f : time - start;
+        float f = between / scale;
+        return f < 0 ? 0.0f : f > 1 ? 1.0f : f;
+    }
+};
+
 // Positions in days: the day offset plus the fraction of the working day.
-float position(const QDate &first, const QDate &d, float t, const BoardWorkingHours &hours)
+float position(const QDate &first, const QDate &d, float t, const DayScale &day)
 {
-    return float(first.daysTo(d)) + dayFraction(t, hours);
+    return float(first.daysTo(d)) + day.fraction(t);
 }
 
 bool overlap(float x1, float x2, float ox1, float ox2)
@@ -90,7 +95,7 @@ bool overlap(float x1, float x2, float ox1, float ox2)
     return (ox1 < x1 && x1 < ox2) || (x1 <= ox1 && x2 >= ox2) || (ox1 < x2 && x2 < ox2);
 }
 
-int findRoot(QVector<int> &parent, int i)
+int findRoot(std::vector<int> &parent, int i)
 {
     while (parent[i] != i) {
         parent[i] = parent[parent[i]];
@@ -98,102 +103,117 @@ int findRoot(QVector<int> &parent, int i)
     }
     return i;
 }
-
-// Every bar of an overlap group takes the highest lane of the group: the bars linked by
-// overlaps, directly or through others (what raising along the overlap lists until nothing
-// changes gives).
-void closeRun(QVector<BarPlacement> &out, int begin, int end, QVector<int> &parent)
-{
-    for (int b = begin; b < end; ++b)
-        parent[b] = b;
-    for (int b = begin; b < end; ++b) {
-        if (!out[b].placed)
-            continue;
-        for (int r : out[b].overlaps) {
-            const int x = findRoot(parent, b), y = findRoot(parent, r);
-            if (x != y)
-                parent[qMax(x, y)] = qMin(x, y);
-        }
-    }
-    for (int b = begin; b < end; ++b)
-        if (out[b].placed) {
-            const int root = findRoot(parent, b);
-            out[root].maxLane = qMax(out[root].maxLane, out[b].maxLane);
-        }
-    for (int b = begin; b < end; ++b)
-        if (out[b].placed)
-            out[b].maxLane = out[findRoot(parent, b)].maxLane;
-}
 } // namespace
+
+float dayFraction(float time, const BoardWorkingHours &hours)
+{
+    // As HoursBetween(HorDeb, time): a time that is not one counts as the start of the day.
+    return DayScale(hours).fraction(time);
+}
 
 QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &first, int displayedDays,
                                 const BoardWorkingHours &hours)
 {
-    QVector<BarPlacement> out(bars.size());
+    const int n = int(bars.size());
+    QVector<BarPlacement> placements(n);
+    BarPlacement *out = placements.data();
     const int days = qMax(1, displayedDays);
     const QDate last = first.addDays(days - 1);
     const float startOfDay = hoursOfText(hours.HorDeb), endOfDay = hoursOfText(hours.HorFin);
+    const DayScale day(hours);
     // Earlier placed bars of the run by the slices of day they touch: two bars that overlap
     // share at least one slice, so each bar is tested against its neighbours only.
     const int perDay = days <= 62 ? 8 : 1;
     const int slotCount = days * perDay;
-    QVector<QVector<int>> buckets(slotCount + 1);
-    QVector<int> seen(bars.size(), -1), parent(bars.size());
-    QVector<int> candidates, taken;
+    std::vector<std::vector<int>> buckets(size_t(slotCount) + 1);
+    std::vector<int> used;                          // buckets filled in this run
+    const size_t count = size_t(n);
+    std::vector<int> seen(count, -1), parent(count, 0), groupMax(count, -1), overlapCount(count, 0);
+    std::vector<int> hits;
+    std::vector<char> taken;
+    std::vector<std::pair<int, int>> pairs;         // (earlier, later) overlapping bars, as found
     auto bucket = [slotCount, perDay](float x) { return qBound(0, int(std::floor(x * perDay)), slotCount); };
     for (const RowRun &run : rowRuns(bars)) {
-        for (auto &c : buckets)
-            c.clear();
+        for (int c : used)
+            buckets[size_t(c)].clear();
+        used.clear();
+        pairs.clear();
         for (int k = run.begin; k < run.end; ++k) {
             const BarTimes &b = bars[k];
             BarPlacement &p = out[k];
-            p.rawStart = position(first, b.startDay, b.startHours, hours);
-            p.rawEnd = position(first, b.endDay, b.endHours, hours);
+            p.rawStart = position(first, b.startDay, b.startHours, day);
+            p.rawEnd = position(first, b.endDay, b.endHours, day);
             if (!b.startDay.isValid() || !b.endDay.isValid() || !inPeriod(b.startDay, b.endDay, first, last))
                 continue;
             QDate sd = b.startDay, ed = b.endDay;
             float st = b.startHours, et = b.endHours;
             if (sd < first) { sd = first; st = startOfDay; p.cutStart = true; }
             if (ed > last) { ed = last; et = endOfDay; p.cutEnd = true; }
-            float x1 = position(first, sd, st, hours), x2 = position(first, ed, et, hours);
+            float x1 = position(first, sd, st, day), x2 = position(first, ed, et, day);
             if (x1 > x2) std::swap(x1, x2);
             p.x1 = x1; p.x2 = x2;
             p.placed = true;
+            parent[size_t(k)] = k;
 
-            // The earlier placed bars it may overlap, in grid order.
-            candidates.clear();
+            // The earlier placed bars it overlaps, in grid order (a slice holds its bars in
+            // grid order: bars from several slices need sorting).
+            hits.clear();
             const int c1 = bucket(x1), c2 = bucket(x2);
             for (int c = c1; c <= c2; ++c)
-                for (int j : buckets[c])
-                    if (seen[j] != k) { seen[j] = k; candidates.append(j); }
-            std::sort(candidates.begin(), candidates.end());
+                for (int j : buckets[size_t(c)])
+                    if (seen[size_t(j)] != k) {
+                        seen[size_t(j)] = k;
+                        if (overlap(x1, x2, out[j].x1, out[j].x2))
+                            hits.push_back(j);
+                    }
+            if (c2 > c1)
+                std::sort(hits.begin(), hits.end());
 
-            taken.clear();
-            int highest = 0;
-            for (int j : candidates) {
-                if (!overlap(x1, x2, out[j].x1, out[j].x2))
-                    continue;
-                taken.append(out[j].lane);
-                highest = qMax(highest, out[j].lane);
-                p.overlaps.append(j);
-                out[j].overlaps.append(k);
+            // The lowest lane that no overlapping earlier bar holds (at most their number);
+            // the bars linked by overlaps, directly or through others, form one group.
+            taken.assign(hits.size() + 1, 0);
+            for (int j : hits) {
+                if (size_t(out[j].lane) < taken.size())
+                    taken[size_t(out[j].lane)] = 1;
+                pairs.emplace_back(j, k);
+                ++overlapCount[size_t(j)];
+                ++overlapCount[size_t(k)];
+                const int x = findRoot(parent, j), y = findRoot(parent, k);
+                if (x != y)
+                    parent[size_t(qMax(x, y))] = qMin(x, y);
             }
             int lane = 0;
-            if (!taken.isEmpty()) {
-                std::sort(taken.begin(), taken.end());
-                while (lane < 99999 && std::binary_search(taken.begin(), taken.end(), lane))
-                    ++lane;
-            }
+            while (lane < 99999 && taken[size_t(lane)])
+                ++lane;
             p.lane = lane;
-            p.maxLane = qMax(highest, lane);
-            for (int j : p.overlaps)
-                if (out[j].maxLane < lane) out[j].maxLane = lane;
-            for (int c = c1; c <= c2; ++c)
-                buckets[c].append(k);
+            for (int c = c1; c <= c2; ++c) {
+                if (buckets[size_t(c)].empty())
+                    used.push_back(c);
+                buckets[size_t(c)].push_back(k);
+            }
         }
-        closeRun(out, run.begin, run.end, parent);
+
+        // Every bar of a group takes the highest lane of the group.
+        for (int k = run.begin; k < run.end; ++k)
+            if (out[k].placed) {
+                int &g = groupMax[size_t(findRoot(parent, k))];
+                g = qMax(g, out[k].lane);
+            }
+        for (int k = run.begin; k < run.end; ++k)
+            if (out[k].placed)
+                out[k].maxLane = groupMax[size_t(findRoot(parent, k))];
+
+        // Each bar's overlaps in grid order: the earlier ones, found when it was placed, then
+        // the later ones, in the order they were placed.
+        for (int k = run.begin; k < run.end; ++k)
+            if (overlapCount[size_t(k)] > 0)
+                out[k].overlaps.reserve(overlapCount[size_t(k)]);
+        for (const auto &[j, k] : pairs) {
+            out[k].overlaps.append(j);
+            out[j].overlaps.append(k);
+        }
     }
-    return out;
+    return placements;
 }
 
 QVector<BarTimes> barTimes(const BoardData::TabPlanning &grid)
@@ -201,11 +221,21 @@ QVector<BarTimes> barTimes(const BoardData::TabPlanning &grid)
     QVector<BarTimes> times;
     times.reserve(grid.rowCount());
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Minutes of the day, read once from each time.
+    auto hours = [](const QTime &t) {
+        const int minutes = t.msecsSinceStartOfDay() / 60000;
+        return hoursOf(minutes / 60, minutes % 60);
+    };
     for (const BoardData::BoardBar &b : grid.bars()) {
-        const QTime st = b.start.time(), et = b.end.time();
-        const bool midnightEnd = b.end.isValid() && et == QTime(0, 0);
-        times.append(BarTimes(b.rowKey, b.start.date(), b.start.isValid() ? hoursOf(st.hour(), st.minute()) : nan,
-                              b.shownEndDate(), midnightEnd ? 24.0f : b.end.isValid() ? hoursOf(et.hour(), et.minute()) : nan));
+        const float st = b.start.isValid() ? hours(b.start.time()) : nan;
+        QDate ed = b.end.date();
+        float et = nan;
+        if (b.end.isValid()) {
+            const QTime t = b.end.time();
+            if (t.msecsSinceStartOfDay() == 0) { ed = ed.addDays(-1); et = 24.0f; }   // shown as 24:00 the day before
+            else et = hours(t);
+        }
+        times.append(BarTimes(b.rowKey, b.start.date(), st, ed, et));
     }
     return times;
 }

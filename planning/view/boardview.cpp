@@ -1,6 +1,8 @@
 #include "planning/view/boardview.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QHash>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -48,14 +50,24 @@ namespace {
 
 const QColor Black(0, 0, 0);
 
-void box(QPainter &p, double x1, double y1, double x2, double y2, const QColor &line, const QColor &fill, int width = 1)
+QPen cosmeticPen(const QColor &c, int width = 1)
 {
-    QPen pen(line);
+    QPen pen(c);
     pen.setCosmetic(true);
     pen.setWidth(width);
+    return pen;
+}
+
+void box(QPainter &p, double x1, double y1, double x2, double y2, const QPen &pen, const QColor &fill)
+{
     p.setPen(pen);
     p.setBrush(fill);
     p.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+}
+
+void box(QPainter &p, double x1, double y1, double x2, double y2, const QColor &line, const QColor &fill, int width = 1)
+{
+    box(p, x1, y1, x2, y2, cosmeticPen(line, width), fill);
 }
 
 void line(QPainter &p, double x1, double y1, double x2, double y2, const QColor &c, int width = 1)
@@ -262,17 +274,41 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
 
 // --- Text in a box -----------------------------------------------------------------------------
 
+TextWidths::TextWidths(const QFont &font) : m_metrics(font), m_dotWidth(m_metrics.horizontalAdvance(QLatin1Char('.'))) {}
+
+QVector<double> &TextWidths::prefixes(const QString &line)
+{
+    QVector<double> &w = m_widths[line];
+    if (w.isEmpty())
+        w.fill(-1, line.size() + 1);
+    return w;
+}
+
+double TextWidths::prefix(const QString &line, QVector<double> &widths, int n) const
+{
+    double &w = widths[n];
+    if (w < 0)
+        w = n == line.size() ? m_metrics.horizontalAdvance(line) : m_metrics.horizontalAdvance(line.left(n));
+    return w;
+}
+
 QStringList fitTextInBox(const QFont &font8, double left, double right, double top, double bottom,
                          const QString &text)
 {
+    TextWidths widths(font8);
+    return fitTextInBox(widths, left, right, top, bottom, text);
+}
+
+QStringList fitTextInBox(TextWidths &widths, double left, double right, double top, double bottom, const QString &text)
+{
     QStringList written;
-    const QFontMetricsF fm(font8);
+    const QFontMetricsF &fm = widths.metrics();
     const double avail = right - left;
     double y = double(roundHalfEven(top));
     const double h = fm.height();
     const QStringList lines = text.split(QStringLiteral("\r\n"));
     // A box narrower than any character shows no text: nothing to measure.
-    const bool tooNarrow = avail < fm.horizontalAdvance(QLatin1Char('.'));
+    const bool tooNarrow = avail < widths.dotWidth();
     for (QString l : lines) {
         // A line that has no room below the previous ones ends the text: nothing to measure.
         if (bottom - y < h)
@@ -283,14 +319,17 @@ QStringList fitTextInBox(const QFont &font8, double left, double right, double t
         int lo = 0, hi = l.size();
         if (tooNarrow && fm.horizontalAdvance(l.at(0)) > avail) {
             lo = 0;
-        } else if (fm.horizontalAdvance(l) > avail) {
-            hi = l.size() - 1;
-            while (lo < hi) {
-                int mid = (lo + hi + 1) / 2;
-                if (fm.horizontalAdvance(l.left(mid)) > avail) hi = mid - 1; else lo = mid;
-            }
         } else {
-            lo = l.size();
+            QVector<double> &w = widths.prefixes(l);
+            if (widths.prefix(l, w, l.size()) > avail) {
+                hi = l.size() - 1;
+                while (lo < hi) {
+                    int mid = (lo + hi + 1) / 2;
+                    if (widths.prefix(l, w, mid) > avail) hi = mid - 1; else lo = mid;
+                }
+            } else {
+                lo = l.size();
+            }
         }
         const QString kept = l.left(lo);
         if (bottom - y >= h) {
@@ -312,8 +351,15 @@ int drawTextInBox(QPainter &p, const QString &family, double left, double right,
 int drawTextInBox(QPainter &p, const QFont &f, double left, double right, double top, double bottom,
                   const QString &text)
 {
-    const QStringList lines = fitTextInBox(f, left, right, top, bottom, text);
-    const QFontMetricsF fm(f);
+    TextWidths widths(f);
+    return drawTextInBox(p, f, widths, left, right, top, bottom, text);
+}
+
+int drawTextInBox(QPainter &p, const QFont &f, TextWidths &widths, double left, double right, double top, double bottom,
+                  const QString &text)
+{
+    const QStringList lines = fitTextInBox(widths, left, right, top, bottom, text);
+    const QFontMetricsF &fm = widths.metrics();
     double y = double(roundHalfEven(top));
     p.setFont(f);
     for (const QString &l : lines) {
@@ -514,6 +560,11 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
     const QImage imgAlert = barIcon(QStringLiteral("alerte"));
     const QFont detailFont = twipsFont(s.DateDet, 8);
     const double dotsW = textWidth(detailFont, QStringLiteral("...")), dotsH = textHeight(detailFont, QStringLiteral("..."));
+    const QPalette palette = QGuiApplication::palette();
+    const QPen outline = cosmeticPen(Black);
+    // Bars repeat their texts: the widths measured are kept for the whole board.
+    TextWidths detailWidths(detailFont);
+    const double lineH = detailWidths.metrics().height();
 
     double Y = 0;
     for (int i = first; i <= lastShown; ++i) {
@@ -544,8 +595,8 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
             const double x1 = pl.x1 * dw, x2 = pl.x2 * dw;
             const int lanes = pl.maxLane < 0 ? 1 : pl.maxLane + 1;
             const double y1 = Y + pl.lane * RH / lanes, y2 = Y + (pl.lane + 1) * RH / lanes;
-            const QColor back = colourFromLong(qint32(b.backColour)), fore = colourFromLong(qint32(b.textColour));
-            box(*detail, x1, y1, x2, y2, Black, back);
+            const QColor back = colourFromLong(qint32(b.backColour), palette), fore = colourFromLong(qint32(b.textColour), palette);
+            box(*detail, x1, y1, x2, y2, outline, back);
             if (b.task == in.hover.task && in.hover.task != 0 && !in.selectionMode) {
                 line(*detail, x1, y1, x1, y2, Black, 2);
                 line(*detail, x2, y1, x2, y2, Black, 2);
@@ -565,8 +616,11 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
             if (b.inSelection)
                 box(*detail, x1, y1, x2, y2, QColor(0, 0, 255), back, 2);
             b.left = float(x1); b.right = float(x2); b.top = float(y1); b.bottom = float(y2);
-            detail->setPen(fore);
-            drawTextInBox(*detail, detailFont, x1, x2, y1, y2, in.grid->label(k));
+            // A lane lower than a line of text shows none: its label is not even built.
+            if (y2 - double(roundHalfEven(y1)) >= lineH) {
+                detail->setPen(fore);
+                drawTextInBox(*detail, detailFont, detailWidths, x1, x2, y1, y2, in.grid->label(k));
+            }
             const BarIconPlaces icons = placeBarIcons(QRectF(x1, y1, x2 - x1, y2 - y1), b.lock == 1 || b.lock == 2,
                                                       b.master != 0, b.alert != 0);
             if (!icons.lock.isNull())

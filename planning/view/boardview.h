@@ -11,6 +11,8 @@
 
 #include <QDate>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -110,6 +112,24 @@ void writePlacement(BoardData::TabPlanning &grid, const QVector<BarPlacement> &p
 // it), writing columns 14 to 17 and 19 of the painted bars; only visible rows are painted.
 BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in);
 
+// The widths of the beginnings of lines in one font, measured once: measuring a text shapes
+// it, and the bars of a board repeat their texts.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont &font);
+    const QFontMetricsF &metrics() const { return m_metrics; }
+    double dotWidth() const { return m_dotWidth; }
+    // The widths of a line's beginnings by length, -1 where not measured yet.
+    QVector<double> &prefixes(const QString &line);
+    // The width of the first n characters of line, from its prefixes(line).
+    double prefix(const QString &line, QVector<double> &widths, int n) const;
+
+private:
+    QFontMetricsF m_metrics;
+    double m_dotWidth;
+    QHash<QString, QVector<double>> m_widths;
+};
+
 // Writes a text of several lines into a rectangle at 8 points: each line cut at the right
 // edge, the lines that no longer fit above the bottom left out. Returns the lines written.
 int drawTextInBox(QPainter &p, const QString &family, double left, double right, double top,
@@ -118,9 +138,14 @@ int drawTextInBox(QPainter &p, const QString &family, double left, double right,
 int drawTextInBox(QPainter &p, const QFont &font8, double left, double right, double top, double bottom,
                   const QString &text);
 
+// The same, measuring with widths kept for the font f.
+int drawTextInBox(QPainter &p, const QFont &f, TextWidths &widths, double left, double right, double top, double bottom,
+                  const QString &text);
+
 // The lines drawTextInBox writes, without painting (the same rules).
 QStringList fitTextInBox(const QFont &font8, double left, double right, double top, double bottom,
                          const QString &text);
+QStringList fitTextInBox(TextWidths &widths, double left, double right, double top, double bottom, const QString &text);
 
 // Pictures of the bar icons and of the built-in row icons.
 QImage barIcon(const QString &name);      // "lock", "blocadm", "per", "perout", "alerte"

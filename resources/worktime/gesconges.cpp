@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -147,11 +146,7 @@ GesConges::GesConges(QWidget *parent) : QDialog(parent)
 
 void GesConges::Open(QWidget *owner)
 {
-    QPointer<QWidget> parent(owner);
-    GesCongesInstance.release();
-    GesCongesInstance.setFactory([parent] { return new GesConges(parent.data()); });
-    GesConges *w = GesCongesInstance.get();
-    GesCongesInstance.setFactory({});
+    GesConges *w = GesCongesInstance.fresh(owner);
     Modal::exec(w);
     GesCongesInstance.release();
 }

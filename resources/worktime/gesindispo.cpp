@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -197,11 +196,7 @@ GesIndispo::GesIndispo(QWidget *parent) : QDialog(parent)
 
 bool GesIndispo::openModal(QWidget *owner, const std::function<void(GesIndispo *)> &fill)
 {
-    QPointer<QWidget> parent(owner);
-    GesIndispoInstance.release();
-    GesIndispoInstance.setFactory([parent] { return new GesIndispo(parent.data()); });
-    GesIndispo *w = GesIndispoInstance.get();
-    GesIndispoInstance.setFactory({});
+    GesIndispo *w = GesIndispoInstance.fresh(owner);
     fill(w);
     Modal::exec(w);
     GesIndispoInstance.release();

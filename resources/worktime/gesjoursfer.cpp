@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -114,11 +113,7 @@ GesJoursFer::GesJoursFer(QWidget *parent) : QDialog(parent)
 
 void GesJoursFer::Open(QWidget *owner)
 {
-    QPointer<QWidget> parent(owner);
-    GesJoursFerInstance.release();
-    GesJoursFerInstance.setFactory([parent] { return new GesJoursFer(parent.data()); });
-    GesJoursFer *w = GesJoursFerInstance.get();
-    GesJoursFerInstance.setFactory({});
+    GesJoursFer *w = GesJoursFerInstance.fresh(owner);
     HolidaysFormOpen = true;
     Modal::exec(w);
     GesJoursFerInstance.release();

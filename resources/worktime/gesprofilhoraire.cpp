@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -281,11 +280,7 @@ GesProfilHoraire::GesProfilHoraire(QWidget *parent) : QDialog(parent)
 
 void GesProfilHoraire::Open(QWidget *owner, qint64 profile)
 {
-    QPointer<QWidget> parent(owner);
-    GesProfilHoraireInstance.release();
-    GesProfilHoraireInstance.setFactory([parent] { return new GesProfilHoraire(parent.data()); });
-    GesProfilHoraire *w = GesProfilHoraireInstance.get();
-    GesProfilHoraireInstance.setFactory({});
+    GesProfilHoraire *w = GesProfilHoraireInstance.fresh(owner);
     if (profile > 0)
         w->NoIdProfil->setText(QString::number(profile));
     HourProfilesOpen = true;

@@ -1,6 +1,7 @@
 #include "resources/worktime/worktimestore.h"
 
 #include "core/helpers/general.h"
+#include "core/helpers/rowwrite.h"
 
 using Db::SqlStatement;
 
@@ -144,32 +145,15 @@ Read LoadTimeSlot(Db::Database &db, qint64 number, TimeSlot *slot)
 
 Tx::Outcome SaveTimeSlot(Db::Database &db, TimeSlot *slot)
 {
-    qint64 number = slot->number;
-    const Tx::Outcome out = Tx::RunSerialised(db, QStringLiteral("qx_horpredef"), [&] {
-        number = slot->number;
-        if (number <= 0 && !Tx::NextNumber(db, QStringLiteral("qx_horpredef"), QStringLiteral("noidpredef"), &number))
-            return Tx::Outcome::ReadFailed;
-        SqlStatement probe("select noidpredef from qx_horpredef where noidpredef = ");
-        probe.integer(number);
-        const Read r = exists(db, probe);
-        if (r == Read::Failed)
-            return Tx::Outcome::ReadFailed;
-        const int endDay = slot->endDay == 1 ? 1 : 0;
-        SqlStatement st;
-        if (r == Read::Found) {
-            st.sql(QStringLiteral("update qx_horpredef set  libpredef = ")).text(slot->label);
-            st.sql(QStringLiteral(", hordeb = ")).text(boundedTime(slot->start)).sql(QStringLiteral(", horfin = ")).text(boundedTime(slot->end));
-            st.sql(QStringLiteral(", jourfin = ")).integer(endDay).sql(QStringLiteral("  where  noidpredef = ")).integer(number);
-        } else {
-            st.sql(QStringLiteral("insert into qx_horpredef (noidpredef,libpredef,hordeb,horfin,jourfin) values ("));
-            st.integer(number).sql(QStringLiteral(",")).text(slot->label).sql(QStringLiteral(",")).text(boundedTime(slot->start));
-            st.sql(QStringLiteral(",")).text(boundedTime(slot->end)).sql(QStringLiteral(",")).integer(endDay).sql(QStringLiteral(")"));
-        }
+    const QString table = QStringLiteral("qx_horpredef");
+    return Tx::SaveNumbered(db, table, QStringLiteral("noidpredef"), slot->number, [&](qint64 number, bool found) {
+        using namespace Db;
+        const SqlStatement st = RowWrite(table, {IntegerColumn("noidpredef", number)},
+                                         {TextColumn("libpredef", slot->label), TextColumn("hordeb", boundedTime(slot->start)),
+                                          TextColumn("horfin", boundedTime(slot->end)), IntegerColumn("jourfin", slot->endDay == 1 ? 1 : 0)},
+                                         found);
         return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
-    });
-    if (out == Tx::Outcome::Done)
-        slot->number = number;
-    return out;
+    }, &slot->number);
 }
 
 Tx::Outcome DeleteTimeSlot(Db::Database &db, qint64 number)
@@ -240,18 +224,12 @@ Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &t, const Rights &ri
             return Tx::Outcome::ReadFailed;
         if (!rights[r == Read::Found ? 1 : 0])
             return Tx::Outcome::Refused;
-        SqlStatement st;
-        if (r == Read::Found) {
-            st.sql(QStringLiteral("update qx_conges set libelle = ")).text(t.label);
-            st.sql(QStringLiteral(", dtdebut = ")).date(YearlessDate(t.start)).sql(QStringLiteral(", dtfin = ")).date(YearlessDate(t.end));
-            st.sql(QStringLiteral(", nombre = ")).integer(t.number).sql(QStringLiteral(", coulfond = ")).integer(t.back);
-            st.sql(QStringLiteral(", coultexte = ")).integer(t.text).sql(QStringLiteral(" where code = ")).text(t.code);
-        } else {
-            st.sql(QStringLiteral("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte) values ("));
-            st.text(t.code).sql(QStringLiteral(",")).text(t.label).sql(QStringLiteral(",")).date(YearlessDate(t.start));
-            st.sql(QStringLiteral(",")).date(YearlessDate(t.end)).sql(QStringLiteral(",")).integer(t.number);
-            st.sql(QStringLiteral(",")).integer(t.back).sql(QStringLiteral(",")).integer(t.text).sql(QStringLiteral(")"));
-        }
+        using namespace Db;
+        const SqlStatement st = RowWrite(QStringLiteral("qx_conges"), {TextColumn("code", t.code)},
+                                         {TextColumn("libelle", t.label), DateColumn("dtdebut", YearlessDate(t.start)),
+                                          DateColumn("dtfin", YearlessDate(t.end)), IntegerColumn("nombre", t.number),
+                                          IntegerColumn("coulfond", t.back), IntegerColumn("coultexte", t.text)},
+                                         r == Read::Found);
         return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
@@ -328,27 +306,16 @@ Tx::Outcome SaveHoliday(Db::Database &db, Holiday *h, const Rights &rights)
         if (!db.execute(SqlStatement("delete from qx_joursferies where dateferie is null")))
             db.clearError();
         number = h->number;
-        if (number <= 0 && !Tx::NextNumber(db, QStringLiteral("qx_joursferies"), QStringLiteral("noferie"), &number))
+        bool found = false;
+        if (!Tx::NumberRow(db, QStringLiteral("qx_joursferies"), QStringLiteral("noferie"), SqlStatement(), &number, &found))
             return Tx::Outcome::ReadFailed;
-        number = std::max<qint64>(number, 1);
-        SqlStatement probe("select noferie from qx_joursferies where noferie = ");
-        probe.integer(number);
-        const Read r = exists(db, probe);
-        if (r == Read::Failed)
-            return Tx::Outcome::ReadFailed;
-        if (!rights[r == Read::Found ? 1 : 0])
+        if (!rights[found ? 1 : 0])
             return Tx::Outcome::Refused;
-        const QDate stored = h->annual ? YearlessDate(h->date) : h->date;
-        SqlStatement st;
-        if (r == Read::Found) {
-            st.sql(QStringLiteral("update qx_joursferies set dateferie = ")).date(stored);
-            st.sql(QStringLiteral(", repet = ")).integer(h->annual ? 1 : 0).sql(QStringLiteral(", libelle = ")).text(h->label);
-            st.sql(QStringLiteral(" where noferie = ")).integer(number);
-        } else {
-            st.sql(QStringLiteral("insert into qx_joursferies (noferie,dateferie,repet,libelle) values ("));
-            st.integer(number).sql(QStringLiteral(",")).date(stored).sql(QStringLiteral(","));
-            st.integer(h->annual ? 1 : 0).sql(QStringLiteral(",")).text(h->label).sql(QStringLiteral(")"));
-        }
+        using namespace Db;
+        const SqlStatement st = RowWrite(QStringLiteral("qx_joursferies"), {IntegerColumn("noferie", number)},
+                                         {DateColumn("dateferie", h->annual ? YearlessDate(h->date) : h->date),
+                                          IntegerColumn("repet", h->annual ? 1 : 0), TextColumn("libelle", h->label)},
+                                         found);
         return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
     if (out == Tx::Outcome::Done)

@@ -1,5 +1,6 @@
 #include "tasks/catalogues/costitems.h"
 
+#include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
 #include <cmath>
@@ -15,37 +16,16 @@ CostItem itemOf(const Db::Recordset &rs)
 
 bool ReadAll(Db::Database &db, int mode, QVector<CostItem> *rows)
 {
-    rows->clear();
-    db.clearError();
     Db::SqlStatement s(QString::fromLatin1(kColumns) + QStringLiteral(" where typecout = "));
     s.integer(mode).sql(QStringLiteral(" order by libcout"));
-    Db::Recordset rs;
-    if (!db.query(s, rs)) {
-        db.clearError();
-        return false;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rows->append(itemOf(rs));
-    return true;
+    return Db::ReadRows(db, s, rows, itemOf);
 }
 
 bool Read(Db::Database &db, qint64 number, CostItem *item, bool *found)
 {
-    *found = false;
-    db.clearError();
     Db::SqlStatement s(QString::fromLatin1(kColumns) + QStringLiteral(" where noid = "));
     s.integer(number);
-    Db::Recordset rs;
-    if (!db.query(s, rs)) {
-        db.clearError();
-        return false;
-    }
-    if (rs.recordCount() > 0) {
-        rs.moveFirst();
-        *item = itemOf(rs);
-        *found = true;
-    }
-    return true;
+    return Db::ReadFirst(db, s, item, found, itemOf);
 }
 
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, int mode, double amount, qint64 *saved)

@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -208,11 +207,7 @@ DefTaches::DefTaches(QWidget *parent) : QDialog(parent)
 
 void DefTaches::Open(QWidget *owner)
 {
-    QPointer<QWidget> parent(owner);
-    DefTachesInstance.release();
-    DefTachesInstance.setFactory([parent] { return new DefTaches(parent.data()); });
-    DefTaches *w = DefTachesInstance.get();
-    DefTachesInstance.setFactory({});
+    DefTaches *w = DefTachesInstance.fresh(owner);
     Modal::exec(w);
     DefTachesInstance.release();
 }

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -134,11 +133,7 @@ Frm_Avancement::Frm_Avancement(QWidget *parent) : QDialog(parent)
 
 void Frm_Avancement::Open(QWidget *owner, qint64 number)
 {
-    QPointer<QWidget> parent(owner);
-    Frm_AvancementInstance.release();
-    Frm_AvancementInstance.setFactory([parent] { return new Frm_Avancement(parent.data()); });
-    Frm_Avancement *w = Frm_AvancementInstance.get();
-    Frm_AvancementInstance.setFactory({});
+    Frm_Avancement *w = Frm_AvancementInstance.fresh(owner);
     if (owner)
         w->setWindowIcon(owner->windowIcon());
     if (number > 0)

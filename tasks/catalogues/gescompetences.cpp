@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -105,10 +104,7 @@ void GesCompetences::Open(QWidget *owner)
     // One window at a time: the one opened from the menu goes first.
     GesCompetencesInstance.release();
     SkillsFormOpen = false;
-    QPointer<QWidget> parent(owner);
-    GesCompetencesInstance.setFactory([parent] { return new GesCompetences(parent.data()); });
-    GesCompetences *w = GesCompetencesInstance.get();
-    GesCompetencesInstance.setFactory({});
+    GesCompetences *w = GesCompetencesInstance.fresh(owner);
     Modal::exec(w);
     GesCompetencesInstance.release();
     SkillsFormOpen = false;

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -113,11 +112,7 @@ GesCouts::GesCouts(QWidget *parent) : QDialog(parent)
 
 void GesCouts::Open(QWidget *owner, const QString &mode)
 {
-    QPointer<QWidget> parent(owner);
-    GesCoutsInstance.release();
-    GesCoutsInstance.setFactory([parent] { return new GesCouts(parent.data()); });
-    GesCouts *w = GesCoutsInstance.get();
-    GesCoutsInstance.setFactory({});
+    GesCouts *w = GesCoutsInstance.fresh(owner);
     w->Tag = mode;
     Modal::exec(w);
     GesCoutsInstance.release();

@@ -17,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -101,11 +100,7 @@ GesUrgences::GesUrgences(QWidget *parent) : QDialog(parent)
 
 void GesUrgences::Open(QWidget *owner)
 {
-    QPointer<QWidget> parent(owner);
-    GesUrgencesInstance.release();
-    GesUrgencesInstance.setFactory([parent] { return new GesUrgences(parent.data()); });
-    GesUrgences *w = GesUrgencesInstance.get();
-    GesUrgencesInstance.setFactory({});
+    GesUrgences *w = GesUrgencesInstance.fresh(owner);
     Modal::exec(w);
     GesUrgencesInstance.release();
 }

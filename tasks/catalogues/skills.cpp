@@ -1,40 +1,28 @@
 #include "tasks/catalogues/skills.h"
 
+#include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
 namespace Skills {
 
+namespace {
+Skill skillOf(const Db::Recordset &rs)
+{
+    return {rs.toInt(0), rs.text(1), rs.text(2)};
+}
+}
+
 bool ReadAll(Db::Database &db, QVector<Skill> *rows)
 {
-    rows->clear();
-    db.clearError();
-    Db::Recordset rs;
-    if (!db.query(Db::SqlStatement("select noid,codedomaine,libelle from qx_competences order by codedomaine,libelle"), rs)) {
-        db.clearError();
-        return false;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rows->append({rs.toInt(0), rs.text(1), rs.text(2)});
-    return true;
+    return Db::ReadRows(db, Db::SqlStatement("select noid,codedomaine,libelle from qx_competences order by codedomaine,libelle"), rows,
+                        skillOf);
 }
 
 bool Read(Db::Database &db, qint64 number, Skill *skill, bool *found)
 {
-    *found = false;
-    db.clearError();
     Db::SqlStatement s("select noid,codedomaine,libelle from qx_competences where noid = ");
     s.integer(number);
-    Db::Recordset rs;
-    if (!db.query(s, rs)) {
-        db.clearError();
-        return false;
-    }
-    if (rs.recordCount() > 0) {
-        rs.moveFirst();
-        *skill = {rs.toInt(0), rs.text(1), rs.text(2)};
-        *found = true;
-    }
-    return true;
+    return Db::ReadFirst(db, s, skill, found, skillOf);
 }
 
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &domainCode, const QString &label, qint64 *saved)

@@ -1,21 +1,14 @@
 #include "tasks/catalogues/steps.h"
 
+#include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
 namespace Steps {
 
 bool ReadAll(Db::Database &db, QVector<Step> *rows)
 {
-    rows->clear();
-    db.clearError();
-    Db::Recordset rs;
-    if (!db.query(Db::SqlStatement("select libetape,noetape from qx_etapes order by libetape"), rs)) {
-        db.clearError();
-        return false;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rows->append({rs.toInt(1), rs.text(0)});
-    return true;
+    return Db::ReadRows(db, Db::SqlStatement("select libetape,noetape from qx_etapes order by libetape"), rows,
+                        [](const Db::Recordset &rs) { return Step {rs.toInt(1), rs.text(0)}; });
 }
 
 bool Read(Db::Database &db, qint64 number, QString *label, bool *found, QVector<Criterion> *criteria)

@@ -1,5 +1,6 @@
 #include "tasks/catalogues/tasktypes.h"
 
+#include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
 namespace TaskTypes {
@@ -32,35 +33,14 @@ QString Description(const TaskType &t)
 
 bool ReadAll(Db::Database &db, QVector<TaskType> *rows)
 {
-    rows->clear();
-    db.clearError();
-    Db::Recordset rs;
-    if (!db.query(Db::SqlStatement(QString::fromLatin1(kColumns) + QStringLiteral(" order by libtache")), rs)) {
-        db.clearError();
-        return false;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rows->append(typeOf(rs));
-    return true;
+    return Db::ReadRows(db, Db::SqlStatement(QString::fromLatin1(kColumns) + QStringLiteral(" order by libtache")), rows, typeOf);
 }
 
 bool Read(Db::Database &db, qint64 number, TaskType *t, bool *found)
 {
-    *found = false;
-    db.clearError();
     Db::SqlStatement s(QString::fromLatin1(kColumns) + QStringLiteral(" where noidtache = "));
     s.integer(number);
-    Db::Recordset rs;
-    if (!db.query(s, rs)) {
-        db.clearError();
-        return false;
-    }
-    if (rs.recordCount() > 0) {
-        rs.moveFirst();
-        *t = typeOf(rs);
-        *found = true;
-    }
-    return true;
+    return Db::ReadFirst(db, s, t, found, typeOf);
 }
 
 bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills, QString *errorText)

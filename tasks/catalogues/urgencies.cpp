@@ -1,5 +1,6 @@
 #include "tasks/catalogues/urgencies.h"
 
+#include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
 namespace Urgencies {
@@ -18,33 +19,12 @@ Urgency urgencyOf(const Db::Recordset &rs)
 
 bool ReadAll(Db::Database &db, QVector<Urgency> *rows)
 {
-    rows->clear();
-    db.clearError();
-    Db::Recordset rs;
-    if (!db.query(Db::SqlStatement("select code,libelle,coulfond,coultexte from qx_urgences order by code"), rs)) {
-        db.clearError();
-        return false;
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rows->append(urgencyOf(rs));
-    return true;
+    return Db::ReadRows(db, Db::SqlStatement("select code,libelle,coulfond,coultexte from qx_urgences order by code"), rows, urgencyOf);
 }
 
 bool Read(Db::Database &db, const QString &code, Urgency *u, bool *found)
 {
-    *found = false;
-    db.clearError();
-    Db::Recordset rs;
-    if (!db.query(selectOf(code), rs)) {
-        db.clearError();
-        return false;
-    }
-    if (rs.recordCount() > 0) {
-        rs.moveFirst();
-        *u = urgencyOf(rs);
-        *found = true;
-    }
-    return true;
+    return Db::ReadFirst(db, selectOf(code), u, found, urgencyOf);
 }
 
 Tx::Outcome Save(Db::Database &db, const Urgency &u)

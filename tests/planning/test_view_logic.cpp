@@ -418,6 +418,140 @@ private slots:
             }
     }
 
+    void placementMatchesThePlainTextScan_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("days");
+        QTest::newRow("one day") << QDate(2027, 3, 3) << 1;
+        QTest::newRow("a week") << QDate(2027, 3, 1) << 7;
+        QTest::newRow("a month") << QDate(2027, 3, 1) << 31;
+        QTest::newRow("a year") << QDate(2027, 1, 1) << 365;
+    }
+    void placementMatchesThePlainTextScan()
+    {
+        // The grid's bars placed from their "dd/mm/yyyy" and "hh:mm" texts as the board first
+        // did: every earlier placed bar of the row tested, the lowest free lane, and the
+        // highest lane raised along the overlaps until nothing changes.
+        QFETCH(QDate, first);
+        QFETCH(int, days);
+        BoardWorkingHours h;
+        h.HorDeb = QStringLiteral("08:30");
+        h.HorFin = QStringLiteral("18:00");
+        h.DayHours = HoursBetween(h.HorDeb, h.HorFin);
+        BoardData::TabPlanning grid;
+        auto add = [&grid](qint64 row, const QDateTime &s, const QDateTime &e, qint64 master = 0, int occurrence = 0) {
+            BoardData::BoardBar b;
+            b.task = grid.rowCount() + 1;
+            b.rowKey = row;
+            b.start = s;
+            b.end = e;
+            b.master = master;
+            b.occurrence = occurrence;
+            grid.append(b);
+        };
+        const QDate d(2027, 3, 1);
+        auto at = [](const QDate &day, int hh, int mm = 0) { return QDateTime(day, QTime(hh, mm)); };
+        // Row 1: overlapping bars, a bar ending at midnight, one over midnight, multi-day bars
+        // cut by the period, bars touching, identical, a point, before and after the day.
+        add(1, at(d.addDays(2), 9), at(d.addDays(2), 12));
+        add(1, at(d.addDays(2), 10, 30), at(d.addDays(3), 0));
+        add(1, at(d.addDays(2), 22), at(d.addDays(3), 2));
+        add(1, at(d.addDays(-3), 14), at(d.addDays(40), 11));
+        add(1, at(d.addDays(2), 12), at(d.addDays(2), 15));
+        add(1, at(d.addDays(2), 10, 30), at(d.addDays(3), 0));
+        add(1, at(d.addDays(2), 11), at(d.addDays(2), 11));
+        add(1, at(d.addDays(2), 6), at(d.addDays(2), 7));
+        add(1, at(d.addDays(2), 19), at(d.addDays(2), 20));
+        add(1, at(d.addDays(1), 8), at(d.addDays(5), 18, 15));
+        add(1, QDateTime(), QDateTime());
+        // Row 2: a weekly periodic series (Monday and Wednesday 08:00-10:00), its Wednesday of
+        // the first week moved to 09:30-11:00, beside a one-off bar over both.
+        for (int w = -1; w < 60; ++w)
+            for (int day : {0, 2}) {
+                const QDate on = d.addDays(7 * w + day);
+                const bool moved = w == 0 && day == 2;
+                add(2, at(on, moved ? 9 : 8, moved ? 30 : 0), at(on, moved ? 11 : 10), 500, 2 * (w + 1) + day / 2 + 1);
+            }
+        add(2, at(d.addDays(2), 7), at(d.addDays(9), 9));
+        // Rows 3 to 6: many random bars of one to three days, some ending at midnight.
+        quint32 seed = 11;
+        auto next = [&seed](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 16) % quint32(n)); };
+        for (int row = 3; row <= 6; ++row)
+            for (int i = 0; i < 120; ++i) {
+                const QDate on = first.addDays(next(days + 10) - 5);
+                const QDateTime s = at(on, 6 + next(14), 15 * next(4));
+                add(row, s, next(5) == 0 ? QDateTime(on.addDays(1 + next(3)), QTime(0, 0)) : at(on.addDays(next(3)), 7 + next(16), 30));
+            }
+
+        const int n = grid.rowCount();
+        struct Ref { float rawStart = 0, rawEnd = 0, x1 = 0, x2 = 0; bool placed = false, cutStart = false, cutEnd = false;
+                     int lane = 0, maxLane = -1; QVector<int> overlaps; };
+        QVector<Ref> ref(n);
+        const QDate last = first.addDays(days - 1);
+        auto overlap = [](const Ref &a, const Ref &o) {
+            return (o.x1 < a.x1 && a.x1 < o.x2) || (a.x1 <= o.x1 && a.x2 >= o.x2) || (o.x1 < a.x2 && a.x2 < o.x2);
+        };
+        int runStart = 0;
+        for (int k = 0; k < n; ++k) {
+            if (grid.bar(k).rowKey != grid.bar(runStart).rowKey)
+                runStart = k;
+            Ref &r = ref[k];
+            const QDate sd = QDate::fromString(grid.cellText(k, BoardData::ColStartDate), QStringLiteral("dd/MM/yyyy"));
+            const QDate ed = QDate::fromString(grid.cellText(k, BoardData::ColEndDate), QStringLiteral("dd/MM/yyyy"));
+            QString st = grid.cellText(k, BoardData::ColStartTime), et = grid.cellText(k, BoardData::ColEndTime);
+            r.rawStart = float(first.daysTo(sd)) + dayFraction(st, h);
+            r.rawEnd = float(first.daysTo(ed)) + dayFraction(et, h);
+            if (!sd.isValid() || !ed.isValid() || !inPeriod(sd, ed, first, last))
+                continue;
+            QDate csd = sd, ced = ed;
+            if (csd < first) { csd = first; st = h.HorDeb; r.cutStart = true; }
+            if (ced > last) { ced = last; et = h.HorFin; r.cutEnd = true; }
+            r.x1 = float(first.daysTo(csd)) + dayFraction(st, h);
+            r.x2 = float(first.daysTo(ced)) + dayFraction(et, h);
+            if (r.x1 > r.x2) std::swap(r.x1, r.x2);
+            r.placed = true;
+            QVector<int> taken;
+            for (int j = runStart; j < k; ++j)
+                if (ref[j].placed && overlap(r, ref[j])) {
+                    taken << ref[j].lane;
+                    r.overlaps << j;
+                    ref[j].overlaps << k;
+                }
+            while (taken.contains(r.lane)) ++r.lane;
+            r.maxLane = r.lane;
+        }
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (Ref &r : ref)
+                for (int j : r.overlaps)
+                    if (ref[j].maxLane > r.maxLane) { r.maxLane = ref[j].maxLane; changed = true; }
+        }
+
+        const QVector<BarPlacement> p = placeBars(barTimes(grid), first, days, h);
+        QCOMPARE(p.size(), n);
+        int placed = 0, stacked = 0;
+        for (int k = 0; k < n; ++k) {
+            const Ref &r = ref[k];
+            QCOMPARE(p[k].placed, r.placed);
+            // Positions to the last bit.
+            auto bits = [](float x) { return QByteArray::number(double(x), 'g', 9); };
+            QCOMPARE(bits(p[k].rawStart), bits(r.rawStart));
+            QCOMPARE(bits(p[k].rawEnd), bits(r.rawEnd));
+            QCOMPARE(bits(p[k].x1), bits(r.x1));
+            QCOMPARE(bits(p[k].x2), bits(r.x2));
+            QCOMPARE(p[k].cutStart, r.cutStart);
+            QCOMPARE(p[k].cutEnd, r.cutEnd);
+            QCOMPARE(p[k].lane, r.lane);
+            QCOMPARE(p[k].maxLane, r.maxLane);
+            QCOMPARE(p[k].overlaps, r.overlaps);
+            placed += r.placed;
+            stacked += r.lane > 1;
+        }
+        QVERIFY(placed > 20);
+        if (days > 1)
+            QVERIFY(stacked > 0);
+    }
+
     void barsAreClippedToThePeriod()
     {
         BoardWorkingHours h;
