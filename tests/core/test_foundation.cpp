@@ -58,6 +58,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         edit->setFocus();
         QPointer<QWidget> owner;
+        QxTest::RealMessageBoxes real; // the box itself is what this checks
         QTimer::singleShot(0, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             QVERIFY(box);

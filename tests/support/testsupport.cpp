@@ -1,8 +1,14 @@
 #include "tests/support/testsupport.h"
 #include "core/modal.h"
+#include "core/sharedstate.h"
 
 #include "core/helpers/qtfrench.h"
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,7 +20,67 @@ namespace {
 struct Entry { QString name; Factory factory; };
 QList<Entry> &registry() { static QList<Entry> r; return r; }
 QString &runRoot() { static QString root; return root; }
+int g_strayFailures = 0; // raised outside any test function
+
+void failNow(const QString &what)
+{
+    if (QTest::currentTestFunction()) {
+        QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+    } else {
+        ++g_strayFailures;
+        qCritical("%s", qPrintable(what));
+    }
 }
+
+Msg::Result unexpectedBox(const Msg::Message &m)
+{
+    failNow(QStringLiteral("unexpected message box \"%1\": %2").arg(m.title, m.text));
+    switch (m.buttons) {
+    case Msg::YesNo: return Msg::ResNo;
+    case Msg::AbortRetryIgnore: return Msg::ResAbort;
+    case Msg::OkCancel: case Msg::YesNoCancel: case Msg::RetryCancel: return Msg::ResCancel;
+    default: return Msg::ResOk;
+    }
+}
+
+// A modal window or box that stays up this long has nobody working it: the test fails
+// with its name and the window is closed, well before QTest's own time-out.
+constexpr int kModalPatienceMs = 60000;
+
+void watchModalWindows(QObject *owner)
+{
+    auto *timer = new QTimer(owner);
+    auto seen = std::make_shared<std::pair<QPointer<QWidget>, QElapsedTimer>>();
+    QObject::connect(timer, &QTimer::timeout, owner, [seen] {
+        // Only a window that holds a local loop counts: a real box, or Modal::exec with no driver.
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && !qobject_cast<QMessageBox *>(w) && (ModalDepth == 0 || Modal::hasDriver()))
+            w = nullptr;
+        if (w != seen->first) {
+            seen->first = w;
+            seen->second.start();
+            return;
+        }
+        if (!w || seen->second.elapsed() < kModalPatienceMs)
+            return;
+        QString what = QStringLiteral("modal window %1 \"%2\" left open with nobody to answer it")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
+        if (auto *box = qobject_cast<QMessageBox *>(w))
+            what += QStringLiteral(": ") + box->text();
+        failNow(what);
+        seen->first = nullptr;
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    });
+    timer->start(1000);
+}
+}
+
+void guardMessageBoxes() { Msg::setAnswerer(unexpectedBox); }
+RealMessageBoxes::RealMessageBoxes() { Msg::setAnswerer({}); }
+RealMessageBoxes::~RealMessageBoxes() { guardMessageBoxes(); }
 
 void registerTest(const char *name, Factory factory) { registry().append({QString::fromLatin1(name), std::move(factory)}); }
 
@@ -52,7 +118,7 @@ MsgRecorder::MsgRecorder()
         }
     });
 }
-MsgRecorder::~MsgRecorder() { Msg::setAnswerer({}); }
+MsgRecorder::~MsgRecorder() { guardMessageBoxes(); }
 
 QStringList MsgRecorder::texts() const
 {
@@ -99,6 +165,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quibrix"));
     General::InstallQtFrench(); // as the program starts: Qt's own texts in French
+    QxTest::watchModalWindows(&app);
 
     // "-class Name" runs one class; other arguments go to QTest.
     QStringList args = app.arguments();
@@ -111,8 +178,9 @@ int main(int argc, char **argv)
         if (!only.isEmpty() && e.name != only)
             continue;
         QxTest::freshSettings();
+        QxTest::guardMessageBoxes();
         std::unique_ptr<QObject> obj(e.factory());
         failures += QTest::qExec(obj.get(), args);
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 && QxTest::g_strayFailures == 0 ? 0 : 1;
 }

@@ -35,6 +35,19 @@ void freshSettings();
 // grabbed as the user sees them: laid out, at their own size, with the installed fonts.
 QString saveWindowPicture(QWidget *w, const QString &name);
 
+// Outside a MsgRecorder (or another answerer a test installs) a message box fails the
+// running test at once with its text and gets the negative answer (No, Cancel, Abort),
+// so that no test ever waits for a click. The common main installs this guard before each
+// test class; MsgRecorder puts it back when it ends.
+void guardMessageBoxes();
+
+// Shows real message boxes for its lifetime (a test that clicks the box itself).
+class RealMessageBoxes {
+public:
+    RealMessageBoxes();
+    ~RealMessageBoxes();
+};
+
 // Records every message box and answers from a queue (then with the default answer:
 // Yes/OK for the first button). Installed for its lifetime.
 class MsgRecorder {
