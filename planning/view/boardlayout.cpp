@@ -132,6 +132,7 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
     std::vector<int> hits;
     std::vector<char> taken;
     std::vector<std::pair<int, int>> pairs;         // (earlier, later) overlapping bars, as found
+    std::vector<int *> list(count, nullptr);        // each bar's overlap list while it is written
     auto bucket = [slotCount, perDay](float x) { return qBound(0, int(std::floor(x * perDay)), slotCount); };
     for (const RowRun &run : rowRuns(bars)) {
         for (int c : used)
@@ -166,7 +167,7 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
                         if (overlap(x1, x2, out[j].x1, out[j].x2))
                             hits.push_back(j);
                     }
-            if (c2 > c1)
+            if (c2 > c1 && !std::is_sorted(hits.begin(), hits.end()))
                 std::sort(hits.begin(), hits.end());
 
             // The lowest lane that no overlapping earlier bar holds (at most their number);
@@ -205,12 +206,17 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
 
         // Each bar's overlaps in grid order: the earlier ones, found when it was placed, then
         // the later ones, in the order they were placed.
-        for (int k = run.begin; k < run.end; ++k)
-            if (overlapCount[size_t(k)] > 0)
-                out[k].overlaps.reserve(overlapCount[size_t(k)]);
+        for (int k = run.begin; k < run.end; ++k) {
+            int &filled = overlapCount[size_t(k)];
+            if (filled > 0) {
+                out[k].overlaps = QVector<int>(filled);
+                list[size_t(k)] = out[k].overlaps.data();
+                filled = 0;
+            }
+        }
         for (const auto &[j, k] : pairs) {
-            out[k].overlaps.append(j);
-            out[j].overlaps.append(k);
+            list[size_t(k)][overlapCount[size_t(k)]++] = j;
+            list[size_t(j)][overlapCount[size_t(j)]++] = k;
         }
     }
     return placements;
