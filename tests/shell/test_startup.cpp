@@ -106,7 +106,9 @@ private slots:
         if (QFileInfo::exists(path))
             QCOMPARE(descriptionRows(), qint64(1));
         // A start stopped after putting the file in place but before dropping its other name.
-        if (!ended && QFileInfo::exists(path)) {
+        // Killed between the two, its other name is still a link to the file itself, and
+        // opening it for writing would empty the database: keep it as the crash left it.
+        if (!ended && QFileInfo::exists(path) && !QFileInfo::exists(path + QStringLiteral(".creation"))) {
             QFile stray(path + QStringLiteral(".creation"));
             QVERIFY(stray.open(QIODevice::WriteOnly));
         }
