@@ -36,7 +36,7 @@ QString namesLines(const BoardData::BoardSource &src, qint64 task, bool clients)
 {
     // Clients one per line (CR LF), resources with "<BR>" between them; "/" names add nothing.
     QString out;
-    const QVector<int> links = clients ? src.taskClients.value(task) : src.taskResources.value(task);
+    const BoardData::TaskLinks::Positions links = clients ? src.taskClients.value(task) : src.taskResources.value(task);
     for (int i : links) {
         QString name;
         if (clients) {

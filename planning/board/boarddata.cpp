@@ -454,7 +454,7 @@ Db::SqlStatement entityStatement(const char *select, const char *column, const Q
 // positions of each task's ones in link order.
 template <class Record, class Fill>
 void readLinked(const char *linkTable, const char *linkColumn, const char *select, const char *keyColumn,
-                const QVector<qint64> &tasks, QVector<Record> &records, QHash<qint64, QVector<int>> &ofTask, Fill fill)
+                const QVector<qint64> &tasks, QVector<Record> &records, TaskLinks &ofTask, Fill fill)
 {
     const QVector<QPair<qint64, qint64>> links = readLinks(linkTable, linkColumn, tasks);
     QHash<qint64, QVector<int>> byNumber;
@@ -471,9 +471,12 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
     }
     // The original reads each task's links with no order; the number order is kept here so
     // that both back-ends give the same names and colours.
+    QVector<QPair<qint64, int>> positions;
+    positions.reserve(links.size());
     for (const auto &l : links)
         for (int i : byNumber.value(l.second))
-            ofTask[l.first].append(i);
+            positions.append(qMakePair(l.first, i));
+    ofTask.assign(positions);
 }
 
 void readClients(BoardSource &src, const QVector<qint64> &tasks)
@@ -630,6 +633,29 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
     p->DurationText = DurationText(r.hasDays ? QVariant(r.days) : QVariant(), r.hasHours ? QVariant(r.hours) : QVariant());
 }
 
+void TaskLinks::assign(const QVector<QPair<qint64, int>> &links)
+{
+    clear();
+    m_positions.reserve(links.size());
+    for (const auto &l : links) {
+        if (m_tasks.isEmpty() || m_tasks.last() != l.first) {
+            m_tasks.append(l.first);
+            m_starts.append(m_positions.size());
+        }
+        m_positions.append(l.second);
+    }
+    m_starts.append(m_positions.size());
+}
+
+TaskLinks::Positions TaskLinks::value(qint64 task) const
+{
+    const auto it = std::lower_bound(m_tasks.cbegin(), m_tasks.cend(), task);
+    if (it == m_tasks.cend() || *it != task)
+        return Positions();
+    const int i = int(it - m_tasks.cbegin());
+    return {m_positions.constData() + m_starts[i], m_positions.constData() + m_starts[i + 1]};
+}
+
 bool SourceRecord::operator==(const SourceRecord &o) const
 {
     return task == o.task && rowKey == o.rowKey && rowLabel == o.rowLabel && startKey == o.startKey
@@ -770,7 +796,6 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         return *it;
     };
     grid.bars().reserve(src.records.size() + src.records.size() / 8 + 16);
-    const QVector<int> noLinks;
 
     for (int ri = 0; ri < src.records.size(); ++ri) {
         const SourceRecord &r = src.records[ri];
@@ -819,12 +844,12 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
             if (const CatalogueEntry *e = urgencies.find(r.urgency))
                 setColours(b, *e);
         }
-        const QVector<int> &clients = pres != 1 ? src.taskClients.value(r.task, noLinks) : noLinks;
+        const TaskLinks::Positions clients = pres != 1 ? src.taskClients.value(r.task) : TaskLinks::Positions();
         if (mode == 1)
             for (int i : clients)
                 setColours(b, src.clients[i].back, src.clients[i].text);
         if (pres != 0) {
-            for (int i : src.taskResources.value(r.task, noLinks)) {
+            for (int i : src.taskResources.value(r.task)) {
                 const LinkedResource &res = src.resources[i];
                 if (isUser(res.noid))
                     b.ownBar = true;

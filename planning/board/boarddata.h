@@ -17,7 +17,7 @@
 
 namespace BoardData {
 
-// One row of the bar statement, typed.
+// One row of the bar statement, typed. The flags sit together: a board holds thousands.
 struct SourceRecord {
     qint64 task = 0;
     qint64 rowKey = 0;
@@ -27,17 +27,17 @@ struct SourceRecord {
     qint64 taskType = 0;
     QString urgency, project, comment, leaveCode; // as stored; null reads as "/" (comment: "")
     qint64 slice = 0;
-    bool locked = false;        // blocage = 1
     qint64 master = 0;          // noidper; 0 when null
-    bool originNull = true;
     qint64 origin = 0;
-    bool hasProspect = false;
     qint64 prospect = 0;
     qint64 alert = 0;           // 0 when null
-    bool hasZone = false;       // the row's client zone (clients presentation)
-    qint64 zone = 0;
-    bool hasDays = false, hasHours = false;
+    qint64 zone = 0;            // the row's client zone (clients presentation)
     double days = 0, hours = 0;
+    bool locked = false;        // blocage = 1
+    bool originNull = true;
+    bool hasProspect = false;
+    bool hasZone = false;
+    bool hasDays = false, hasHours = false;
     bool adminLocked = false;   // blocadm neither null nor 0
 
     // Stored occurrence (moved alone) rather than the master of a series.
@@ -70,6 +70,28 @@ struct LinkedResource {
     QVariant back, text;
 };
 
+// The positions of each task's linked records (clients or resources of a read), in one flat
+// list ordered by task number.
+class TaskLinks {
+public:
+    struct Positions {
+        const int *first = nullptr, *last = nullptr;
+        const int *begin() const { return first; }
+        const int *end() const { return last; }
+        bool isEmpty() const { return first == last; }
+        int size() const { return int(last - first); }
+    };
+    // (task, position) pairs, in task order; a task's positions keep their order.
+    void assign(const QVector<QPair<qint64, int>> &links);
+    Positions value(qint64 task) const;
+    void clear() { m_tasks.clear(); m_starts.clear(); m_positions.clear(); }
+
+private:
+    QVector<qint64> m_tasks;   // distinct, ascending
+    QVector<int> m_starts;     // m_tasks[i]'s positions: m_positions[m_starts[i] .. m_starts[i + 1])
+    QVector<int> m_positions;
+};
+
 // What one read of the board holds. Clients and resources are kept once and referred to by
 // position from the tasks that link them. The grids built from it take the pieces of their
 // texts from it (shared with them).
@@ -82,9 +104,9 @@ struct BoardSource : BarTextSource {
     QHash<qint64, CatalogueEntry> types, zones;        // by number
     QHash<QString, CatalogueEntry> leaves, urgencies, projects; // by code, case folded
     QVector<LinkedClient> clients;
-    QHash<qint64, QVector<int>> taskClients;    // task -> positions in clients, by client number
+    TaskLinks taskClients;                      // task -> positions in clients, by client number
     QVector<LinkedResource> resources;
-    QHash<qint64, QVector<int>> taskResources;  // task -> positions in resources
+    TaskLinks taskResources;                    // task -> positions in resources
     QHash<qint64, ProspectPieces> prospects;
     bool rulesRead = false;
     QHash<qint64, Periodicity::PeriodicityRule> rules;
