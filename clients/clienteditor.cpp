@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -254,6 +255,63 @@ QWidget *ClientEditor::iconBlock()
     v->addWidget(Btn_PhotoOff);
     v->addStretch();
     return box;
+}
+
+QLineEdit *ClientEditor::lineBox(QWidget *parent, const char *name, int maxLength, const QString &tip)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    e->setToolTip(tip);
+    FormBehaviour::installSelectAllOnEntry(e);
+    return e;
+}
+
+QPlainTextEdit *ClientEditor::commentBox(QWidget *parent, const char *name, const QString &tip)
+{
+    auto *c = new QPlainTextEdit(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setToolTip(tip);
+    c->setTabChangesFocus(true);
+    c->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return c;
+}
+
+QLabel *ClientEditor::generalLabel(QWidget *parent, const QString &text)
+{
+    QLabel *l = Label(parent, QStringLiteral("Lbl_Gene_%1").arg(Lbl_Gene.size()), text);
+    Lbl_Gene.append(l);
+    return l;
+}
+
+int ClientEditor::labelledRows(QGridLayout *grid, QWidget *parent, std::initializer_list<std::pair<QString, QLineEdit *>> rows)
+{
+    int row = 0;
+    for (const auto &[text, box] : rows) {
+        grid->addWidget(generalLabel(parent, text), row, 0);
+        grid->addWidget(box, row++, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    return row;
+}
+
+void ClientEditor::layOtherFrame(QFrame *other, const QString &ownLabel, QWidget *own, QPlainTextEdit *comment)
+{
+    auto *go = new QGridLayout(other);
+    go->addWidget(generalLabel(other, QStringLiteral("Client Clôturé :")), 0, 0);
+    go->addWidget(Cloture, 0, 1);
+    go->addWidget(generalLabel(other, QStringLiteral("Secteur :")), 1, 0);
+    go->addWidget(LibSecteur, 1, 1);
+    go->addWidget(DetSecteur, 1, 2);
+    go->addWidget(generalLabel(other, QStringLiteral("Zone :")), 2, 0);
+    go->addWidget(LibZone, 2, 1);
+    go->addWidget(DetZone, 2, 2);
+    go->addWidget(generalLabel(other, ownLabel), 3, 0);
+    go->addWidget(own, 3, 1, 1, 2);
+    go->addWidget(generalLabel(other, QStringLiteral("Commentaire :")), 4, 0, Qt::AlignTop);
+    go->addWidget(comment, 4, 1, 1, 2);
+    go->setColumnStretch(1, 1);
+    go->setRowStretch(4, 1);
 }
 
 QWidget *ClientEditor::buildFreeFieldsTab()

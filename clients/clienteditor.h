@@ -67,6 +67,7 @@ public:
     QToolButton *DetSecteur = nullptr;
     QComboBox *LibZone = nullptr;
     QToolButton *DetZone = nullptr;
+    QVector<QLabel *> Lbl_Gene;       // the general tab's labels
     std::array<QLabel *, 7> Lbl_Libre {};
     std::array<QLineEdit *, 7> ChampsLibre {};
     std::array<QLabel *, 4> Lbl_TableLibre {};
@@ -138,6 +139,16 @@ protected:
     QWidget *buildFreeDataTab();
     QFrame *frame(int tab, const QString &name);
     QWidget *iconBlock();
+    // The general tab's pieces common to both variants. A line box: named, bounded, with its
+    // tip, its text selected on entry.
+    static QLineEdit *lineBox(QWidget *parent, const char *name, int maxLength, const QString &tip);
+    static QPlainTextEdit *commentBox(QWidget *parent, const char *name, const QString &tip);
+    // A label of the general tab, named Lbl_Gene_n in the order of creation.
+    QLabel *generalLabel(QWidget *parent, const QString &text);
+    // Labelled boxes one a row of grid from its first row; returns the number of rows.
+    int labelledRows(QGridLayout *grid, QWidget *parent, std::initializer_list<std::pair<QString, QLineEdit *>> rows);
+    // The closing box, sector and zone, then the variant's own field and the comment.
+    void layOtherFrame(QFrame *other, const QString &ownLabel, QWidget *own, QPlainTextEdit *comment);
 
     // The variant's own steps.
     virtual void FirstActivation() = 0;

@@ -31,18 +31,7 @@
 using namespace ClientWidgets;
 
 namespace {
-using Rows = std::initializer_list<std::pair<QString, QLineEdit *>>;
 const QString kErr = QStringLiteral("Erreur");
-
-QLineEdit *edit(QWidget *parent, const char *name, int maxLength, const QString &tip)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    e->setToolTip(tip);
-    FormBehaviour::installSelectAllOnEntry(e);
-    return e;
-}
 } // namespace
 
 GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
@@ -54,11 +43,6 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     NoPart = new QLabel(this);
     NoPart->setObjectName(QStringLiteral("NoPart"));
     NoPart->hide();
-    auto lbl = [this](QWidget *p, const QString &text) {
-        QLabel *l = Label(p, QStringLiteral("Lbl_Gene_%1").arg(Lbl_Gene.size()), text);
-        Lbl_Gene.append(l);
-        return l;
-    };
 
     // Band above the tabs.
     auto *band = new QFrame(this);
@@ -69,19 +53,19 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     SexePart = new QComboBox(band);
     SexePart->setObjectName(QStringLiteral("SexePart"));
     SexePart->setToolTip(QStringLiteral("Sélectionnez le sexe"));
-    NomPart = edit(band, "NomPart", Name, QStringLiteral("Saisissez le nom"));
-    PrenomPart = edit(band, "PrenomPart", Name, QStringLiteral("Saisissez le prénom"));
+    NomPart = lineBox(band, "NomPart", Name, QStringLiteral("Saisissez le nom"));
+    PrenomPart = lineBox(band, "PrenomPart", Name, QStringLiteral("Saisissez le prénom"));
     auto *bl = new QHBoxLayout(band);
     bl->addWidget(Image5);
     bl->addWidget(SexePart);
-    bl->addWidget(lbl(band, QStringLiteral("Nom :")));
+    bl->addWidget(generalLabel(band, QStringLiteral("Nom :")));
     bl->addWidget(NomPart, 2);
-    bl->addWidget(lbl(band, QStringLiteral("Prénom :")));
+    bl->addWidget(generalLabel(band, QStringLiteral("Prénom :")));
     bl->addWidget(PrenomPart, 2);
     bl->addSpacing(12);
-    bl->addWidget(lbl(band, QStringLiteral("Fond :")));
+    bl->addWidget(generalLabel(band, QStringLiteral("Fond :")));
     bl->addWidget(PicFond);
-    bl->addWidget(lbl(band, QStringLiteral("Texte :")));
+    bl->addWidget(generalLabel(band, QStringLiteral("Texte :")));
     bl->addWidget(PicTexte);
 
     // General tab.
@@ -90,41 +74,30 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     QFrame *phones = frame(0, QStringLiteral("Frm_Gene_1"));
     QFrame *other = frame(0, QStringLiteral("Frm_Gene_2"));
     QFrame *birth = frame(0, QStringLiteral("Frm_Gene_3"));
-    AdrPart = edit(addr, "AdrPart", Name, QStringLiteral("Saisissez l'adresse"));
-    CompPart = edit(addr, "CompPart", Name, QStringLiteral("Saisissez le complément d'adresse"));
-    CpPart = edit(addr, "CpPart", Postcode, QStringLiteral("Saisissez le code postal"));
-    VillePart = edit(addr, "VillePart", Name, QStringLiteral("Saisissez la ville"));
-    PaysPart = edit(addr, "PaysPart", Name, QStringLiteral("Saisissez le pays"));
-    EtatPart = edit(addr, "EtatPart", Name, QStringLiteral("Saisissez l'Etat"));
+    AdrPart = lineBox(addr, "AdrPart", Name, QStringLiteral("Saisissez l'adresse"));
+    CompPart = lineBox(addr, "CompPart", Name, QStringLiteral("Saisissez le complément d'adresse"));
+    CpPart = lineBox(addr, "CpPart", Postcode, QStringLiteral("Saisissez le code postal"));
+    VillePart = lineBox(addr, "VillePart", Name, QStringLiteral("Saisissez la ville"));
+    PaysPart = lineBox(addr, "PaysPart", Name, QStringLiteral("Saisissez le pays"));
+    EtatPart = lineBox(addr, "EtatPart", Name, QStringLiteral("Saisissez l'Etat"));
     auto *ga = new QGridLayout(addr);
-    int row = 0;
-    for (auto [text, box] : Rows{{QStringLiteral("Adresse :"), AdrPart}, {QStringLiteral("Complément :"), CompPart},
-                                 {QStringLiteral("Code Postal :"), CpPart}, {QStringLiteral("Ville :"), VillePart},
-                                 {QStringLiteral("Pays :"), PaysPart}, {QStringLiteral("Etat :"), EtatPart}}) {
-        ga->addWidget(lbl(addr, text), row, 0);
-        ga->addWidget(box, row++, 1);
-    }
-    ga->addWidget(iconBlock(), 0, 2, row, 1);
-    ga->setColumnStretch(1, 1);
+    const int addrRows = labelledRows(ga, addr, {{QStringLiteral("Adresse :"), AdrPart}, {QStringLiteral("Complément :"), CompPart},
+                                                 {QStringLiteral("Code Postal :"), CpPart}, {QStringLiteral("Ville :"), VillePart},
+                                                 {QStringLiteral("Pays :"), PaysPart}, {QStringLiteral("Etat :"), EtatPart}});
+    ga->addWidget(iconBlock(), 0, 2, addrRows, 1);
 
-    TelPart = edit(phones, "TelPart", Phone, QStringLiteral("Saisissez le numéro de téléphone"));
-    MobPart = edit(phones, "MobPart", Phone, QStringLiteral("Saisissez le numéro de mobile"));
-    FaxPart = edit(phones, "FaxPart", Phone, QStringLiteral("Saisissez le numéro de Fax"));
-    MailPart = edit(phones, "MailPart", Mail, QStringLiteral("Saisissez l'adresse mail"));
-    WebPart = edit(phones, "WebPart", Web, QStringLiteral("Saisissez le site internet"));
-    auto *gp = new QGridLayout(phones);
-    row = 0;
-    for (auto [text, box] : Rows{{QStringLiteral("Téléphone :"), TelPart}, {QStringLiteral("Mobile :"), MobPart},
-                                 {QStringLiteral("Fax :"), FaxPart}, {QStringLiteral("Mail :"), MailPart},
-                                 {QStringLiteral("Site internet :"), WebPart}}) {
-        gp->addWidget(lbl(phones, text), row, 0);
-        gp->addWidget(box, row++, 1);
-    }
-    gp->setColumnStretch(1, 1);
+    TelPart = lineBox(phones, "TelPart", Phone, QStringLiteral("Saisissez le numéro de téléphone"));
+    MobPart = lineBox(phones, "MobPart", Phone, QStringLiteral("Saisissez le numéro de mobile"));
+    FaxPart = lineBox(phones, "FaxPart", Phone, QStringLiteral("Saisissez le numéro de Fax"));
+    MailPart = lineBox(phones, "MailPart", Mail, QStringLiteral("Saisissez l'adresse mail"));
+    WebPart = lineBox(phones, "WebPart", Web, QStringLiteral("Saisissez le site internet"));
+    labelledRows(new QGridLayout(phones), phones,
+                 {{QStringLiteral("Téléphone :"), TelPart}, {QStringLiteral("Mobile :"), MobPart}, {QStringLiteral("Fax :"), FaxPart},
+                  {QStringLiteral("Mail :"), MailPart}, {QStringLiteral("Site internet :"), WebPart}});
 
-    AnnivPart = edit(birth, "AnnivPart", 10, QStringLiteral("Saisissez la date d'anniversaire"));
+    AnnivPart = lineBox(birth, "AnnivPart", 10, QStringLiteral("Saisissez la date d'anniversaire"));
     auto *gb = new QGridLayout(birth);
-    gb->addWidget(lbl(birth, QStringLiteral("Anniversaire :")), 0, 0);
+    gb->addWidget(generalLabel(birth, QStringLiteral("Anniversaire :")), 0, 0);
     gb->addWidget(AnnivPart, 0, 1);
     gb->setColumnStretch(2, 1);
     gb->setRowStretch(1, 1);
@@ -134,26 +107,8 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     ListEntPart->setEditable(true);
     ListEntPart->setInsertPolicy(QComboBox::NoInsert);
     ListEntPart->lineEdit()->setMaxLength(Name);
-    CommentPart = new QPlainTextEdit(other);
-    CommentPart->setObjectName(QStringLiteral("CommentPart"));
-    CommentPart->setToolTip(QStringLiteral("Saisissez un commentaire"));
-    CommentPart->setTabChangesFocus(true);
-    CommentPart->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *go = new QGridLayout(other);
-    go->addWidget(lbl(other, QStringLiteral("Client Clôturé :")), 0, 0);
-    go->addWidget(Cloture, 0, 1);
-    go->addWidget(lbl(other, QStringLiteral("Secteur :")), 1, 0);
-    go->addWidget(LibSecteur, 1, 1);
-    go->addWidget(DetSecteur, 1, 2);
-    go->addWidget(lbl(other, QStringLiteral("Zone :")), 2, 0);
-    go->addWidget(LibZone, 2, 1);
-    go->addWidget(DetZone, 2, 2);
-    go->addWidget(lbl(other, QStringLiteral("Entreprise :")), 3, 0);
-    go->addWidget(ListEntPart, 3, 1, 1, 2);
-    go->addWidget(lbl(other, QStringLiteral("Commentaire :")), 4, 0, Qt::AlignTop);
-    go->addWidget(CommentPart, 4, 1, 1, 2);
-    go->setColumnStretch(1, 1);
-    go->setRowStretch(4, 1);
+    CommentPart = commentBox(other, "CommentPart", QStringLiteral("Saisissez un commentaire"));
+    layOtherFrame(other, QStringLiteral("Entreprise :"), ListEntPart, CommentPart);
 
     auto *gg = new QGridLayout(general);
     gg->addWidget(addr, 0, 0);

@@ -21,7 +21,6 @@ public:
     QComboBox *ListEntPart = nullptr; // editable: its text is the employer
     QPlainTextEdit *CommentPart = nullptr;
     QPushButton *SendMail = nullptr;
-    QVector<QLabel *> Lbl_Gene;
     int PortraitIndex = 0;            // the civility whose portrait Image5 shows
 
     QLabel *NumberLabel() const override { return NoPart; }

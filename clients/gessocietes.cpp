@@ -28,18 +28,7 @@
 using namespace ClientWidgets;
 
 namespace {
-using Rows = std::initializer_list<std::pair<QString, QLineEdit *>>;
 const QString kErr = QStringLiteral("Erreur");
-
-QLineEdit *edit(QWidget *parent, const char *name, int maxLength, const QString &tip)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    e->setToolTip(tip);
-    FormBehaviour::installSelectAllOnEntry(e);
-    return e;
-}
 } // namespace
 
 GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
@@ -59,7 +48,7 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     Lbl_Soc[0] = Label(band, QStringLiteral("Lbl_Soc_0"), CompanyTerms[0] + QStringLiteral(" :"));
     Lbl_Soc[1] = Label(band, QStringLiteral("Lbl_Soc_1"), QStringLiteral("Fond :"));
     Lbl_Soc[2] = Label(band, QStringLiteral("Lbl_Soc_2"), QStringLiteral("Texte :"));
-    LibSoc = edit(band, "LibSoc", Name, QStringLiteral("Saisissez le libellé de la société"));
+    LibSoc = lineBox(band, "LibSoc", Name, QStringLiteral("Saisissez le libellé de la société"));
     auto *bl = new QHBoxLayout(band);
     bl->addWidget(Lbl_Soc[0]);
     bl->addWidget(LibSoc, 1);
@@ -75,78 +64,45 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     QFrame *phones = frame(0, QStringLiteral("Frm_Gene_1"));
     QFrame *other = frame(0, QStringLiteral("Frm_Gene_2"));
     QFrame *contact = frame(0, QStringLiteral("Frm_Gene_3"));
-    auto lbl = [this](QWidget *p, const QString &text) {
-        QLabel *l = Label(p, QStringLiteral("Lbl_Gene_%1").arg(Lbl_Gene.size()), text);
-        Lbl_Gene.append(l);
-        return l;
-    };
-    AdrSoc = edit(addr, "AdrSoc", Name, QStringLiteral("Saisissez l'adresse"));
-    AdrCompSoc = edit(addr, "AdrCompSoc", Name, QStringLiteral("Saisissez le complément d'adresse"));
-    CpSoc = edit(addr, "CpSoc", Postcode, QStringLiteral("Saisissez le code postal"));
-    VilleSoc = edit(addr, "VilleSoc", Name, QStringLiteral("Saisissez la ville"));
-    PaysSoc = edit(addr, "PaysSoc", Name, QStringLiteral("Saisissez le pays"));
-    EtatSoc = edit(addr, "EtatSoc", Name, QStringLiteral("Saisissez l'état"));
+    AdrSoc = lineBox(addr, "AdrSoc", Name, QStringLiteral("Saisissez l'adresse"));
+    AdrCompSoc = lineBox(addr, "AdrCompSoc", Name, QStringLiteral("Saisissez le complément d'adresse"));
+    CpSoc = lineBox(addr, "CpSoc", Postcode, QStringLiteral("Saisissez le code postal"));
+    VilleSoc = lineBox(addr, "VilleSoc", Name, QStringLiteral("Saisissez la ville"));
+    PaysSoc = lineBox(addr, "PaysSoc", Name, QStringLiteral("Saisissez le pays"));
+    EtatSoc = lineBox(addr, "EtatSoc", Name, QStringLiteral("Saisissez l'état"));
     auto *ga = new QGridLayout(addr);
-    int row = 0;
-    for (auto [text, box] : Rows{{QStringLiteral("Adresse :"), AdrSoc}, {QStringLiteral("Complément :"), AdrCompSoc},
-                             {QStringLiteral("Code Postal :"), CpSoc}, {QStringLiteral("Ville :"), VilleSoc},
-                             {QStringLiteral("Pays :"), PaysSoc}, {QStringLiteral("Etat :"), EtatSoc}}) {
-        ga->addWidget(lbl(addr, text), row, 0);
-        ga->addWidget(box, row++, 1);
-    }
-    ga->addWidget(iconBlock(), 0, 2, row, 1);
-    ga->setColumnStretch(1, 1);
+    const int addrRows = labelledRows(ga, addr, {{QStringLiteral("Adresse :"), AdrSoc}, {QStringLiteral("Complément :"), AdrCompSoc},
+                                                 {QStringLiteral("Code Postal :"), CpSoc}, {QStringLiteral("Ville :"), VilleSoc},
+                                                 {QStringLiteral("Pays :"), PaysSoc}, {QStringLiteral("Etat :"), EtatSoc}});
+    ga->addWidget(iconBlock(), 0, 2, addrRows, 1);
 
     SexeContact = new QComboBox(contact);
     SexeContact->setObjectName(QStringLiteral("SexeContact"));
     SexeContact->setToolTip(QStringLiteral("Sélectionnez la civilité"));
-    NomContact = edit(contact, "NomContact", Name, QStringLiteral("Saisissez le nom"));
-    PrenomContact = edit(contact, "PrenomContact", Name, QStringLiteral("Saisissez le prénom"));
+    NomContact = lineBox(contact, "NomContact", Name, QStringLiteral("Saisissez le nom"));
+    PrenomContact = lineBox(contact, "PrenomContact", Name, QStringLiteral("Saisissez le prénom"));
     auto *gc = new QGridLayout(contact);
-    gc->addWidget(lbl(contact, QStringLiteral("Contact :")), 0, 0);
+    gc->addWidget(generalLabel(contact, QStringLiteral("Contact :")), 0, 0);
     gc->addWidget(SexeContact, 0, 1);
-    gc->addWidget(lbl(contact, QStringLiteral("Nom :")), 1, 0);
+    gc->addWidget(generalLabel(contact, QStringLiteral("Nom :")), 1, 0);
     gc->addWidget(NomContact, 1, 1, 1, 2);
-    gc->addWidget(lbl(contact, QStringLiteral("Prénom :")), 2, 0);
+    gc->addWidget(generalLabel(contact, QStringLiteral("Prénom :")), 2, 0);
     gc->addWidget(PrenomContact, 2, 1, 1, 2);
     gc->setColumnStretch(2, 1);
     gc->setRowStretch(3, 1);
 
-    TelSoc = edit(phones, "TelSoc", Phone, QStringLiteral("Saisissez le téléphone du contact principal"));
-    MobSoc = edit(phones, "MobSoc", Phone, QStringLiteral("Saisissez le numéro de mobile du contact principal"));
-    FaxSoc = edit(phones, "FaxSoc", Phone, QStringLiteral("Saisissez le Fax du contact principal"));
-    MailSoc = edit(phones, "MailSoc", Mail, QStringLiteral("Saisissez l'adresse mail du contact principal"));
-    WebSoc = edit(phones, "WebSoc", Web, QStringLiteral("Saisissez le site internet"));
-    auto *gp = new QGridLayout(phones);
-    row = 0;
-    for (auto [text, box] : Rows{{QStringLiteral("Téléphone :"), TelSoc}, {QStringLiteral("Mobile :"), MobSoc},
-                             {QStringLiteral("Fax :"), FaxSoc}, {QStringLiteral("Mail :"), MailSoc},
-                             {QStringLiteral("Site internet :"), WebSoc}}) {
-        gp->addWidget(lbl(phones, text), row, 0);
-        gp->addWidget(box, row++, 1);
-    }
-    gp->setColumnStretch(1, 1);
+    TelSoc = lineBox(phones, "TelSoc", Phone, QStringLiteral("Saisissez le téléphone du contact principal"));
+    MobSoc = lineBox(phones, "MobSoc", Phone, QStringLiteral("Saisissez le numéro de mobile du contact principal"));
+    FaxSoc = lineBox(phones, "FaxSoc", Phone, QStringLiteral("Saisissez le Fax du contact principal"));
+    MailSoc = lineBox(phones, "MailSoc", Mail, QStringLiteral("Saisissez l'adresse mail du contact principal"));
+    WebSoc = lineBox(phones, "WebSoc", Web, QStringLiteral("Saisissez le site internet"));
+    labelledRows(new QGridLayout(phones), phones,
+                 {{QStringLiteral("Téléphone :"), TelSoc}, {QStringLiteral("Mobile :"), MobSoc}, {QStringLiteral("Fax :"), FaxSoc},
+                  {QStringLiteral("Mail :"), MailSoc}, {QStringLiteral("Site internet :"), WebSoc}});
 
-    GroupeSoc = edit(other, "GroupeSoc", Name, QString());
-    CommentSoc = new QPlainTextEdit(other);
-    CommentSoc->setObjectName(QStringLiteral("CommentSoc"));
-    CommentSoc->setTabChangesFocus(true);
-    CommentSoc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *go = new QGridLayout(other);
-    go->addWidget(lbl(other, QStringLiteral("Client Clôturé :")), 0, 0);
-    go->addWidget(Cloture, 0, 1);
-    go->addWidget(lbl(other, QStringLiteral("Secteur :")), 1, 0);
-    go->addWidget(LibSecteur, 1, 1);
-    go->addWidget(DetSecteur, 1, 2);
-    go->addWidget(lbl(other, QStringLiteral("Zone :")), 2, 0);
-    go->addWidget(LibZone, 2, 1);
-    go->addWidget(DetZone, 2, 2);
-    go->addWidget(lbl(other, QStringLiteral("Groupe :")), 3, 0);
-    go->addWidget(GroupeSoc, 3, 1, 1, 2);
-    go->addWidget(lbl(other, QStringLiteral("Commentaire :")), 4, 0, Qt::AlignTop);
-    go->addWidget(CommentSoc, 4, 1, 1, 2);
-    go->setColumnStretch(1, 1);
-    go->setRowStretch(4, 1);
+    GroupeSoc = lineBox(other, "GroupeSoc", Name, QString());
+    CommentSoc = commentBox(other, "CommentSoc", QString());
+    layOtherFrame(other, QStringLiteral("Groupe :"), GroupeSoc, CommentSoc);
 
     auto *gg = new QGridLayout(general);
     gg->addWidget(addr, 0, 0);

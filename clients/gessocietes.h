@@ -14,7 +14,6 @@ public:
     QLabel *NoIdSoc = nullptr;
     QLineEdit *LibSoc = nullptr;
     std::array<QLabel *, 3> Lbl_Soc {};
-    QVector<QLabel *> Lbl_Gene;
     QLineEdit *GroupeSoc = nullptr, *AdrSoc = nullptr, *AdrCompSoc = nullptr, *CpSoc = nullptr, *VilleSoc = nullptr;
     QLineEdit *PaysSoc = nullptr, *EtatSoc = nullptr, *TelSoc = nullptr, *MobSoc = nullptr, *FaxSoc = nullptr;
     QLineEdit *MailSoc = nullptr, *WebSoc = nullptr, *NomContact = nullptr, *PrenomContact = nullptr;
