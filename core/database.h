@@ -141,6 +141,9 @@ public:
     // midnight; false (day invalid) when the value is null or not a date.
     virtual bool dayTime(int column, QDate *day, int *seconds) const;
     QDateTime toDateTime(int column) const;
+    // The bytes of a text column as the back-end holds them in UTF-8, valid until the next
+    // row; false when it holds no such bytes (null, another type): read it with text().
+    virtual bool utf8(int column, QByteArrayView *bytes) const { return false; }
 };
 // Called once per row, in the result's order; false stops the reading (not a failure).
 using RowHandler = std::function<bool(const RowView &row)>;

@@ -174,7 +174,7 @@ void Frm_SendMessage::buildControls()
     EnvoiTardif = check("EnvoiTardif", QString(), QStringLiteral("Cliquez ici pour envoyer ou non le message en différé"));
     DateEnvoi = line("DateEnvoi", QStringLiteral("Saisissez la date d'envoi du message"));
     DateEnvoi->setMaxLength(10);
-    DateEnvoi->setFixedWidth(90);
+    DateEnvoi->setFixedWidth(DateEnvoi->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
     PicHeure = new QFrame(this);
     PicHeure->setObjectName(QStringLiteral("PicHeure_0"));
     PicHeure->setFrameShape(QFrame::StyledPanel);
@@ -183,7 +183,7 @@ void Frm_SendMessage::buildControls()
     for (QLineEdit *e : {TxtHeures, TxtMinutes}) {
         e->setParent(PicHeure);
         e->setMaxLength(3);
-        e->setFixedWidth(28);
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 8);
         e->setFrame(false);
         e->installEventFilter(this);
     }

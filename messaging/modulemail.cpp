@@ -3,6 +3,7 @@
 #include "core/connection/scrambler.h"
 #include "core/msgbox.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -150,7 +151,11 @@ std::function<bool(const QUrl &)> &UrlOpener()
 std::function<QString(const QString &)> &ProgramChooser()
 {
     static std::function<QString(const QString &)> f = [](const QString &path) {
-        return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Ouvrir avec...") + QStringLiteral(" ") + QFileInfo(path).fileName(),
+        // Over the window that asked, as the message boxes are.
+        QWidget *owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = QApplication::activeWindow();
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("Ouvrir avec...") + QStringLiteral(" ") + QFileInfo(path).fileName(),
                                             QStringLiteral("/usr/bin"));
     };
     return f;

@@ -31,7 +31,7 @@ apercupagede::apercupagede(QWidget *parent) : QDialog(parent)
     PageA->setObjectName(QStringLiteral("PageA"));
     for (QLineEdit *box : {PageDe, PageA}) {
         box->setMaxLength(9);
-        box->setFixedWidth(70);
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(9, QLatin1Char('0'))) + 12);
         box->setAlignment(Qt::AlignRight);
         box->installEventFilter(this);
         FormBehaviour::installSelectAllOnEntry(box);

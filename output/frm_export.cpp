@@ -21,7 +21,7 @@ Frm_Export::Frm_Export(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::WindowTit
     Label2->setFont(f);
     LabelAttente = new QLabel(QStringLiteral("EXPORT HTML"), this);
     LabelAttente->setObjectName(QStringLiteral("LabelAttente"));
-    LabelAttente->setMinimumWidth(320);
+    LabelAttente->setMinimumWidth(LabelAttente->fontMetrics().averageCharWidth() * 45);
     picattente = new QLabel(this);
     picattente->setObjectName(QStringLiteral("picattente"));
     picattente->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(24, 24));

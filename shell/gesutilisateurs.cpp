@@ -683,7 +683,7 @@ void GesUtilisateurs::openGroupWindow(bool existing)
         opened = CodeGroupe->item(ListGroupe->row(sel.first()))->text().toLongLong();
     }
     {
-        GesGroupeUtil *g = GesGroupeUtilInstance.get();
+        GesGroupeUtil *g = GesGroupeUtilInstance.fresh(this); // over the users window, not the main one
         g->memonogroupe->clear();
         if (existing)
             g->memonogroupe->setText(QString::number(opened));

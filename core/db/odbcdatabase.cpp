@@ -323,6 +323,13 @@ public:
             return RowView::text(c);
         return fromDriver(cell(c), qsizetype(m_inds[size_t(c)][m_row]));
     }
+    bool utf8(int c, QByteArrayView *bytes) const override
+    {
+        if (isNull(c) || m_cols[size_t(c)].kind != ColKind::Text || m_cols[size_t(c)].timestamp())
+            return false;
+        *bytes = QByteArrayView(cell(c), qsizetype(m_inds[size_t(c)][m_row]));
+        return true;
+    }
     bool dayTime(int c, QDate *day, int *seconds) const override
     {
         if (!isNull(c) && m_cols[size_t(c)].timestamp()) {

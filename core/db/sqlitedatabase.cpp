@@ -226,6 +226,14 @@ public:
             return fromFile(sqlite3_column_text(m_st, column), sqlite3_column_bytes(m_st, column));
         return Value::text(value(column));
     }
+    bool utf8(int column, QByteArrayView *bytes) const override
+    {
+        if (!inRange(column) || sqlite3_column_type(m_st, column) != SQLITE_TEXT)
+            return false;
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, column));
+        *bytes = QByteArrayView(p, sqlite3_column_bytes(m_st, column));
+        return p != nullptr;
+    }
     bool dayTime(int column, QDate *day, int *seconds) const override
     {
         // The stored form "yyyy-mm-dd hh:mm:ss", read from the bytes; anything else through the codec.

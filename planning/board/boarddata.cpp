@@ -6,6 +6,8 @@
 #include "core/sharedstate.h"
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace BoardData {
 
@@ -119,15 +121,6 @@ Db::SqlStatement masterTest(const QString &d)
 {
     return Db::SqlStatement(QStringLiteral(" and ") + d + QStringLiteral(".noidper > 0 and (") + d
                             + QStringLiteral(".origine is null or ") + d + QStringLiteral(".origine = 1)"));
-}
-
-// The tasks that touch the window or are periodic masters, as a sub-query of task numbers.
-Db::SqlStatement taskSubquery(const QDate &from, const QDate &to)
-{
-    Db::SqlStatement s("select t2.noid from qx_taches_dates t2 where 1 = 1 ");
-    s.append(overlapTest(from, to, QStringLiteral("t2")));
-    s.sql(QStringLiteral(" union select d2.noid from qx_taches_desc d2 where 1 = 1 ")).append(masterTest(QStringLiteral("d2")));
-    return s;
 }
 
 // The numbers of the periodic masters.
@@ -254,22 +247,55 @@ struct DateCache {
     }
 };
 
+// Short texts repeat from row to row (row labels, codes, empty comments): each distinct one is
+// made once per read and shared, found by its bytes as read.
+class TextPool {
+public:
+    QString text(const Db::RowView &r, int column, qsizetype longest = 32)
+    {
+        QByteArrayView bytes;
+        if (!r.utf8(column, &bytes) || bytes.size() > longest)
+            return r.text(column);
+        const size_t h = qHashBits(bytes.data(), size_t(bytes.size()));
+        const auto first = m_first.constFind(h);
+        int i = first == m_first.constEnd() ? -1 : *first;
+        for (; i >= 0; i = m_entries[size_t(i)].next)
+            if (m_entries[size_t(i)].bytes == bytes)
+                return m_entries[size_t(i)].text;
+        const QString t = r.text(column);
+        m_entries.push_back({bytes.toByteArray(), t, first == m_first.constEnd() ? -1 : *first});
+        m_first.insert(h, int(m_entries.size()) - 1);
+        return t;
+    }
+
+private:
+    struct Entry {
+        QByteArray bytes;
+        QString text;
+        int next;
+    };
+    QHash<size_t, int> m_first;
+    std::vector<Entry> m_entries;
+};
+
 bool readRecords(const Db::SqlStatement &st, QVector<SourceRecord> &out)
 {
     DateCache dates;
-    auto code = [](const Db::RowView &r, int c) { return r.isNull(c) ? QStringLiteral("/") : r.text(c); };
+    TextPool texts;
+    const QString none = QStringLiteral("/");
+    auto code = [&](const Db::RowView &r, int c) { return r.isNull(c) ? none : texts.text(r, c); };
     return SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
         SourceRecord s;
         s.task = r.toInt(0);
         s.rowKey = r.toInt(1);
-        s.rowLabel = r.text(2);
+        s.rowLabel = texts.text(r, 2);
         dates.read(r, 3, s.start, s.startKey);
         dates.read(r, 4, s.end, s.endKey);
         s.taskType = r.toInt(5);
         // Null codes count as none rather than stopping the load.
         s.urgency = code(r, 6);
         s.project = code(r, 7);
-        s.comment = r.text(8);
+        s.comment = texts.text(r, 8, 1); // comments differ: only "/" and "" are shared
         s.leaveCode = code(r, 9);
         s.slice = r.toInt(10);
         s.locked = !r.isNull(11) && r.toInt(11) == 1;
@@ -296,66 +322,115 @@ bool readRecords(const Db::SqlStatement &st, QVector<SourceRecord> &out)
 // link rows give.
 void sortAndDeduplicate(QVector<SourceRecord> &records)
 {
-    auto keyLess = [](const SourceRecord &a, const SourceRecord &b) {
-        if (a.rowKey != b.rowKey) return a.rowKey < b.rowKey;
-        if (a.task != b.task) return a.task < b.task;
-        if (a.startKey != b.startKey) return a.startKey < b.startKey;
-        if (a.slice != b.slice) return a.slice < b.slice;
-        return a.endKey < b.endKey;
+    // The keys are sorted with the records' positions, not the records themselves (they are
+    // large); then each record is moved once into its place, in the same memory.
+    struct Key {
+        qint64 rowKey, task, startKey, slice, endKey;
+        int at;
+        bool sameAs(const Key &o) const
+        {
+            return rowKey == o.rowKey && task == o.task && startKey == o.startKey && slice == o.slice && endKey == o.endKey;
+        }
     };
-    auto sameKey = [](const SourceRecord &a, const SourceRecord &b) {
-        return a.rowKey == b.rowKey && a.task == b.task && a.startKey == b.startKey && a.slice == b.slice
-               && a.endKey == b.endKey;
-    };
-    std::stable_sort(records.begin(), records.end(), keyLess);
-    QVector<SourceRecord> kept;
-    kept.reserve(records.size());
-    int groupStart = 0;
-    for (int i = 0; i < records.size(); ++i) {
-        if (i > 0 && !sameKey(records[i], records[i - 1]))
-            groupStart = kept.size();
-        bool repeated = false;
-        for (int j = groupStart; j < kept.size() && !repeated; ++j)
-            repeated = kept[j] == records[i];
-        if (!repeated)
-            kept.append(std::move(records[i]));
+    const int n = records.size();
+    std::vector<Key> keys;
+    keys.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const SourceRecord &r = records[i];
+        keys.push_back({r.rowKey, r.task, r.startKey, r.slice, r.endKey, i});
     }
-    records.swap(kept);
+    // The position last: equal keys keep the order of the read.
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return std::tie(a.rowKey, a.task, a.startKey, a.slice, a.endKey, a.at)
+               < std::tie(b.rowKey, b.task, b.startKey, b.slice, b.endKey, b.at);
+    });
+    std::vector<int> order; // the positions kept, in board order
+    order.reserve(size_t(n));
+    size_t groupStart = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k > 0 && !keys[k].sameAs(keys[k - 1]))
+            groupStart = order.size();
+        bool repeated = false;
+        for (size_t j = groupStart; j < order.size() && !repeated; ++j)
+            repeated = records[order[j]] == records[keys[k].at];
+        if (!repeated)
+            order.push_back(keys[k].at);
+    }
+    // where[i]: the place of the record read i; who[p]: the record at place p.
+    std::vector<int> where(static_cast<size_t>(n)), who(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        where[size_t(i)] = who[size_t(i)] = i;
+    for (int i = 0; i < int(order.size()); ++i) {
+        const int from = where[size_t(order[size_t(i)])];
+        if (from != i) {
+            std::swap(records[i], records[from]);
+            where[size_t(who[size_t(i)])] = from;
+            who[size_t(from)] = who[size_t(i)];
+        }
+        who[size_t(i)] = order[size_t(i)];
+        where[size_t(order[size_t(i)])] = i;
+    }
+    records.resize(int(order.size()));
+    records.squeeze();
 }
 
-// The (task, linked number) pairs of the window's tasks and of the periodic masters, each link
-// row once, as the look-up of one task reads them. They come by joins from the slices (one
-// copy per slice of a task: the copies of its first slice are kept) and from the masters.
-QVector<QPair<qint64, qint64>> readLinks(const char *table, const char *column, const QDate &from, const QDate &to)
+// A test that a number column is one of the given numbers (sorted, distinct), written out:
+// numbers lying close together as ranges, which an index walks in order, instead of one
+// look-up each; the others as a list. A range may take in numbers that were not asked for.
+Db::SqlStatement numberTest(const QString &column, const QVector<qint64> &numbers)
 {
-    const QString t = QString::fromLatin1(table), c = QString::fromLatin1(column);
-    Db::SqlStatement st(QStringLiteral("select l.noid,t2.noiddate,l.") + c + QStringLiteral(" from qx_taches_dates t2,") + t
-                        + QStringLiteral(" l where l.noid = t2.noid "));
-    st.append(overlapTest(from, to, QStringLiteral("t2")));
-    st.sql(QStringLiteral(" union all select l.noid,-1,l.") + c + QStringLiteral(" from qx_taches_desc d2,") + t
-           + QStringLiteral(" l where l.noid = d2.noid "));
-    st.append(masterTest(QStringLiteral("d2")));
+    const int MinRun = 8, MaxTerms = 256;
+    qint64 maxGap = 16;
+    QVector<QPair<qint64, qint64>> ranges;
+    QVector<qint64> singles;
+    for (;;) {
+        ranges.clear();
+        singles.clear();
+        for (int i = 0; i < numbers.size();) {
+            int j = i;
+            while (j + 1 < numbers.size() && numbers[j + 1] - numbers[j] <= maxGap)
+                ++j;
+            if (j - i + 1 >= MinRun)
+                ranges.append(qMakePair(numbers[i], numbers[j]));
+            else
+                singles.append(numbers.mid(i, j - i + 1));
+            i = j + 1;
+        }
+        // Numbers spread thin: wider ranges rather than a statement too long to be worth parsing.
+        if (ranges.size() + singles.size() <= MaxTerms || maxGap > (qint64(1) << 40))
+            break;
+        maxGap *= 4;
+    }
+    Db::SqlStatement s(QStringLiteral("("));
+    QString text;
+    for (const auto &r : ranges)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" or ")) + column + QStringLiteral(" between ")
+                + QString::number(r.first) + QStringLiteral(" and ") + QString::number(r.second);
+    s.sql(text);
+    if (!singles.isEmpty() || ranges.isEmpty())
+        s.sql((text.isEmpty() ? QString() : QStringLiteral(" or ")) + column + QStringLiteral(" in ")).inList(singles);
+    return s.sql(QStringLiteral(")"));
+}
+
+// The (task, linked number) pairs of the given tasks (sorted, distinct), each link row once,
+// in task then number order, as the look-up of one task reads them.
+QVector<QPair<qint64, qint64>> readLinks(const char *table, const char *column, const QVector<qint64> &tasks)
+{
+    Db::SqlStatement st(QStringLiteral("select l.noid,l.") + QLatin1String(column) + QStringLiteral(" from ")
+                        + QLatin1String(table) + QStringLiteral(" l where "));
+    st.append(numberTest(QStringLiteral("l.noid"), tasks));
     NestedSqlText = st;
-    struct Link { qint64 task, slice, number; };
-    QVector<Link> rows;
+    QVector<QPair<qint64, qint64>> links;
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-            rows.append({r.toInt(0), r.isNull(1) ? 0 : r.toInt(1), r.toInt(2)});
+            const qint64 task = r.toInt(0);
+            if (std::binary_search(tasks.begin(), tasks.end(), task))
+                links.append(qMakePair(task, r.toInt(1)));
             return true;
         })) {
         SharedDatabase->clearError();
-        rows.clear();
+        links.clear();
     }
-    std::sort(rows.begin(), rows.end(), [](const Link &a, const Link &b) {
-        return a.task != b.task ? a.task < b.task : a.slice != b.slice ? a.slice < b.slice : a.number < b.number;
-    });
-    QVector<QPair<qint64, qint64>> links;
-    links.reserve(rows.size());
-    for (int i = 0; i < rows.size();) {
-        const qint64 task = rows[i].task, firstSlice = rows[i].slice;
-        for (; i < rows.size() && rows[i].task == task; ++i)
-            if (rows[i].slice == firstSlice)
-                links.append(qMakePair(task, rows[i].number));
-    }
+    std::sort(links.begin(), links.end());
     return links;
 }
 
@@ -379,9 +454,9 @@ Db::SqlStatement entityStatement(const char *select, const char *column, const Q
 // positions of each task's ones in link order.
 template <class Record, class Fill>
 void readLinked(const char *linkTable, const char *linkColumn, const char *select, const char *keyColumn,
-                const QDate &from, const QDate &to, QVector<Record> &records, QHash<qint64, QVector<int>> &ofTask, Fill fill)
+                const QVector<qint64> &tasks, QVector<Record> &records, QHash<qint64, QVector<int>> &ofTask, Fill fill)
 {
-    const QVector<QPair<qint64, qint64>> links = readLinks(linkTable, linkColumn, from, to);
+    const QVector<QPair<qint64, qint64>> links = readLinks(linkTable, linkColumn, tasks);
     QHash<qint64, QVector<int>> byNumber;
     NestedSqlText = entityStatement(select, keyColumn, links);
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
@@ -401,12 +476,12 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
             ofTask[l.first].append(i);
 }
 
-void readClients(BoardSource &src, const QDate &from, const QDate &to)
+void readClients(BoardSource &src, const QVector<qint64> &tasks)
 {
     readLinked("qx_taches_clients", "noidsoc",
                "select s.noidsoc,s.typesoc,s.libsoc,s.sexecont,s.nomcont,"
                " s.prenomcont,s.adrsoc,s.cpsoc,s.villesoc,s.coulfond,s.coultexte,s.noidzone "
-               " from qx_societes s", "s.noidsoc", from, to, src.clients, src.taskClients, [](const Db::RowView &r) {
+               " from qx_societes s", "s.noidsoc", tasks, src.clients, src.taskClients, [](const Db::RowView &r) {
                    LinkedClient l;
                    l.noidsoc = r.toInt(0);
                    l.typesoc = r.toInt(1);
@@ -424,12 +499,12 @@ void readClients(BoardSource &src, const QDate &from, const QDate &to)
                });
 }
 
-void readResources(BoardSource &src, const QDate &from, const QDate &to)
+void readResources(BoardSource &src, const QVector<qint64> &tasks)
 {
     readLinked("qx_taches_ressources", "noidressource",
                "select r.noid,r.typeressource,r.libelle,r.adrressource,r.cpressource,"
                " r.villeressource,r.coulfond,r.coultexte "
-               " from qx_ressources r", "r.noid", from, to, src.resources, src.taskResources, [](const Db::RowView &r) {
+               " from qx_ressources r", "r.noid", tasks, src.resources, src.taskResources, [](const Db::RowView &r) {
                    LinkedResource l;
                    l.noid = r.toInt(0);
                    l.libelle = r.text(2);
@@ -628,15 +703,21 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
     src.projects = readCatalogue<QString>("select code,libelle from qx_projets", textKey, false);
     if (state.BarColourMode == 3)
         src.zones = readCatalogue<qint64>("select noidzone,noidzone,coulfond,coultexte from qx_zones", numberKey, true);
-    const Db::SqlStatement tasks = taskSubquery(from, toExclusive);
+    // The links of the tasks read, rather than of every task of the window: the bars look up
+    // no other.
+    QVector<qint64> taskNumbers;
+    taskNumbers.reserve(src.records.size());
+    for (const SourceRecord &r : src.records)
+        taskNumbers.append(r.task);
+    std::sort(taskNumbers.begin(), taskNumbers.end());
+    taskNumbers.erase(std::unique(taskNumbers.begin(), taskNumbers.end()), taskNumbers.end());
     if (pres != 1)
-        readClients(src, from, toExclusive);
+        readClients(src, taskNumbers);
     if (pres != 0)
-        readResources(src, from, toExclusive);
+        readResources(src, taskNumbers);
     if (!ProspectTableName.isEmpty()) {
-        Db::SqlStatement numbers("select d3.noidprospect from qx_taches_desc d3 where d3.noidprospect is not null "
-                                 " and d3.noid in (");
-        numbers.append(tasks).sql(QStringLiteral(")"));
+        Db::SqlStatement numbers("select d3.noidprospect from qx_taches_desc d3 where d3.noidprospect is not null and ");
+        numbers.append(numberTest(QStringLiteral("d3.noid"), taskNumbers));
         src.prospects = ReadProspects(numbers);
     }
     readPeriodic(src, from, toExclusive);

@@ -94,6 +94,7 @@ private slots:
             QCOMPARE(z->PicFond->value(), 12640511);
             z->Valider->click();
             QCOMPARE(rows(z->ListView1), QStringList{QStringLiteral("L'Île-de-France Ø")});
+            QVERIFY(!QxTest::saveWindowPicture(z, QStringLiteral("defzones")).isEmpty());
             QCOMPARE(z->ListView1->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 255));
             QCOMPARE(z->ListView1->topLevelItem(0)->background(0).color(), QColor(255, 224, 192));
             // After a gap the next zone is the highest plus one.

@@ -171,6 +171,59 @@ private slots:
         delete again;
     }
 
+    // Enter moves on and Esc back in the composer's fields (the message text keeps its Enter);
+    // Esc in the recipient closes the composer, Esc in the mailbox's list closes the mailbox.
+    void keys_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("after"); // the control with the focus, or "closed"
+        QTest::newRow("composer Enter in title") << "composer" << "ObjMessage" << int(Qt::Key_Return) << "TxtMessage";
+        QTest::newRow("composer Esc in title") << "composer" << "ObjMessage" << int(Qt::Key_Escape) << "EnvoiTardif";
+        QTest::newRow("composer Enter in text") << "composer" << "TxtMessage" << int(Qt::Key_Return) << "TxtMessage";
+        QTest::newRow("composer Enter in client") << "composer" << "LibClient" << int(Qt::Key_Enter) << "EnvoiTardif";
+        QTest::newRow("composer Esc in recipient") << "composer" << "LibUtil" << int(Qt::Key_Escape) << "closed";
+        QTest::newRow("mailbox Enter in list") << "mailbox" << "ListView1" << int(Qt::Key_Return) << "not ListView1";
+        QTest::newRow("mailbox Esc in list") << "mailbox" << "ListView1" << int(Qt::Key_Escape) << "closed";
+    }
+    void keys()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(QString, after);
+        QVERIFY(MsgFixture::open(QStringLiteral("sqlite")));
+        QxTest::MsgRecorder rec;
+        MessageComposerOpen = window == QLatin1String("composer");
+        QPointer<QWidget> w;
+        if (window == QLatin1String("composer"))
+            w = openComposer();
+        else {
+            w = new Frm_GesBoiteLettres;
+            w->show();
+        }
+        QApplication::processEvents();
+        QWidget *from = w->findChild<QWidget *>(field);
+        QVERIFY(from && from->isVisible());
+        from->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(w->focusWidget(), from);
+        QTest::keyClick(from, Qt::Key(key));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        if (after == QLatin1String("closed")) {
+            QVERIFY(!w || !w->isVisible());
+        } else {
+            QVERIFY(w && w->isVisible());
+            QVERIFY(w->focusWidget());
+            if (after.startsWith(QLatin1String("not ")))
+                QVERIFY(w->focusWidget()->objectName() != after.mid(4));
+            else
+                QCOMPARE(w->focusWidget()->objectName(), after);
+        }
+        delete w;
+    }
+
     void composerQuestionsAndRefusals()
     {
         QVERIFY(MsgFixture::open(QStringLiteral("sqlite")));

@@ -15,6 +15,7 @@
 #include "shell/entityterms.h"
 #include "core/modal.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -244,6 +245,42 @@ private slots:
                       : box == QLatin1String("ProxySMTP") ? WorkstationSettings::CheckedProxyPort(typed)
                                                           : WorkstationSettings::CheckedDigits(typed);
         QCOMPARE(out, left);
+    }
+
+    // Enter moves on and Esc back in the window's fields; the folder boxes and the start
+    // option keep both keys to themselves.
+    void keys_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("Enter in a title") << 0 << "TxtTitreLibre" << int(Qt::Key_Return) << true;
+        QTest::newRow("Esc in a title") << 1 << "TitreDonnee" << int(Qt::Key_Escape) << true;
+        QTest::newRow("keypad Enter in a term") << 3 << "remplacementsing_2" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Enter in the images folder") << 5 << "NomFic" << int(Qt::Key_Return) << false;
+        QTest::newRow("Esc in the documents folder") << 5 << "NomFicDoc" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter on the start option") << 2 << "DemAuto" << int(Qt::Key_Return) << false;
+    }
+    void keys()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(bool, moves);
+        QxTest::MsgRecorder rec;
+        Hooks hooks;
+        FrmParam *w = FrmParamInstance.get();
+        w->show();
+        w->SSTab1->setCurrentIndex(tab);
+        QApplication::processEvents();
+        auto *from = w->findChild<QWidget *>(field);
+        QVERIFY(from && from->isVisible() && from->isEnabled());
+        from->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(w->focusWidget(), from);
+        QTest::keyClick(from, Qt::Key(key));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->focusWidget() != from, moves);
     }
 
     // Secrets never show and never reach the settings file in the clear.

@@ -149,6 +149,7 @@ private slots:
         QCOMPARE(t.windowTitle(), QStringLiteral("Form1"));
         QCOMPARE(t.List1->count(), 1);
         QCOMPARE(t.List1->item(0)->text(), QString());
+        QVERIFY(!QxTest::saveWindowPicture(&t, QStringLiteral("testlang")).isEmpty());
         t.Command2->click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("FINI")});
         QCOMPARE(ModProfile::INIProfileRead(QStringLiteral("Valider_Caption"), QString(), QStringLiteral("GesSocietes"), ModLang::DumpFile()),

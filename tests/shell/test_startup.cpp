@@ -278,6 +278,7 @@ private slots:
         QCOMPARE(about->Label2->text(), QStringLiteral("www.quibrix.fr")); // one line: only the credits change
         QCOMPARE(about->IntroLink, IntroBranding::DefaultLink());
         QVERIFY(about->Lbl_Copyright[2]->text().startsWith(QStringLiteral("V ")));
+        QVERIFY(!QxTest::saveWindowPicture(about, QStringLiteral("intro")).isEmpty());
         about->Quitter->click();
         QVERIFY(!IntroPanelOpen);
     }

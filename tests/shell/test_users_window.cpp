@@ -276,9 +276,10 @@ private slots:
 
         // A name changed in the group window shows on return.
         {
-            QxTest::ModalDriver drive([](QWidget *g) {
+            QxTest::ModalDriver drive([users = static_cast<QWidget *>(w.data())](QWidget *g) {
                 auto *editor = qobject_cast<GesGroupeUtil *>(g);
                 QVERIFY(editor);
+                QCOMPARE(editor->parentWidget(), users); // over the users window
                 QCOMPARE(editor->memonogroupe->text(), QStringLiteral("1"));
                 editor->Groupe->setText(QStringLiteral("Secrétariat"));
                 editor->Valider->click();

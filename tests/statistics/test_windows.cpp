@@ -236,6 +236,17 @@ private slots:
         QCOMPARE(w.LibRessource->toolTip(), QStringLiteral("Sélectionnez une Ressource"));
         QVERIFY(rec.messages().isEmpty());
         QxTest::saveWindowPicture(&w, QStringLiteral("frm_histo"));
+        // Enter moves through the criteria and Esc back; neither reaches the box.
+        const struct { QWidget *from; int key; QWidget *to; } moves[] = {
+            {w.TypeDate, Qt::Key_Return, w.DtDeb}, {w.DtDeb, Qt::Key_Escape, w.TypeDate},
+            {w.CommentLike, Qt::Key_Enter, w.Valider}, {w.CommentLike, Qt::Key_Escape, w.LibProjet}};
+        for (const auto &m : moves) {
+            m.from->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(m.from, Qt::Key(m.key));
+            QCOMPARE(w.focusWidget(), m.to);
+        }
+        QVERIFY(w.isVisible());
+        QVERIFY(rec.messages().isEmpty());
 
         // A team narrows the resources; the chosen resource stays chosen while it is listed.
         w.LibRessource->setCurrentIndex(3);
