@@ -81,6 +81,14 @@ using namespace Schema;
 
 enum class Probe { Exists, Missing, Failed };
 
+// A failed step's message names only its table: the server's own words go to the log.
+void logFailure(const QString &sql)
+{
+    const Db::DbError e = SharedDatabase->lastError();
+    qWarning("schema statement failed: %s: %d %s %s", qPrintable(sql.left(120)), e.number, qPrintable(e.sqlState),
+             qPrintable(e.description));
+}
+
 void stepMessage(const QString &text, const QString &title)
 {
     Msg::MsgBox(expandTerms(text), Msg::Ok | Msg::Critical, title);
@@ -98,6 +106,8 @@ Probe probe(const QString &sql)
     if (ok)
         return Probe::Exists;
     bool missing = db.lastError().missingObject;
+    if (!missing)
+        logFailure(sql);
     db.clearError();
     return missing ? Probe::Missing : Probe::Failed;
 }
@@ -107,6 +117,7 @@ bool run(const QString &sql)
     SharedSqlText = Db::SqlStatement(sql);
     if (SharedDatabase->execute(SharedSqlText))
         return true;
+    logFailure(sql);
     SharedDatabase->clearError();
     return false;
 }
@@ -135,6 +146,8 @@ bool versionStep(const Step &s, int &version)
     if (!db.query(SharedSqlText, SharedRecordset)) {
         bool missing = db.lastError().missingObject;
         SharedRecordset.close();
+        if (!missing)
+            logFailure(s.probe);
         db.clearError();
         if (!missing || !run(createStatement(*s.table, wordsFor(DatabaseKind)))) {
             stepMessage(s.message, s.title);
@@ -163,6 +176,7 @@ bool civilityStep(const Step &s)
     SharedRecordset.close();
     if (!db.query(SharedSqlText, SharedRecordset)) {
         SharedRecordset.close();
+        logFailure(s.probe);
         db.clearError();
         stepMessage(s.message, s.title);
         return false;
@@ -261,6 +275,7 @@ bool widenStep(const Step &s, const TypeWords &w)
     SharedRecordset.close();
     if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
         SharedRecordset.close();
+        logFailure(probeSql);
         SharedDatabase->clearError();
         stepMessage(s.message, s.title);
         return false;
