@@ -275,20 +275,11 @@ void ClientSubTab::Move(int step)
     if (sel.isEmpty())
         return;
     QTreeWidgetItem *it = sel.first();
-    const int at = List->indexOfTopLevelItem(it);
-    const int to = at + step;
-    if (to < 0 || to >= List->topLevelItemCount())
+    QTreeWidgetItem *other = ClientWidgets::NeighbourRow(it, step);
+    if (!other)
         return;
-    QTreeWidgetItem *other = List->topLevelItem(to);
     Remembered = it->text(NumberColumn);
-    // The rows exchange their numbers (and what was stored with them); the order save then
-    // writes each position to the row now named there.
-    const QString n = other->text(NumberColumn);
-    const QVariant h = other->data(NumberColumn, kPlaceRole);
-    other->setText(NumberColumn, it->text(NumberColumn));
-    other->setData(NumberColumn, kPlaceRole, it->data(NumberColumn, kPlaceRole));
-    it->setText(NumberColumn, n);
-    it->setData(NumberColumn, kPlaceRole, h);
+    ClientWidgets::ExchangeRowNumbers(it, other, NumberColumn, kPlaceRole);
     saveOrder();
     RefreshTab();
 }

@@ -38,6 +38,23 @@ QString RowKey(const QTreeWidgetItem *item)
     return item ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
+QTreeWidgetItem *NeighbourRow(QTreeWidgetItem *item, int step)
+{
+    QTreeWidget *list = item->treeWidget();
+    const int to = list->indexOfTopLevelItem(item) + step;
+    return to >= 0 && to < list->topLevelItemCount() ? list->topLevelItem(to) : nullptr;
+}
+
+void ExchangeRowNumbers(QTreeWidgetItem *a, QTreeWidgetItem *b, int column, int role)
+{
+    const QString n = b->text(column);
+    const QVariant stored = b->data(column, role);
+    b->setText(column, a->text(column));
+    b->setData(column, role, a->data(column, role));
+    a->setText(column, n);
+    a->setData(column, role, stored);
+}
+
 QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
 {
     auto *b = new QPushButton(caption, parent);

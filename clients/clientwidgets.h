@@ -21,6 +21,11 @@ QTreeWidget *ReportList(QWidget *parent, const QString &name, const QStringList 
 QTreeWidgetItem *AddRow(QTreeWidget *list, const QStringList &texts);
 // The key of a row ("C" + n), empty for none.
 QString RowKey(const QTreeWidgetItem *item);
+// The row step places away from item in its list (-1 above, +1 below); null past either end.
+QTreeWidgetItem *NeighbourRow(QTreeWidgetItem *item, int step);
+// Two rows exchange their row numbers (column's texts) and what is stored with them (role), so
+// that an order save writes each position to the row now named there.
+void ExchangeRowNumbers(QTreeWidgetItem *a, QTreeWidgetItem *b, int column, int role);
 
 // A push button with its object name and tool tip; it never acts as the dialog's default.
 QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, const QString &tip = QString());

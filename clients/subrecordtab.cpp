@@ -2,6 +2,7 @@
 
 #include "clients/clienteditor.h"
 #include "clients/clientsubrecords.h"
+#include "clients/clientwidgets.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -120,19 +121,11 @@ void SubRecordTab::MoveSelected(int step)
     QTreeWidgetItem *sel = List->currentItem();
     if (!sel || !sel->isSelected())
         return;
-    const int k = List->indexOfTopLevelItem(sel);
-    const int n = k + step;
-    if (n < 0 || n >= List->topLevelItemCount())
+    QTreeWidgetItem *other = ClientWidgets::NeighbourRow(sel, step);
+    if (!other)
         return;
-    QTreeWidgetItem *other = List->topLevelItem(n);
     SelectedRank = sel->text(RankColumn);
-    // The two rows exchange their row numbers (and what is stored for them).
-    const QString kept = other->text(RankColumn);
-    const QVariant keptOrder = other->data(RankColumn, HierarRole);
-    other->setText(RankColumn, sel->text(RankColumn));
-    other->setData(RankColumn, HierarRole, sel->data(RankColumn, HierarRole));
-    sel->setText(RankColumn, kept);
-    sel->setData(RankColumn, HierarRole, keptOrder);
+    ClientWidgets::ExchangeRowNumbers(sel, other, RankColumn, HierarRole);
     RenumberListed();
     RefreshOrClose();
 }
