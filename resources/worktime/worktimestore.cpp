@@ -1,6 +1,7 @@
 #include "resources/worktime/worktimestore.h"
 
 #include "core/helpers/general.h"
+#include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
 using Db::SqlStatement;
@@ -19,6 +20,15 @@ bool readRows(Db::Database &db, const SqlStatement &st, Db::Recordset &rs)
         return true;
     db.clearError();
     return false;
+}
+
+// One row by its key, made by rowOf.
+template <class T, class RowOf> Read readOne(Db::Database &db, const SqlStatement &st, T *out, RowOf rowOf)
+{
+    bool found = false;
+    if (!Db::ReadFirst(db, st, out, &found, rowOf))
+        return Read::Failed;
+    return found ? Read::Found : Read::Missing;
 }
 
 // A stored time bounded as the time boxes bound it: "hh:mm", 00:00 to 23:59.
@@ -120,27 +130,15 @@ TimeSlot slotOf(const Db::Recordset &rs)
 
 bool ListTimeSlots(Db::Database &db, QVector<TimeSlot> *list)
 {
-    list->clear();
-    Db::Recordset rs;
-    if (!readRows(db, SqlStatement("select noidpredef,libpredef,hordeb,horfin,jourfin from qx_horpredef  order by hordeb"), rs))
-        return false;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        list->append(slotOf(rs));
-    return true;
+    return Db::ReadRows(db, SqlStatement("select noidpredef,libpredef,hordeb,horfin,jourfin from qx_horpredef  order by hordeb"),
+                        list, slotOf);
 }
 
 Read LoadTimeSlot(Db::Database &db, qint64 number, TimeSlot *slot)
 {
     SqlStatement st("select noidpredef,libpredef,hordeb,horfin,jourfin from qx_horpredef where  noidpredef = ");
     st.integer(number);
-    Db::Recordset rs;
-    if (!readRows(db, st, rs))
-        return Read::Failed;
-    if (rs.recordCount() == 0)
-        return Read::Missing;
-    rs.moveFirst();
-    *slot = slotOf(rs);
-    return Read::Found;
+    return readOne(db, st, slot, slotOf);
 }
 
 Tx::Outcome SaveTimeSlot(Db::Database &db, TimeSlot *slot)
@@ -193,25 +191,12 @@ SqlStatement leaveTypeByCode(const QString &code)
 
 bool ListLeaveTypes(Db::Database &db, QVector<LeaveType> *types)
 {
-    types->clear();
-    Db::Recordset rs;
-    if (!readRows(db, SqlStatement(QString::fromLatin1(kLeaveColumns) + QStringLiteral("order by code ")), rs))
-        return false;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        types->append(leaveTypeOf(rs));
-    return true;
+    return Db::ReadRows(db, SqlStatement(QString::fromLatin1(kLeaveColumns) + QStringLiteral("order by code ")), types, leaveTypeOf);
 }
 
 Read LoadLeaveType(Db::Database &db, const QString &code, LeaveType *type)
 {
-    Db::Recordset rs;
-    if (!readRows(db, leaveTypeByCode(code), rs))
-        return Read::Failed;
-    if (rs.recordCount() == 0)
-        return Read::Missing;
-    rs.moveFirst();
-    *type = leaveTypeOf(rs);
-    return Read::Found;
+    return readOne(db, leaveTypeByCode(code), type, leaveTypeOf);
 }
 
 Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &t, const Rights &rights)
@@ -286,14 +271,7 @@ Read LoadHoliday(Db::Database &db, qint64 number, Holiday *holiday)
 {
     SqlStatement st("select dateferie,libelle,repet,noferie from qx_joursferies  where noferie = ");
     st.integer(number);
-    Db::Recordset rs;
-    if (!readRows(db, st, rs))
-        return Read::Failed;
-    if (rs.recordCount() == 0)
-        return Read::Missing;
-    rs.moveFirst();
-    *holiday = holidayOf(rs);
-    return Read::Found;
+    return readOne(db, st, holiday, holidayOf);
 }
 
 Tx::Outcome SaveHoliday(Db::Database &db, Holiday *h, const Rights &rights)
