@@ -196,10 +196,19 @@ double Recordset::toDouble(const QString &name) const { return toDouble(columnIn
 
 bool RowView::dayTime(int column, QDate *day, int *seconds) const
 {
-    const QDateTime dt = DateCodec::decode(value(column));
-    *day = dt.date();
-    *seconds = dt.isValid() ? dt.time().msecsSinceStartOfDay() / 1000 : 0;
-    return dt.isValid();
+    QTime t;
+    const bool ok = DateCodec::decodeParts(value(column), day, &t);
+    if (!ok)
+        *day = QDate();
+    *seconds = ok ? t.msecsSinceStartOfDay() / 1000 : 0;
+    return ok;
+}
+
+QDate RowView::toDate(int column) const
+{
+    QDate d;
+    int s = 0;
+    return dayTime(column, &d, &s) ? d : QDate();
 }
 
 QDateTime RowView::toDateTime(int column) const
@@ -238,6 +247,13 @@ bool Database::queryRows(const SqlStatement &stmt, const RowHandler &handler)
 }
 
 QDateTime Recordset::toDateTime(int column) const { return DateCodec::decode(value(column)); }
+QDate Recordset::toDate(int column) const
+{
+    QDate d;
+    QTime t;
+    return DateCodec::decodeParts(value(column), &d, &t) ? d : QDate();
+}
+QDate Recordset::toDate(const QString &name) const { return toDate(columnIndex(name)); }
 QDateTime Recordset::toDateTime(const QString &name) const { return toDateTime(columnIndex(name)); }
 
 // --- Transactions -----------------------------------------------------------
@@ -349,18 +365,28 @@ QString encode(const QDate &value)
     return encode(value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime());
 }
 
-QDateTime decode(const QVariant &value)
+bool decodeParts(const QVariant &value, QDate *day, QTime *time)
 {
+    auto give = [day, time](const QDate &d, const QTime &t) {
+        *day = d;
+        *time = t;
+        return d.isValid() && t.isValid();
+    };
+    *day = QDate();
+    *time = QTime();
     if (value.isNull() || !value.isValid())
-        return QDateTime();
+        return false;
     switch (value.typeId()) {
-    case QMetaType::QDateTime: return value.toDateTime();
-    case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() && give(dt.date(), dt.time());
+    }
+    case QMetaType::QDate: return give(value.toDate(), QTime(0, 0));
     default: break;
     }
     QString s = value.toString().trimmed();
     if (s.isEmpty())
-        return QDateTime();
+        return false;
     // The stored form, read digit by digit: it is nearly every value a bulk read meets.
     if (s.size() == 19 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ')
         && s[13] == QLatin1Char(':') && s[16] == QLatin1Char(':')) {
@@ -378,7 +404,7 @@ QDateTime decode(const QVariant &value)
         const QDate d(dig(0, 4), dig(5, 2), dig(8, 2));
         const QTime t(dig(11, 2), dig(14, 2), dig(17, 2));
         if (d.isValid() && t.isValid())
-            return QDateTime(d, t);
+            return give(d, t);
     }
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
     // Drop fractions of a second and a trailing zone mark.
@@ -396,16 +422,25 @@ QDateTime decode(const QVariant &value)
     else if (datePart.count(QLatin1Char('/')) == 2)
         d = QDate::fromString(datePart, QStringLiteral("d/M/yyyy"));
     if (!d.isValid())
-        return QDateTime();
+        return false;
     QTime t(0, 0);
     if (!timePart.isEmpty()) {
         t = QTime::fromString(timePart, QStringLiteral("H:m:s"));
         if (!t.isValid())
             t = QTime::fromString(timePart, QStringLiteral("H:m"));
         if (!t.isValid())
-            return QDateTime();
+            return false;
     }
-    return QDateTime(d, t);
+    return give(d, t);
+}
+
+QDateTime decode(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    QDate d;
+    QTime t;
+    return decodeParts(value, &d, &t) ? QDateTime(d, t) : QDateTime();
 }
 
 } // namespace DateCodec

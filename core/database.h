@@ -106,8 +106,8 @@ public:
     double toDouble(const QString &name) const;
     QDateTime toDateTime(int column) const;   // through the codec
     QDateTime toDateTime(const QString &name) const;
-    QDate toDate(int column) const { return toDateTime(column).date(); }
-    QDate toDate(const QString &name) const { return toDateTime(name).date(); }
+    QDate toDate(int column) const;
+    QDate toDate(const QString &name) const;
 
     // Direct row access (for bulk readers).
     const QVector<QVariantList> &rows() const { return m_rows; }
@@ -141,6 +141,7 @@ public:
     // midnight; false (day invalid) when the value is null or not a date.
     virtual bool dayTime(int column, QDate *day, int *seconds) const;
     QDateTime toDateTime(int column) const;
+    QDate toDate(int column) const; // the day of a date-time column; invalid when none
     // The bytes of a text column as the back-end holds them in UTF-8, valid until the next
     // row; false when it holds no such bytes (null, another type): read it with text().
     virtual bool utf8(int column, QByteArrayView *bytes) const { return false; }
@@ -217,6 +218,9 @@ namespace DateCodec {
 QString encode(const QDateTime &value);
 QString encode(const QDate &value);
 QDateTime decode(const QVariant &value); // accepts the database form, ISO forms, "dd/mm/yyyy[ hh:mm[:ss]]"
+// The same as a day and a time, without making a local date-time (each one made asks the C
+// library for the local zone): false, both invalid, when the value is no date.
+bool decodeParts(const QVariant &value, QDate *day, QTime *time);
 }
 
 } // namespace Db

@@ -2,6 +2,7 @@
 #include "planning/board/bartexts.h"
 #include "planning/periodicity/periodicity_workingtime.h"
 #include "core/clock.h"
+#include "core/helpers/localtimes.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 
@@ -159,94 +160,6 @@ void appendResourceExists(Db::SqlStatement &st, const BoardFilterClauses &c)
     st.sql(QStringLiteral(")"));
 }
 
-const char *const SelectedFields =
-    " d.noidtache,d.urgence,d.codeprojet,d.commentaire,d.codeconge,t.noiddate,"
-    " d.blocage,d.noidper,d.origine,d.noidprospect,d.noalerte,";
-
-// One branch of the bar statement: the presentation's tables, joins and filters, then the
-// period part. The rows come in no order and may repeat: the reader sorts and removes them.
-Db::SqlStatement branch(const BoardState &state, const Db::SqlStatement &period)
-{
-    const BoardFilterClauses &c = state.clauses;
-    const bool clientJoin = !c.ClientTypeClause.isEmpty() || !c.SectorClause.isEmpty() || !c.StepClientList.isEmpty()
-                            || !c.ZoneClause.isEmpty() || !c.CompanyClause.isEmpty();
-    const bool resourceJoin = !c.ResourceTypeClause.isEmpty() || !c.ResourceClause.isEmpty();
-    Db::SqlStatement st;
-    switch (state.BoardPresentation) {
-    case 1:
-        st.sql(QStringLiteral("select d.noid as nntache,c.noidsoc,'//',t.datedeb,t.datefin,"));
-        st.sql(QLatin1String(SelectedFields));
-        st.sql(QStringLiteral("s.noidzone as noidzone,t.nbjours, t.nbheures,d.blocadm "
-                              " from qx_taches_desc d,qx_taches_dates t,qx_taches_clients c,qx_societes s "
-                              " where d.noid = t.noid  and d.noid = c.noid  and c.noidsoc = s.noidsoc "));
-        appendClauses(st, {&c.ClientTypeClause, &c.SectorClause, &c.CompanyClause});
-        if (resourceJoin)
-            appendResourceExists(st, c);
-        appendClauses(st, {&c.TaskTypeClause, &c.ProjectClause, &c.ZoneClause, &c.UrgencyClause, &c.DoneStateClause});
-        st.append(period);
-        break;
-    case 2:
-        st.sql(QStringLiteral("select d.noid as nntache,d.noidtache as lid,'//',t.datedeb,t.datefin,"));
-        st.sql(QLatin1String(SelectedFields));
-        st.sql(QStringLiteral("0 as noidzone,t.nbjours, t.nbheures,d.blocadm "
-                              " from qx_taches_desc d,qx_taches_dates t "
-                              " where d.noid = t.noid "));
-        if (resourceJoin)
-            appendResourceExists(st, c);
-        appendClauses(st, {&c.TaskTypeClause, &c.ProjectClause});
-        if (clientJoin)
-            appendClientExists(st, c, true, true);
-        appendClauses(st, {&c.UrgencyClause, &c.DoneStateClause});
-        st.append(period);
-        break;
-    default:
-        st.sql(QStringLiteral("select d.noid as nntache,r.noid,r.libelle,t.datedeb,t.datefin,"));
-        st.sql(QLatin1String(SelectedFields));
-        st.sql(QStringLiteral("0 as noidzone,t.nbjours, t.nbheures,d.blocadm "
-                              " from qx_taches_desc d,qx_taches_dates t,qx_taches_ressources e,qx_ressources r"
-                              " where  d.noid = t.noid  and d.noid = e.noid "));
-        if (clientJoin)
-            appendClientExists(st, c, true, true);
-        appendClauses(st, {&c.UrgencyClause});
-        st.sql(QStringLiteral(" and e.noidressource = r.noid "));
-        st.append(period);
-        appendClauses(st, {&c.ResourceTypeClause, &c.TaskTypeClause, &c.ResourceClause, &c.ProjectClause,
-                           &c.DoneStateClause});
-        break;
-    }
-    return st;
-}
-
-// The slices of the window, then the periodic masters of any date, in one statement.
-Db::SqlStatement mainStatement(const BoardState &state, const QDate &from, const QDate &to)
-{
-    Db::SqlStatement st = branch(state, overlapTest(from, to, QStringLiteral("t")));
-    st.sql(QStringLiteral(" union all "));
-    st.append(branch(state, masterTest(QStringLiteral("d"))));
-    return st;
-}
-
-// Slice bounds repeat (round hours of a few weeks): each distinct value is made once.
-struct DateCache {
-    QHash<qint64, QDateTime> values;
-    bool read(const Db::RowView &r, int column, QDateTime &out, qint64 &key)
-    {
-        QDate day;
-        int seconds = 0;
-        if (!r.dayTime(column, &day, &seconds)) {
-            out = QDateTime();
-            key = 0;
-            return false;
-        }
-        key = dayTimeKey(day, seconds);
-        auto it = values.constFind(key);
-        if (it == values.constEnd())
-            it = values.insert(key, QDateTime(day, QTime::fromMSecsSinceStartOfDay(seconds * 1000)));
-        out = *it;
-        return true;
-    }
-};
-
 // Short texts repeat from row to row (row labels, codes, empty comments): each distinct one is
 // made once per read and shared, found by its bytes as read.
 class TextPool {
@@ -277,102 +190,6 @@ private:
     QHash<size_t, int> m_first;
     std::vector<Entry> m_entries;
 };
-
-bool readRecords(const Db::SqlStatement &st, QVector<SourceRecord> &out)
-{
-    DateCache dates;
-    TextPool texts;
-    const QString none = QStringLiteral("/");
-    auto code = [&](const Db::RowView &r, int c) { return r.isNull(c) ? none : texts.text(r, c); };
-    return SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
-        SourceRecord s;
-        s.task = r.toInt(0);
-        s.rowKey = r.toInt(1);
-        s.rowLabel = texts.text(r, 2);
-        dates.read(r, 3, s.start, s.startKey);
-        dates.read(r, 4, s.end, s.endKey);
-        s.taskType = r.toInt(5);
-        // Null codes count as none rather than stopping the load.
-        s.urgency = code(r, 6);
-        s.project = code(r, 7);
-        s.comment = texts.text(r, 8, 1); // comments differ: only "/" and "" are shared
-        s.leaveCode = code(r, 9);
-        s.slice = r.toInt(10);
-        s.locked = !r.isNull(11) && r.toInt(11) == 1;
-        s.master = r.isNull(12) ? 0 : r.toInt(12);
-        s.originNull = r.isNull(13);
-        s.origin = r.toInt(13);
-        s.hasProspect = !r.isNull(14);
-        s.prospect = r.toInt(14);
-        s.alert = r.isNull(15) ? 0 : r.toInt(15);
-        s.hasZone = !r.isNull(16);
-        s.zone = r.toInt(16);
-        s.hasDays = !r.isNull(17);
-        s.days = r.toDouble(17);
-        s.hasHours = !r.isNull(18);
-        s.hours = r.toDouble(18);
-        s.adminLocked = !r.isNull(19) && r.toInt(19) != 0;
-        out.append(std::move(s));
-        return true;
-    });
-}
-
-// The order of the Parts' statement (row key, task, slice start), and the duplicates that its
-// DISTINCT removes: rows that the two parts of the statement both return, or that repeated
-// link rows give.
-void sortAndDeduplicate(QVector<SourceRecord> &records)
-{
-    // The keys are sorted with the records' positions, not the records themselves (they are
-    // large); then each record is moved once into its place, in the same memory.
-    struct Key {
-        qint64 rowKey, task, startKey, slice, endKey;
-        int at;
-        bool sameAs(const Key &o) const
-        {
-            return rowKey == o.rowKey && task == o.task && startKey == o.startKey && slice == o.slice && endKey == o.endKey;
-        }
-    };
-    const int n = records.size();
-    std::vector<Key> keys;
-    keys.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const SourceRecord &r = records[i];
-        keys.push_back({r.rowKey, r.task, r.startKey, r.slice, r.endKey, i});
-    }
-    // The position last: equal keys keep the order of the read.
-    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        return std::tie(a.rowKey, a.task, a.startKey, a.slice, a.endKey, a.at)
-               < std::tie(b.rowKey, b.task, b.startKey, b.slice, b.endKey, b.at);
-    });
-    std::vector<int> order; // the positions kept, in board order
-    order.reserve(size_t(n));
-    size_t groupStart = 0;
-    for (size_t k = 0; k < keys.size(); ++k) {
-        if (k > 0 && !keys[k].sameAs(keys[k - 1]))
-            groupStart = order.size();
-        bool repeated = false;
-        for (size_t j = groupStart; j < order.size() && !repeated; ++j)
-            repeated = records[order[j]] == records[keys[k].at];
-        if (!repeated)
-            order.push_back(keys[k].at);
-    }
-    // where[i]: the place of the record read i; who[p]: the record at place p.
-    std::vector<int> where(static_cast<size_t>(n)), who(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        where[size_t(i)] = who[size_t(i)] = i;
-    for (int i = 0; i < int(order.size()); ++i) {
-        const int from = where[size_t(order[size_t(i)])];
-        if (from != i) {
-            std::swap(records[i], records[from]);
-            where[size_t(who[size_t(i)])] = from;
-            who[size_t(from)] = who[size_t(i)];
-        }
-        who[size_t(i)] = order[size_t(i)];
-        where[size_t(order[size_t(i)])] = i;
-    }
-    records.resize(int(order.size()));
-    records.squeeze();
-}
 
 // A test that a number column is one of the given numbers (sorted, distinct), written out:
 // numbers lying close together as ranges, which an index walks in order, instead of one
@@ -413,25 +230,29 @@ Db::SqlStatement numberTest(const QString &column, const QVector<qint64> &number
 }
 
 // The (task, linked number) pairs of the given tasks (sorted, distinct), each link row once,
-// in task then number order, as the look-up of one task reads them.
-QVector<QPair<qint64, qint64>> readLinks(const char *table, const char *column, const QVector<qint64> &tasks)
+// in task then number order, as the look-up of one task reads them. False after a failed read
+// (the error pending, no link).
+bool readLinks(const char *table, const char *column, const QVector<qint64> &tasks, QVector<QPair<qint64, qint64>> &links)
 {
+    links.clear();
     Db::SqlStatement st(QStringLiteral("select l.noid,l.") + QLatin1String(column) + QStringLiteral(" from ")
                         + QLatin1String(table) + QStringLiteral(" l where "));
     st.append(numberTest(QStringLiteral("l.noid"), tasks));
     NestedSqlText = st;
-    QVector<QPair<qint64, qint64>> links;
+    links.reserve(tasks.size());
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 task = r.toInt(0);
             if (std::binary_search(tasks.begin(), tasks.end(), task))
                 links.append(qMakePair(task, r.toInt(1)));
             return true;
         })) {
-        SharedDatabase->clearError();
         links.clear();
+        return false;
     }
-    std::sort(links.begin(), links.end());
-    return links;
+    // An index walk gives them nearly in order already.
+    if (!std::is_sorted(links.begin(), links.end()))
+        std::sort(links.begin(), links.end());
+    return true;
 }
 
 // The rows of an entity table for the numbers linked, in one statement: by a list of the
@@ -445,8 +266,9 @@ Db::SqlStatement entityStatement(const char *select, const char *column, const Q
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     Db::SqlStatement st(select);
+    st.sql(QStringLiteral(" where 1 = 1 "));
     if (numbers.size() <= 10000)
-        st.sql(QStringLiteral(" where ") + QLatin1String(column) + QStringLiteral(" in ")).inList(numbers);
+        st.sql(QStringLiteral(" and ") + QLatin1String(column) + QStringLiteral(" in ")).inList(numbers);
     return st;
 }
 
@@ -456,7 +278,11 @@ template <class Record, class Fill>
 void readLinked(const char *linkTable, const char *linkColumn, const char *select, const char *keyColumn,
                 const QVector<qint64> &tasks, QVector<Record> &records, TaskLinks &ofTask, Fill fill)
 {
-    const QVector<QPair<qint64, qint64>> links = readLinks(linkTable, linkColumn, tasks);
+    QVector<QPair<qint64, qint64>> links;
+    if (!readLinks(linkTable, linkColumn, tasks, links)) {
+        SharedDatabase->clearError();
+        return;
+    }
     QHash<qint64, QVector<int>> byNumber;
     NestedSqlText = entityStatement(select, keyColumn, links);
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
@@ -477,6 +303,298 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
         for (int i : byNumber.value(l.second))
             positions.append(qMakePair(l.first, i));
     ofTask.assign(positions);
+}
+
+// --- The bar read ---------------------------------------------------------------------------
+// The bar statement joins the tasks, their slices and the rows of the presentation (resources,
+// clients, or the task type) under the filters, for the slices of the window and for the
+// periodic masters of any date. It is read here in parts that the engine walks in index order
+// (the slices by their end date, the tasks and their links by ranges of task numbers) and joined
+// in memory: the same rows, in the statement's order, without an index look-up per row and table.
+
+void readDate(LocalDateTimes &times, const Db::RowView &r, int column, QDateTime &out, qint64 &key)
+{
+    QDate day;
+    int seconds = 0;
+    if (!r.dayTime(column, &day, &seconds)) {
+        out = QDateTime();
+        key = 0;
+        return;
+    }
+    key = dayTimeKey(day, seconds);
+    out = times.at(day, seconds);
+}
+
+// The slices of the window and those of the periodic masters, by task then in the order of
+// the statement (start, slice, end); a slice read by both parts is kept once, for both.
+bool readSlices(const QDate &from, const QDate &to, QVector<SliceRow> &out)
+{
+    const QString columns = QStringLiteral("select t.noid,t.noiddate,t.datedeb,t.datefin,t.nbjours,t.nbheures,");
+    Db::SqlStatement st(columns + QStringLiteral("1 from qx_taches_dates t where 1 = 1 "));
+    st.append(overlapTest(from, to, QStringLiteral("t")));
+    st.sql(QStringLiteral(" union all ") + columns
+           + QStringLiteral("0 from qx_taches_dates t where t.noid in (select d3.noid from qx_taches_desc d3 where 1 = 1 "));
+    st.append(masterTest(QStringLiteral("d3"))).sql(QStringLiteral(")"));
+    SharedSqlText = st;
+    LocalDateTimes times;
+    const bool ok = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
+        SliceRow s;
+        s.task = r.toInt(0);
+        s.slice = r.toInt(1);
+        readDate(times, r, 2, s.start, s.startKey);
+        readDate(times, r, 3, s.end, s.endKey);
+        s.hasDays = !r.isNull(4);
+        s.days = r.toDouble(4);
+        s.hasHours = !r.isNull(5);
+        s.hours = r.toDouble(5);
+        s.ofWindow = r.toInt(6) == 1;
+        out.append(std::move(s));
+        return true;
+    });
+    if (!ok)
+        return false;
+    std::stable_sort(out.begin(), out.end(), [](const SliceRow &a, const SliceRow &b) {
+        return std::tie(a.task, a.startKey, a.slice, a.endKey) < std::tie(b.task, b.startKey, b.slice, b.endKey);
+    });
+    int kept = 0;
+    for (int i = 0; i < out.size(); ++i) {
+        int same = kept - 1;
+        for (; same >= 0 && out[same].task == out[i].task && out[same].startKey == out[i].startKey; --same)
+            if (out[same].sameAs(out[i]))
+                break;
+        if (same >= 0 && out[same].task == out[i].task && out[same].startKey == out[i].startKey) {
+            out[same].ofWindow = out[same].ofWindow || out[i].ofWindow;
+            continue;
+        }
+        if (kept != i)
+            out[kept] = std::move(out[i]);
+        ++kept;
+    }
+    out.resize(kept);
+    return true;
+}
+
+// The task rows of the given tasks (sorted, distinct) that the filters keep, by task.
+bool readTasks(const BoardState &state, const QVector<qint64> &tasks, QVector<TaskRow> &out)
+{
+    const BoardFilterClauses &c = state.clauses;
+    const bool clientFilter = !c.ClientTypeClause.isEmpty() || !c.SectorClause.isEmpty() || !c.StepClientList.isEmpty()
+                              || !c.ZoneClause.isEmpty() || !c.CompanyClause.isEmpty();
+    const bool resourceFilter = !c.ResourceTypeClause.isEmpty() || !c.ResourceClause.isEmpty();
+    Db::SqlStatement st("select d.noid,d.noidtache,d.urgence,d.codeprojet,d.commentaire,d.codeconge,d.blocage,"
+                        "d.noidper,d.origine,d.noidprospect,d.noalerte,d.blocadm from qx_taches_desc d where ");
+    st.append(numberTest(QStringLiteral("d.noid"), tasks));
+    switch (state.BoardPresentation) {
+    case 1:
+        // The row's client takes the client conditions.
+        if (resourceFilter)
+            appendResourceExists(st, c);
+        appendClauses(st, {&c.TaskTypeClause, &c.ProjectClause, &c.UrgencyClause, &c.DoneStateClause});
+        break;
+    case 2:
+        if (resourceFilter)
+            appendResourceExists(st, c);
+        if (clientFilter)
+            appendClientExists(st, c, true, true);
+        appendClauses(st, {&c.TaskTypeClause, &c.ProjectClause, &c.UrgencyClause, &c.DoneStateClause});
+        break;
+    default:
+        // The row's resource takes the resource conditions.
+        if (clientFilter)
+            appendClientExists(st, c, true, true);
+        appendClauses(st, {&c.UrgencyClause, &c.TaskTypeClause, &c.ProjectClause, &c.DoneStateClause});
+        break;
+    }
+    SharedSqlText = st;
+    TextPool texts;
+    const QString none = QStringLiteral("/");
+    auto code = [&](const Db::RowView &r, int col) { return r.isNull(col) ? none : texts.text(r, col); };
+    out.reserve(tasks.size());
+    const bool ok = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
+        TaskRow d;
+        d.task = r.toInt(0);
+        if (!std::binary_search(tasks.begin(), tasks.end(), d.task))
+            return true; // a range of numbers takes in others
+        d.taskType = r.toInt(1);
+        // Null codes count as none rather than stopping the load.
+        d.urgency = code(r, 2);
+        d.project = code(r, 3);
+        d.comment = texts.text(r, 4, 1); // comments differ: only "/" and "" are shared
+        d.leaveCode = code(r, 5);
+        d.locked = !r.isNull(6) && r.toInt(6) == 1;
+        d.master = r.isNull(7) ? 0 : r.toInt(7);
+        d.originNull = r.isNull(8);
+        d.origin = r.toInt(8);
+        d.hasProspect = !r.isNull(9);
+        d.prospect = r.toInt(9);
+        d.alert = r.isNull(10) ? 0 : r.toInt(10);
+        d.adminLocked = !r.isNull(11) && r.toInt(11) != 0;
+        out.append(std::move(d));
+        return true;
+    });
+    if (!ok)
+        return false;
+    auto byTask = [](const TaskRow &a, const TaskRow &b) { return a.task < b.task; };
+    if (!std::is_sorted(out.begin(), out.end(), byTask))
+        std::stable_sort(out.begin(), out.end(), byTask);
+    return true;
+}
+
+// The rows of the presentation's entity table for the numbers of links (resources or clients)
+// that the conditions keep, by number: (number, position in the rows read).
+template <class Fill>
+bool readEntities(const char *select, const char *keyColumn, const QVector<QPair<qint64, qint64>> &links,
+                  std::initializer_list<const Db::SqlStatement *> conditions, QVector<QPair<qint64, int>> &byNumber, Fill fill)
+{
+    Db::SqlStatement st = entityStatement(select, keyColumn, links);
+    appendClauses(st, conditions);
+    SharedSqlText = st;
+    const bool ok = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
+        byNumber.append(qMakePair(r.toInt(0), byNumber.size()));
+        fill(r);
+        return true;
+    });
+    std::sort(byNumber.begin(), byNumber.end());
+    return ok;
+}
+
+// The presentation's rows of the tasks read.
+bool readRowLinks(const BoardState &state, const QVector<TaskRow> &taskRows, QVector<RowLink> &out)
+{
+    const BoardFilterClauses &c = state.clauses;
+    const QString noLabel = QStringLiteral("//");
+    if (state.BoardPresentation == 2) {
+        out.reserve(taskRows.size());
+        for (int i = 0; i < taskRows.size(); ++i) {
+            RowLink l;
+            l.rowKey = taskRows[i].taskType;
+            l.task = taskRows[i].task;
+            l.rowLabel = noLabel;
+            l.taskRow = i;
+            out.append(l);
+        }
+        return true;
+    }
+    QVector<qint64> tasks;
+    tasks.reserve(taskRows.size());
+    for (const TaskRow &d : taskRows)
+        if (tasks.isEmpty() || tasks.last() != d.task)
+            tasks.append(d.task);
+    QVector<QPair<qint64, qint64>> links;
+    QVector<QPair<qint64, int>> byNumber;
+    QVector<QString> labels;
+    QVector<QPair<bool, qint64>> zones;
+    bool ok;
+    if (state.BoardPresentation == 1) {
+        ok = readLinks("qx_taches_clients", "noidsoc", tasks, links)
+             && readEntities("select s.noidsoc,s.noidzone from qx_societes s", "s.noidsoc", links,
+                             {&c.ClientTypeClause, &c.SectorClause, &c.CompanyClause, &c.ZoneClause}, byNumber,
+                             [&](const Db::RowView &r) { zones.append(qMakePair(!r.isNull(1), r.toInt(1))); });
+    } else {
+        ok = readLinks("qx_taches_ressources", "noidressource", tasks, links)
+             && readEntities("select r.noid,r.libelle from qx_ressources r", "r.noid", links,
+                             {&c.ResourceTypeClause, &c.ResourceClause}, byNumber,
+                             [&](const Db::RowView &r) { labels.append(r.text(1)); });
+    }
+    if (!ok)
+        return false;
+    out.reserve(links.size());
+    for (const auto &link : links) {
+        auto it = std::lower_bound(byNumber.cbegin(), byNumber.cend(), qMakePair(link.second, -1));
+        for (; it != byNumber.cend() && it->first == link.second; ++it) {
+            RowLink l;
+            l.rowKey = link.second;
+            l.task = link.first;
+            if (state.BoardPresentation == 1) {
+                l.rowLabel = noLabel;
+                l.hasZone = zones[it->second].first;
+                l.zone = zones[it->second].second;
+            } else {
+                l.rowLabel = labels[it->second];
+            }
+            out.append(l);
+        }
+    }
+    return true;
+}
+
+// Two rows of the statement with the same values.
+bool sameRow(const BoardSource &src, const SourceRecord &a, const SourceRecord &b)
+{
+    const RowLink &la = src.links[a.link], &lb = src.links[b.link];
+    return src.slices[a.slice].sameAs(src.slices[b.slice]) && src.tasks[a.task].sameAs(src.tasks[b.task])
+           && la.rowKey == lb.rowKey && la.rowLabel == lb.rowLabel && la.hasZone == lb.hasZone && la.zone == lb.zone;
+}
+
+// The rows of the bar statement, in its order (row key, task, slice start) with its DISTINCT:
+// for each row link, each slice of its task with each task row; a slice of the masters' part
+// only with a task row that is a master.
+void joinRecords(BoardSource &src)
+{
+    const QVector<SliceRow> &slices = src.slices;
+    const QVector<TaskRow> &taskRows = src.tasks;
+    QVector<RowLink> &links = src.links;
+    QVector<SourceRecord> &out = src.records;
+    std::stable_sort(links.begin(), links.end(),
+                     [](const RowLink &a, const RowLink &b) { return std::tie(a.rowKey, a.task) < std::tie(b.rowKey, b.task); });
+    out.reserve(slices.size() + slices.size() / 8 + 16);
+    int keyStart = 0; // the first row kept with the key of the last one
+    auto keep = [&](const SourceRecord &r) {
+        if (!out.isEmpty()) {
+            const SourceRecord &p = out.last();
+            const SliceRow &ps = slices[p.slice], &rs = slices[r.slice];
+            if (links[p.link].rowKey != links[r.link].rowKey || ps.task != rs.task || ps.startKey != rs.startKey
+                || ps.slice != rs.slice || ps.endKey != rs.endKey)
+                keyStart = out.size();
+        }
+        for (int i = keyStart; i < out.size(); ++i)
+            if (sameRow(src, out[i], r))
+                return; // a row repeated in a table, or read by both parts
+        out.append(r);
+    };
+    auto sliceLess = [](const SliceRow &s, qint64 task) { return s.task < task; };
+    auto taskLess = [](const TaskRow &d, qint64 task) { return d.task < task; };
+    for (int g = 0; g < links.size();) {
+        int gEnd = g + 1;
+        while (gEnd < links.size() && links[gEnd].rowKey == links[g].rowKey && links[gEnd].task == links[g].task)
+            ++gEnd;
+        const qint64 task = links[g].task;
+        const int s0 = int(std::lower_bound(slices.cbegin(), slices.cend(), task, sliceLess) - slices.cbegin());
+        const int d0 = int(std::lower_bound(taskRows.cbegin(), taskRows.cend(), task, taskLess) - taskRows.cbegin());
+        int d1 = d0;
+        while (d1 < taskRows.size() && taskRows[d1].task == task)
+            ++d1;
+        for (int s = s0; s < slices.size() && slices[s].task == task; ++s) {
+            for (int k = g; k < gEnd; ++k) {
+                const int first = links[k].taskRow >= 0 ? links[k].taskRow : d0;
+                const int last = links[k].taskRow >= 0 ? first + 1 : d1;
+                for (int d = first; d < last; ++d)
+                    if (slices[s].ofWindow || taskRows[d].isSeriesMaster())
+                        keep({s, d, k});
+            }
+        }
+        g = gEnd;
+    }
+    out.squeeze();
+}
+
+// The bar statement's rows of the window [from, to] into the source. False after a failed read
+// (the error pending).
+bool readBars(const BoardState &state, const QDate &from, const QDate &to, BoardSource &src)
+{
+    if (!readSlices(from, to, src.slices))
+        return false;
+    if (src.slices.isEmpty())
+        return true;
+    QVector<qint64> tasks;
+    tasks.reserve(src.slices.size());
+    for (const SliceRow &s : src.slices)
+        if (tasks.isEmpty() || tasks.last() != s.task)
+            tasks.append(s.task);
+    if (!readTasks(state, tasks, src.tasks) || !readRowLinks(state, src.tasks, src.links))
+        return false;
+    joinRecords(src);
+    return true;
 }
 
 void readClients(BoardSource &src, const QVector<qint64> &tasks)
@@ -524,7 +642,7 @@ void readPeriodic(BoardSource &src, const QDate &from, const QDate &toExclusive)
 {
     bool any = false;
     for (const SourceRecord &r : src.records)
-        if (r.master != 0 && !r.isStoredOccurrence()) {
+        if (src.tasks[r.task].master != 0 && !src.tasks[r.task].isStoredOccurrence()) {
             any = true;
             break;
         }
@@ -557,7 +675,8 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
     out = BarTextPieces();
     if (record < 0 || record >= records.size())
         return;
-    const SourceRecord &r = records[record];
+    const TaskRow &r = task(record);
+    const SliceRow &s = slice(record);
     BarTextPieces *p = &out;
     const int pres = presentation;
     p->ProjectLabel = r.project == QLatin1String("/") ? QString() : r.project;
@@ -630,7 +749,7 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
         if (it != prospects.constEnd())
             it->applyTo(*p);
     }
-    p->DurationText = DurationText(r.hasDays ? QVariant(r.days) : QVariant(), r.hasHours ? QVariant(r.hours) : QVariant());
+    p->DurationText = DurationText(s.hasDays ? QVariant(s.days) : QVariant(), s.hasHours ? QVariant(s.hours) : QVariant());
 }
 
 void TaskLinks::assign(const QVector<QPair<qint64, int>> &links)
@@ -656,14 +775,17 @@ TaskLinks::Positions TaskLinks::value(qint64 task) const
     return {m_positions.constData() + m_starts[i], m_positions.constData() + m_starts[i + 1]};
 }
 
-bool SourceRecord::operator==(const SourceRecord &o) const
+bool SliceRow::sameAs(const SliceRow &o) const
 {
-    return task == o.task && rowKey == o.rowKey && rowLabel == o.rowLabel && startKey == o.startKey
-           && endKey == o.endKey && taskType == o.taskType && urgency == o.urgency && project == o.project
-           && comment == o.comment && leaveCode == o.leaveCode && slice == o.slice && locked == o.locked
-           && master == o.master && originNull == o.originNull && origin == o.origin && hasProspect == o.hasProspect
-           && prospect == o.prospect && alert == o.alert && hasZone == o.hasZone && zone == o.zone
-           && hasDays == o.hasDays && days == o.days && hasHours == o.hasHours && hours == o.hours
+    return task == o.task && slice == o.slice && startKey == o.startKey && endKey == o.endKey && hasDays == o.hasDays
+           && days == o.days && hasHours == o.hasHours && hours == o.hours;
+}
+
+bool TaskRow::sameAs(const TaskRow &o) const
+{
+    return task == o.task && taskType == o.taskType && urgency == o.urgency && project == o.project && comment == o.comment
+           && leaveCode == o.leaveCode && master == o.master && origin == o.origin && prospect == o.prospect
+           && alert == o.alert && locked == o.locked && originNull == o.originNull && hasProspect == o.hasProspect
            && adminLocked == o.adminLocked;
 }
 
@@ -703,15 +825,13 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
     const QString taskError = QStringLiteral("Erreur lors de la lecture des ") + TaskTerms[1];
     const int pres = state.BoardPresentation;
 
-    SharedSqlText = mainStatement(state, from, toExclusive);
-    if (!readRecords(SharedSqlText, src.records)) {
-        src.records.clear();
+    if (!readBars(state, from, toExclusive, src)) {
+        src.clear();
         Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
         SharedDatabase->clearError();
         Msg::MsgBox(taskError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
-    sortAndDeduplicate(src.records);
     src.presentation = pres;
     src.key = BoardSourceKey(state);
     src.from = from;
@@ -734,7 +854,7 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
     QVector<qint64> taskNumbers;
     taskNumbers.reserve(src.records.size());
     for (const SourceRecord &r : src.records)
-        taskNumbers.append(r.task);
+        taskNumbers.append(src.tasks[r.task].task);
     std::sort(taskNumbers.begin(), taskNumbers.end());
     taskNumbers.erase(std::unique(taskNumbers.begin(), taskNumbers.end()), taskNumbers.end());
     if (pres != 1)
@@ -785,39 +905,32 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
 
     QHash<qint64, QVector<Periodicity::Occurrence>> expansions;
     QHash<qint64, bool> expanded;
-    QHash<qint64, QDateTime> occurrenceTimes;
-    auto occurrenceTime = [&](const QDate &d, const QDateTime &given) {
-        // Occurrences repeat their times on many rows: one value per distinct date-time.
-        const qint64 k = given.isValid() ? dayTimeKey(given.date(), given.time().msecsSinceStartOfDay() / 1000)
-                                         : dayTimeKey(d, 0);
-        auto it = occurrenceTimes.constFind(k);
-        if (it == occurrenceTimes.constEnd())
-            it = occurrenceTimes.insert(k, given.isValid() ? given : QDateTime(d, QTime(0, 0)));
-        return *it;
-    };
+    LocalDateTimes times; // occurrences repeat their times on many rows
     grid.bars().reserve(src.records.size() + src.records.size() / 8 + 16);
 
     for (int ri = 0; ri < src.records.size(); ++ri) {
-        const SourceRecord &r = src.records[ri];
+        const TaskRow &r = src.task(ri);
+        const SliceRow &sl = src.slice(ri);
+        const RowLink &row = src.link(ri);
         const bool seriesMaster = r.master != 0 && !r.isStoredOccurrence();
         // The period test of the window shown: a slice that overlaps it, or a periodic master.
-        if (!seriesMaster && !(r.startKey != 0 && r.endKey != 0 && r.endKey >= fromKey && r.startKey <= toKey))
+        if (!seriesMaster && !(sl.startKey != 0 && sl.endKey != 0 && sl.endKey >= fromKey && sl.startKey <= toKey))
             continue;
         BoardBar b;
         b.textRecord = ri;
-        b.ownBar = noUserResource || (pres == 0 && isUser(r.rowKey));
+        b.ownBar = noUserResource || (pres == 0 && isUser(row.rowKey));
         b.task = r.task;
-        b.rowKey = r.rowKey;
-        b.rowLabel = r.rowLabel;
-        b.start = r.start;
-        b.end = r.end;
+        b.rowKey = row.rowKey;
+        b.rowLabel = row.rowLabel;
+        b.start = sl.start;
+        b.end = sl.end;
         b.taskType = r.taskType;
         b.urgency = r.urgency;
         b.project = r.project;
         if (r.comment != QLatin1String("/"))
             b.comment = r.comment;
         b.leaveCode = r.leaveCode;
-        b.slice = r.slice;
+        b.slice = sl.slice;
         b.master = r.master;
         b.alert = r.alert;
 
@@ -829,7 +942,7 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         if (adminLocked)
             b.lock = 2;
         const bool leaveLocked = b.leaveCode != QLatin1String("/") && !leaveModify;
-        const bool otherRowLocked = pres == 0 && !otherModify && !isUser(r.rowKey);
+        const bool otherRowLocked = pres == 0 && !otherModify && !isUser(row.rowKey);
         for (int *l : {&b.lock, &lockWithoutAdmin})
             if ((leaveLocked || otherRowLocked) && *l == 0)
                 *l = 1;
@@ -859,8 +972,8 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         }
         if (mode == 3) {
             if (pres == 1) {
-                if (r.hasZone)
-                    if (const CatalogueEntry *e = findNumber(src.zones, r.zone))
+                if (row.hasZone)
+                    if (const CatalogueEntry *e = findNumber(src.zones, row.zone))
                         setColours(b, *e);
             } else {
                 for (int i : clients) {
@@ -901,7 +1014,7 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
             QVector<Periodicity::Occurrence> occ;
             const bool ok = src.rulesRead
                             && Periodicity::ExpandPeriodicTask(src.rules, src.exceptions, b.master, from, last,
-                                                               src.workingDays, occ);
+                                                               src.workingDays, occ, &times);
             expanded.insert(b.master, ok);
             if (ok)
                 expansions.insert(b.master, occ);
@@ -913,8 +1026,9 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         const QVector<Periodicity::Occurrence> &occ = expansions[b.master];
         for (int k = 0; k < occ.size(); ++k) {
             BoardBar &o = grid.append(b);
-            o.start = occurrenceTime(occ[k].startDay, occ[k].start);
-            o.end = occurrenceTime(occ[k].endDay, occ[k].end);
+            // An occurrence whose time is not a time stands at 00:00 of its day.
+            o.start = occ[k].start.isValid() ? occ[k].start : times.at(occ[k].startDay, 0);
+            o.end = occ[k].end.isValid() ? occ[k].end : times.at(occ[k].endDay, 0);
             o.occurrence = k + 1;
             // The administrative lock is for past tasks: it covers an occurrence that started by
             // yesterday 00:00, as the locking of past tasks does, not the future of the series.

@@ -17,37 +17,56 @@
 
 namespace BoardData {
 
-// One row of the bar statement, typed. The flags sit together: a board holds thousands.
-struct SourceRecord {
-    qint64 task = 0;
-    qint64 rowKey = 0;
-    QString rowLabel;
-    QDateTime start, end;
-    qint64 startKey = 0, endKey = 0; // seconds from a fixed origin; 0 when the date is missing
-    qint64 taskType = 0;
-    QString urgency, project, comment, leaveCode; // as stored; null reads as "/" (comment: "")
-    qint64 slice = 0;
-    qint64 master = 0;          // noidper; 0 when null
-    qint64 origin = 0;
-    qint64 prospect = 0;
-    qint64 alert = 0;           // 0 when null
-    qint64 zone = 0;            // the row's client zone (clients presentation)
-    double days = 0, hours = 0;
-    bool locked = false;        // blocage = 1
-    bool originNull = true;
-    bool hasProspect = false;
-    bool hasZone = false;
-    bool hasDays = false, hasHours = false;
-    bool adminLocked = false;   // blocadm neither null nor 0
+// What one read of the bar statement is made of: the slices of the window and of the periodic
+// masters, the task rows, and the rows of the presentation linked to the tasks. Each row of the
+// statement is a slice with a task row and a row link (SourceRecord), kept as their positions.
 
+// A slice of the window, or of a periodic master only (ofWindow false).
+struct SliceRow {
+    qint64 task = 0, slice = 0;
+    qint64 startKey = 0, endKey = 0; // seconds from a fixed origin; 0 when the date is missing
+    QDateTime start, end;
+    double days = 0, hours = 0;
+    bool hasDays = false, hasHours = false;
+    bool ofWindow = false;
+    bool sameAs(const SliceRow &o) const; // the same values (ofWindow aside)
+};
+
+struct TaskRow {
+    qint64 task = 0, taskType = 0;
+    QString urgency, project, comment, leaveCode; // as stored; null reads as "/" (comment: "")
+    qint64 master = 0;          // noidper; 0 when null
+    qint64 origin = 0, prospect = 0;
+    qint64 alert = 0;           // 0 when null
+    bool locked = false;        // blocage = 1
+    bool originNull = true, hasProspect = false;
+    bool adminLocked = false;   // blocadm neither null nor 0
+    // A row that the masters' part of the statement keeps.
+    bool isSeriesMaster() const { return master > 0 && (originNull || origin == 1); }
     // Stored occurrence (moved alone) rather than the master of a series.
     bool isStoredOccurrence() const { return master != 0 && !originNull && origin != 1; }
-    bool operator==(const SourceRecord &o) const;
+    bool sameAs(const TaskRow &o) const;
+};
+
+// A row of the presentation linked to a task: its resource, its client or its task type.
+struct RowLink {
+    qint64 rowKey = 0, task = 0;
+    QString rowLabel;  // the resource's label; "//" in the other presentations
+    qint64 zone = 0;   // the client's zone (clients presentation)
+    bool hasZone = true;
+    int taskRow = -1;  // the task row it comes from (task types); -1: every row of the task
+};
+
+struct SourceRecord {
+    int slice = 0, task = 0, link = 0; // positions in the source's slices, tasks and links
 };
 
 } // namespace BoardData
-// Its members move as plain bytes: a growing list of records is reallocated, not copied.
-Q_DECLARE_TYPEINFO(BoardData::SourceRecord, Q_RELOCATABLE_TYPE);
+// Their members move as plain bytes: growing lists are reallocated, not copied.
+Q_DECLARE_TYPEINFO(BoardData::SliceRow, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(BoardData::TaskRow, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(BoardData::RowLink, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(BoardData::SourceRecord, Q_PRIMITIVE_TYPE);
 namespace BoardData {
 
 struct CatalogueEntry {
@@ -100,7 +119,10 @@ struct BoardSource : BarTextSource {
     int presentation = 0;
     QString key;                        // presentation, colour mode and filters it was read for
     QDate from, toExclusive;            // the window of days read
-    QVector<SourceRecord> records;      // board order, duplicates removed
+    QVector<SliceRow> slices;           // by task, then start, slice and end
+    QVector<TaskRow> tasks;             // by task
+    QVector<RowLink> links;             // by row key and task
+    QVector<SourceRecord> records;      // the statement's rows in board order, duplicates removed
     QHash<qint64, CatalogueEntry> types, zones;        // by number
     QHash<QString, CatalogueEntry> leaves, urgencies, projects; // by code, case folded
     QVector<LinkedClient> clients;
@@ -116,6 +138,9 @@ struct BoardSource : BarTextSource {
     void clear() { *this = BoardSource(); }
     // Whether a grid for the state's displayed period can be built from this read.
     bool covers(const BoardState &state) const;
+    const SliceRow &slice(int record) const { return slices[records[record].slice]; }
+    const TaskRow &task(int record) const { return tasks[records[record].task]; }
+    const RowLink &link(int record) const { return links[records[record].link]; }
     // The pieces of a record's texts but the dates.
     void pieces(int record, BarTextPieces &out) const override;
 };

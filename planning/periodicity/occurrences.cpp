@@ -1,4 +1,5 @@
 #include "planning/periodicity/occurrences.h"
+#include "core/helpers/localtimes.h"
 
 #include <algorithm>
 
@@ -16,10 +17,11 @@ QTime parseTime(const QString &text)
 }
 
 // Minute key of a date and time, independent of time zones.
-qint64 minuteKey(const QDateTime &dt)
+qint64 minuteKey(const QDate &day, const QTime &time)
 {
-    return dt.date().toJulianDay() * 1440 + dt.time().hour() * 60 + dt.time().minute();
+    return day.toJulianDay() * 1440 + time.hour() * 60 + time.minute();
 }
+qint64 minuteKey(const QDateTime &dt) { return minuteKey(dt.date(), dt.time()); }
 
 bool maskAt(const QString &mask, int index)
 {
@@ -64,6 +66,12 @@ void ExceptionSet::add(const QDateTime &start, const QDateTime &end)
         m_keys.insert(qMakePair(minuteKey(start), minuteKey(end)));
 }
 
+void ExceptionSet::add(const QDate &startDay, const QTime &start, const QDate &endDay, const QTime &end)
+{
+    if (startDay.isValid() && start.isValid() && endDay.isValid() && end.isValid())
+        m_keys.insert(qMakePair(minuteKey(startDay, start), minuteKey(endDay, end)));
+}
+
 bool ExceptionSet::contains(const QDateTime &start, const QDateTime &end) const
 {
     if (!start.isValid() || !end.isValid())
@@ -71,8 +79,16 @@ bool ExceptionSet::contains(const QDateTime &start, const QDateTime &end) const
     return m_keys.contains(qMakePair(minuteKey(start), minuteKey(end)));
 }
 
+bool ExceptionSet::contains(const QDate &startDay, const QTime &start, const QDate &endDay, const QTime &end) const
+{
+    if (!startDay.isValid() || !start.isValid() || !endDay.isValid() || !end.isValid())
+        return false;
+    return m_keys.contains(qMakePair(minuteKey(startDay, start), minuteKey(endDay, end)));
+}
+
 Expansion ExpandOccurrences(const PeriodicityRule &rule, const QDate &rangeStart, const QDate &rangeEnd,
-                            const WorkingDays &workingDays, ExpansionMode mode, const ExceptionSet &exceptions)
+                            const WorkingDays &workingDays, ExpansionMode mode, const ExceptionSet &exceptions,
+                            LocalDateTimes *times)
 {
     Expansion result;
     const QDate S = rule.datedeb;
@@ -100,14 +116,15 @@ Expansion ExpandOccurrences(const PeriodicityRule &rule, const QDate &rangeStart
         o.number = ++number;
         o.startDay = d;
         o.endDay = d.addDays(J);
+        if (exceptions.contains(o.startDay, h0, o.endDay, h1))
+            return;
         o.startTime = rule.hordeb;
         o.endTime = rule.horfin;
         if (h0.isValid())
-            o.start = QDateTime(o.startDay, h0);
+            o.start = times ? times->at(o.startDay, h0) : QDateTime(o.startDay, h0);
         if (h1.isValid())
-            o.end = QDateTime(o.endDay, h1);
-        if (!exceptions.contains(o.start, o.end))
-            result.occurrences << o;
+            o.end = times ? times->at(o.endDay, h1) : QDateTime(o.endDay, h1);
+        result.occurrences << o;
     };
     // The window test. Stored rules list an occurrence that ends in the window, except daily
     // ones, which must start in it; the tester lists only those that start in it.
@@ -198,7 +215,7 @@ Expansion ExpandOccurrences(const PeriodicityRule &rule, const QDate &rangeStart
 
 bool ExpandPeriodicTask(const QHash<qint64, PeriodicityRule> &rules, const QHash<qint64, ExceptionSet> &exceptions,
                         qint64 taskNumber, const QDate &windowStart, const QDate &windowEnd,
-                        const WorkingDays &workingDays, QVector<Occurrence> &occurrences)
+                        const WorkingDays &workingDays, QVector<Occurrence> &occurrences, LocalDateTimes *times)
 {
     occurrences.clear();
     const auto r = rules.constFind(taskNumber);
@@ -206,7 +223,7 @@ bool ExpandPeriodicTask(const QHash<qint64, PeriodicityRule> &rules, const QHash
         return false;
     const auto e = exceptions.constFind(taskNumber);
     Expansion ex = ExpandOccurrences(*r, windowStart, windowEnd, workingDays, ExpansionMode::Stored,
-                                     e == exceptions.constEnd() ? ExceptionSet() : *e);
+                                     e == exceptions.constEnd() ? ExceptionSet() : *e, times);
     if (!ex.ruleValid)
         return false;
     occurrences = ex.occurrences;

@@ -14,6 +14,8 @@
 #include <QVector>
 #include <array>
 
+class LocalDateTimes;
+
 namespace Db {
 class Database;
 class SqlStatement;
@@ -52,7 +54,9 @@ struct Occurrence {
 class ExceptionSet {
 public:
     void add(const QDateTime &start, const QDateTime &end);
+    void add(const QDate &startDay, const QTime &start, const QDate &endDay, const QTime &end);
     bool contains(const QDateTime &start, const QDateTime &end) const;
+    bool contains(const QDate &startDay, const QTime &start, const QDate &endDay, const QTime &end) const;
     bool isEmpty() const { return m_keys.isEmpty(); }
     int size() const { return m_keys.size(); }
 private:
@@ -67,9 +71,11 @@ struct Expansion {
 };
 
 // The pure core: no database, no message. windowStart..windowEnd are calendar days (inclusive).
+// times, when given, makes the occurrences' date-times (a caller expanding many rules shares
+// the values they repeat).
 Expansion ExpandOccurrences(const PeriodicityRule &rule, const QDate &windowStart, const QDate &windowEnd,
                             const WorkingDays &workingDays, ExpansionMode mode,
-                            const ExceptionSet &exceptions = ExceptionSet());
+                            const ExceptionSet &exceptions = ExceptionSet(), LocalDateTimes *times = nullptr);
 
 // --- Database readers ----------------------------------------------------------------------
 
@@ -117,6 +123,7 @@ bool ExpandPeriodicTask(Db::Database &db, qint64 taskNumber, const QDate &window
 // A master absent from rules gives false.
 bool ExpandPeriodicTask(const QHash<qint64, PeriodicityRule> &rules, const QHash<qint64, ExceptionSet> &exceptions,
                         qint64 taskNumber, const QDate &windowStart, const QDate &windowEnd,
-                        const WorkingDays &workingDays, QVector<Occurrence> &occurrences);
+                        const WorkingDays &workingDays, QVector<Occurrence> &occurrences,
+                        LocalDateTimes *times = nullptr);
 
 } // namespace Periodicity

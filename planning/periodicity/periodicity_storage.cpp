@@ -51,9 +51,19 @@ PeriodicityRule ruleFromRow(const Row &rs)
     r.mois = rs.text(12);
     r.jourmoisan = int(rs.toInt(13));
     r.moisan = int(rs.toInt(14));
-    r.datedeb = rs.isNull(15) ? QDate() : rs.toDateTime(15).date();
-    r.datefin = rs.isNull(16) ? QDate() : rs.toDateTime(16).date();
+    r.datedeb = rs.isNull(15) ? QDate() : rs.toDate(15);
+    r.datefin = rs.isNull(16) ? QDate() : rs.toDate(16);
     return r;
+}
+
+// The exception of a row whose columns c and c + 1 hold the replaced occurrence's start and end.
+template <class Row>
+void addException(ExceptionSet &set, const Row &row, int c)
+{
+    QDate startDay, endDay;
+    QTime start, end;
+    if (Db::DateCodec::decodeParts(row.value(c), &startDay, &start) && Db::DateCodec::decodeParts(row.value(c + 1), &endDay, &end))
+        set.add(startDay, start, endDay, end);
 }
 
 QVector<QVector<qint64>> chunks(const QVector<qint64> &ids)
@@ -260,7 +270,7 @@ bool ReadExceptions(Db::Database &db, const Db::SqlStatement &mastersSubquery, Q
     st.append(mastersSubquery).sql(QStringLiteral(")"));
     addExceptionBounds(st, fromDay, toDay);
     const bool ok = db.queryRows(st, [&](const Db::RowView &r) {
-        exceptions[r.toInt(0)].add(r.toDateTime(1), r.toDateTime(2));
+        addException(exceptions[r.toInt(0)], r, 1);
         return true;
     });
     if (!ok) {
@@ -283,7 +293,7 @@ bool ReadExceptions(Db::Database &db, qint64 taskNumber, ExceptionSet &exception
         return false;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        exceptions.add(rs.toDateTime(0), rs.toDateTime(1));
+        addException(exceptions, rs, 0);
     return true;
 }
 
@@ -302,7 +312,7 @@ bool ReadExceptions(Db::Database &db, const QVector<qint64> &taskNumbers, QHash<
             return false;
         }
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            exceptions[rs.toInt(0)].add(rs.toDateTime(1), rs.toDateTime(2));
+            addException(exceptions[rs.toInt(0)], rs, 1);
     }
     return true;
 }

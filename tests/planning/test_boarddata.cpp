@@ -97,28 +97,42 @@ int rowOf(const TabPlanning &g, qint64 task, qint64 rowKey)
     return -1;
 }
 
-// The Parts' form of the bar statement (three-way period test, DISTINCT, ORDER BY), with the
-// port's one change: periodic rows of any date are the masters only.
-Db::SqlStatement partsStatement(int pres, const QDate &from, const QDate &to)
+// The Parts' form of the bar statement (three-way period test, DISTINCT, ORDER BY, the filters
+// as conditions on joined tables), with the port's one change: periodic rows of any date are
+// the masters only.
+Db::SqlStatement partsStatement(int pres, const QDate &from, const QDate &to, const BoardFilterClauses &c = BoardFilterClauses())
 {
     static const char *const heads[] = {
         "select distinct d.noid as nntache,r.noid,r.libelle,t.datedeb,t.datefin,",
         "select distinct d.noid as nntache,c.noidsoc,'//',t.datedeb,t.datefin,",
         "select distinct d.noid as nntache,d.noidtache as lid,'//',t.datedeb,t.datefin,"};
-    static const char *const froms[] = {
-        " from qx_taches_desc d,qx_taches_dates t,qx_taches_ressources e,qx_ressources r where d.noid = t.noid "
-        " and d.noid = e.noid and e.noidressource = r.noid ",
-        " from qx_taches_desc d,qx_taches_dates t,qx_taches_clients c,qx_societes s where d.noid = t.noid "
-        " and d.noid = c.noid and c.noidsoc = s.noidsoc ",
-        " from qx_taches_desc d,qx_taches_dates t where d.noid = t.noid "};
-    static const char *const orders[] = {" order by r.noid,d.noid,t.datedeb", " order by c.noidsoc,d.noid,t.datedeb",
-                                         " order by d.noidtache,d.noid,t.datedeb"};
+    const bool clients = pres == 1 || !c.ClientTypeClause.isEmpty() || !c.SectorClause.isEmpty() || !c.ZoneClause.isEmpty()
+                         || !c.CompanyClause.isEmpty() || (pres != 1 && !c.StepClientList.isEmpty());
+    const bool resources = pres == 0 || !c.ResourceTypeClause.isEmpty() || !c.ResourceClause.isEmpty();
     Db::SqlStatement st(heads[pres]);
-    st.sql(QStringLiteral(" d.noidtache,t.noiddate,d.noidper,d.origine") + QLatin1String(froms[pres]));
+    st.sql(" d.noidtache,t.noiddate,d.noidper,d.origine from qx_taches_desc d,qx_taches_dates t");
+    if (resources)
+        st.sql(",qx_taches_ressources e,qx_ressources r");
+    if (clients)
+        st.sql(",qx_taches_clients c,qx_societes s");
+    st.sql(" where d.noid = t.noid ");
+    if (resources)
+        st.sql(" and d.noid = e.noid and e.noidressource = r.noid ");
+    if (clients)
+        st.sql(" and d.noid = c.noid and c.noidsoc = s.noidsoc ");
+    for (const Db::SqlStatement *f : {&c.ResourceTypeClause, &c.TaskTypeClause, &c.ResourceClause, &c.ProjectClause,
+                                      &c.ClientTypeClause, &c.SectorClause, &c.ZoneClause, &c.DoneStateClause,
+                                      &c.UrgencyClause, &c.CompanyClause})
+        if (!f->isEmpty())
+            st.sql(" and ").append(*f);
+    if (pres != 1 && !c.StepClientList.isEmpty())
+        st.sql(" and ").append(c.StepClientCondition);
     st.sql(" and ((t.datedeb >= ").date(from).sql(" and t.datedeb <= ").date(to);
     st.sql(") or (t.datefin >= ").date(from).sql(" and t.datefin <= ").date(to);
     st.sql(") or (t.datedeb <= ").date(from).sql(" and t.datefin >= ").date(to);
     st.sql(") or (d.noidper > 0 and (d.origine is null or d.origine = 1)))");
+    static const char *const orders[] = {" order by r.noid,d.noid,t.datedeb", " order by c.noidsoc,d.noid,t.datedeb",
+                                         " order by d.noidtache,d.noid,t.datedeb"};
     return st.sql(QLatin1String(orders[pres]));
 }
 
@@ -593,14 +607,18 @@ private slots:
 
     void rewrittenStatementGivesThePartsRows_data()
     {
-        QxTest::addBackendColumn();
-        QxTest::addBackendRows();
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("filter");
+        for (const QString &b : QxTest::backends())
+            for (const char *f : {"none", "zone", "resource type", "task type", "company", "step", "team", "done"})
+                QTest::newRow(qPrintable(QString(f) + "/" + b)) << b << QString(f);
     }
     void rewrittenStatementGivesThePartsRows()
     {
         // Slices at the edges of the week 02/03 - 09/03 00:00, with the small board's overlapping,
-        // periodic, moved, deleted, leave, midnight and multi-day bars.
+        // periodic, moved, deleted, leave, midnight and multi-day bars, under each kind of filter.
         QX_OPEN_BACKEND(true);
+        QFETCH(QString, filter);
         QVERIFY(buildSmallBoard());
         const QList<QPair<QDateTime, QDateTime>> edges = {
             {at(2026, 3, 9, 0), at(2026, 3, 9, 1)},        // starts at the last instant
@@ -613,27 +631,44 @@ private slots:
             {at(2026, 3, 3, 9), at(2026, 3, 3, 9)},        // no length
         };
         for (int i = 0; i < edges.size(); ++i)
-            QVERIFY(addTask(200 + i, 1 + i % 2, edges[i].first, edges[i].second) && linkResource(200 + i, 1 + i % 3)
-                    && linkClient(200 + i, 10 + i % 3));
+            QVERIFY(addTask(200 + i, 1 + i % 2, edges[i].first, edges[i].second, {{"effect", i % 2}})
+                    && linkResource(200 + i, 1 + i % 3) && linkClient(200 + i, 10 + i % 3));
         QVERIFY(addSlice(200, 2, at(2026, 3, 4, 8), at(2026, 3, 4, 9))); // a second slice of a task
         QVERIFY(linkResource(101, 1));                                   // a repeated link row
+        QVERIFY(linkClient(201, 10) && linkClient(201, 11));             // a task of several clients
+        QVERIFY(linkResource(104, 1));                                   // a master on two resources
+        QVERIFY(insert("qx_equipes_ress", {{"noequipe", 7}, {"noressource", 2}}));
+        QVERIFY(insert("qx_etapes_taches", {{"noetape", 3}, {"notache", 2}, {"typecrit", 1}}));
         for (int pres = 0; pres < 3; ++pres) {
             BoardState st = weekState(pres);
+            BoardFilterChoices &f = st.filters;
+            f.TableauZone = {{"0", "Défaut", DefaultBarBackColour}, {"5", "Nord", 555}};
+            if (filter == "zone") f.SelectedZoneRow = 2;
+            if (filter == "resource type") f.resourceTypes = {true, false, {{"Matériel", "1"}, {"A définir", "2"}}};
+            if (filter == "task type") f.taskTypes = {true, false, {{"Entretien", "1"}}};
+            if (filter == "company") f.company = {false, 2, OBrien, OBrien};
+            if (filter == "step") f.step = {true, 1, "Etape 3", "3"};
+            if (filter == "team") f.team = {true, 1, "Equipe", "7"};
+            if (filter == "done") f.doneState = {true, 2, "Non Effectuées", ""};
             BoardRowList rows;
             QVERIFY(LoadBoardRows(st, rows));
             BoardSource src;
             QVERIFY(ReadBoardSource(st, st.TextDate, st.TextDate.addDays(7), src));
             QStringList got, want;
-            for (const SourceRecord &r : src.records)
-                got << QStringLiteral("%1/%2/%3 %4-%5 %6:%7").arg(r.task).arg(r.rowKey).arg(r.slice)
-                           .arg(r.start.toString("dd/MM/yyyy hh:mm"), r.end.toString("dd/MM/yyyy hh:mm"))
-                           .arg(r.master).arg(r.originNull ? QStringLiteral("-") : QString::number(r.origin));
+            for (int i = 0; i < src.records.size(); ++i) {
+                const SliceRow &s = src.slice(i);
+                const TaskRow &d = src.task(i);
+                got << QStringLiteral("%1/%2/%3 %4-%5 %6:%7").arg(d.task).arg(src.link(i).rowKey).arg(s.slice)
+                           .arg(s.start.toString("dd/MM/yyyy hh:mm"), s.end.toString("dd/MM/yyyy hh:mm"))
+                           .arg(d.master).arg(d.originNull ? QStringLiteral("-") : QString::number(d.origin));
+            }
             Db::Recordset rs;
-            QVERIFY(SharedDatabase->query(partsStatement(pres, st.TextDate, st.TextDate.addDays(7)), rs));
+            QVERIFY(SharedDatabase->query(partsStatement(pres, st.TextDate, st.TextDate.addDays(7), st.clauses), rs));
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                 want << QStringLiteral("%1/%2/%3 %4-%5 %6:%7").arg(rs.toInt(0)).arg(rs.toInt(1)).arg(rs.toInt(6))
                             .arg(rs.toDateTime(3).toString("dd/MM/yyyy hh:mm"), rs.toDateTime(4).toString("dd/MM/yyyy hh:mm"))
                             .arg(rs.toInt(7)).arg(rs.isNull(8) ? QStringLiteral("-") : QString::number(rs.toInt(8)));
+            QVERIFY2(!want.isEmpty() || filter == "step", qPrintable(filter));
             QCOMPARE(got, want);
         }
     }

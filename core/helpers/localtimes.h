@@ -1,0 +1,31 @@
+#pragma once
+// Local date-times made once per distinct value. Making one asks the C library for the local
+// zone, which with TZ unset checks the zone file on disk each time: bulk readers that meet the
+// same few values again and again (round hours of a few weeks) make each of them once.
+
+#include <QDateTime>
+#include <QHash>
+
+class LocalDateTimes {
+public:
+    // day at secondsOfDay (0 .. 86399); invalid when the day is.
+    const QDateTime &at(const QDate &day, int secondsOfDay)
+    {
+        if (!day.isValid())
+            return m_invalid;
+        const qint64 key = day.toJulianDay() * 86400 + secondsOfDay;
+        auto it = m_values.constFind(key);
+        if (it == m_values.constEnd())
+            it = m_values.insert(key, QDateTime(day, QTime::fromMSecsSinceStartOfDay(secondsOfDay * 1000)));
+        return *it;
+    }
+    const QDateTime &at(const QDate &day, const QTime &time)
+    {
+        return time.isValid() ? at(day, time.msecsSinceStartOfDay() / 1000) : m_invalid;
+    }
+    void clear() { m_values.clear(); }
+
+private:
+    QHash<qint64, QDateTime> m_values;
+    QDateTime m_invalid;
+};
