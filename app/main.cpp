@@ -1,4 +1,5 @@
 #include "core/helpers/qtfrench.h"
+#include "core/memory.h"
 #include "shell/principal.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char **argv)
 {
+    Memory::KeepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quibrix"));
     // No display name: Qt would append it to every title, and titles are the windows' own.

@@ -11,6 +11,7 @@
 // (0); --dsn: an ODBC data source (its database is filled once) instead of a SQLite file
 // (default: a new file in the temporary folder, or file.db, reused when it exists).
 
+#include "core/memory.h"
 #include "boardbenchdata.h"
 #include "planning/board/boarddata.h"
 #include "planning/board/boardrows.h"
@@ -113,6 +114,7 @@ BoardState monthState(int pres)
 
 int main(int argc, char **argv)
 {
+    Memory::KeepFreedMemory(); // as the program does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     int slices = 20000, history = 0, runs = 5;

@@ -6,6 +6,7 @@
 // and the resident memory that opening the board added. Messages are answered "OK" and printed.
 //
 //   ./build/bench_boardview [--slices N] [file.db]
+#include "core/memory.h"
 #include "boardbenchdata.h"
 #include "planning/view/planning.h"
 #include "core/clock.h"
@@ -25,6 +26,7 @@ double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
 int main(int argc, char **argv)
 {
+    Memory::KeepFreedMemory(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;

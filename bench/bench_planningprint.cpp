@@ -7,6 +7,7 @@
 //
 //   ./build/bench_planningprint [--slices N] [--runs N] [--dsn NAME] [file.db]
 
+#include "core/memory.h"
 #include "boardbenchdata.h"
 #include "output/planningprint/htmlexport.h"
 #include "output/planningprint/pagedrawing.h"
@@ -58,6 +59,7 @@ bool loadDrawing(PlanningPrint::DrawingData &d, bool html)
 
 int main(int argc, char **argv)
 {
+    Memory::KeepFreedMemory(); // as the program does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     int slices = 20000, runs = 3;

@@ -397,8 +397,7 @@ PageResult DrawPage(QPainter &p, DrawingData &d, const PageGeometry &g, int page
                 const QColor textColour = colour(bar.textColour);
                 p.setPen(textColour);
                 Board::drawTextInBox(p, barFont, LCW + x1, LCW + x2, bt, bb, d.grid.cellText(k, BoardData::ColLabel));
-                bar.continuation = QString(pl.cutStart ? QLatin1Char('1') : QLatin1Char('0'))
-                                   + (pl.cutEnd ? QLatin1Char('1') : QLatin1Char('0'));
+                bar.setContinuation(pl.cutStart, pl.cutEnd);
                 const double markY = bt + band / lines - dotsHeight;
                 if (pl.cutStart && LCW + x2 >= dotsWidth)
                     textAt(p, barFont, LCW, markY, QStringLiteral("..."), textColour);

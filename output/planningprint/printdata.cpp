@@ -159,7 +159,7 @@ QString PrintGrid::cellText(int row, int col) const
     case BoardData::ColLabel: {
         const BoardData::BoardBar &b = m_bars.bar(row);
         if (!m_source || b.textRecord < 0)
-            return b.label;
+            return m_bars.givenLabel(row);
         BoardData::BarTextPieces p;
         m_source->pieces(b.textRecord, p);
         BoardData::SetBarDateTexts(b, p);

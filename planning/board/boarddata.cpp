@@ -192,12 +192,14 @@ private:
 };
 
 // A test that a number column is one of the given numbers (sorted, distinct), written out:
-// numbers lying close together as ranges, which an index walks in order, instead of one
-// look-up each; the others as a list. A range may take in numbers that were not asked for.
+// numbers lying close together as ranges, which an index walks in order, where a range takes in
+// few numbers that were not asked for (each costs a row read for nothing); the others as a list,
+// one look-up each. A range may take in numbers that were not asked for.
 Db::SqlStatement numberTest(const QString &column, const QVector<qint64> &numbers)
 {
-    const int MinRun = 8, MaxTerms = 256;
-    qint64 maxGap = 16;
+    const int MinRun = 8, MaxRanges = 512;
+    const qint64 MinDensityPercent = 40;
+    qint64 maxGap = 4;
     QVector<QPair<qint64, qint64>> ranges;
     QVector<qint64> singles;
     for (;;) {
@@ -207,16 +209,18 @@ Db::SqlStatement numberTest(const QString &column, const QVector<qint64> &number
             int j = i;
             while (j + 1 < numbers.size() && numbers[j + 1] - numbers[j] <= maxGap)
                 ++j;
-            if (j - i + 1 >= MinRun)
+            const qint64 count = j - i + 1, span = numbers[j] - numbers[i] + 1;
+            if (count >= MinRun && count * 100 >= span * MinDensityPercent)
                 ranges.append(qMakePair(numbers[i], numbers[j]));
             else
                 singles.append(numbers.mid(i, j - i + 1));
             i = j + 1;
         }
-        // Numbers spread thin: wider ranges rather than a statement too long to be worth parsing.
-        if (ranges.size() + singles.size() <= MaxTerms || maxGap > (qint64(1) << 40))
+        // Many short runs: longer ones, as long as they stay dense, rather than a statement too
+        // long to be worth parsing.
+        if (ranges.size() <= MaxRanges || maxGap > (qint64(1) << 40))
             break;
-        maxGap *= 4;
+        maxGap *= 2;
     }
     Db::SqlStatement s(QStringLiteral("("));
     QString text;
@@ -325,9 +329,10 @@ void readDate(LocalDateTimes &times, const Db::RowView &r, int column, QDateTime
     out = times.at(day, seconds);
 }
 
-// The slices of the window and those of the periodic masters, by task then in the order of
-// the statement (start, slice, end); a slice read by both parts is kept once, for both.
-bool readSlices(const QDate &from, const QDate &to, QVector<SliceRow> &out)
+// The slices of the window and those of the periodic masters, as read; order: their positions
+// by task, then in the order of the statement (start, slice, end), a slice read by both parts
+// once (for both).
+bool readSlices(const QDate &from, const QDate &to, QVector<SliceRow> &out, QVector<int> &order)
 {
     const QString columns = QStringLiteral("select t.noid,t.noiddate,t.datedeb,t.datefin,t.nbjours,t.nbheures,");
     Db::SqlStatement st(columns + QStringLiteral("1 from qx_taches_dates t where 1 = 1 "));
@@ -353,24 +358,40 @@ bool readSlices(const QDate &from, const QDate &to, QVector<SliceRow> &out)
     });
     if (!ok)
         return false;
-    std::stable_sort(out.begin(), out.end(), [](const SliceRow &a, const SliceRow &b) {
-        return std::tie(a.task, a.startKey, a.slice, a.endKey) < std::tie(b.task, b.startKey, b.slice, b.endKey);
+    // The keys are sorted, not the rows, which are larger.
+    struct Key {
+        qint64 task, startKey, slice, endKey;
+        int at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(out.size()));
+    for (int i = 0; i < out.size(); ++i)
+        keys.push_back({out[i].task, out[i].startKey, out[i].slice, out[i].endKey, i});
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return std::tie(a.task, a.startKey, a.slice, a.endKey, a.at) < std::tie(b.task, b.startKey, b.slice, b.endKey, b.at);
     });
-    int kept = 0;
-    for (int i = 0; i < out.size(); ++i) {
-        int same = kept - 1;
-        for (; same >= 0 && out[same].task == out[i].task && out[same].startKey == out[i].startKey; --same)
-            if (out[same].sameAs(out[i]))
-                break;
-        if (same >= 0 && out[same].task == out[i].task && out[same].startKey == out[i].startKey) {
-            out[same].ofWindow = out[same].ofWindow || out[i].ofWindow;
-            continue;
+    order.clear();
+    order.reserve(out.size());
+    size_t groupStart = 0; // the first kept with the key of the last one
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const Key &key = keys[k];
+        if (k > 0) {
+            const Key &p = keys[k - 1];
+            if (p.task != key.task || p.startKey != key.startKey || p.slice != key.slice || p.endKey != key.endKey)
+                groupStart = size_t(order.size());
         }
-        if (kept != i)
-            out[kept] = std::move(out[i]);
-        ++kept;
+        SliceRow &row = out[key.at];
+        bool repeated = false;
+        for (size_t j = groupStart; j < size_t(order.size()) && !repeated; ++j) {
+            SliceRow &kept = out[order[int(j)]];
+            if (kept.sameAs(row)) {
+                kept.ofWindow = kept.ofWindow || row.ofWindow;
+                repeated = true;
+            }
+        }
+        if (!repeated)
+            order.append(key.at);
     }
-    out.resize(kept);
     return true;
 }
 
@@ -528,49 +549,66 @@ bool sameRow(const BoardSource &src, const SourceRecord &a, const SourceRecord &
 
 // The rows of the bar statement, in its order (row key, task, slice start) with its DISTINCT:
 // for each row link, each slice of its task with each task row; a slice of the masters' part
-// only with a task row that is a master.
-void joinRecords(BoardSource &src)
+// only with a task row that is a master. order: the slices by task (see readSlices).
+void joinRecords(BoardSource &src, const QVector<int> &order)
 {
     const QVector<SliceRow> &slices = src.slices;
     const QVector<TaskRow> &taskRows = src.tasks;
-    QVector<RowLink> &links = src.links;
-    QVector<SourceRecord> &out = src.records;
-    std::stable_sort(links.begin(), links.end(),
-                     [](const RowLink &a, const RowLink &b) { return std::tie(a.rowKey, a.task) < std::tie(b.rowKey, b.task); });
-    out.reserve(slices.size() + slices.size() / 8 + 16);
-    int keyStart = 0; // the first row kept with the key of the last one
-    auto keep = [&](const SourceRecord &r) {
-        if (!out.isEmpty()) {
-            const SourceRecord &p = out.last();
-            const SliceRow &ps = slices[p.slice], &rs = slices[r.slice];
-            if (links[p.link].rowKey != links[r.link].rowKey || ps.task != rs.task || ps.startKey != rs.startKey
-                || ps.slice != rs.slice || ps.endKey != rs.endKey)
-                keyStart = out.size();
-        }
-        for (int i = keyStart; i < out.size(); ++i)
-            if (sameRow(src, out[i], r))
-                return; // a row repeated in a table, or read by both parts
-        out.append(r);
+    const QVector<RowLink> &links = src.links;
+    const QVector<qint64> &tasks = src.taskNumbers;
+    // Where each task's slices (in order) and task rows start; those of task i end where those
+    // of task i + 1 start (every task row is of one of the tasks).
+    QVector<int> sliceFirst(tasks.size() + 1), rowFirst(tasks.size() + 1);
+    for (int i = 0, s = 0, d = 0; i < tasks.size(); ++i) {
+        while (s < order.size() && slices[order[s]].task < tasks[i])
+            ++s;
+        while (d < taskRows.size() && taskRows[d].task < tasks[i])
+            ++d;
+        sliceFirst[i] = s;
+        rowFirst[i] = d;
+    }
+    sliceFirst[tasks.size()] = order.size();
+    rowFirst[tasks.size()] = taskRows.size();
+    // The links by row key and task; equal ones keep the order of the read.
+    struct Key {
+        qint64 rowKey, task;
+        int at;
     };
-    auto sliceLess = [](const SliceRow &s, qint64 task) { return s.task < task; };
-    auto taskLess = [](const TaskRow &d, qint64 task) { return d.task < task; };
-    for (int g = 0; g < links.size();) {
-        int gEnd = g + 1;
-        while (gEnd < links.size() && links[gEnd].rowKey == links[g].rowKey && links[gEnd].task == links[g].task)
+    std::vector<Key> keys;
+    keys.reserve(size_t(links.size()));
+    for (int i = 0; i < links.size(); ++i)
+        keys.push_back({links[i].rowKey, links[i].task, i});
+    std::sort(keys.begin(), keys.end(),
+              [](const Key &a, const Key &b) { return std::tie(a.rowKey, a.task, a.at) < std::tie(b.rowKey, b.task, b.at); });
+
+    QVector<SourceRecord> &out = src.records;
+    out.reserve(order.size() + order.size() / 8 + 16);
+    for (size_t g = 0; g < keys.size();) {
+        size_t gEnd = g + 1;
+        while (gEnd < keys.size() && keys[gEnd].rowKey == keys[g].rowKey && keys[gEnd].task == keys[g].task)
             ++gEnd;
-        const qint64 task = links[g].task;
-        const int s0 = int(std::lower_bound(slices.cbegin(), slices.cend(), task, sliceLess) - slices.cbegin());
-        const int d0 = int(std::lower_bound(taskRows.cbegin(), taskRows.cend(), task, taskLess) - taskRows.cbegin());
-        int d1 = d0;
-        while (d1 < taskRows.size() && taskRows[d1].task == task)
-            ++d1;
-        for (int s = s0; s < slices.size() && slices[s].task == task; ++s) {
-            for (int k = g; k < gEnd; ++k) {
-                const int first = links[k].taskRow >= 0 ? links[k].taskRow : d0;
-                const int last = links[k].taskRow >= 0 ? first + 1 : d1;
-                for (int d = first; d < last; ++d)
-                    if (slices[s].ofWindow || taskRows[d].isSeriesMaster())
-                        keep({s, d, k});
+        const qint64 task = keys[g].task;
+        const int ti = int(std::lower_bound(tasks.cbegin(), tasks.cend(), task) - tasks.cbegin());
+        if (ti < tasks.size() && tasks[ti] == task) {
+            const int d0 = rowFirst[ti], d1 = rowFirst[ti + 1];
+            for (int si = sliceFirst[ti]; si < sliceFirst[ti + 1]; ++si) {
+                const int s = order[si];
+                const int keyStart = out.size(); // the rows kept with this slice's key
+                for (size_t k = g; k < gEnd; ++k) {
+                    const int l = keys[k].at;
+                    const int first = links[l].taskRow >= 0 ? links[l].taskRow : d0;
+                    const int last = links[l].taskRow >= 0 ? first + 1 : d1;
+                    for (int d = first; d < last; ++d) {
+                        if (!slices[s].ofWindow && !taskRows[d].isSeriesMaster())
+                            continue;
+                        const SourceRecord r{s, d, l};
+                        bool repeated = false; // a row repeated in a table
+                        for (int i = keyStart; i < out.size() && !repeated; ++i)
+                            repeated = sameRow(src, out.at(i), r);
+                        if (!repeated)
+                            out.append(r);
+                    }
+                }
             }
         }
         g = gEnd;
@@ -582,18 +620,18 @@ void joinRecords(BoardSource &src)
 // (the error pending).
 bool readBars(const BoardState &state, const QDate &from, const QDate &to, BoardSource &src)
 {
-    if (!readSlices(from, to, src.slices))
+    QVector<int> order;
+    if (!readSlices(from, to, src.slices, order))
         return false;
-    if (src.slices.isEmpty())
+    if (order.isEmpty())
         return true;
-    QVector<qint64> tasks;
-    tasks.reserve(src.slices.size());
-    for (const SliceRow &s : src.slices)
-        if (tasks.isEmpty() || tasks.last() != s.task)
-            tasks.append(s.task);
+    QVector<qint64> &tasks = src.taskNumbers;
+    for (int i : order)
+        if (tasks.isEmpty() || tasks.last() != src.slices[i].task)
+            tasks.append(src.slices[i].task);
     if (!readTasks(state, tasks, src.tasks) || !readRowLinks(state, src.tasks, src.links))
         return false;
-    joinRecords(src);
+    joinRecords(src, order);
     return true;
 }
 
@@ -669,6 +707,21 @@ void readPeriodic(BoardSource &src, const QDate &from, const QDate &toExclusive)
 }
 
 } // namespace
+
+QString BoardSource::text(int record, int col) const
+{
+    if (record < 0 || record >= records.size())
+        return col == ColLeaveCode ? QStringLiteral("/") : QString();
+    const TaskRow &d = task(record);
+    switch (col) {
+    case ColRowLabel: return link(record).rowLabel;
+    case ColUrgency: return d.urgency;
+    case ColProject: return d.project;
+    case ColComment: return d.comment == QLatin1String("/") ? QString() : d.comment;
+    case ColLeaveCode: return d.leaveCode;
+    default: return QString();
+    }
+}
 
 void BoardSource::pieces(int record, BarTextPieces &out) const
 {
@@ -851,12 +904,7 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
         src.zones = readCatalogue<qint64>("select noidzone,noidzone,coulfond,coultexte from qx_zones", numberKey, true);
     // The links of the tasks read, rather than of every task of the window: the bars look up
     // no other.
-    QVector<qint64> taskNumbers;
-    taskNumbers.reserve(src.records.size());
-    for (const SourceRecord &r : src.records)
-        taskNumbers.append(src.tasks[r.task].task);
-    std::sort(taskNumbers.begin(), taskNumbers.end());
-    taskNumbers.erase(std::unique(taskNumbers.begin(), taskNumbers.end()), taskNumbers.end());
+    const QVector<qint64> &taskNumbers = src.taskNumbers;
     if (pres != 1)
         readClients(src, taskNumbers);
     if (pres != 0)
@@ -921,31 +969,27 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         b.ownBar = noUserResource || (pres == 0 && isUser(row.rowKey));
         b.task = r.task;
         b.rowKey = row.rowKey;
-        b.rowLabel = row.rowLabel;
         b.start = sl.start;
         b.end = sl.end;
         b.taskType = r.taskType;
-        b.urgency = r.urgency;
-        b.project = r.project;
-        if (r.comment != QLatin1String("/"))
-            b.comment = r.comment;
-        b.leaveCode = r.leaveCode;
+        b.leave = IsLeaveCode(r.leaveCode);
         b.slice = sl.slice;
         b.master = r.master;
         b.alert = r.alert;
 
         // Lock rules 1 to 4. lockWithoutAdmin is the state the bar has without the administrative
         // lock: the occurrences of a periodic series take it when they are not past themselves.
-        b.lock = r.locked ? 1 : 0;
-        int lockWithoutAdmin = b.lock;
+        int lock = r.locked ? 1 : 0;
+        int lockWithoutAdmin = lock;
         const bool adminLocked = adminLockApplies && r.adminLocked;
         if (adminLocked)
-            b.lock = 2;
-        const bool leaveLocked = b.leaveCode != QLatin1String("/") && !leaveModify;
+            lock = 2;
+        const bool leaveLocked = r.leaveCode != QLatin1String("/") && !leaveModify;
         const bool otherRowLocked = pres == 0 && !otherModify && !isUser(row.rowKey);
-        for (int *l : {&b.lock, &lockWithoutAdmin})
+        for (int *l : {&lock, &lockWithoutAdmin})
             if ((leaveLocked || otherRowLocked) && *l == 0)
                 *l = 1;
+        b.lock = qint8(lock);
 
         // Colours: type or leave type, urgency, clients or resources, zone.
         if (mode == 0) {

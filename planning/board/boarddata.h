@@ -119,9 +119,10 @@ struct BoardSource : BarTextSource {
     int presentation = 0;
     QString key;                        // presentation, colour mode and filters it was read for
     QDate from, toExclusive;            // the window of days read
-    QVector<SliceRow> slices;           // by task, then start, slice and end
+    QVector<SliceRow> slices;           // as read
+    QVector<qint64> taskNumbers;        // the tasks of the slices, ascending
     QVector<TaskRow> tasks;             // by task
-    QVector<RowLink> links;             // by row key and task
+    QVector<RowLink> links;             // as read
     QVector<SourceRecord> records;      // the statement's rows in board order, duplicates removed
     QHash<qint64, CatalogueEntry> types, zones;        // by number
     QHash<QString, CatalogueEntry> leaves, urgencies, projects; // by code, case folded
@@ -143,6 +144,7 @@ struct BoardSource : BarTextSource {
     const RowLink &link(int record) const { return links[records[record].link]; }
     // The pieces of a record's texts but the dates.
     void pieces(int record, BarTextPieces &out) const override;
+    QString text(int record, int col) const override;
 };
 
 // What the bars are read for, as a text: two states with the same key read the same rows.

@@ -77,12 +77,20 @@ QString TabPlanning::builtText(const BoardBar &b, const QString &phrase) const
     return BuildPhraseText(phrase, p);
 }
 
+bool IsLeaveCode(const QString &code)
+{
+    const QString t = code.trimmed();
+    return t != QLatin1String("/") && !t.isEmpty();
+}
+
 QString TabPlanning::label(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return QString();
     const BoardBar &b = m_rows[row];
-    return m_texts && b.textRecord >= 0 && !b.labelGiven ? builtText(b, m_labelPhrase) : b.label;
+    if (b.own && (b.own->labelGiven || !m_texts || b.textRecord < 0))
+        return b.own->label;
+    return m_texts && b.textRecord >= 0 ? builtText(b, m_labelPhrase) : QString();
 }
 
 QString TabPlanning::bubble(int row) const
@@ -90,7 +98,46 @@ QString TabPlanning::bubble(int row) const
     if (row < 0 || row >= m_rows.size())
         return QString();
     const BoardBar &b = m_rows[row];
-    return m_texts && b.textRecord >= 0 && !b.bubbleGiven ? builtText(b, m_bubblePhrase) : b.bubble;
+    if (b.own && (b.own->bubbleGiven || !m_texts || b.textRecord < 0))
+        return b.own->bubble;
+    return m_texts && b.textRecord >= 0 ? builtText(b, m_bubblePhrase) : QString();
+}
+
+QString TabPlanning::givenLabel(int row) const
+{
+    return row >= 0 && row < m_rows.size() && m_rows[row].own ? m_rows[row].own->label : QString();
+}
+
+QString TabPlanning::text(const BoardBar &b, int col) const
+{
+    if (b.own) {
+        switch (col) {
+        case ColRowLabel: return b.own->rowLabel;
+        case ColUrgency: return b.own->urgency;
+        case ColProject: return b.own->project;
+        case ColComment: return b.own->comment;
+        case ColLeaveCode: return b.own->leaveCode;
+        default: return QString();
+        }
+    }
+    if (m_texts && b.textRecord >= 0)
+        return m_texts->text(b.textRecord, col);
+    return col == ColLeaveCode ? QStringLiteral("/") : QString();
+}
+
+BarOwnTexts &TabPlanning::ownTexts(BoardBar &b) const
+{
+    if (!b.own) {
+        // Written cells start from the texts the bar had.
+        auto *own = new BarOwnTexts;
+        own->rowLabel = text(b, ColRowLabel);
+        own->urgency = text(b, ColUrgency);
+        own->project = text(b, ColProject);
+        own->comment = text(b, ColComment);
+        own->leaveCode = text(b, ColLeaveCode);
+        b.own = own;
+    }
+    return *b.own;
 }
 
 QString TabPlanning::cellText(int row, int col) const
@@ -101,15 +148,13 @@ QString TabPlanning::cellText(int row, int col) const
     switch (col) {
     case ColTask: return QString::number(b.task);
     case ColRowKey: return QString::number(b.rowKey);
-    case ColRowLabel: return b.rowLabel;
+    case ColRowLabel: return text(b, col);
     case ColStartDate: return dateText(b.start.date());
     case ColStartTime: return timeText(b.start);
     case ColEndDate: return dateText(b.shownEndDate());
     case ColEndTime: return b.end.isValid() ? b.shownEndTime() : QString();
     case ColTaskType: return QString::number(b.taskType);
-    case ColUrgency: return b.urgency;
-    case ColProject: return b.project;
-    case ColComment: return b.comment;
+    case ColUrgency: case ColProject: case ColComment: return text(b, col);
     case ColBackColour: return QString::number(b.backColour);
     case ColTextColour: return QString::number(b.textColour);
     case ColLabel: return label(row);
@@ -118,7 +163,10 @@ QString TabPlanning::cellText(int row, int col) const
     case ColTop: return floatText(b.top);
     case ColBottom: return floatText(b.bottom);
     case ColBubble: return bubble(row);
-    case ColContinuation: return b.continuation;
+    case ColContinuation:
+        if (b.continuation < 0)
+            return QString();
+        return QString(b.continuation & 1 ? QLatin1Char('1') : QLatin1Char('0')) + (b.continuation & 2 ? QLatin1Char('1') : QLatin1Char('0'));
     case ColLane: return QString::number(b.lane);
     case ColLaneMax: return b.laneMax < 0 ? QString() : QString::number(b.laneMax);
     case ColOverlaps: {
@@ -127,7 +175,7 @@ QString TabPlanning::cellText(int row, int col) const
             s += QString::number(r) + QLatin1Char('*');
         return s;
     }
-    case ColLeaveCode: return b.leaveCode;
+    case ColLeaveCode: return text(b, col);
     case ColSlice: return QString::number(b.slice);
     case ColStartX: return floatText(b.startX);
     case ColEndX: return floatText(b.endX);
@@ -151,7 +199,7 @@ void TabPlanning::setCellText(int row, int col, const QString &text)
     switch (col) {
     case ColTask: b.task = t.toLongLong(); break;
     case ColRowKey: b.rowKey = t.toLongLong(); break;
-    case ColRowLabel: b.rowLabel = text; break;
+    case ColRowLabel: ownTexts(b).rowLabel = text; break;
     case ColStartDate: b.start = withDate(b.start, QDate::fromString(t, QStringLiteral("dd/MM/yyyy"))); break;
     case ColStartTime: b.start = withTime(b.start, t); break;
     case ColEndDate: {
@@ -166,18 +214,31 @@ void TabPlanning::setCellText(int row, int col, const QString &text)
         break;
     }
     case ColTaskType: b.taskType = t.toLongLong(); break;
-    case ColUrgency: b.urgency = text; break;
-    case ColProject: b.project = text; break;
-    case ColComment: b.comment = text; break;
+    case ColUrgency: ownTexts(b).urgency = text; break;
+    case ColProject: ownTexts(b).project = text; break;
+    case ColComment: ownTexts(b).comment = text; break;
     case ColBackColour: b.backColour = t.toLongLong(); break;
     case ColTextColour: b.textColour = t.toLongLong(); break;
-    case ColLabel: b.label = text; b.labelGiven = true; break;
+    case ColLabel: {
+        BarOwnTexts &own = ownTexts(b);
+        own.label = text;
+        own.labelGiven = true;
+        break;
+    }
     case ColLeft: b.left = t.toFloat(); break;
     case ColRight: b.right = t.toFloat(); break;
     case ColTop: b.top = t.toFloat(); break;
     case ColBottom: b.bottom = t.toFloat(); break;
-    case ColBubble: b.bubble = text; b.bubbleGiven = true; break;
-    case ColContinuation: b.continuation = text; break;
+    case ColBubble: {
+        BarOwnTexts &own = ownTexts(b);
+        own.bubble = text;
+        own.bubbleGiven = true;
+        break;
+    }
+    case ColContinuation:
+        b.continuation = t.isEmpty() ? qint8(-1)
+                                     : qint8((t.startsWith(QLatin1Char('1')) ? 1 : 0) | (t.mid(1, 1) == QLatin1String("1") ? 2 : 0));
+        break;
     case ColLane: b.lane = t.toInt(); break;
     case ColLaneMax: b.laneMax = t.isEmpty() ? -1 : t.toInt(); break;
     case ColOverlaps: {
@@ -187,15 +248,18 @@ void TabPlanning::setCellText(int row, int col, const QString &text)
             b.overlaps.append(p.toInt());
         break;
     }
-    case ColLeaveCode: b.leaveCode = text; break;
+    case ColLeaveCode:
+        ownTexts(b).leaveCode = text;
+        b.leave = IsLeaveCode(text);
+        break;
     case ColSlice: b.slice = t.toLongLong(); break;
     case ColStartX: b.startX = t.toFloat(); break;
     case ColEndX: b.endX = t.toFloat(); break;
     case ColInSelection: b.inSelection = (t == QLatin1String("1")); break;
-    case ColLock: b.lock = t.toInt(); break;
+    case ColLock: b.lock = qint8(t.toInt()); break;
     case ColMaster: b.master = t.toLongLong(); break;
     case ColOccurrence: b.occurrence = t.toInt(); break;
-    case ColPeriodic: b.periodic = t.isEmpty() ? -1 : t.toInt(); break;
+    case ColPeriodic: b.periodic = qint8(t.isEmpty() ? -1 : t.toInt()); break;
     case ColAlert: b.alert = t.toLongLong(); break;
     case ColOwnBar: b.ownBar = (t == QLatin1String("1")); break;
     default: break;

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPair>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -75,46 +76,54 @@ inline constexpr qint64 DefaultBarTextColour = 0;
 QString BoardDateText(const QDate &d);
 QString BoardTimeText(const QTime &t);
 
-// One bar. Empty cells are the zero values noted per field.
+// The texts of a bar that are its own rather than its loader's: written into its cells, or
+// given by a loader without a text source (see TabPlanning::setCellText). Loaded bars have none.
+struct BarOwnTexts : QSharedData {
+    QString rowLabel, urgency, project, comment; // cols 2, 8, 9, 10
+    QString leaveCode = QStringLiteral("/");    // col 24
+    QString label, bubble;                       // cols 13, 18 as given
+    bool labelGiven = false, bubbleGiven = false;
+};
+
+// One bar. Empty cells are the zero values noted per field. A board holds tens of thousands:
+// the texts that come from the loader stay in its source (textRecord), not in each bar.
 struct BoardBar {
     qint64 task = 0;                 // col 0
     qint64 rowKey = 0;               // col 1
-    QString rowLabel;                // col 2
     QDateTime start;                 // cols 3, 4
     QDateTime end;                   // cols 5, 6 (as stored; the 24:00 rule applies to the texts)
     qint64 taskType = 0;             // col 7
-    QString urgency;                 // col 8
-    QString project;                 // col 9
-    QString comment;                 // col 10
     qint64 backColour = DefaultBarBackColour; // col 11
     qint64 textColour = DefaultBarTextColour; // col 12
-    QString label;                   // col 13 as given (see TabPlanning::label)
+    qint64 slice = 0;                // col 25
+    qint64 master = 0;               // col 30; 0 = empty
+    qint64 alert = 0;                // col 33; 0 = empty
+    QSharedDataPointer<BarOwnTexts> own; // cols 2, 8-10, 13, 18, 24 when the bar has texts of its own
+    QVector<int> overlaps;           // col 22
     float left = 0, right = 0, top = 0, bottom = 0; // cols 14-17
-    QString bubble;                  // col 18 as given (see TabPlanning::bubble)
-    QString continuation;            // col 19
+    float startX = 0, endX = 0;      // cols 26, 27
     int lane = 0;                    // col 20
     int laneMax = -1;                // col 21; -1 = empty
-    QVector<int> overlaps;           // col 22
-    QString leaveCode = QStringLiteral("/"); // col 24
-    qint64 slice = 0;                // col 25
-    float startX = 0, endX = 0;      // cols 26, 27
-    bool inSelection = false;        // col 28
-    int lock = 0;                    // col 29
-    qint64 master = 0;               // col 30; 0 = empty
     int occurrence = 0;              // col 31; 0 = empty
-    int periodic = -1;               // col 32; -1 = empty, 0, 1
-    qint64 alert = 0;                // col 33; 0 = empty
-    bool ownBar = false;             // col 34
-    // Where the pieces of the label and bubble come from (the loader's record of the bar, see
-    // TabPlanning::setTextSource); -1: the label and the bubble are the texts given.
+    // Where the texts of the bar come from (the loader's record of the bar, see
+    // TabPlanning::setTextSource); -1: the texts are its own.
     int textRecord = -1;
-    bool labelGiven = false, bubbleGiven = false;
+    qint8 lock = 0;                  // col 29
+    qint8 periodic = -1;             // col 32; -1 = empty, 0, 1
+    qint8 continuation = -1;         // col 19: -1 empty until drawn; bit 1 cut at the start, bit 2 at the end
+    bool inSelection = false;        // col 28
+    bool ownBar = false;             // col 34
+    bool leave = false;              // col 24 holds a leave code
 
-    bool isLeave() const { return leaveCode.trimmed() != QLatin1String("/") && !leaveCode.trimmed().isEmpty(); }
+    bool isLeave() const { return leave; }
     // The shown end (24:00 rule): the day before and "24:00" when the stored end is at midnight.
     QDate shownEndDate() const;
     QString shownEndTime() const;
+    void setContinuation(bool cutStart, bool cutEnd) { continuation = qint8((cutStart ? 1 : 0) | (cutEnd ? 2 : 0)); }
 };
+
+// Whether a leave code names a leave ("/" and blanks do not).
+bool IsLeaveCode(const QString &code);
 
 } // namespace BoardData
 // Its members move as plain bytes: a growing grid is reallocated, not copied.
@@ -127,6 +136,8 @@ class BarTextSource {
 public:
     virtual ~BarTextSource() = default;
     virtual void pieces(int textRecord, BarTextPieces &out) const = 0;
+    // The grid's text column col (2, 8, 9, 10 or 24) of a record.
+    virtual QString text(int textRecord, int col) const = 0;
 };
 
 // The grid: rows from 0, no header, 36 columns.
@@ -151,6 +162,8 @@ public:
     // Columns 13 and 18: the text given, or the one the phrase builds for the bar.
     QString label(int row) const;
     QString bubble(int row) const;
+    // Column 13 as given, without the phrase ("" when none was).
+    QString givenLabel(int row) const;
 
     // The column contract: every cell as the text the original grid held. Out of range: "".
     QString cellText(int row, int col) const;
@@ -164,6 +177,8 @@ public:
 
 private:
     QString builtText(const BoardBar &b, const QString &phrase) const;
+    QString text(const BoardBar &b, int col) const;
+    BarOwnTexts &ownTexts(BoardBar &b) const;
     QVector<BoardBar> m_rows;
     std::shared_ptr<const BarTextSource> m_texts;
     QString m_labelPhrase = QStringLiteral("E"), m_bubblePhrase = QStringLiteral("ACBCECF");

@@ -629,7 +629,7 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
                 detail->drawImage(icons.periodic, b.periodic == 1 ? imgPer : imgPerOut);
             if (!icons.alert.isNull())
                 detail->drawImage(icons.alert, imgAlert);
-            b.continuation = QString(pl.cutStart ? QLatin1Char('1') : QLatin1Char('0')) + (pl.cutEnd ? QLatin1Char('1') : QLatin1Char('0'));
+            b.setContinuation(pl.cutStart, pl.cutEnd);
             const double dotsY = y1 + RH / lanes - dotsH;
             if (pl.cutStart && dotsW <= x2)
                 textAt(*detail, detailFont, 0, dotsY, QStringLiteral("..."), fore);

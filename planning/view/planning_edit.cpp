@@ -333,7 +333,7 @@ void Planning::grabBar(int row, int button)
         HoverLeaveCode.clear();
     } else {
         DragBoxTag = QStringLiteral("C") + QString::number(HoveredTaskId);
-        HoverLeaveCode = b.leaveCode;
+        HoverLeaveCode = TabPlanning.cellText(row, BoardData::ColLeaveCode);
     }
     GrabbedStartDate = TabPlanning.cellText(row, BoardData::ColStartDate);
     GrabbedStartTime = TabPlanning.cellText(row, BoardData::ColStartTime);
@@ -358,7 +358,7 @@ void Planning::grabBar(int row, int button)
     GrabbedLabel = TabPlanning.label(row);
     Carre->show();
     Carre->raise();
-    drawDragBox(GrabbedLabel, b.continuation);
+    drawDragBox(GrabbedLabel, TabPlanning.cellText(row, BoardData::ColContinuation));
     if (!BoardDeactivated && isActiveWindow() && BoxTooltip) {
         BoxTooltip->setHwndParentControl(Carre);
         BoxTooltip->setText(HoverBubbleText);
@@ -472,7 +472,7 @@ void Planning::PicDetail_MouseMove(int button, int shift, double x, double y)
             PointerOnBar = true;
             PicDetail->setCursor(Qt::ArrowCursor);
             HoveredTaskId = b.task;
-            HoverLeaveCode = b.leaveCode;
+            HoverLeaveCode = TabPlanning.cellText(k, BoardData::ColLeaveCode);
             HoveredDateRow = b.slice;
             HoverPeriodicParent = TabPlanning.cellText(k, BoardData::ColMaster);
             HoveredOccurrence = b.occurrence;

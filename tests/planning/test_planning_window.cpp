@@ -96,11 +96,11 @@ struct Fixture {
                     b.start = QDateTime(d, QTime(9 + k, 0));
                     b.end = QDateTime(d.addDays(k), QTime(13 + k, 0));
                     b.backColour = k == 0 ? 65280 : 12640511;   // the first bar of a row is green
-                    b.label = QStringLiteral("Tâche %1\r\nligne 2").arg(b.task);
-                    b.bubble = QStringLiteral("<b>pas du gras</b>\r\nFin");
                     b.lock = k == 2 ? 1 : 0;
                     b.alert = k == 1 ? 5 : 0;
                     grid.append(b);
+                    grid.setCellText(grid.rowCount() - 1, BoardData::ColLabel, QStringLiteral("Tâche %1\r\nligne 2").arg(b.task));
+                    grid.setCellText(grid.rowCount() - 1, BoardData::ColBubble, QStringLiteral("<b>pas du gras</b>\r\nFin"));
                 }
             }
             return true;
