@@ -53,25 +53,18 @@ QHash<Key, CatalogueEntry> readCatalogue(const char *sql, KeyFn key, bool withCo
     return map;
 }
 
-// Look-ups by a stored code: each distinct text is folded once.
-class CodeLookup {
-public:
-    explicit CodeLookup(const QHash<QString, CatalogueEntry> &map) : m_map(map) {}
-    const CatalogueEntry *find(const QString &code)
-    {
-        auto it = m_seen.constFind(code);
-        if (it != m_seen.constEnd())
-            return *it;
-        const QString k = codeKey(code);
-        const auto found = m_map.constFind(k);
-        const CatalogueEntry *e = k == QLatin1String("/") || found == m_map.constEnd() ? nullptr : &*found;
-        m_seen.insert(code, e);
-        return e;
+// The catalogue entry of each of a read's codes (none for "/" and for a code not in it).
+QVector<const CatalogueEntry *> entriesOfCodes(const QVector<QString> &codes, const QHash<QString, CatalogueEntry> &map)
+{
+    QVector<const CatalogueEntry *> out(codes.size(), nullptr);
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString k = codeKey(codes[i]);
+        const auto found = map.constFind(k);
+        if (k != QLatin1String("/") && found != map.constEnd())
+            out[i] = &*found;
     }
-private:
-    const QHash<QString, CatalogueEntry> &m_map;
-    QHash<QString, const CatalogueEntry *> m_seen;
-};
+    return out;
+}
 
 const CatalogueEntry *findNumber(const QHash<qint64, CatalogueEntry> &map, qint64 k)
 {
@@ -160,34 +153,67 @@ void appendResourceExists(Db::SqlStatement &st, const BoardFilterClauses &c)
     st.sql(QStringLiteral(")"));
 }
 
-// Short texts repeat from row to row (row labels, codes, empty comments): each distinct one is
-// made once per read and shared, found by its bytes as read.
-class TextPool {
+// Codes repeat from row to row: each distinct one is made once per read, found by its bytes
+// as read, and kept once in a list that the rows refer to by position.
+class CodePool {
 public:
-    QString text(const Db::RowView &r, int column, qsizetype longest = 32)
+    explicit CodePool(QVector<QString> &codes) : m_codes(codes)
+    {
+        m_slots.assign(64, -1);
+        find(QByteArrayView("/")); // position 0: no code
+    }
+    // A column's code; null reads as "/" (position 0).
+    int code(const Db::RowView &r, int column)
     {
         QByteArrayView bytes;
-        if (!r.utf8(column, &bytes) || bytes.size() > longest)
-            return r.text(column);
-        const size_t h = qHashBits(bytes.data(), size_t(bytes.size()));
-        const auto first = m_first.constFind(h);
-        int i = first == m_first.constEnd() ? -1 : *first;
-        for (; i >= 0; i = m_entries[size_t(i)].next)
-            if (m_entries[size_t(i)].bytes == bytes)
-                return m_entries[size_t(i)].text;
-        const QString t = r.text(column);
-        m_entries.push_back({bytes.toByteArray(), t, first == m_first.constEnd() ? -1 : *first});
-        m_first.insert(h, int(m_entries.size()) - 1);
-        return t;
+        if (r.utf8(column, &bytes))
+            return find(bytes);
+        if (r.isNull(column))
+            return 0;
+        return find(r.text(column).toUtf8()); // a value of another kind, as its text
     }
 
 private:
+    static size_t hash(QByteArrayView bytes)
+    {
+        quint64 h = 1469598103934665603ULL; // FNV-1a: codes are a few bytes long
+        for (const char c : bytes)
+            h = (h ^ quint8(c)) * 1099511628211ULL;
+        return size_t(h);
+    }
+    int find(QByteArrayView bytes)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash(bytes) & mask;
+        for (; m_slots[i] >= 0; i = (i + 1) & mask)
+            if (m_entries[size_t(m_slots[i])].bytes == bytes)
+                return m_entries[size_t(m_slots[i])].code;
+        const int code = m_codes.size();
+        m_codes.append(Db::textFromUtf8(bytes.data(), bytes.size()));
+        m_slots[i] = int(m_entries.size());
+        m_entries.push_back({bytes.toByteArray(), code});
+        if (m_entries.size() * 2 > m_slots.size())
+            rehash();
+        return code;
+    }
+    void rehash()
+    {
+        std::vector<int> table(m_slots.size() * 2, -1);
+        const size_t mask = table.size() - 1;
+        for (size_t e = 0; e < m_entries.size(); ++e) {
+            size_t i = hash(m_entries[e].bytes) & mask;
+            while (table[i] >= 0)
+                i = (i + 1) & mask;
+            table[i] = int(e);
+        }
+        m_slots.swap(table);
+    }
     struct Entry {
         QByteArray bytes;
-        QString text;
-        int next;
+        int code;
     };
-    QHash<size_t, int> m_first;
+    QVector<QString> &m_codes;
+    std::vector<int> m_slots; // positions in m_entries, -1 free; a power of two long
     std::vector<Entry> m_entries;
 };
 
@@ -396,7 +422,7 @@ bool readSlices(const QDate &from, const QDate &to, QVector<SliceRow> &out, QVec
 }
 
 // The task rows of the given tasks (sorted, distinct) that the filters keep, by task.
-bool readTasks(const BoardState &state, const QVector<qint64> &tasks, QVector<TaskRow> &out)
+bool readTasks(const BoardState &state, const QVector<qint64> &tasks, BoardSource &src)
 {
     const BoardFilterClauses &c = state.clauses;
     const bool clientFilter = !c.ClientTypeClause.isEmpty() || !c.SectorClause.isEmpty() || !c.StepClientList.isEmpty()
@@ -427,9 +453,8 @@ bool readTasks(const BoardState &state, const QVector<qint64> &tasks, QVector<Ta
         break;
     }
     SharedSqlText = st;
-    TextPool texts;
-    const QString none = QStringLiteral("/");
-    auto code = [&](const Db::RowView &r, int col) { return r.isNull(col) ? none : texts.text(r, col); };
+    CodePool codes(src.codes);
+    QVector<TaskRow> &out = src.tasks;
     out.reserve(tasks.size());
     const bool ok = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
         TaskRow d;
@@ -438,10 +463,16 @@ bool readTasks(const BoardState &state, const QVector<qint64> &tasks, QVector<Ta
             return true; // a range of numbers takes in others
         d.taskType = r.toInt(1);
         // Null codes count as none rather than stopping the load.
-        d.urgency = code(r, 2);
-        d.project = code(r, 3);
-        d.comment = texts.text(r, 4, 1); // comments differ: only "/" and "" are shared
-        d.leaveCode = code(r, 5);
+        d.urgency = codes.code(r, 2);
+        d.project = codes.code(r, 3);
+        QByteArrayView comment;
+        d.commentAt = src.comments.size();
+        if (r.utf8(4, &comment))
+            src.comments.append(comment);
+        else if (!r.isNull(4))
+            src.comments.append(r.text(4).toUtf8());
+        d.commentSize = src.comments.size() - d.commentAt;
+        d.leaveCode = codes.code(r, 5);
         d.locked = !r.isNull(6) && r.toInt(6) == 1;
         d.master = r.isNull(7) ? 0 : r.toInt(7);
         d.originNull = r.isNull(8);
@@ -539,11 +570,21 @@ bool readRowLinks(const BoardState &state, const QVector<TaskRow> &taskRows, QVe
     return true;
 }
 
+bool sameTask(const BoardSource &src, const TaskRow &a, const TaskRow &b)
+{
+    return a.task == b.task && a.taskType == b.taskType && a.urgency == b.urgency && a.project == b.project
+           && a.leaveCode == b.leaveCode && a.master == b.master && a.origin == b.origin && a.prospect == b.prospect
+           && a.alert == b.alert && a.locked == b.locked && a.originNull == b.originNull && a.hasProspect == b.hasProspect
+           && a.adminLocked == b.adminLocked
+           && QByteArrayView(src.comments.constData() + a.commentAt, a.commentSize)
+                  == QByteArrayView(src.comments.constData() + b.commentAt, b.commentSize);
+}
+
 // Two rows of the statement with the same values.
 bool sameRow(const BoardSource &src, const SourceRecord &a, const SourceRecord &b)
 {
     const RowLink &la = src.links[a.link], &lb = src.links[b.link];
-    return src.slices[a.slice].sameAs(src.slices[b.slice]) && src.tasks[a.task].sameAs(src.tasks[b.task])
+    return src.slices[a.slice].sameAs(src.slices[b.slice]) && sameTask(src, src.tasks[a.task], src.tasks[b.task])
            && la.rowKey == lb.rowKey && la.rowLabel == lb.rowLabel && la.hasZone == lb.hasZone && la.zone == lb.zone;
 }
 
@@ -629,7 +670,7 @@ bool readBars(const BoardState &state, const QDate &from, const QDate &to, Board
     for (int i : order)
         if (tasks.isEmpty() || tasks.last() != src.slices[i].task)
             tasks.append(src.slices[i].task);
-    if (!readTasks(state, tasks, src.tasks) || !readRowLinks(state, src.tasks, src.links))
+    if (!readTasks(state, tasks, src) || !readRowLinks(state, src.tasks, src.links))
         return false;
     joinRecords(src, order);
     return true;
@@ -708,6 +749,11 @@ void readPeriodic(BoardSource &src, const QDate &from, const QDate &toExclusive)
 
 } // namespace
 
+QString BoardSource::comment(const TaskRow &d) const
+{
+    return d.commentSize == 0 ? QString() : Db::textFromUtf8(comments.constData() + d.commentAt, d.commentSize);
+}
+
 QString BoardSource::text(int record, int col) const
 {
     if (record < 0 || record >= records.size())
@@ -715,10 +761,13 @@ QString BoardSource::text(int record, int col) const
     const TaskRow &d = task(record);
     switch (col) {
     case ColRowLabel: return link(record).rowLabel;
-    case ColUrgency: return d.urgency;
-    case ColProject: return d.project;
-    case ColComment: return d.comment == QLatin1String("/") ? QString() : d.comment;
-    case ColLeaveCode: return d.leaveCode;
+    case ColUrgency: return codes[d.urgency];
+    case ColProject: return codes[d.project];
+    case ColComment: {
+        const QString c = comment(d);
+        return c == QLatin1String("/") ? QString() : c;
+    }
+    case ColLeaveCode: return codes[d.leaveCode];
     default: return QString();
     }
 }
@@ -732,22 +781,25 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
     const SliceRow &s = slice(record);
     BarTextPieces *p = &out;
     const int pres = presentation;
-    p->ProjectLabel = r.project == QLatin1String("/") ? QString() : r.project;
+    const QString &project = codes[r.project];
+    p->ProjectLabel = project == QLatin1String("/") ? QString() : project;
     if (!p->ProjectLabel.isEmpty()) {
-        const auto it = projects.constFind(codeKey(r.project));
+        const auto it = projects.constFind(codeKey(project));
         if (it != projects.constEnd())
             p->ProjectLabel = it->label == QLatin1String("/") ? QString() : it->label;
     }
-    p->CommentText = r.comment == QLatin1String("/") ? QString() : r.comment;
+    p->CommentText = comment(r);
+    if (p->CommentText == QLatin1String("/"))
+        p->CommentText.clear();
     if (r.taskType > 0) {
         if (const CatalogueEntry *e = findNumber(types, r.taskType))
             p->TaskTypeLabel = e->label;
-    } else if (r.leaveCode != QLatin1String("/")) {
-        const auto it = leaves.constFind(codeKey(r.leaveCode));
+    } else if (codes[r.leaveCode] != QLatin1String("/")) {
+        const auto it = leaves.constFind(codeKey(codes[r.leaveCode]));
         if (it != leaves.constEnd())
             p->TaskTypeLabel = it->label;
     }
-    const QString urgencyKey = codeKey(r.urgency);
+    const QString urgencyKey = codeKey(codes[r.urgency]);
     if (urgencyKey != QLatin1String("/")) {
         const auto it = urgencies.constFind(urgencyKey);
         if (it != urgencies.constEnd())
@@ -834,13 +886,6 @@ bool SliceRow::sameAs(const SliceRow &o) const
            && days == o.days && hasHours == o.hasHours && hours == o.hours;
 }
 
-bool TaskRow::sameAs(const TaskRow &o) const
-{
-    return task == o.task && taskType == o.taskType && urgency == o.urgency && project == o.project && comment == o.comment
-           && leaveCode == o.leaveCode && master == o.master && origin == o.origin && prospect == o.prospect
-           && alert == o.alert && locked == o.locked && originNull == o.originNull && hasProspect == o.hasProspect
-           && adminLocked == o.adminLocked;
-}
 
 Db::SqlStatement BoardPeriodTest(const QDate &from, const QDate &to, const QString &d, const QString &t)
 {
@@ -949,7 +994,11 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
     const bool leaveModify = !UserManagementOn || state.LeaveRights[1];
     const qint64 pastLimit = dayTimeKey(Clock::today().addDays(-1), 0);
     const QDate last = to.addDays(-1);
-    CodeLookup leaves(src.leaves), urgencies(src.urgencies);
+    const QVector<const CatalogueEntry *> leaveOf = entriesOfCodes(src.codes, src.leaves);
+    const QVector<const CatalogueEntry *> urgencyOf = entriesOfCodes(src.codes, src.urgencies);
+    QVector<bool> leaveCode(src.codes.size());
+    for (int i = 0; i < src.codes.size(); ++i)
+        leaveCode[i] = IsLeaveCode(src.codes[i]);
 
     QHash<qint64, QVector<Periodicity::Occurrence>> expansions;
     QHash<qint64, bool> expanded;
@@ -972,7 +1021,7 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         b.start = sl.start;
         b.end = sl.end;
         b.taskType = r.taskType;
-        b.leave = IsLeaveCode(r.leaveCode);
+        b.leave = leaveCode[r.leaveCode];
         b.slice = sl.slice;
         b.master = r.master;
         b.alert = r.alert;
@@ -984,7 +1033,7 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         const bool adminLocked = adminLockApplies && r.adminLocked;
         if (adminLocked)
             lock = 2;
-        const bool leaveLocked = r.leaveCode != QLatin1String("/") && !leaveModify;
+        const bool leaveLocked = src.codes[r.leaveCode] != QLatin1String("/") && !leaveModify;
         const bool otherRowLocked = pres == 0 && !otherModify && !isUser(row.rowKey);
         for (int *l : {&lock, &lockWithoutAdmin})
             if ((leaveLocked || otherRowLocked) && *l == 0)
@@ -994,11 +1043,11 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         // Colours: type or leave type, urgency, clients or resources, zone.
         if (mode == 0) {
             const CatalogueEntry *e = r.taskType > 0 ? findNumber(src.types, r.taskType)
-                                      : r.leaveCode != QLatin1String("/") ? leaves.find(r.leaveCode) : nullptr;
+                                      : src.codes[r.leaveCode] != QLatin1String("/") ? leaveOf[r.leaveCode] : nullptr;
             if (e)
                 setColours(b, *e);
         } else if (mode == 2) {
-            if (const CatalogueEntry *e = urgencies.find(r.urgency))
+            if (const CatalogueEntry *e = urgencyOf[r.urgency])
                 setColours(b, *e);
         }
         const TaskLinks::Positions clients = pres != 1 ? src.taskClients.value(r.task) : TaskLinks::Positions();

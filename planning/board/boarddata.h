@@ -34,10 +34,12 @@ struct SliceRow {
 
 struct TaskRow {
     qint64 task = 0, taskType = 0;
-    QString urgency, project, comment, leaveCode; // as stored; null reads as "/" (comment: "")
     qint64 master = 0;          // noidper; 0 when null
     qint64 origin = 0, prospect = 0;
     qint64 alert = 0;           // 0 when null
+    // Positions in the source's codes, as stored; null reads as "/".
+    int urgency = 0, project = 0, leaveCode = 0;
+    int commentAt = 0, commentSize = 0; // the comment's bytes in the source's comments (null: none)
     bool locked = false;        // blocage = 1
     bool originNull = true, hasProspect = false;
     bool adminLocked = false;   // blocadm neither null nor 0
@@ -45,7 +47,6 @@ struct TaskRow {
     bool isSeriesMaster() const { return master > 0 && (originNull || origin == 1); }
     // Stored occurrence (moved alone) rather than the master of a series.
     bool isStoredOccurrence() const { return master != 0 && !originNull && origin != 1; }
-    bool sameAs(const TaskRow &o) const;
 };
 
 // A row of the presentation linked to a task: its resource, its client or its task type.
@@ -122,6 +123,8 @@ struct BoardSource : BarTextSource {
     QVector<SliceRow> slices;           // as read
     QVector<qint64> taskNumbers;        // the tasks of the slices, ascending
     QVector<TaskRow> tasks;             // by task
+    QVector<QString> codes;             // the tasks' codes, each distinct one once; "/" first
+    QByteArray comments;                // the tasks' comments, as stored (UTF-8), one after the other
     QVector<RowLink> links;             // as read
     QVector<SourceRecord> records;      // the statement's rows in board order, duplicates removed
     QHash<qint64, CatalogueEntry> types, zones;        // by number
@@ -142,6 +145,7 @@ struct BoardSource : BarTextSource {
     const SliceRow &slice(int record) const { return slices[records[record].slice]; }
     const TaskRow &task(int record) const { return tasks[records[record].task]; }
     const RowLink &link(int record) const { return links[records[record].link]; }
+    QString comment(const TaskRow &d) const;
     // The pieces of a record's texts but the dates.
     void pieces(int record, BarTextPieces &out) const override;
     QString text(int record, int col) const override;
