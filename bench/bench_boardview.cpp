@@ -3,18 +3,21 @@
 // refresh with painting, a redraw from the loaded grid, a row scroll step, one-day steps
 // (the first reads a margin of days, the next ones are drawn from memory), a burst of steps,
 // a drag step of a grabbed bar, the painting of the whole window into an image, a yearly view,
-// and the resident memory that opening the board added. Messages are answered "OK" and printed.
+// and the resident memory that opening and painting the board added to a program whose main
+// window is open. Messages are answered "OK" and printed.
 //
 //   ./build/bench_boardview [--slices N] [file.db]
 #include "core/memory.h"
 #include "boardbenchdata.h"
 #include "planning/view/planning.h"
+#include "shell/principal.h"
 #include "core/clock.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -57,6 +60,11 @@ int main(int argc, char **argv)
     if (!BoardBench::hasBoard() && !BoardBench::generate(slices, 0))
         return 1;
 
+    // The running program: its main window is open and painted before the board opens.
+    auto *main = new Principal;
+    main->show();
+    QApplication::processEvents();
+
     const qint64 before = BoardBench::residentKb();
     BoardBench::resetPeak();
     auto *w = new Planning;
@@ -68,8 +76,17 @@ int main(int argc, char **argv)
     w->Form_Activate();
     std::printf("start-up with the first refresh (month, %d rows, %d bars): %.1f ms\n", int(w->ListViewRessource.rows.size()),
                 w->TabPlanning.rowCount(), ms(t));
-    std::printf("resident memory added by opening the board: %.1f MB (peak %.1f MB)\n",
-                (BoardBench::residentKb() - before) / 1024.0, (BoardBench::peakKb() - before) / 1024.0);
+    QApplication::processEvents(); // the window painted on its backing store
+    // The pixels of the window's size: the board's pictures and the backing store.
+    double pixels = 0;
+    for (const PicBox *b : w->findChildren<PicBox *>())
+        pixels += b->picture().sizeInBytes();
+    if (QPaintDevice *d = w->backingStore() ? w->backingStore()->paintDevice() : nullptr)
+        if (d->devType() == QInternal::Image)
+            pixels += static_cast<QImage *>(d)->sizeInBytes();
+    std::printf("resident memory added by opening the board, painted, beside the main window: %.1f MB (peak %.1f MB),"
+                " of which %.1f MB of pixels of the window's size (board pictures, backing store)\n",
+                (BoardBench::residentKb() - before) / 1024.0, (BoardBench::peakKb() - before) / 1024.0, pixels / 1048576.0);
 
     const int reps = 5;
     SharedDatabase->resetStatementCount();

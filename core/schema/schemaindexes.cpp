@@ -20,6 +20,13 @@ IndexDef ix(const char *table, std::initializer_list<const char *> cols)
     return d;
 }
 
+// Names are limited to 64 characters on MariaDB.
+IndexDef named(IndexDef d, const char *name)
+{
+    d.name = QString::fromLatin1(name);
+    return d;
+}
+
 IndexDef unique(IndexDef d)
 {
     d.unique = true;
@@ -47,9 +54,13 @@ QVector<IndexDef> buildIndexes()
     return {
         // The board's and the statistics' joins from a task to its parts, and the look-ups.
         ix("qx_taches_desc", {"noid"}), ix("qx_taches_desc", {"noidper"}), ix("qx_taches_desc", {"noidtache"}),
-        ix("qx_taches_dates", {"noid"}), ix("qx_taches_dates", {"datedeb"}), ix("qx_taches_dates", {"datefin"}),
-        ix("qx_taches_ressources", {"noid"}), ix("qx_taches_ressources", {"noidressource"}),
-        ix("qx_taches_clients", {"noid"}), ix("qx_taches_clients", {"noidsoc"}),
+        ix("qx_taches_dates", {"noid"}), ix("qx_taches_dates", {"datedeb"}),
+        // The board reads a period's slices and the tasks' links from these alone, without a
+        // look-up of the table's row for each (also the end-date and task-number indexes).
+        named(ix("qx_taches_dates", {"datefin", "datedeb", "noid", "noiddate", "nbjours", "nbheures"}),
+              "ix_qx_taches_dates_period"),
+        ix("qx_taches_ressources", {"noid", "noidressource"}), ix("qx_taches_ressources", {"noidressource"}),
+        ix("qx_taches_clients", {"noid", "noidsoc"}), ix("qx_taches_clients", {"noidsoc"}),
         ix("qx_taches_couts", {"noidtache"}),
         ix("qx_periode", {"noid"}),
         ix("qx_alertes", {"noid"}), ix("qx_alertes", {"noidtype"}),

@@ -325,6 +325,7 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
         records.clear();
         return;
     }
+    records.squeeze();
     // The original reads each task's links with no order; the number order is kept here so
     // that both back-ends give the same names and colours.
     QVector<QPair<qint64, int>> positions;
@@ -384,6 +385,8 @@ bool readSlices(const QDate &from, const QDate &to, QVector<SliceRow> &out, QVec
     });
     if (!ok)
         return false;
+    // Kept with the board: the slack of the list's growth goes back to the reads that follow.
+    out.squeeze();
     // The keys are sorted, not the rows, which are larger.
     struct Key {
         qint64 task, startKey, slice, endKey;
@@ -486,6 +489,7 @@ bool readTasks(const BoardState &state, const QVector<qint64> &tasks, BoardSourc
     });
     if (!ok)
         return false;
+    src.comments.squeeze();
     auto byTask = [](const TaskRow &a, const TaskRow &b) { return a.task < b.task; };
     if (!std::is_sorted(out.begin(), out.end(), byTask))
         std::stable_sort(out.begin(), out.end(), byTask);

@@ -52,13 +52,12 @@ float hoursOf(int hour, int minute);
 
 struct BarTimes {
     qint64 rowKey = 0;
-    QDate startDay;
+    QDate startDay, endDay;
     float startHours = 0;   // NaN: not a time
-    QDate endDay;
     float endHours = 0;
     BarTimes() = default;
     BarTimes(qint64 key, const QDate &sd, float sh, const QDate &ed, float eh)
-        : rowKey(key), startDay(sd), startHours(sh), endDay(ed), endHours(eh) {}
+        : rowKey(key), startDay(sd), endDay(ed), startHours(sh), endHours(eh) {}
     // From "hh:mm" texts.
     BarTimes(qint64 key, const QDate &sd, const QString &st, const QDate &ed, const QString &et)
         : BarTimes(key, sd, hoursOfText(st), ed, hoursOfText(et)) {}
