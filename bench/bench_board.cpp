@@ -54,7 +54,7 @@ Painted placeAndPaint(BoardState &state, const BoardRowList &rows, const Holiday
     const double labelW = 280 * 15.0, detailW = 1120 * 15.0, boardH = 700 * 15.0;
     QElapsedTimer t;
     t.start();
-    const QVector<Board::BarPlacement> placement = Board::placeBars(Board::barTimes(grid), state.TextDate, state.DisplayedDayCount, hours);
+    const Board::BarPlacements placement = Board::placeBars(Board::barTimes(grid), state.TextDate, state.DisplayedDayCount, hours);
     const auto ranges = grid.rowKeyRanges();
     r.placeMs = msSince(t);
     t.restart();

@@ -369,9 +369,11 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
         err = d->lastError();
         return nullptr;
     }
-    // A page cache of up to 64 MB: a board month with its history stays in memory between
-    // reloads instead of being read from the file again (pages are taken as they are read).
-    d->rawExecute(QStringLiteral("PRAGMA cache_size = -65536"));
+    // A page cache of 2 MB, the engine's own default. A larger one made no read faster once the
+    // board and the statistics read through their indexes: the system keeps the file's pages in
+    // its own cache anyway, and another workstation's write empties this one at the next read.
+    // Every page it holds stays in the program's memory.
+    d->rawExecute(QStringLiteral("PRAGMA cache_size = -2000"));
     d->clearError();
     d->resetStatementCount();
     return d;

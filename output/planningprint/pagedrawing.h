@@ -27,7 +27,7 @@ struct DrawingData {
     QString longestRowLabel = QStringLiteral("RESSOURCE");
     QString Lbl_Titre, Lbl_Titre2;
     // Lanes depend on dates and times only: placed once per load, for every page.
-    QVector<Board::BarPlacement> placement;
+    Board::BarPlacements placement;
     QHash<qint64, QPair<int, int>> ranges;
 
     // Days drawn: DateDeb up to the day before DateFin, at least one.

@@ -343,17 +343,18 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
 // (the slices by their end date, the tasks and their links by ranges of task numbers) and joined
 // in memory: the same rows, in the statement's order, without an index look-up per row and table.
 
-void readDate(LocalDateTimes &times, const Db::RowView &r, int column, QDateTime &out, qint64 &key)
+qint64 readDateKey(const Db::RowView &r, int column)
 {
     QDate day;
     int seconds = 0;
-    if (!r.dayTime(column, &day, &seconds)) {
-        out = QDateTime();
-        key = 0;
-        return;
-    }
-    key = dayTimeKey(day, seconds);
-    out = times.at(day, seconds);
+    return r.dayTime(column, &day, &seconds) ? dayTimeKey(day, seconds) : 0;
+}
+
+// The local date and time of a key of readDateKey (none for 0).
+const QDateTime &dateTimeOfKey(LocalDateTimes &times, qint64 key)
+{
+    static const QDateTime none;
+    return key == 0 ? none : times.at(QDate::fromJulianDay(key / 86400), int(key % 86400));
 }
 
 // The slices of the window and those of the periodic masters, as read; order: their positions
@@ -368,13 +369,12 @@ bool readSlices(const QDate &from, const QDate &to, QVector<SliceRow> &out, QVec
            + QStringLiteral("0 from qx_taches_dates t where t.noid in (select d3.noid from qx_taches_desc d3 where 1 = 1 "));
     st.append(masterTest(QStringLiteral("d3"))).sql(QStringLiteral(")"));
     SharedSqlText = st;
-    LocalDateTimes times;
     const bool ok = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
         SliceRow s;
         s.task = r.toInt(0);
         s.slice = r.toInt(1);
-        readDate(times, r, 2, s.start, s.startKey);
-        readDate(times, r, 3, s.end, s.endKey);
+        s.startKey = readDateKey(r, 2);
+        s.endKey = readDateKey(r, 3);
         s.hasDays = !r.isNull(4);
         s.days = r.toDouble(4);
         s.hasHours = !r.isNull(5);
@@ -515,17 +515,15 @@ bool readEntities(const char *select, const char *keyColumn, const QVector<QPair
 }
 
 // The presentation's rows of the tasks read.
-bool readRowLinks(const BoardState &state, const QVector<TaskRow> &taskRows, QVector<RowLink> &out)
+bool readRowLinks(const BoardState &state, const QVector<TaskRow> &taskRows, QVector<RowLink> &out, QVector<QString> &labels)
 {
     const BoardFilterClauses &c = state.clauses;
-    const QString noLabel = QStringLiteral("//");
     if (state.BoardPresentation == 2) {
         out.reserve(taskRows.size());
         for (int i = 0; i < taskRows.size(); ++i) {
             RowLink l;
             l.rowKey = taskRows[i].taskType;
             l.task = taskRows[i].task;
-            l.rowLabel = noLabel;
             l.taskRow = i;
             out.append(l);
         }
@@ -538,7 +536,6 @@ bool readRowLinks(const BoardState &state, const QVector<TaskRow> &taskRows, QVe
             tasks.append(d.task);
     QVector<QPair<qint64, qint64>> links;
     QVector<QPair<qint64, int>> byNumber;
-    QVector<QString> labels;
     QVector<QPair<bool, qint64>> zones;
     bool ok;
     if (state.BoardPresentation == 1) {
@@ -562,11 +559,10 @@ bool readRowLinks(const BoardState &state, const QVector<TaskRow> &taskRows, QVe
             l.rowKey = link.second;
             l.task = link.first;
             if (state.BoardPresentation == 1) {
-                l.rowLabel = noLabel;
                 l.hasZone = zones[it->second].first;
                 l.zone = zones[it->second].second;
             } else {
-                l.rowLabel = labels[it->second];
+                l.label = it->second;
             }
             out.append(l);
         }
@@ -589,7 +585,8 @@ bool sameRow(const BoardSource &src, const SourceRecord &a, const SourceRecord &
 {
     const RowLink &la = src.links[a.link], &lb = src.links[b.link];
     return src.slices[a.slice].sameAs(src.slices[b.slice]) && sameTask(src, src.tasks[a.task], src.tasks[b.task])
-           && la.rowKey == lb.rowKey && la.rowLabel == lb.rowLabel && la.hasZone == lb.hasZone && la.zone == lb.zone;
+           && la.rowKey == lb.rowKey && (la.label == lb.label || src.rowLabel(la) == src.rowLabel(lb))
+           && la.hasZone == lb.hasZone && la.zone == lb.zone;
 }
 
 // The rows of the bar statement, in its order (row key, task, slice start) with its DISTINCT:
@@ -671,10 +668,11 @@ bool readBars(const BoardState &state, const QDate &from, const QDate &to, Board
     if (order.isEmpty())
         return true;
     QVector<qint64> &tasks = src.taskNumbers;
+    tasks.reserve(order.size()); // at most one a slice
     for (int i : order)
         if (tasks.isEmpty() || tasks.last() != src.slices[i].task)
             tasks.append(src.slices[i].task);
-    if (!readTasks(state, tasks, src) || !readRowLinks(state, src.tasks, src.links))
+    if (!readTasks(state, tasks, src) || !readRowLinks(state, src.tasks, src.links, src.rowLabels))
         return false;
     joinRecords(src, order);
     return true;
@@ -764,7 +762,7 @@ QString BoardSource::text(int record, int col) const
         return col == ColLeaveCode ? QStringLiteral("/") : QString();
     const TaskRow &d = task(record);
     switch (col) {
-    case ColRowLabel: return link(record).rowLabel;
+    case ColRowLabel: return rowLabel(link(record));
     case ColUrgency: return codes[d.urgency];
     case ColProject: return codes[d.project];
     case ColComment: {
@@ -873,6 +871,8 @@ void TaskLinks::assign(const QVector<QPair<qint64, int>> &links)
         m_positions.append(l.second);
     }
     m_starts.append(m_positions.size());
+    m_tasks.squeeze();
+    m_starts.squeeze();
 }
 
 TaskLinks::Positions TaskLinks::value(qint64 task) const
@@ -1022,8 +1022,8 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         b.ownBar = noUserResource || (pres == 0 && isUser(row.rowKey));
         b.task = r.task;
         b.rowKey = row.rowKey;
-        b.start = sl.start;
-        b.end = sl.end;
+        b.start = dateTimeOfKey(times, sl.startKey);
+        b.end = dateTimeOfKey(times, sl.endKey);
         b.taskType = r.taskType;
         b.leave = leaveCode[r.leaveCode];
         b.slice = sl.slice;

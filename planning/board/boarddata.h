@@ -24,8 +24,7 @@ namespace BoardData {
 // A slice of the window, or of a periodic master only (ofWindow false).
 struct SliceRow {
     qint64 task = 0, slice = 0;
-    qint64 startKey = 0, endKey = 0; // seconds from a fixed origin; 0 when the date is missing
-    QDateTime start, end;
+    qint64 startKey = 0, endKey = 0; // day and time as seconds from a fixed origin; 0: no date
     double days = 0, hours = 0;
     bool hasDays = false, hasHours = false;
     bool ofWindow = false;
@@ -52,10 +51,10 @@ struct TaskRow {
 // A row of the presentation linked to a task: its resource, its client or its task type.
 struct RowLink {
     qint64 rowKey = 0, task = 0;
-    QString rowLabel;  // the resource's label; "//" in the other presentations
     qint64 zone = 0;   // the client's zone (clients presentation)
-    bool hasZone = true;
+    int label = -1;    // the resource's label: a position in the source's row labels; -1: "//"
     int taskRow = -1;  // the task row it comes from (task types); -1: every row of the task
+    bool hasZone = true;
 };
 
 struct SourceRecord {
@@ -126,6 +125,7 @@ struct BoardSource : BarTextSource {
     QVector<QString> codes;             // the tasks' codes, each distinct one once; "/" first
     QByteArray comments;                // the tasks' comments, as stored (UTF-8), one after the other
     QVector<RowLink> links;             // as read
+    QVector<QString> rowLabels;         // the labels of the links' resources, as read
     QVector<SourceRecord> records;      // the statement's rows in board order, duplicates removed
     QHash<qint64, CatalogueEntry> types, zones;        // by number
     QHash<QString, CatalogueEntry> leaves, urgencies, projects; // by code, case folded
@@ -145,6 +145,7 @@ struct BoardSource : BarTextSource {
     const SliceRow &slice(int record) const { return slices[records[record].slice]; }
     const TaskRow &task(int record) const { return tasks[records[record].task]; }
     const RowLink &link(int record) const { return links[records[record].link]; }
+    QString rowLabel(const RowLink &l) const { return l.label >= 0 ? rowLabels[l.label] : QStringLiteral("//"); }
     QString comment(const TaskRow &d) const;
     // The pieces of a record's texts but the dates.
     void pieces(int record, BarTextPieces &out) const override;

@@ -171,7 +171,7 @@ QString TabPlanning::cellText(int row, int col) const
     case ColLaneMax: return b.laneMax < 0 ? QString() : QString::number(b.laneMax);
     case ColOverlaps: {
         QString s;
-        for (int r : b.overlaps)
+        for (int r : overlaps(row))
             s += QString::number(r) + QLatin1Char('*');
         return s;
     }
@@ -242,10 +242,12 @@ void TabPlanning::setCellText(int row, int col, const QString &text)
     case ColLane: b.lane = t.toInt(); break;
     case ColLaneMax: b.laneMax = t.isEmpty() ? -1 : t.toInt(); break;
     case ColOverlaps: {
-        b.overlaps.clear();
+        // Written after the lists of the placement: the bar's own list at the end.
         const QStringList parts = t.split(QLatin1Char('*'), Qt::SkipEmptyParts);
+        b.overlapAt = int(m_overlaps.size());
+        b.overlapCount = int(parts.size());
         for (const QString &p : parts)
-            b.overlaps.append(p.toInt());
+            m_overlaps.append(p.toInt());
         break;
     }
     case ColLeaveCode:
@@ -264,6 +266,17 @@ void TabPlanning::setCellText(int row, int col, const QString &text)
     case ColOwnBar: b.ownBar = (t == QLatin1String("1")); break;
     default: break;
     }
+}
+
+QVector<int> TabPlanning::overlaps(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    const BoardBar &b = m_rows[row];
+    // A bar copied from another grid keeps positions that are not this grid's.
+    if (b.overlapCount <= 0 || b.overlapAt < 0 || b.overlapAt + b.overlapCount > m_overlaps.size())
+        return {};
+    return m_overlaps.mid(b.overlapAt, b.overlapCount);
 }
 
 QHash<qint64, QPair<int, int>> TabPlanning::rowKeyRanges() const

@@ -99,7 +99,6 @@ struct BoardBar {
     qint64 master = 0;               // col 30; 0 = empty
     qint64 alert = 0;                // col 33; 0 = empty
     QSharedDataPointer<BarOwnTexts> own; // cols 2, 8-10, 13, 18, 24 when the bar has texts of its own
-    QVector<int> overlaps;           // col 22
     float left = 0, right = 0, top = 0, bottom = 0; // cols 14-17
     float startX = 0, endX = 0;      // cols 26, 27
     int lane = 0;                    // col 20
@@ -108,6 +107,7 @@ struct BoardBar {
     // Where the texts of the bar come from (the loader's record of the bar, see
     // TabPlanning::setTextSource); -1: the texts are its own.
     int textRecord = -1;
+    int overlapAt = 0, overlapCount = 0; // col 22: its rows in the grid's overlap list
     qint8 lock = 0;                  // col 29
     qint8 periodic = -1;             // col 32; -1 = empty, 0, 1
     qint8 continuation = -1;         // col 19: -1 empty until drawn; bit 1 cut at the start, bit 2 at the end
@@ -143,7 +143,7 @@ public:
 // The grid: rows from 0, no header, 36 columns.
 class TabPlanning {
 public:
-    void clear() { m_rows.clear(); m_texts.reset(); }
+    void clear() { m_rows.clear(); m_texts.reset(); m_overlaps.clear(); }
     int rowCount() const { return m_rows.size(); }
     void setRowCount(int n) { m_rows.resize(n < 0 ? 0 : n); }
     int columnCount() const { return ColumnCount; }
@@ -159,6 +159,10 @@ public:
     // The phrases the label and the bubble are built with (PhrAffTache, PhrAffBulle).
     void setPhrases(const QString &label, const QString &bubble) { m_labelPhrase = label; m_bubblePhrase = bubble; }
     void setTextSource(std::shared_ptr<const BarTextSource> source) { m_texts = std::move(source); }
+    // The overlap lists of the bars (col 22), one after the other, as placed.
+    void setOverlapList(const QVector<int> &list) { m_overlaps = list; }
+    // The rows that overlap a bar (col 22).
+    QVector<int> overlaps(int row) const;
     // Columns 13 and 18: the text given, or the one the phrase builds for the bar.
     QString label(int row) const;
     QString bubble(int row) const;
@@ -181,6 +185,7 @@ private:
     BarOwnTexts &ownTexts(BoardBar &b) const;
     QVector<BoardBar> m_rows;
     std::shared_ptr<const BarTextSource> m_texts;
+    QVector<int> m_overlaps;
     QString m_labelPhrase = QStringLiteral("E"), m_bubblePhrase = QStringLiteral("ACBCECF");
 };
 

@@ -111,12 +111,14 @@ float dayFraction(float time, const BoardWorkingHours &hours)
     return DayScale(hours).fraction(time);
 }
 
-QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &first, int displayedDays,
-                                const BoardWorkingHours &hours)
+BarPlacements placeBars(const QVector<BarTimes> &bars, const QDate &first, int displayedDays,
+                        const BoardWorkingHours &hours)
 {
     const int n = int(bars.size());
-    QVector<BarPlacement> placements(n);
-    BarPlacement *out = placements.data();
+    BarPlacements placements;
+    placements.bars = QVector<BarPlacement>(n); // exactly n (a resize would round up)
+    BarPlacement *out = placements.bars.data();
+    QVector<int> &overlapList = placements.overlapList;
     const int days = qMax(1, displayedDays);
     const QDate last = first.addDays(days - 1);
     const float startOfDay = hoursOfText(hours.HorDeb), endOfDay = hoursOfText(hours.HorFin);
@@ -132,7 +134,6 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
     std::vector<int> hits;
     std::vector<char> taken;
     std::vector<std::pair<int, int>> pairs;         // (earlier, later) overlapping bars, as found
-    std::vector<int *> list(count, nullptr);        // each bar's overlap list while it is written
     auto bucket = [slotCount, perDay](float x) { return qBound(0, int(std::floor(x * perDay)), slotCount); };
     for (const RowRun &run : rowRuns(bars)) {
         for (int c : used)
@@ -205,18 +206,20 @@ QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &firs
                 out[k].maxLane = groupMax[size_t(findRoot(parent, k))];
 
         // Each bar's overlaps in grid order: the earlier ones, found when it was placed, then
-        // the later ones, in the order they were placed.
+        // the later ones, in the order they were placed. The counts become write positions.
+        int at = int(overlapList.size());
         for (int k = run.begin; k < run.end; ++k) {
             int &filled = overlapCount[size_t(k)];
-            if (filled > 0) {
-                out[k].overlaps = QVector<int>(filled);
-                list[size_t(k)] = out[k].overlaps.data();
-                filled = 0;
-            }
+            out[k].overlapAt = at;
+            out[k].overlapCount = filled;
+            at += filled;
+            filled = out[k].overlapAt;
         }
+        overlapList.resize(at);
+        int *list = overlapList.data();
         for (const auto &[j, k] : pairs) {
-            list[size_t(k)][overlapCount[size_t(k)]++] = j;
-            list[size_t(j)][overlapCount[size_t(j)]++] = k;
+            list[overlapCount[size_t(k)]++] = j;
+            list[overlapCount[size_t(j)]++] = k;
         }
     }
     return placements;

@@ -70,7 +70,24 @@ struct BarPlacement {
     bool cutStart = false, cutEnd = false;
     int lane = 0;
     int maxLane = -1;                   // highest lane of its overlap group; -1 when not placed
-    QVector<int> overlaps;              // grid rows of the same run that overlap it
+    int overlapAt = 0, overlapCount = 0; // its overlaps in the placements' overlap list
+};
+
+// The placements of a grid's bars, and the grid rows of the same run that overlap each bar, in
+// one list for them all.
+struct BarPlacements {
+    QVector<BarPlacement> bars;
+    QVector<int> overlapList;
+
+    int size() const { return int(bars.size()); }
+    bool isEmpty() const { return bars.isEmpty(); }
+    void clear() { bars.clear(); overlapList.clear(); }
+    BarPlacement &operator[](int k) { return bars[k]; }
+    const BarPlacement &operator[](int k) const { return bars[k]; }
+    auto begin() const { return bars.cbegin(); }
+    auto end() const { return bars.cend(); }
+    // The rows that overlap bar k: the earlier ones in grid order, then the later ones.
+    QVector<int> overlaps(int k) const { return overlapList.mid(bars[k].overlapAt, bars[k].overlapCount); }
 };
 
 // Whether a bar shows in the period [first, last] (calendar days).
@@ -78,8 +95,8 @@ bool inPeriod(const QDate &sd, const QDate &ed, const QDate &first, const QDate 
 
 // Places every bar: unclipped and clipped extents, lanes per run of equal row keys, and the
 // highest lane of each overlap group. The bars of one row key are consecutive.
-QVector<BarPlacement> placeBars(const QVector<BarTimes> &bars, const QDate &first, int displayedDays,
-                                const BoardWorkingHours &hours);
+BarPlacements placeBars(const QVector<BarTimes> &bars, const QDate &first, int displayedDays,
+                        const BoardWorkingHours &hours);
 
 // The times of every bar of the grid, for placeBars.
 QVector<BarTimes> barTimes(const BoardData::TabPlanning &grid);

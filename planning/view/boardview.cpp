@@ -462,9 +462,10 @@ QImage rowIcon(const BoardRow &row, const BoardData::BoardRowList &rows)
 
 // --- Rows and bars -------------------------------------------------------------------------------
 
-void writePlacement(BoardData::TabPlanning &grid, const QVector<BarPlacement> &placement, double dw)
+void writePlacement(BoardData::TabPlanning &grid, const BarPlacements &placement, double dw)
 {
     const int n = qMin(grid.rowCount(), placement.size());
+    grid.setOverlapList(placement.overlapList);
     for (int k = 0; k < n; ++k) {
         BoardBar &b = grid.bar(k);
         const BarPlacement &p = placement[k];
@@ -472,7 +473,8 @@ void writePlacement(BoardData::TabPlanning &grid, const QVector<BarPlacement> &p
         b.endX = float(p.rawEnd * dw);
         b.lane = p.placed ? p.lane : 0;
         b.laneMax = p.placed ? p.maxLane : -1;
-        b.overlaps = p.overlaps;
+        b.overlapAt = p.overlapAt;
+        b.overlapCount = p.overlapCount;
         if (p.placed) {
             b.left = float(p.x1 * dw);
             b.right = float(p.x2 * dw);

@@ -80,7 +80,7 @@ BarIconPlaces placeBarIcons(const QRectF &bar, bool lock, bool periodic, bool al
 
 struct BarsInput {
     BoardData::TabPlanning *grid = nullptr;
-    const QVector<BarPlacement> *placement = nullptr;   // in days, from placeBars
+    const BarPlacements *placement = nullptr;   // in days, from placeBars
     const QHash<qint64, QPair<int, int>> *ranges = nullptr;
     const BoardData::BoardRowList *rows = nullptr;
     const BoardData::HolidayList *holidays = nullptr;
@@ -106,7 +106,7 @@ struct BarsResult {
 
 // Writes the scaled extents of every bar into the grid (columns 14, 15, 20 to 22, 26, 27)
 // from a placement in days.
-void writePlacement(BoardData::TabPlanning &grid, const QVector<BarPlacement> &placement, double dayWidth);
+void writePlacement(BoardData::TabPlanning &grid, const BarPlacements &placement, double dayWidth);
 
 // Paints the row labels on labels and the bar area on detail (either may be null to skip
 // it), writing columns 14 to 17 and 19 of the painted bars; only visible rows are painted.

@@ -174,7 +174,7 @@ public:
     BoardData::HolidayList ListViewJFer;
     Board::BoardDisplaySettings BoardDisplaySettings;
     Board::BoardWorkingHours BoardWorkingHours;
-    QVector<Board::BarPlacement> Placement;   // per grid row, in days; once per load
+    Board::BarPlacements Placement;   // per grid row, in days; once per load
     QHash<qint64, QPair<int, int>> RowRanges;
     std::shared_ptr<BoardData::BoardSource> BarSource; // what the last reload read, for periods inside it
 

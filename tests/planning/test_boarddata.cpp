@@ -655,11 +655,14 @@ private slots:
             BoardSource src;
             QVERIFY(ReadBoardSource(st, st.TextDate, st.TextDate.addDays(7), src));
             QStringList got, want;
+            auto keyText = [](qint64 key) { // a slice's date and time key: day number and seconds
+                return QDateTime(QDate::fromJulianDay(key / 86400), QTime(0, 0).addSecs(int(key % 86400))).toString("dd/MM/yyyy hh:mm");
+            };
             for (int i = 0; i < src.records.size(); ++i) {
                 const SliceRow &s = src.slice(i);
                 const TaskRow &d = src.task(i);
                 got << QStringLiteral("%1/%2/%3 %4-%5 %6:%7").arg(d.task).arg(src.link(i).rowKey).arg(s.slice)
-                           .arg(s.start.toString("dd/MM/yyyy hh:mm"), s.end.toString("dd/MM/yyyy hh:mm"))
+                           .arg(keyText(s.startKey), keyText(s.endKey))
                            .arg(d.master).arg(d.originNull ? QStringLiteral("-") : QString::number(d.origin));
             }
             Db::Recordset rs;

@@ -376,13 +376,13 @@ private slots:
         for (const auto &b : p) { gotLanes << b.lane; gotMax << b.maxLane; }
         QCOMPARE(gotLanes, lanes);
         QCOMPARE(gotMax, maxLanes);
-        QCOMPARE(placeBars(bars, QDate(2027, 1, 4), 7, h)[0].overlaps, p[0].overlaps); // same again
+        QCOMPARE(placeBars(bars, QDate(2027, 1, 4), 7, h).overlaps(0), p.overlaps(0)); // same again
     }
 
     void lanesMatchTheGridOrderScan()
     {
         // The plain scan: every earlier placed bar of the run, in grid order.
-        auto reference = [](const QVector<BarPlacement> &p, int k, int begin) {
+        auto reference = [](const BarPlacements &p, int k, int begin) {
             QVector<int> o;
             for (int j = begin; j < k; ++j)
                 if (p[j].placed && ((p[j].x1 < p[k].x1 && p[k].x1 < p[j].x2) || (p[k].x1 <= p[j].x1 && p[k].x2 >= p[j].x2)
@@ -407,14 +407,14 @@ private slots:
             for (int k = run.begin; k < run.end; ++k) {
                 if (!p[k].placed) continue;
                 QVector<int> earlier;
-                for (int j : p[k].overlaps) if (j < k) earlier << j;
+                for (int j : p.overlaps(k)) if (j < k) earlier << j;
                 QCOMPARE(earlier, reference(p, k, run.begin));
                 int lane = 0;
                 QVector<int> taken;
                 for (int j : earlier) taken << p[j].lane;
                 while (taken.contains(lane)) ++lane;
                 QCOMPARE(p[k].lane, lane);
-                for (int j : p[k].overlaps) QCOMPARE(p[j].maxLane, p[k].maxLane);   // one group, one height
+                for (int j : p.overlaps(k)) QCOMPARE(p[j].maxLane, p[k].maxLane);   // one group, one height
             }
     }
 
@@ -527,7 +527,7 @@ private slots:
                     if (ref[j].maxLane > r.maxLane) { r.maxLane = ref[j].maxLane; changed = true; }
         }
 
-        const QVector<BarPlacement> p = placeBars(barTimes(grid), first, days, h);
+        const BarPlacements p = placeBars(barTimes(grid), first, days, h);
         QCOMPARE(p.size(), n);
         int placed = 0, stacked = 0;
         for (int k = 0; k < n; ++k) {
@@ -543,13 +543,27 @@ private slots:
             QCOMPARE(p[k].cutEnd, r.cutEnd);
             QCOMPARE(p[k].lane, r.lane);
             QCOMPARE(p[k].maxLane, r.maxLane);
-            QCOMPARE(p[k].overlaps, r.overlaps);
+            QCOMPARE(p.overlaps(k), r.overlaps);
             placed += r.placed;
             stacked += r.lane > 1;
         }
         QVERIFY(placed > 20);
         if (days > 1)
             QVERIFY(stacked > 0);
+
+        // The grid's column of overlaps, as placed, then one bar's written as text.
+        auto listText = [](const QVector<int> &rows) {
+            QString text;
+            for (int j : rows)
+                text += QString::number(j) + QLatin1Char('*');
+            return text;
+        };
+        writePlacement(grid, p, 1440);
+        for (int k = 0; k < n; ++k)
+            QCOMPARE(grid.cellText(k, BoardData::ColOverlaps), listText(ref[k].overlaps));
+        grid.setCellText(1, BoardData::ColOverlaps, QStringLiteral("4*7*"));
+        QCOMPARE(grid.cellText(1, BoardData::ColOverlaps), QStringLiteral("4*7*"));
+        QCOMPARE(grid.cellText(2, BoardData::ColOverlaps), listText(ref[2].overlaps));
     }
 
     void barsAreClippedToThePeriod()
