@@ -19,6 +19,14 @@ public:
             it = m_values.insert(key, QDateTime(day, QTime::fromMSecsSinceStartOfDay(secondsOfDay * 1000)));
         return *it;
     }
+    // By the key of a day and time: the day's number times 86400 plus the seconds of the day.
+    const QDateTime &atKey(qint64 key)
+    {
+        auto it = m_values.constFind(key);
+        if (it == m_values.constEnd())
+            return at(QDate::fromJulianDay(key / 86400), int(key % 86400));
+        return *it;
+    }
     const QDateTime &at(const QDate &day, const QTime &time)
     {
         return time.isValid() ? at(day, time.msecsSinceStartOfDay() / 1000) : m_invalid;

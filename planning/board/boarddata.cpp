@@ -354,7 +354,7 @@ qint64 readDateKey(const Db::RowView &r, int column)
 const QDateTime &dateTimeOfKey(LocalDateTimes &times, qint64 key)
 {
     static const QDateTime none;
-    return key == 0 ? none : times.at(QDate::fromJulianDay(key / 86400), int(key % 86400));
+    return key == 0 ? none : times.atKey(key);
 }
 
 // The slices of the window and those of the periodic masters, as read; order: their positions

@@ -242,12 +242,10 @@ void TabPlanning::setCellText(int row, int col, const QString &text)
     case ColLane: b.lane = t.toInt(); break;
     case ColLaneMax: b.laneMax = t.isEmpty() ? -1 : t.toInt(); break;
     case ColOverlaps: {
-        // Written after the lists of the placement: the bar's own list at the end.
-        const QStringList parts = t.split(QLatin1Char('*'), Qt::SkipEmptyParts);
-        b.overlapAt = int(m_overlaps.size());
-        b.overlapCount = int(parts.size());
-        for (const QString &p : parts)
-            m_overlaps.append(p.toInt());
+        QVector<int> &rows = m_givenOverlaps[row];
+        rows.clear();
+        for (const QString &p : t.split(QLatin1Char('*'), Qt::SkipEmptyParts))
+            rows.append(p.toInt());
         break;
     }
     case ColLeaveCode:
@@ -272,11 +270,10 @@ QVector<int> TabPlanning::overlaps(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    const BoardBar &b = m_rows[row];
-    // A bar copied from another grid keeps positions that are not this grid's.
-    if (b.overlapCount <= 0 || b.overlapAt < 0 || b.overlapAt + b.overlapCount > m_overlaps.size())
-        return {};
-    return m_overlaps.mid(b.overlapAt, b.overlapCount);
+    const auto given = m_givenOverlaps.constFind(row);
+    if (given != m_givenOverlaps.constEnd())
+        return *given;
+    return m_overlapSource ? m_overlapSource(row) : QVector<int>();
 }
 
 QHash<qint64, QPair<int, int>> TabPlanning::rowKeyRanges() const

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <array>
 #include <memory>
 
@@ -107,7 +108,6 @@ struct BoardBar {
     // Where the texts of the bar come from (the loader's record of the bar, see
     // TabPlanning::setTextSource); -1: the texts are its own.
     int textRecord = -1;
-    int overlapAt = 0, overlapCount = 0; // col 22: its rows in the grid's overlap list
     qint8 lock = 0;                  // col 29
     qint8 periodic = -1;             // col 32; -1 = empty, 0, 1
     qint8 continuation = -1;         // col 19: -1 empty until drawn; bit 1 cut at the start, bit 2 at the end
@@ -143,7 +143,7 @@ public:
 // The grid: rows from 0, no header, 36 columns.
 class TabPlanning {
 public:
-    void clear() { m_rows.clear(); m_texts.reset(); m_overlaps.clear(); }
+    void clear() { m_rows.clear(); m_texts.reset(); m_overlapSource = nullptr; m_givenOverlaps.clear(); }
     int rowCount() const { return m_rows.size(); }
     void setRowCount(int n) { m_rows.resize(n < 0 ? 0 : n); }
     int columnCount() const { return ColumnCount; }
@@ -159,9 +159,13 @@ public:
     // The phrases the label and the bubble are built with (PhrAffTache, PhrAffBulle).
     void setPhrases(const QString &label, const QString &bubble) { m_labelPhrase = label; m_bubblePhrase = bubble; }
     void setTextSource(std::shared_ptr<const BarTextSource> source) { m_texts = std::move(source); }
-    // The overlap lists of the bars (col 22), one after the other, as placed.
-    void setOverlapList(const QVector<int> &list) { m_overlaps = list; }
-    // The rows that overlap a bar (col 22).
+    // Where col 22 comes from: the placement of the bars (a row's overlaps, built when read).
+    void setOverlapSource(std::function<QVector<int>(int row)> source)
+    {
+        m_overlapSource = std::move(source);
+        m_givenOverlaps.clear();
+    }
+    // The rows that overlap a bar (col 22): as written, or from the placement.
     QVector<int> overlaps(int row) const;
     // Columns 13 and 18: the text given, or the one the phrase builds for the bar.
     QString label(int row) const;
@@ -185,7 +189,8 @@ private:
     BarOwnTexts &ownTexts(BoardBar &b) const;
     QVector<BoardBar> m_rows;
     std::shared_ptr<const BarTextSource> m_texts;
-    QVector<int> m_overlaps;
+    std::function<QVector<int>(int)> m_overlapSource;
+    QHash<int, QVector<int>> m_givenOverlaps; // col 22 written as text, by row
     QString m_labelPhrase = QStringLiteral("E"), m_bubblePhrase = QStringLiteral("ACBCECF");
 };
 

@@ -117,8 +117,8 @@ BarPlacements placeBars(const QVector<BarTimes> &bars, const QDate &first, int d
     const int n = int(bars.size());
     BarPlacements placements;
     placements.bars = QVector<BarPlacement>(n); // exactly n (a resize would round up)
+    placements.runs = rowRuns(bars);
     BarPlacement *out = placements.bars.data();
-    QVector<int> &overlapList = placements.overlapList;
     const int days = qMax(1, displayedDays);
     const QDate last = first.addDays(days - 1);
     const float startOfDay = hoursOfText(hours.HorDeb), endOfDay = hoursOfText(hours.HorFin);
@@ -130,16 +130,14 @@ BarPlacements placeBars(const QVector<BarTimes> &bars, const QDate &first, int d
     std::vector<std::vector<int>> buckets(size_t(slotCount) + 1);
     std::vector<int> used;                          // buckets filled in this run
     const size_t count = size_t(n);
-    std::vector<int> seen(count, -1), parent(count, 0), groupMax(count, -1), overlapCount(count, 0);
+    std::vector<int> seen(count, -1), parent(count, 0), groupMax(count, -1);
     std::vector<int> hits;
     std::vector<char> taken;
-    std::vector<std::pair<int, int>> pairs;         // (earlier, later) overlapping bars, as found
     auto bucket = [slotCount, perDay](float x) { return qBound(0, int(std::floor(x * perDay)), slotCount); };
-    for (const RowRun &run : rowRuns(bars)) {
+    for (const RowRun &run : placements.runs) {
         for (int c : used)
             buckets[size_t(c)].clear();
         used.clear();
-        pairs.clear();
         for (int k = run.begin; k < run.end; ++k) {
             const BarTimes &b = bars[k];
             BarPlacement &p = out[k];
@@ -157,8 +155,7 @@ BarPlacements placeBars(const QVector<BarTimes> &bars, const QDate &first, int d
             p.placed = true;
             parent[size_t(k)] = k;
 
-            // The earlier placed bars it overlaps, in grid order (a slice holds its bars in
-            // grid order: bars from several slices need sorting).
+            // The earlier placed bars it overlaps, in any order.
             hits.clear();
             const int c1 = bucket(x1), c2 = bucket(x2);
             for (int c = c1; c <= c2; ++c)
@@ -168,8 +165,6 @@ BarPlacements placeBars(const QVector<BarTimes> &bars, const QDate &first, int d
                         if (overlap(x1, x2, out[j].x1, out[j].x2))
                             hits.push_back(j);
                     }
-            if (c2 > c1 && !std::is_sorted(hits.begin(), hits.end()))
-                std::sort(hits.begin(), hits.end());
 
             // The lowest lane that no overlapping earlier bar holds (at most their number);
             // the bars linked by overlaps, directly or through others, form one group.
@@ -177,9 +172,6 @@ BarPlacements placeBars(const QVector<BarTimes> &bars, const QDate &first, int d
             for (int j : hits) {
                 if (size_t(out[j].lane) < taken.size())
                     taken[size_t(out[j].lane)] = 1;
-                pairs.emplace_back(j, k);
-                ++overlapCount[size_t(j)];
-                ++overlapCount[size_t(k)];
                 const int x = findRoot(parent, j), y = findRoot(parent, k);
                 if (x != y)
                     parent[size_t(qMax(x, y))] = qMin(x, y);
@@ -204,25 +196,27 @@ BarPlacements placeBars(const QVector<BarTimes> &bars, const QDate &first, int d
         for (int k = run.begin; k < run.end; ++k)
             if (out[k].placed)
                 out[k].maxLane = groupMax[size_t(findRoot(parent, k))];
-
-        // Each bar's overlaps in grid order: the earlier ones, found when it was placed, then
-        // the later ones, in the order they were placed. The counts become write positions.
-        int at = int(overlapList.size());
-        for (int k = run.begin; k < run.end; ++k) {
-            int &filled = overlapCount[size_t(k)];
-            out[k].overlapAt = at;
-            out[k].overlapCount = filled;
-            at += filled;
-            filled = out[k].overlapAt;
-        }
-        overlapList.resize(at);
-        int *list = overlapList.data();
-        for (const auto &[j, k] : pairs) {
-            list[overlapCount[size_t(k)]++] = j;
-            list[overlapCount[size_t(j)]++] = k;
-        }
     }
     return placements;
+}
+
+QVector<int> BarPlacements::overlaps(int k) const
+{
+    QVector<int> out;
+    if (k < 0 || k >= bars.size() || !bars[k].placed)
+        return out;
+    const auto run = std::upper_bound(runs.cbegin(), runs.cend(), k, [](int row, const RowRun &r) { return row < r.begin; });
+    if (run == runs.cbegin())
+        return out;
+    const RowRun &r = *(run - 1);
+    const BarPlacement &p = bars[k];
+    // The scan tests each bar against the earlier placed ones when it is placed.
+    for (int j = r.begin; j < r.end && j < bars.size(); ++j) {
+        const BarPlacement &o = bars[j];
+        if (j != k && o.placed && (j < k ? overlap(p.x1, p.x2, o.x1, o.x2) : overlap(o.x1, o.x2, p.x1, p.x2)))
+            out.append(j);
+    }
+    return out;
 }
 
 QVector<BarTimes> barTimes(const BoardData::TabPlanning &grid)

@@ -70,24 +70,27 @@ struct BarPlacement {
     bool cutStart = false, cutEnd = false;
     int lane = 0;
     int maxLane = -1;                   // highest lane of its overlap group; -1 when not placed
-    int overlapAt = 0, overlapCount = 0; // its overlaps in the placements' overlap list
 };
 
-// The placements of a grid's bars, and the grid rows of the same run that overlap each bar, in
-// one list for them all.
+// [begin, end) of the grid rows of each run, by row key, in grid order.
+struct RowRun { qint64 key = 0; int begin = 0; int end = 0; };
+
+// The placements of a grid's bars, with the runs they were placed in.
 struct BarPlacements {
     QVector<BarPlacement> bars;
-    QVector<int> overlapList;
+    QVector<RowRun> runs;
 
     int size() const { return int(bars.size()); }
     bool isEmpty() const { return bars.isEmpty(); }
-    void clear() { bars.clear(); overlapList.clear(); }
+    void clear() { bars.clear(); runs.clear(); }
     BarPlacement &operator[](int k) { return bars[k]; }
     const BarPlacement &operator[](int k) const { return bars[k]; }
     auto begin() const { return bars.cbegin(); }
     auto end() const { return bars.cend(); }
-    // The rows that overlap bar k: the earlier ones in grid order, then the later ones.
-    QVector<int> overlaps(int k) const { return overlapList.mid(bars[k].overlapAt, bars[k].overlapCount); }
+    // The placed rows of bar k's run that the lane scan found overlapping it, in grid order: an
+    // earlier row that bar k overlaps, a later row that overlaps bar k. Built when asked (only
+    // the grid's column of overlaps reads them): the scan's pairs would cost more than the lanes.
+    QVector<int> overlaps(int k) const;
 };
 
 // Whether a bar shows in the period [first, last] (calendar days).
@@ -101,8 +104,6 @@ BarPlacements placeBars(const QVector<BarTimes> &bars, const QDate &first, int d
 // The times of every bar of the grid, for placeBars.
 QVector<BarTimes> barTimes(const BoardData::TabPlanning &grid);
 
-// [begin, end) of the grid rows of each run, by row key, in grid order.
-struct RowRun { qint64 key = 0; int begin = 0; int end = 0; };
 QVector<RowRun> rowRuns(const QVector<BarTimes> &bars);
 
 } // namespace Board

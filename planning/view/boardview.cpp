@@ -465,7 +465,7 @@ QImage rowIcon(const BoardRow &row, const BoardData::BoardRowList &rows)
 void writePlacement(BoardData::TabPlanning &grid, const BarPlacements &placement, double dw)
 {
     const int n = qMin(grid.rowCount(), placement.size());
-    grid.setOverlapList(placement.overlapList);
+    grid.setOverlapSource([placement](int row) { return placement.overlaps(row); });
     for (int k = 0; k < n; ++k) {
         BoardBar &b = grid.bar(k);
         const BarPlacement &p = placement[k];
@@ -473,8 +473,6 @@ void writePlacement(BoardData::TabPlanning &grid, const BarPlacements &placement
         b.endX = float(p.rawEnd * dw);
         b.lane = p.placed ? p.lane : 0;
         b.laneMax = p.placed ? p.maxLane : -1;
-        b.overlapAt = p.overlapAt;
-        b.overlapCount = p.overlapCount;
         if (p.placed) {
             b.left = float(p.x1 * dw);
             b.right = float(p.x2 * dw);
