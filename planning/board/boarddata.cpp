@@ -22,7 +22,7 @@ QString codeKey(const QString &code)
 }
 
 // Seconds from a fixed origin, so that periods compare as integers.
-qint64 dayTimeKey(const QDate &d, int seconds) { return d.toJulianDay() * 86400 + seconds; }
+qint64 dayTimeKey(const QDate &d, int seconds) { return LocalDateTimes::keyOf(d, seconds); }
 
 // One read of a small catalogue into a map; the first row of a key counts. A failed read
 // leaves the map empty, as a failed look-up would.
@@ -220,7 +220,7 @@ private:
 // A test that a number column is one of the given numbers (sorted, distinct), written out:
 // numbers lying close together as ranges, which an index walks in order, where a range takes in
 // few numbers that were not asked for (each costs a row read for nothing); the others as a list,
-// one look-up each. A range may take in numbers that were not asked for.
+// one look-up each. The caller drops the rows of numbers it did not ask for.
 Db::SqlStatement numberTest(const QString &column, const QVector<qint64> &numbers)
 {
     const int MinRun = 8, MaxRanges = 512;
@@ -753,7 +753,8 @@ void readPeriodic(BoardSource &src, const QDate &from, const QDate &toExclusive)
 
 QString BoardSource::comment(const TaskRow &d) const
 {
-    return d.commentSize == 0 ? QString() : Db::textFromUtf8(comments.constData() + d.commentAt, d.commentSize);
+    const QByteArrayView bytes(comments.constData() + d.commentAt, d.commentSize);
+    return bytes.isEmpty() || bytes == "/" ? QString() : Db::textFromUtf8(bytes.data(), bytes.size());
 }
 
 QString BoardSource::text(int record, int col) const
@@ -765,10 +766,7 @@ QString BoardSource::text(int record, int col) const
     case ColRowLabel: return rowLabel(link(record));
     case ColUrgency: return codes[d.urgency];
     case ColProject: return codes[d.project];
-    case ColComment: {
-        const QString c = comment(d);
-        return c == QLatin1String("/") ? QString() : c;
-    }
+    case ColComment: return comment(d);
     case ColLeaveCode: return codes[d.leaveCode];
     default: return QString();
     }
@@ -791,8 +789,6 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
             p->ProjectLabel = it->label == QLatin1String("/") ? QString() : it->label;
     }
     p->CommentText = comment(r);
-    if (p->CommentText == QLatin1String("/"))
-        p->CommentText.clear();
     if (r.taskType > 0) {
         if (const CatalogueEntry *e = findNumber(types, r.taskType))
             p->TaskTypeLabel = e->label;
@@ -889,7 +885,6 @@ bool SliceRow::sameAs(const SliceRow &o) const
     return task == o.task && slice == o.slice && startKey == o.startKey && endKey == o.endKey && hasDays == o.hasDays
            && days == o.days && hasHours == o.hasHours && hours == o.hours;
 }
-
 
 Db::SqlStatement BoardPeriodTest(const QDate &from, const QDate &to, const QString &d, const QString &t)
 {
@@ -1047,7 +1042,7 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         // Colours: type or leave type, urgency, clients or resources, zone.
         if (mode == 0) {
             const CatalogueEntry *e = r.taskType > 0 ? findNumber(src.types, r.taskType)
-                                      : src.codes[r.leaveCode] != QLatin1String("/") ? leaveOf[r.leaveCode] : nullptr;
+                                      : leaveOf[r.leaveCode];
             if (e)
                 setColours(b, *e);
         } else if (mode == 2) {

@@ -146,7 +146,7 @@ struct BoardSource : BarTextSource {
     const TaskRow &task(int record) const { return tasks[records[record].task]; }
     const RowLink &link(int record) const { return links[records[record].link]; }
     QString rowLabel(const RowLink &l) const { return l.label >= 0 ? rowLabels[l.label] : QStringLiteral("//"); }
-    QString comment(const TaskRow &d) const;
+    QString comment(const TaskRow &d) const; // as shown: a stored "/" is none
     // The pieces of a record's texts but the dates.
     void pieces(int record, BarTextPieces &out) const override;
     QString text(int record, int col) const override;

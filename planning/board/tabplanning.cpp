@@ -148,13 +148,12 @@ QString TabPlanning::cellText(int row, int col) const
     switch (col) {
     case ColTask: return QString::number(b.task);
     case ColRowKey: return QString::number(b.rowKey);
-    case ColRowLabel: return text(b, col);
+    case ColRowLabel: case ColUrgency: case ColProject: case ColComment: case ColLeaveCode: return text(b, col);
     case ColStartDate: return dateText(b.start.date());
     case ColStartTime: return timeText(b.start);
     case ColEndDate: return dateText(b.shownEndDate());
     case ColEndTime: return b.end.isValid() ? b.shownEndTime() : QString();
     case ColTaskType: return QString::number(b.taskType);
-    case ColUrgency: case ColProject: case ColComment: return text(b, col);
     case ColBackColour: return QString::number(b.backColour);
     case ColTextColour: return QString::number(b.textColour);
     case ColLabel: return label(row);
@@ -175,7 +174,6 @@ QString TabPlanning::cellText(int row, int col) const
             s += QString::number(r) + QLatin1Char('*');
         return s;
     }
-    case ColLeaveCode: return text(b, col);
     case ColSlice: return QString::number(b.slice);
     case ColStartX: return floatText(b.startX);
     case ColEndX: return floatText(b.endX);

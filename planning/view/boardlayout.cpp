@@ -211,7 +211,7 @@ QVector<int> BarPlacements::overlaps(int k) const
     const RowRun &r = *(run - 1);
     const BarPlacement &p = bars[k];
     // The scan tests each bar against the earlier placed ones when it is placed.
-    for (int j = r.begin; j < r.end && j < bars.size(); ++j) {
+    for (int j = r.begin; j < r.end; ++j) {
         const BarPlacement &o = bars[j];
         if (j != k && o.placed && (j < k ? overlap(p.x1, p.x2, o.x1, o.x2) : overlap(o.x1, o.x2, p.x1, p.x2)))
             out.append(j);
