@@ -116,19 +116,45 @@ QString quantityText(const QVariant &value)
     return t;
 }
 
+// A shown amount and the exact value it adds to the totals.
+struct Money {
+    QString text;
+    qint64 value = 0;
+};
+
+// Each distinct stored amount (and sign), quantity and text of a run written once.
+struct CostTexts {
+    ValueMemo<Money> amounts[2]; // as stored, negated
+    ValueMemo<QString> quantities;
+    RowTexts labels;
+
+    Money amount(const QVariant &v, bool negate)
+    {
+        return amounts[negate].get(v, [&] {
+            const QString text = shownAmount(v, negate);
+            return Money{text, MoneyFromText(text)};
+        });
+    }
+    QString quantity(const QVariant &v)
+    {
+        return quantities.get(v, [&v] { return quantityText(v); });
+    }
+};
+
 bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, RunContext &ctx)
 {
     startRun(ctx);
     QVector<CostRecord> records;
+    CostTexts texts;
     SharedSqlText = mainStatement(mode, costKind, c);
     const ReadOutcome read = readRows(SharedSqlText, [&](const Db::RowView &r) {
         CostRecord l;
         int i = 0;
         if (mode == Mode::ClientTasks) {
-            l.entityLabel = ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4));
+            l.entityLabel = texts.labels.get(r, {0, 1, 2, 3, 4}, [&r] { return ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)); });
             i = 5;
         } else if (mode == Mode::ChargedResource) {
-            l.entityLabel = r.text(0);
+            l.entityLabel = texts.labels.get(r, {0}, [&r] { return r.text(0); });
             i = 1;
         }
         l.task = r.toInt(i);
@@ -138,7 +164,7 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         l.quantity = r.value(i + 3);
         l.unit = r.value(i + 4);
         l.total = r.value(i + 5);
-        l.item = r.text(i + 6);
+        l.item = texts.labels.get(r, {i + 6}, [&r, i] { return r.text(i + 6); });
         l.itemKind = r.toInt(i + 7);
         l.lineResource = r.toInt(i + 8);
         l.line = r.toInt(i + 9);
@@ -153,11 +179,9 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         return true;
 
     QHash<qint64, QString> types;
-    // The tasks with a line in the period: a cheap superset of the report's.
-    Db::SqlStatement tasks("select tc2.noidtache from qx_taches_couts tc2 where 1 = 1 ");
-    appendPeriod(tasks, c, QStringLiteral("tc2.datecout"));
-    QHash<qint64, QVector<LinkedClient>> clients;
-    QHash<qint64, QVector<LinkedResource>> resources;
+    const TaskSet tasks = TaskSet::withLinesIn(c);
+    TaskLinks<LinkedClient> clients;
+    TaskLinks<LinkedResource> resources;
     QHash<qint64, QString> lineResources;
     if (!readTaskTypes(types) || (mode != Mode::ChargedResource && !readTaskResources(tasks, resources))
         || (mode != Mode::ClientTasks && !readTaskClients(tasks, clients)))
@@ -178,34 +202,36 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         }
     }
 
+    const QString none = QStringLiteral(" ");
     qint64 unitTotal = 0, lineTotal = 0;
     // A line linked to two chosen clients is listed under each, and counted once in the total.
     QSet<QPair<qint64, qint64>> counted;
+    rows.rows.reserve(records.size() + 1);
     const bool abandoned = fillRows(ctx, records, [&](const CostRecord &l) {
         QString first, third;
         switch (mode) {
         case Mode::ResourceTasks:
-            first = resourceLabels(resources.value(l.task), QString());
-            third = clientNames(clients.value(l.task));
+            first = resources.names(l.task, QString());
+            third = clients.names(l.task, none);
             break;
         case Mode::ClientTasks:
             first = l.entityLabel;
-            third = l.lineResource != 0 ? lineResources.value(l.lineResource, QStringLiteral(" "))
-                                        : resourceLabels(resources.value(l.task));
+            third = l.lineResource != 0 ? lineResources.value(l.lineResource, none) : resources.names(l.task, none);
             break;
         case Mode::ChargedResource:
             first = l.entityLabel;
-            third = clientNames(clients.value(l.task));
+            third = clients.names(l.task, none);
             break;
         }
         const bool negate = mode != Mode::ChargedResource && costKind == -1 && l.itemKind == 1;
-        const QString unit = shownAmount(l.unit, negate), total = shownAmount(l.total, negate);
-        rows.rows.append({first, taskTypeLabel(types, l.type), third, l.day.toString(QStringLiteral("dd/MM/yyyy")), l.item,
-                          quantityText(l.quantity), unit, total});
+        const Money unit = texts.amount(l.unit, negate), total = texts.amount(l.total, negate);
+        rows.rows.append({first, taskTypeLabel(types, l.type), third, dayText(l.day), l.item, texts.quantity(l.quantity), unit.text,
+                          total.text});
         if (mode != Mode::ClientTasks || !counted.contains({l.task, l.line})) {
-            counted.insert({l.task, l.line});
-            unitTotal += MoneyFromText(unit);
-            lineTotal += MoneyFromText(total);
+            if (mode == Mode::ClientTasks)
+                counted.insert({l.task, l.line});
+            unitTotal += unit.value;
+            lineTotal += total.value;
         }
     });
     if (readFailed(read))

@@ -3,10 +3,12 @@
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "planning/board/tabplanning.h"
 
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Statistics {
 
@@ -211,12 +213,31 @@ void appendPeriod(Db::SqlStatement &st, const Criteria &c, const QString &column
         st.sql(QStringLiteral(" and ") + column + QStringLiteral(" <= ")).date(endBound(c.to));
 }
 
-Db::SqlStatement tasksOfPeriod(const Criteria &c)
+TaskSet TaskSet::ofPeriod(const Criteria &c)
 {
-    Db::SqlStatement s("select da2.noid from qx_taches_dates da2 where 1 = 1 ");
-    appendPeriod(s, c, QStringLiteral("da2.datedeb"));
-    s.sql(QStringLiteral(" union select d2.noid from qx_taches_desc d2 where d2.noidper > 0 and (d2.origine is null or d2.origine = 1)"));
-    return s;
+    TaskSet t;
+    Db::SqlStatement sliced("select da2.noid from qx_taches_dates da2 where 1 = 1 ");
+    appendPeriod(sliced, c, QStringLiteral("da2.datedeb"));
+    t.m_numbers << sliced
+                << Db::SqlStatement("select d2.noid from qx_taches_desc d2 where d2.noidper > 0 and (d2.origine is null or d2.origine = 1)");
+    return t;
+}
+
+TaskSet TaskSet::withLinesIn(const Criteria &c)
+{
+    TaskSet t;
+    Db::SqlStatement lines("select tc2.noidtache from qx_taches_couts tc2 where 1 = 1 ");
+    appendPeriod(lines, c, QStringLiteral("tc2.datecout"));
+    t.m_numbers << lines;
+    return t;
+}
+
+Db::SqlStatement TaskSet::on(const QString &column) const
+{
+    Db::SqlStatement s(QStringLiteral(" ("));
+    for (int i = 0; i < m_numbers.size(); ++i)
+        s.sql((i ? QStringLiteral(" or ") : QString()) + column + QStringLiteral(" in (")).append(m_numbers[i]).sql(QStringLiteral(")"));
+    return s.sql(QStringLiteral(")"));
 }
 
 Db::SqlStatement periodicMasters()
@@ -309,95 +330,192 @@ QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type)
 }
 
 namespace {
-// Each task's records in number order, a number once (a link stored twice counts once).
-template <class Linked>
-void orderByNumber(QHash<qint64, QVector<Linked>> &byTask, qint64 Linked::*number)
-{
-    for (QVector<Linked> &v : byTask) {
-        std::stable_sort(v.begin(), v.end(), [number](const Linked &a, const Linked &b) { return a.*number < b.*number; });
-        v.erase(std::unique(v.begin(), v.end(), [number](const Linked &a, const Linked &b) { return a.*number == b.*number; }),
-                v.end());
-    }
-}
-} // namespace
 
-bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedClient>> &out, bool withDescription)
+QString clientContact(const LinkedClient &l)
 {
-    out.clear();
-    NestedSqlText = Db::SqlStatement("select lk.noid,ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont,"
-                                     " ls.adrsoc,ls.adrcompsoc,ls.cpsoc,ls.villesoc,ls.telsoc,ls.mobsoc"
-                                     " from qx_taches_clients lk,qx_societes ls where lk.noidsoc = ls.noidsoc and lk.noid in (");
-    NestedSqlText.append(tasks).sql(QStringLiteral(")"));
-    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        LinkedClient l;
-        l.noidsoc = r.toInt(1);
-        l.libsoc = r.text(2);
-        l.typesoc = r.toInt(3);
-        l.nomcont = r.text(4);
-        l.prenomcont = r.text(5);
-        l.adrsoc = r.text(6);
-        l.adrcompsoc = r.text(7);
-        l.cpsoc = r.text(8);
-        l.villesoc = r.text(9);
-        l.telsoc = r.text(10);
-        l.mobsoc = r.text(11);
-        out[r.toInt(0)].append(l);
+    const QString slash = QStringLiteral("/"), nl = QStringLiteral("\r\n");
+    QString t;
+    if (l.adrsoc != slash)
+        t += l.adrsoc + nl;
+    if (l.adrcompsoc != slash)
+        t += l.adrcompsoc + nl;
+    if (l.cpsoc != slash) {
+        t += l.cpsoc;
+        if (l.villesoc != slash)
+            t += QLatin1Char(' ') + l.villesoc;
+        t += nl;
+    }
+    if (l.telsoc != slash)
+        t += QStringLiteral("Tel : ") + l.telsoc + nl;
+    if (l.mobsoc != slash)
+        t += QStringLiteral("Mobile : ") + l.mobsoc + nl;
+    if (t.endsWith(nl))
+        t.chop(2);
+    return t;
+}
+
+QString resourceContact(const LinkedResource &l)
+{
+    const QString slash = QStringLiteral("/"), nl = QStringLiteral("\r\n");
+    QString t;
+    if (l.telressource != slash)
+        t += QStringLiteral("Tel : ") + l.telressource + nl;
+    if (l.mobressource != slash)
+        t += QStringLiteral("Mobile : ") + l.mobressource + nl;
+    if (t.endsWith(nl))
+        t.chop(2);
+    return t;
+}
+
+// Reads the parties (statement `parties`, the party number first, `read` filling the rest)
+// and then the links (statement `links`: task number, party number), each party once.
+template <class Party, class Read>
+bool readLinks(const Db::SqlStatement &parties, const Db::SqlStatement &links, TaskLinks<Party> &out, Read read)
+{
+    out = TaskLinks<Party>();
+    QHash<qint64, int> position;
+    NestedSqlText = parties;
+    bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+        const qint64 number = r.toInt(0);
+        if (!position.contains(number)) {
+            position.insert(number, out.parties.size());
+            Party p;
+            p.number = number;
+            read(r, p);
+            out.parties.append(p);
+        }
         return true;
     });
-    orderByNumber(out, &LinkedClient::noidsoc);
+    if (!ok)
+        return false;
+    NestedSqlText = links;
+    ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+        const auto it = position.constFind(r.toInt(1));
+        if (it != position.constEnd())
+            out.links.append({r.toInt(0), *it});
+        return true;
+    });
+    using Link = typename TaskLinks<Party>::Link;
+    auto before = [&out](const Link &a, const Link &b) {
+        return a.task != b.task ? a.task < b.task : out.parties[a.party].number < out.parties[b.party].number;
+    };
+    std::sort(out.links.begin(), out.links.end(), before);
+    out.links.erase(std::unique(out.links.begin(), out.links.end(),
+                                [](const Link &a, const Link &b) { return a.task == b.task && a.party == b.party; }),
+                    out.links.end());
+    return ok;
+}
+
+} // namespace
+
+bool readTaskClients(const TaskSet &tasks, TaskLinks<LinkedClient> &out, bool withDescription)
+{
+    Db::SqlStatement parties("select ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont,ls.adrsoc,ls.adrcompsoc,ls.cpsoc,"
+                             "ls.villesoc,ls.telsoc,ls.mobsoc from qx_societes ls where ls.noidsoc in (select lk.noidsoc"
+                             " from qx_taches_clients lk where");
+    parties.append(tasks.on(QStringLiteral("lk.noid"))).sql(QStringLiteral(")"));
+    Db::SqlStatement links("select lk.noid,lk.noidsoc from qx_taches_clients lk where");
+    links.append(tasks.on(QStringLiteral("lk.noid")));
+    const bool ok = readLinks(parties, links, out, [](const Db::RowView &r, LinkedClient &l) {
+        l.libsoc = r.text(1);
+        l.typesoc = r.toInt(2);
+        l.nomcont = r.text(3);
+        l.prenomcont = r.text(4);
+        l.adrsoc = r.text(5);
+        l.adrcompsoc = r.text(6);
+        l.cpsoc = r.text(7);
+        l.villesoc = r.text(8);
+        l.telsoc = r.text(9);
+        l.mobsoc = r.text(10);
+        l.name = TaskClientName(l.typesoc, l.libsoc, l.nomcont, l.prenomcont);
+        l.contact = clientContact(l);
+    });
     return lookupRead(ok, QStringLiteral("clients"), withDescription);
 }
 
-bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedResource>> &out, bool withDescription)
+bool readTaskResources(const TaskSet &tasks, TaskLinks<LinkedResource> &out, bool withDescription)
 {
-    out.clear();
-    NestedSqlText = Db::SqlStatement("select lk.noid,le.noid,le.libelle,le.telressource,le.mobressource"
-                                     " from qx_taches_ressources lk,qx_ressources le where lk.noidressource = le.noid and lk.noid in (");
-    NestedSqlText.append(tasks).sql(QStringLiteral(")"));
-    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        LinkedResource l;
-        l.noid = r.toInt(1);
-        l.libelle = r.text(2);
-        l.telressource = r.text(3);
-        l.mobressource = r.text(4);
-        out[r.toInt(0)].append(l);
-        return true;
+    Db::SqlStatement parties("select le.noid,le.libelle,le.telressource,le.mobressource from qx_ressources le where le.noid in"
+                             " (select lk.noidressource from qx_taches_ressources lk where");
+    parties.append(tasks.on(QStringLiteral("lk.noid"))).sql(QStringLiteral(")"));
+    Db::SqlStatement links("select lk.noid,lk.noidressource from qx_taches_ressources lk where");
+    links.append(tasks.on(QStringLiteral("lk.noid")));
+    const bool ok = readLinks(parties, links, out, [](const Db::RowView &r, LinkedResource &l) {
+        l.libelle = r.text(1);
+        l.telressource = r.text(2);
+        l.mobressource = r.text(3);
+        l.name = l.libelle;
+        l.contact = resourceContact(l);
     });
-    orderByNumber(out, &LinkedResource::noid);
     return lookupRead(ok, ResourceTerms[1], withDescription);
 }
 
-QString clientNames(const QVector<LinkedClient> &clients)
-{
-    QStringList names;
-    for (const LinkedClient &l : clients)
-        names << TaskClientName(l.typesoc, l.libsoc, l.nomcont, l.prenomcont);
-    return names.isEmpty() ? QStringLiteral(" ") : names.join(QLatin1Char(','));
-}
-
-QString resourceLabels(const QVector<LinkedResource> &resources, const QString &none)
-{
-    QStringList labels;
-    for (const LinkedResource &l : resources)
-        labels << l.libelle;
-    return labels.isEmpty() ? none : labels.join(QLatin1Char(','));
-}
+QString dayText(const QDate &day) { return BoardData::BoardDateText(day); }
 
 QString dayTimeText(const QDate &day, int seconds)
 {
     if (!day.isValid())
         return QString();
-    return day.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
-           + QStringLiteral("%1:%2").arg(seconds / 3600, 2, 10, QLatin1Char('0')).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+    QString s = dayText(day);
+    const int at = s.size();
+    s.resize(at + 6);
+    QChar *c = s.data() + at;
+    const int h = seconds / 3600, m = seconds / 60 % 60;
+    c[0] = QLatin1Char(' ');
+    c[1] = QLatin1Char(char('0' + h / 10));
+    c[2] = QLatin1Char(char('0' + h % 10));
+    c[3] = QLatin1Char(':');
+    c[4] = QLatin1Char(char('0' + m / 10));
+    c[5] = QLatin1Char(char('0' + m % 10));
+    return s;
 }
 
-QString sortKey(const QDate &day, int seconds)
+QString keyOfText(const QString &text)
 {
-    if (!day.isValid())
-        return QString();
-    return day.toString(QStringLiteral("yyyyMMdd"))
-           + QStringLiteral("%1%2").arg(seconds / 3600, 2, 10, QLatin1Char('0')).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+    if (text.size() < 16)
+        return text.mid(6, 4) + text.mid(3, 2) + text.mid(0, 2) + text.mid(11, 2) + text.mid(14, 2);
+    QString key(12, Qt::Uninitialized);
+    const QChar *t = text.constData();
+    QChar *k = key.data();
+    const int from[] = {6, 7, 8, 9, 3, 4, 0, 1, 11, 12, 14, 15};
+    for (int i = 0; i < 12; ++i)
+        k[i] = t[from[i]];
+    return key;
 }
+
+void RowTexts::appendColumn(const Db::RowView &row, int column)
+{
+    // Each column as a kind, its length and its bytes, so that no two contents read alike.
+    auto add = [this](char kind, const char *bytes, qsizetype size) {
+        const qint32 n = qint32(size);
+        m_key.append(kind).append(reinterpret_cast<const char *>(&n), sizeof n).append(bytes, size);
+    };
+    QByteArrayView bytes;
+    if (row.utf8(column, &bytes)) {
+        add('t', bytes.data(), bytes.size());
+        return;
+    }
+    const QVariant v = row.value(column);
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: add('0', nullptr, 0); break;
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const qint64 i = v.toLongLong();
+        add('i', reinterpret_cast<const char *>(&i), sizeof i);
+        break;
+    }
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        add('d', reinterpret_cast<const char *>(&d), sizeof d);
+        break;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        add(v.isNull() ? 'n' : 's', b.constData(), b.size());
+    }
+    }
+}
+
 
 Gauge::Gauge(RunContext &context, qint64 rows) : m_context(context)
 {

@@ -6,7 +6,11 @@
 #include "statistics/reportengine.h"
 #include "core/database.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QPair>
+#include <algorithm>
+#include <cstring>
 
 namespace Statistics {
 namespace Support {
@@ -28,9 +32,6 @@ void appendCompany(Db::SqlStatement &st, const Criteria &c);
 void appendProject(Db::SqlStatement &st, const Criteria &c);
 // " and <column> >= ? and <column> <= ?", the end bound at 23:59:59.
 void appendPeriod(Db::SqlStatement &st, const Criteria &c, const QString &column);
-// The numbers of the tasks with a slice starting in the period, and of every periodic master:
-// a cheap superset of the tasks that the task lists read, for their look-ups.
-Db::SqlStatement tasksOfPeriod(const Criteria &c);
 // The numbers of every periodic master (a sub-query).
 Db::SqlStatement periodicMasters();
 // The period of the task lists: a slice starting in the period, or a periodic master whatever
@@ -60,36 +61,148 @@ bool readTaskTypes(QHash<qint64, QString> &labels, bool withDescription = false)
 // The label of a task type: " " for type 0 or a type without a row.
 QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type);
 
-// One client linked to a task.
+// The tasks whose linked parties a report reads, as a condition on a column of task numbers:
+// a cheap superset of the tasks the report lists. Its sub-queries are tested one by one
+// ("or"), which both engines run as one look-up each.
+class TaskSet {
+public:
+    // The tasks with a slice starting in the period, and every periodic master (task lists).
+    static TaskSet ofPeriod(const Criteria &c);
+    // The tasks with a cost line dated in the period (cost reports).
+    static TaskSet withLinesIn(const Criteria &c);
+    // " (<column> in (...) or <column> in (...))".
+    Db::SqlStatement on(const QString &column) const;
+
+private:
+    QVector<Db::SqlStatement> m_numbers; // each selects one column of task numbers
+};
+
+// One client linked to a task, with the texts the reports show of it.
 struct LinkedClient {
-    qint64 noidsoc = 0, typesoc = 0;
+    qint64 number = 0, typesoc = 0;
     QString libsoc, nomcont, prenomcont, adrsoc, adrcompsoc, cpsoc, villesoc, telsoc, mobsoc;
+    QString name;     // TaskClientName
+    QString contact;  // the task detail's contact lines
 };
 // One resource linked to a task.
 struct LinkedResource {
-    qint64 noid = 0;
+    qint64 number = 0;
     QString libelle, telressource, mobressource;
+    QString name;     // libelle
+    QString contact;
 };
 
-// The clients of the tasks that a sub-query returns (a statement selecting one column of task
-// numbers; it may return more tasks than a report lists), each task's clients in client-number
-// order; one statement.
-bool readTaskClients(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedClient>> &out, bool withDescription = false);
-// The resources of those tasks, in resource-number order; one statement.
-bool readTaskResources(const Db::SqlStatement &tasks, QHash<qint64, QVector<LinkedResource>> &out,
-                       bool withDescription = false);
+// The parties (clients or resources) linked to the tasks of a set: each party read and
+// written once, each task's links in party-number order (a link stored twice counts once).
+template <class Party>
+struct TaskLinks {
+    struct Link {
+        qint64 task;
+        int party; // position in parties
+    };
+    QVector<Party> parties;
+    QVector<Link> links; // by task, then party number
 
-// The names of a task's clients joined with ",", " " when none.
-QString clientNames(const QVector<LinkedClient> &clients);
-// The labels of a task's resources joined with ",", `none` when none.
-QString resourceLabels(const QVector<LinkedResource> &resources, const QString &none = QStringLiteral(" "));
+    // The links of one task.
+    QPair<const Link *, const Link *> of(qint64 task) const
+    {
+        const Link *end = links.constData() + links.size();
+        const Link *b = std::lower_bound(links.constData(), end, task, [](const Link &l, qint64 t) { return l.task < t; });
+        const Link *e = b;
+        while (e != end && e->task == task)
+            ++e;
+        return {b, e};
+    }
+    // The names of a task's parties joined with ",", `none` when it has none.
+    QString names(qint64 task, const QString &none) const
+    {
+        const auto [b, e] = of(task);
+        if (b == e)
+            return none;
+        if (e - b == 1)
+            return parties[b->party].name;
+        QString out = parties[b->party].name;
+        for (const Link *l = b + 1; l != e; ++l)
+            out += QLatin1Char(',') + parties[l->party].name;
+        return out;
+    }
+};
+
+// The clients of the tasks of a set (two statements: the clients, then the links).
+bool readTaskClients(const TaskSet &tasks, TaskLinks<LinkedClient> &out, bool withDescription = false);
+// The resources of those tasks (two statements).
+bool readTaskResources(const TaskSet &tasks, TaskLinks<LinkedResource> &out, bool withDescription = false);
 
 // --- Texts ---------------------------------------------------------------------------------
 
+// "dd/mm/yyyy" of a day; "" for an invalid day.
+QString dayText(const QDate &day);
 // "dd/mm/yyyy hh:nn" of a day and its seconds since midnight; "" for an invalid day.
 QString dayTimeText(const QDate &day, int seconds);
-// The sort key "yyyymmddhhnn" of a day and seconds.
-QString sortKey(const QDate &day, int seconds);
+// The sort key "yyyymmddhhnn" of a "dd/mm/yyyy hh:nn" text (its first 16 characters).
+QString keyOfText(const QString &text);
+
+// Texts made from some columns of a row (an entity's label from its stored names), each made
+// once per distinct stored content of those columns: a long result names the same few
+// entities again and again. Equal contents give the one text, shared.
+class RowTexts {
+public:
+    template <class Make>
+    QString get(const Db::RowView &row, std::initializer_list<int> columns, Make make)
+    {
+        m_key.resize(0);
+        for (int c : columns)
+            appendColumn(row, c);
+        auto it = m_texts.constFind(m_key);
+        if (it == m_texts.constEnd())
+            it = m_texts.insert(m_key, make());
+        return *it;
+    }
+
+private:
+    void appendColumn(const Db::RowView &row, int column);
+    QByteArray m_key;
+    QHash<QByteArray, QString> m_texts;
+};
+
+// What a report makes of a stored number (its amount text, its exact money), made once per
+// distinct value in a run: a year's rows repeat a few durations and prices. Values that are
+// neither null nor numbers are made each time.
+template <class T>
+class ValueMemo {
+public:
+    template <class Make>
+    T get(const QVariant &value, Make make)
+    {
+        QHash<quint64, T> *made = nullptr;
+        quint64 key = 0;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            made = &m_null;
+            break;
+        case QMetaType::Double: {
+            const double d = value.toDouble();
+            std::memcpy(&key, &d, sizeof key);
+            made = &m_doubles;
+            break;
+        }
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            key = quint64(value.toLongLong());
+            made = &m_integers;
+            break;
+        default:
+            return make();
+        }
+        auto it = made->constFind(key);
+        if (it == made->constEnd())
+            it = made->insert(key, make());
+        return *it;
+    }
+
+private:
+    QHash<quint64, T> m_null, m_doubles, m_integers;
+};
 
 // --- The gauge -----------------------------------------------------------------------------
 

@@ -1,12 +1,18 @@
 // The task list and the task detail of both statistics windows: one row (or block of rows) per
 // task, entity and slice starting in the period, periodic masters replaced by their
 // occurrences in the period, moved and deleted occurrences left out.
+//
+// A year of a few hundred resources gives some 100,000 rows: each text is made once where it
+// is the same for many rows (an entity's label, a task's other side, a party's contact, a
+// slice's dates, a master's occurrences, a duration) and the rows share it.
 
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
 #include "core/helpers/general.h"
+#include "core/helpers/localtimes.h"
 #include "core/sharedstate.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <memory>
 
@@ -16,18 +22,17 @@ using namespace Support;
 
 namespace {
 
-// One row of the main statement.
+// One row of the main statement, its texts final.
 struct TaskRecord {
     QString entityLabel;
     qint64 task = 0, type = 0;
-    QVariant days, hours;
+    QString days, hours;          // task list
+    QString comment, completion;  // task detail
     QDate startDay, endDay;
     int startSec = 0, endSec = 0;
     qint64 master = 0;
     bool originNull = true;
     qint64 origin = 0;
-    QString comment;
-    QVariant effect, doneDate, doneComment;
 
     bool isMaster() const { return master != 0 && (originNull || origin == 1); }
 };
@@ -67,35 +72,59 @@ Db::SqlStatement mainStatement(const Criteria &c, bool taskList)
     return st;
 }
 
+// The completion of a task (columns effect, dteffect and commenteffect from `i`): the day it
+// was done and its comment, " " when one of them is null.
+QString completionText(const Db::RowView &r, int i, LocalDateTimes &times)
+{
+    if (r.isNull(i) || r.isNull(i + 1) || r.isNull(i + 2))
+        return QStringLiteral(" ");
+    QString text;
+    QDate day;
+    int seconds = 0;
+    // The day as a local date-time gives it: none for a time the local clock skips.
+    const QString shown = r.dayTime(i + 1, &day, &seconds) && times.at(day, seconds).isValid() ? dayText(day) : EmptyDate;
+    if (shown != EmptyDate)
+        text = shown + QStringLiteral("\r\n");
+    const QString comment = r.text(i + 2);
+    if (comment != QLatin1String("/"))
+        text += comment;
+    return text;
+}
+
 // The main rows, typed. Returns the outcome of the read.
 ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out)
 {
     const bool client = c.entity == Entity::Client;
+    RowTexts labels;
+    ValueMemo<QString> amounts;
+    LocalDateTimes times;
     SharedSqlText = mainStatement(c, taskList);
     return readRows(SharedSqlText, [&](const Db::RowView &r) {
         TaskRecord t;
         int i = 0;
         if (client) {
-            t.entityLabel = ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4));
+            t.entityLabel = labels.get(r, {0, 1, 2, 3, 4}, [&r] { return ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)); });
             i = 5;
         } else {
-            t.entityLabel = r.text(0);
+            t.entityLabel = labels.get(r, {0}, [&r] { return r.text(0); });
             i = 1;
         }
         t.task = r.toInt(i);
         t.type = r.toInt(i + 1);
-        t.days = r.value(i + 2);
-        t.hours = r.value(i + 3);
+        if (taskList) {
+            const QVariant days = r.value(i + 2), hours = r.value(i + 3);
+            t.days = amounts.get(days, [&days] { return AmountText(days); });
+            t.hours = amounts.get(hours, [&hours] { return AmountText(hours); });
+        }
         r.dayTime(i + 4, &t.startDay, &t.startSec);
         r.dayTime(i + 5, &t.endDay, &t.endSec);
         t.master = r.toInt(i + 6);
         t.originNull = r.isNull(i + 7);
         t.origin = r.toInt(i + 7);
         if (!taskList) {
-            t.comment = r.text(i + 8);
-            t.effect = r.value(i + 9);
-            t.doneDate = r.value(i + 10);
-            t.doneComment = r.value(i + 11);
+            const QString comment = r.text(i + 8);
+            t.comment = comment == QLatin1String("/") ? QString() : comment;
+            t.completion = completionText(r, i + 9, times);
         }
         out.append(t);
         return true;
@@ -107,11 +136,26 @@ bool startsInPeriod(const Criteria &c, const TaskRecord &t)
     return t.startDay.isValid() && t.startDay >= c.from && t.startDay <= c.to;
 }
 
+// A slice as the rows show it.
+struct ShownSlice {
+    QString start, end;   // "dd/mm/yyyy hh:nn"
+    QString key;          // "yyyymmddhhnn" of the start
+    QString dates;        // start and end on two lines (task detail)
+};
+
+ShownSlice shownSlice(const QString &start, const QString &end, bool withDates)
+{
+    ShownSlice s{start, end, keyOfText(start.left(16)), QString()};
+    if (withDates)
+        s.dates = start + QStringLiteral("\r\n") + end;
+    return s;
+}
+
 // The occurrences of the masters that the run meets, each expanded once from the rules and
-// exceptions read for all of them.
+// exceptions read for all of them, and written once for all the rows of its master.
 class PeriodicMasters {
 public:
-    PeriodicMasters(const Criteria &c, const QVector<TaskRecord> &records) : m_c(c)
+    PeriodicMasters(const Criteria &c, const QVector<TaskRecord> &records, bool withDates) : m_c(c), m_withDates(withDates)
     {
         bool any = false;
         for (const TaskRecord &t : records)
@@ -134,75 +178,46 @@ public:
         }
     }
 
-    // False when the master has no rule that could be walked: it then stays as read.
-    bool occurrences(qint64 master, const QVector<Periodicity::Occurrence> **out)
+    // The shown slices of a master; null when its rule cannot be walked (it then stays as read).
+    const QVector<ShownSlice> *occurrences(qint64 master)
     {
         auto it = m_expanded.find(master);
         if (it == m_expanded.end()) {
             Expanded e;
+            QVector<Periodicity::Occurrence> occurrences;
             e.ok = Periodicity::ExpandPeriodicTask(m_rules, m_exceptions, master, m_c.from, m_c.to, m_c.workingDays,
-                                                   e.occurrences);
+                                                   occurrences, &m_times);
+            e.slices.reserve(occurrences.size());
+            for (const Periodicity::Occurrence &o : occurrences)
+                e.slices.append(shownSlice(o.startText(), o.endText(), m_withDates));
             it = m_expanded.insert(master, e);
         }
-        *out = &it->occurrences;
-        return it->ok;
+        return it->ok ? &it->slices : nullptr;
     }
 
 private:
     struct Expanded {
         bool ok = false;
-        QVector<Periodicity::Occurrence> occurrences;
+        QVector<ShownSlice> slices;
     };
     const Criteria &m_c;
+    const bool m_withDates;
     QHash<qint64, Periodicity::PeriodicityRule> m_rules;
     QHash<qint64, Periodicity::ExceptionSet> m_exceptions;
     QHash<qint64, Expanded> m_expanded;
+    LocalDateTimes m_times;
 };
-
-// What a source row becomes: the slices it is shown with. A master gives its occurrences, or
-// its own slice when its rule cannot be expanded (and only when that slice is in the period).
-struct ShownSlice {
-    QString start, end; // "dd/mm/yyyy hh:nn"
-};
-QVector<ShownSlice> shownSlices(const Criteria &c, const TaskRecord &t, PeriodicMasters &masters)
-{
-    QVector<ShownSlice> out;
-    if (t.isMaster()) {
-        const QVector<Periodicity::Occurrence> *occ = nullptr;
-        if (masters.occurrences(t.master, &occ)) {
-            for (const Periodicity::Occurrence &o : *occ)
-                out.append({o.startText(), o.endText()});
-            return out;
-        }
-        if (!startsInPeriod(c, t))
-            return out;
-    }
-    out.append({dayTimeText(t.startDay, t.startSec), dayTimeText(t.endDay, t.endSec)});
-    return out;
-}
-
-// "yyyymmddhhnn" from a "dd/mm/yyyy hh:nn" text.
-QString keyOfText(const QString &text)
-{
-    return text.mid(6, 4) + text.mid(3, 2) + text.mid(0, 2) + text.mid(11, 2) + text.mid(14, 2);
-}
-
-void sortOn(ResultList &rows, int column)
-{
-    std::stable_sort(rows.rows.begin(), rows.rows.end(),
-                     [column](const QStringList &a, const QStringList &b) { return a.value(column) < b.value(column); });
-}
 
 // The look-ups of the task lists: task types and the other side of every task.
 struct Sides {
     QHash<qint64, QString> types;
-    QHash<qint64, QVector<LinkedClient>> clients;
-    QHash<qint64, QVector<LinkedResource>> resources;
+    TaskLinks<LinkedClient> clients;
+    TaskLinks<LinkedResource> resources;
 
     // False after the messages of a failed read.
     bool read(const Criteria &c, bool taskList)
     {
-        const Db::SqlStatement tasks = tasksOfPeriod(c);
+        const TaskSet tasks = TaskSet::ofPeriod(c);
         return readTaskTypes(types, taskList)
                && (c.entity == Entity::Client ? readTaskResources(tasks, resources, taskList) : readTaskClients(tasks, clients, taskList));
     }
@@ -216,7 +231,7 @@ struct TaskRun {
     Sides sides;
     std::unique_ptr<PeriodicMasters> masters;
 
-    TaskRun(const Criteria &c, bool taskList, RunContext &ctx)
+    TaskRun(const Criteria &c, bool taskList, RunContext &ctx) : m_c(c), m_withDates(!taskList)
     {
         startRun(ctx);
         read = readTasks(c, taskList, records);
@@ -228,10 +243,38 @@ struct TaskRun {
         } else if (!sides.read(c, taskList)) {
             step = Failed;
         } else {
-            masters = std::make_unique<PeriodicMasters>(c, records);
+            masters = std::make_unique<PeriodicMasters>(c, records, m_withDates);
         }
     }
+
+    // Calls f with each slice a source row is shown with: a master's occurrences, or its own
+    // slice when its rule cannot be expanded (and only when that slice is in the period).
+    template <class F>
+    void forEachSlice(const TaskRecord &t, F f)
+    {
+        if (t.isMaster()) {
+            if (const QVector<ShownSlice> *occurrences = masters->occurrences(t.master)) {
+                for (const ShownSlice &s : *occurrences)
+                    f(s);
+                return;
+            }
+            if (!startsInPeriod(m_c, t))
+                return;
+        }
+        f(shownSlice(dayTimeText(t.startDay, t.startSec), dayTimeText(t.endDay, t.endSec), m_withDates));
+    }
+
+private:
+    const Criteria &m_c;
+    const bool m_withDates;
 };
+
+// Sorts the rows on a column, rows of equal keys staying in their order.
+void sortOn(ResultList &rows, int column)
+{
+    std::stable_sort(rows.rows.begin(), rows.rows.end(),
+                     [column](const QStringList &a, const QStringList &b) { return a.at(column) < b.at(column); });
+}
 
 } // namespace
 
@@ -240,78 +283,41 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
     TaskRun run(c, true, ctx);
     if (run.step != TaskRun::Go)
         return run.step == TaskRun::Done;
-    const QVector<TaskRecord> &records = run.records;
     const Sides &sides = run.sides;
-    PeriodicMasters &masters = *run.masters;
-    const ReadOutcome read = run.read;
+    const QString none = QStringLiteral(" ");
 
     const bool client = c.entity == Entity::Client;
-    const bool abandoned = fillRows(ctx, records, [&](const TaskRecord &t) {
-        const QString other = client ? resourceLabels(sides.resources.value(t.task)) : clientNames(sides.clients.value(t.task));
+    rows.rows.reserve(run.records.size());
+    const bool abandoned = fillRows(ctx, run.records, [&](const TaskRecord &t) {
+        const QString other = client ? sides.resources.names(t.task, none) : sides.clients.names(t.task, none);
         const QString typeLabel = taskTypeLabel(sides.types, t.type);
-        const QString days = AmountText(t.days), hours = AmountText(t.hours);
-        for (const ShownSlice &s : shownSlices(c, t, masters))
-            rows.rows.append({t.entityLabel, typeLabel, other, s.start, s.end, days, hours, QString()});
+        run.forEachSlice(t, [&](const ShownSlice &s) {
+            rows.rows.append({t.entityLabel, typeLabel, other, s.start, s.end, t.days, t.hours, s.key});
+        });
     });
-    if (readFailed(read, true))
+    if (readFailed(run.read, true)) {
+        // The rows stay unsorted and without their keys.
+        for (QStringList &row : rows.rows)
+            row[7] = QString();
         return false;
-    for (QStringList &row : rows.rows)
-        row[7] = keyOfText(row[3].left(16));
+    }
     sortOn(rows, 7);
     return finishRun(abandoned);
 }
 
 namespace {
 
-QString clientContact(const LinkedClient &l)
+// The 22-character key of a detail row: its slice's "yyyymmddhhnn" and the row's number (from
+// 1) on ten digits, so that the sort keeps each block together and in its order.
+QString detailKey(const QString &base, int number)
 {
-    const QString slash = QStringLiteral("/"), nl = QStringLiteral("\r\n");
-    QString t;
-    if (l.adrsoc != slash)
-        t += l.adrsoc + nl;
-    if (l.adrcompsoc != slash)
-        t += l.adrcompsoc + nl;
-    if (l.cpsoc != slash) {
-        t += l.cpsoc;
-        if (l.villesoc != slash)
-            t += QLatin1Char(' ') + l.villesoc;
-        t += nl;
-    }
-    if (l.telsoc != slash)
-        t += QStringLiteral("Tel : ") + l.telsoc + nl;
-    if (l.mobsoc != slash)
-        t += QStringLiteral("Mobile : ") + l.mobsoc + nl;
-    if (t.endsWith(nl))
-        t.chop(2);
-    return t;
-}
-
-QString resourceContact(const LinkedResource &l)
-{
-    const QString slash = QStringLiteral("/"), nl = QStringLiteral("\r\n");
-    QString t;
-    if (l.telressource != slash)
-        t += QStringLiteral("Tel : ") + l.telressource + nl;
-    if (l.mobressource != slash)
-        t += QStringLiteral("Mobile : ") + l.mobressource + nl;
-    if (t.endsWith(nl))
-        t.chop(2);
-    return t;
-}
-
-QString completionText(const TaskRecord &t)
-{
-    if (t.effect.isNull() || t.doneDate.isNull() || t.doneComment.isNull())
-        return QStringLiteral(" ");
-    QString text;
-    const QDateTime done = Db::DateCodec::decode(t.doneDate);
-    const QString day = done.isValid() ? done.date().toString(QStringLiteral("dd/MM/yyyy")) : EmptyDate;
-    if (day != EmptyDate)
-        text = day + QStringLiteral("\r\n");
-    const QString comment = Db::Value::text(t.doneComment);
-    if (comment != QLatin1String("/"))
-        text += comment;
-    return text;
+    QString key = base;
+    const int at = key.size();
+    key.resize(at + 10);
+    QChar *c = key.data() + at + 10;
+    for (int k = 0; k < 10; ++k, number /= 10)
+        *--c = QLatin1Char(char('0' + number % 10));
+    return key;
 }
 
 } // namespace
@@ -321,46 +327,44 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     TaskRun run(c, false, ctx);
     if (run.step != TaskRun::Go)
         return run.step == TaskRun::Done;
-    const QVector<TaskRecord> &records = run.records;
     const Sides &sides = run.sides;
-    PeriodicMasters &masters = *run.masters;
-    const ReadOutcome read = run.read;
 
     const bool client = c.entity == Entity::Client;
     const QString doneTitle = QStringLiteral("Effectué") + (TaskTerms[2] == QLatin1String("1") ? QStringLiteral("e") : QString());
-    auto rowKey = [&rows](const QString &base) {
-        return base + QStringLiteral("%1").arg(rows.count() + 1, 10, 10, QLatin1Char('0'));
-    };
-    const bool abandoned = fillRows(ctx, records, [&](const TaskRecord &t) {
+    const QString mark = QStringLiteral("O"), commentTitle = QStringLiteral("Commentaire"), separator = QStringLiteral(" - ");
+    auto key = [&rows](const ShownSlice &s) { return detailKey(s.key, rows.count() + 1); };
+    rows.rows.reserve(2 * run.records.size());
+
+    // The rows of a source row from the links of its task to the other side.
+    auto fill = [&](const TaskRecord &t, const auto &links) {
         const QString typeLabel = taskTypeLabel(sides.types, t.type);
-        const QString comment = t.comment == QLatin1String("/") ? QString() : t.comment;
-        const QString completion = completionText(t);
-        // The parties of the other side: name and contact text.
-        QVector<QPair<QString, QString>> parties;
-        if (client)
-            for (const LinkedResource &l : sides.resources.value(t.task))
-                parties.append({l.libelle, resourceContact(l)});
-        else
-            for (const LinkedClient &l : sides.clients.value(t.task))
-                parties.append({TaskClientName(l.typesoc, l.libsoc, l.nomcont, l.prenomcont), clientContact(l)});
+        const auto [first, last] = links.of(t.task);
+        // Each party's header text: the type, " - " and the party's name.
+        QVarLengthArray<QString, 4> headers;
+        for (auto *l = first; l != last; ++l)
+            headers.append(typeLabel + (typeLabel.isEmpty() ? QString() : separator) + links.parties[l->party].name);
 
         // One block per shown slice (the occurrences of a master): a header row and a dates row
         // per party (one pair without party), all under the slice's start.
-        for (const ShownSlice &s : shownSlices(c, t, masters)) {
-            const QString base = keyOfText(s.start);
-            const QString dates = s.start + QStringLiteral("\r\n") + s.end;
-            if (parties.isEmpty()) {
-                rows.rows.append({t.entityLabel, typeLabel, QStringLiteral("O"), QStringLiteral("Commentaire"), doneTitle, rowKey(base)});
-                rows.rows.append({dates, QString(), QString(), comment, completion, rowKey(base)});
+        run.forEachSlice(t, [&](const ShownSlice &s) {
+            if (first == last) {
+                rows.rows.append({t.entityLabel, typeLabel, mark, commentTitle, doneTitle, key(s)});
+                rows.rows.append({s.dates, QString(), QString(), t.comment, t.completion, key(s)});
             }
-            for (const auto &p : parties) {
-                rows.rows.append({t.entityLabel, typeLabel + (typeLabel.isEmpty() ? QString() : QStringLiteral(" - ")) + p.first,
-                                  QStringLiteral("O"), QStringLiteral("Commentaire"), doneTitle, rowKey(base)});
-                rows.rows.append({dates, p.second, QString(), comment, completion, rowKey(base)});
+            int p = 0;
+            for (auto *l = first; l != last; ++l, ++p) {
+                rows.rows.append({t.entityLabel, headers[p], mark, commentTitle, doneTitle, key(s)});
+                rows.rows.append({s.dates, links.parties[l->party].contact, QString(), t.comment, t.completion, key(s)});
             }
-        }
+        });
+    };
+    const bool abandoned = fillRows(ctx, run.records, [&](const TaskRecord &t) {
+        if (client)
+            fill(t, sides.resources);
+        else
+            fill(t, sides.clients);
     });
-    if (readFailed(read))
+    if (readFailed(run.read))
         return false;
     sortOn(rows, 5);
     return finishRun(abandoned);
