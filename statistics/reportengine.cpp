@@ -216,28 +216,34 @@ void appendPeriod(Db::SqlStatement &st, const Criteria &c, const QString &column
 TaskSet TaskSet::ofPeriod(const Criteria &c)
 {
     TaskSet t;
-    Db::SqlStatement sliced("select da2.noid from qx_taches_dates da2 where 1 = 1 ");
+    Db::SqlStatement sliced("1 = 1 ");
     appendPeriod(sliced, c, QStringLiteral("da2.datedeb"));
-    t.m_numbers << sliced
-                << Db::SqlStatement("select d2.noid from qx_taches_desc d2 where d2.noidper > 0 and (d2.origine is null or d2.origine = 1)");
+    t.m_sources.append({QStringLiteral("qx_taches_dates da2"), QStringLiteral("da2.noid"), sliced});
+    t.m_sources.append({QStringLiteral("qx_taches_desc d2"), QStringLiteral("d2.noid"),
+                        Db::SqlStatement("d2.noidper > 0 and (d2.origine is null or d2.origine = 1)")});
     return t;
 }
 
 TaskSet TaskSet::withLinesIn(const Criteria &c)
 {
     TaskSet t;
-    Db::SqlStatement lines("select tc2.noidtache from qx_taches_couts tc2 where 1 = 1 ");
+    Db::SqlStatement lines("1 = 1 ");
     appendPeriod(lines, c, QStringLiteral("tc2.datecout"));
-    t.m_numbers << lines;
+    t.m_sources.append({QStringLiteral("qx_taches_couts tc2"), QStringLiteral("tc2.noidtache"), lines});
     return t;
 }
 
-Db::SqlStatement TaskSet::on(const QString &column) const
+Db::SqlStatement TaskSet::links(const QString &linkTable, const QString &partyColumn) const
 {
-    Db::SqlStatement s(QStringLiteral(" ("));
-    for (int i = 0; i < m_numbers.size(); ++i)
-        s.sql((i ? QStringLiteral(" or ") : QString()) + column + QStringLiteral(" in (")).append(m_numbers[i]).sql(QStringLiteral(")"));
-    return s.sql(QStringLiteral(")"));
+    Db::SqlStatement s;
+    for (const Source &source : m_sources) {
+        if (!s.isEmpty())
+            s.sql(QStringLiteral(" union all "));
+        s.sql(QStringLiteral("select lk.noid,lk.") + partyColumn + QStringLiteral(" from ") + source.table + QLatin1Char(',') + linkTable
+              + QStringLiteral(" lk where lk.noid = ") + source.taskColumn + QStringLiteral(" and "))
+            .append(source.condition);
+    }
+    return s;
 }
 
 Db::SqlStatement periodicMasters()
@@ -367,56 +373,69 @@ QString resourceContact(const LinkedResource &l)
     return t;
 }
 
-// Reads the parties (statement `parties`, the party number first, `read` filling the rest)
-// and then the links (statement `links`: task number, party number), each party once.
+// Reads the links (statement `links`: task number, party number), then the parties they name
+// (`parties` followed by the list of their numbers; `read` fills a party from the party number
+// on), each party once.
 template <class Party, class Read>
-bool readLinks(const Db::SqlStatement &parties, const Db::SqlStatement &links, TaskLinks<Party> &out, Read read)
+bool readLinks(const Db::SqlStatement &links, const QString &parties, TaskLinks<Party> &out, Read read)
 {
-    out = TaskLinks<Party>();
-    QHash<qint64, int> position;
-    NestedSqlText = parties;
-    bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        const qint64 number = r.toInt(0);
-        if (!position.contains(number)) {
-            position.insert(number, out.parties.size());
-            Party p;
-            p.number = number;
-            read(r, p);
-            out.parties.append(p);
-        }
-        return true;
-    });
-    if (!ok)
-        return false;
-    NestedSqlText = links;
-    ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        const auto it = position.constFind(r.toInt(1));
-        if (it != position.constEnd())
-            out.links.append({r.toInt(0), *it});
-        return true;
-    });
     using Link = typename TaskLinks<Party>::Link;
-    auto before = [&out](const Link &a, const Link &b) {
-        return a.task != b.task ? a.task < b.task : out.parties[a.party].number < out.parties[b.party].number;
-    };
-    std::sort(out.links.begin(), out.links.end(), before);
-    out.links.erase(std::unique(out.links.begin(), out.links.end(),
-                                [](const Link &a, const Link &b) { return a.task == b.task && a.party == b.party; }),
-                    out.links.end());
-    return ok;
+    out = TaskLinks<Party>();
+    // Party numbers first, then positions.
+    QVector<QPair<qint64, qint64>> pairs;
+    NestedSqlText = links;
+    if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+            pairs.append({r.toInt(0), r.toInt(1)});
+            return true;
+        }))
+        return false;
+    QVector<qint64> numbers;
+    numbers.reserve(pairs.size());
+    for (const auto &p : pairs)
+        numbers.append(p.second);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers.isEmpty())
+        return true;
+
+    QHash<qint64, int> position;
+    position.reserve(numbers.size());
+    NestedSqlText = Db::SqlStatement(parties);
+    NestedSqlText.inList(numbers);
+    out.parties.reserve(numbers.size());
+    if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+            const qint64 number = r.toInt(0);
+            if (!position.contains(number)) {
+                position.insert(number, out.parties.size());
+                Party p;
+                p.number = number;
+                read(r, p);
+                out.parties.append(p);
+            }
+            return true;
+        }))
+        return false;
+
+    // Each task's links in party-number order, a link once; links to no party dropped.
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    out.links.reserve(pairs.size());
+    for (const auto &p : pairs) {
+        const auto it = position.constFind(p.second);
+        if (it != position.constEnd())
+            out.links.append(Link{p.first, *it});
+    }
+    return true;
 }
 
 } // namespace
 
 bool readTaskClients(const TaskSet &tasks, TaskLinks<LinkedClient> &out, bool withDescription)
 {
-    Db::SqlStatement parties("select ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont,ls.adrsoc,ls.adrcompsoc,ls.cpsoc,"
-                             "ls.villesoc,ls.telsoc,ls.mobsoc from qx_societes ls where ls.noidsoc in (select lk.noidsoc"
-                             " from qx_taches_clients lk where");
-    parties.append(tasks.on(QStringLiteral("lk.noid"))).sql(QStringLiteral(")"));
-    Db::SqlStatement links("select lk.noid,lk.noidsoc from qx_taches_clients lk where");
-    links.append(tasks.on(QStringLiteral("lk.noid")));
-    const bool ok = readLinks(parties, links, out, [](const Db::RowView &r, LinkedClient &l) {
+    const QString parties = QStringLiteral("select ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont,ls.adrsoc,ls.adrcompsoc,"
+                                           "ls.cpsoc,ls.villesoc,ls.telsoc,ls.mobsoc from qx_societes ls where ls.noidsoc in ");
+    const bool ok = readLinks(tasks.links(QStringLiteral("qx_taches_clients"), QStringLiteral("noidsoc")), parties, out,
+                              [](const Db::RowView &r, LinkedClient &l) {
         l.libsoc = r.text(1);
         l.typesoc = r.toInt(2);
         l.nomcont = r.text(3);
@@ -435,12 +454,9 @@ bool readTaskClients(const TaskSet &tasks, TaskLinks<LinkedClient> &out, bool wi
 
 bool readTaskResources(const TaskSet &tasks, TaskLinks<LinkedResource> &out, bool withDescription)
 {
-    Db::SqlStatement parties("select le.noid,le.libelle,le.telressource,le.mobressource from qx_ressources le where le.noid in"
-                             " (select lk.noidressource from qx_taches_ressources lk where");
-    parties.append(tasks.on(QStringLiteral("lk.noid"))).sql(QStringLiteral(")"));
-    Db::SqlStatement links("select lk.noid,lk.noidressource from qx_taches_ressources lk where");
-    links.append(tasks.on(QStringLiteral("lk.noid")));
-    const bool ok = readLinks(parties, links, out, [](const Db::RowView &r, LinkedResource &l) {
+    const QString parties = QStringLiteral("select le.noid,le.libelle,le.telressource,le.mobressource from qx_ressources le where le.noid in ");
+    const bool ok = readLinks(tasks.links(QStringLiteral("qx_taches_ressources"), QStringLiteral("noidressource")), parties, out,
+                              [](const Db::RowView &r, LinkedResource &l) {
         l.libelle = r.text(1);
         l.telressource = r.text(2);
         l.mobressource = r.text(3);

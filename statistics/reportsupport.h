@@ -61,20 +61,25 @@ bool readTaskTypes(QHash<qint64, QString> &labels, bool withDescription = false)
 // The label of a task type: " " for type 0 or a type without a row.
 QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type);
 
-// The tasks whose linked parties a report reads, as a condition on a column of task numbers:
-// a cheap superset of the tasks the report lists. Its sub-queries are tested one by one
-// ("or"), which both engines run as one look-up each.
+// The tasks whose linked parties a report reads: a cheap superset of the tasks it lists, as
+// the rows of a few tables (each a table, its task-number column and a condition), which the
+// link reads join to the link table.
 class TaskSet {
 public:
     // The tasks with a slice starting in the period, and every periodic master (task lists).
     static TaskSet ofPeriod(const Criteria &c);
     // The tasks with a cost line dated in the period (cost reports).
     static TaskSet withLinesIn(const Criteria &c);
-    // " (<column> in (...) or <column> in (...))".
-    Db::SqlStatement on(const QString &column) const;
+    // The links of those tasks to one kind of party: "select lk.noid,lk.<partyColumn> from ...",
+    // a link once per row of the set that names its task.
+    Db::SqlStatement links(const QString &linkTable, const QString &partyColumn) const;
 
 private:
-    QVector<Db::SqlStatement> m_numbers; // each selects one column of task numbers
+    struct Source {
+        QString table, taskColumn;
+        Db::SqlStatement condition;
+    };
+    QVector<Source> m_sources;
 };
 
 // One client linked to a task, with the texts the reports show of it.
@@ -128,9 +133,10 @@ struct TaskLinks {
     }
 };
 
-// The clients of the tasks of a set (two statements: the clients, then the links).
+// The clients of the tasks of a set: the links, then the clients they name (two statements,
+// the second only when a task has a client).
 bool readTaskClients(const TaskSet &tasks, TaskLinks<LinkedClient> &out, bool withDescription = false);
-// The resources of those tasks (two statements).
+// The resources of those tasks, in the same way.
 bool readTaskResources(const TaskSet &tasks, TaskLinks<LinkedResource> &out, bool withDescription = false);
 
 // --- Texts ---------------------------------------------------------------------------------

@@ -34,14 +34,17 @@ QDateTime withTime(const QDateTime &dt, const QString &hhmm)
 
 QString BoardDateText(const QDate &d)
 {
-    if (!d.isValid() || d.year() < 0 || d.year() > 9999)
+    // One conversion from the day number for the three parts (each getter makes its own).
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (!d.isValid() || year < 0 || year > 9999)
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     QString s(10, QLatin1Char('/'));
     QChar *c = s.data();
-    twoDigits(c, d.day());
-    twoDigits(c + 3, d.month());
-    twoDigits(c + 6, d.year() / 100);
-    twoDigits(c + 8, d.year() % 100);
+    twoDigits(c, day);
+    twoDigits(c + 3, month);
+    twoDigits(c + 6, year / 100);
+    twoDigits(c + 8, year % 100);
     return s;
 }
 
