@@ -188,8 +188,10 @@ public:
             e.ok = Periodicity::ExpandPeriodicTask(m_rules, m_exceptions, master, m_c.from, m_c.to, m_c.workingDays,
                                                    occurrences, &m_times);
             e.slices.reserve(occurrences.size());
+            // The occurrence grid's texts (Occurrence::startText), the day written without the locale.
             for (const Periodicity::Occurrence &o : occurrences)
-                e.slices.append(shownSlice(o.startText(), o.endText(), m_withDates));
+                e.slices.append(shownSlice(dayText(o.startDay) + QLatin1Char(' ') + o.startTime,
+                                           dayText(o.endDay) + QLatin1Char(' ') + o.endTime, m_withDates));
             it = m_expanded.insert(master, e);
         }
         return it->ok ? &it->slices : nullptr;
@@ -269,11 +271,51 @@ private:
     const bool m_withDates;
 };
 
-// Sorts the rows on a column, rows of equal keys staying in their order.
-void sortOn(ResultList &rows, int column)
+// Sorts the rows on the text of a column, rows of equal keys staying in their order. Keys of
+// `digits` decimal digits (those of every slice that has a date) compare as their numbers,
+// without reading their texts again at each comparison.
+void sortOn(ResultList &rows, int column, int digits)
 {
-    std::stable_sort(rows.rows.begin(), rows.rows.end(),
-                     [column](const QStringList &a, const QStringList &b) { return a.at(column) < b.at(column); });
+    struct Key {
+        qint64 high, low; // the first twelve digits, the rest
+        int row;
+        bool operator<(const Key &o) const { return high != o.high ? high < o.high : low != o.low ? low < o.low : row < o.row; }
+    };
+    QVector<Key> keys;
+    keys.reserve(rows.count());
+    for (int i = 0; i < rows.count(); ++i) {
+        const QString &text = rows.rows[i].at(column);
+        if (text.size() != digits) {
+            keys.clear();
+            break;
+        }
+        Key k{0, 0, i};
+        for (int d = 0; d < digits; ++d) {
+            const char16_t ch = text.at(d).unicode();
+            if (ch < u'0' || ch > u'9') {
+                k.row = -1;
+                break;
+            }
+            qint64 &part = d < 12 ? k.high : k.low;
+            part = part * 10 + (ch - u'0');
+        }
+        if (k.row < 0) {
+            keys.clear();
+            break;
+        }
+        keys.append(k);
+    }
+    if (keys.isEmpty() && rows.count() > 0) {
+        std::stable_sort(rows.rows.begin(), rows.rows.end(),
+                         [column](const QStringList &a, const QStringList &b) { return a.at(column) < b.at(column); });
+        return;
+    }
+    std::sort(keys.begin(), keys.end());
+    QVector<QStringList> sorted;
+    sorted.reserve(rows.count());
+    for (const Key &k : keys)
+        sorted.append(std::move(rows.rows[k.row]));
+    rows.rows = std::move(sorted);
 }
 
 } // namespace
@@ -301,7 +343,7 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
             row[7] = QString();
         return false;
     }
-    sortOn(rows, 7);
+    sortOn(rows, 7, 12);
     return finishRun(abandoned);
 }
 
@@ -366,7 +408,7 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     });
     if (readFailed(run.read))
         return false;
-    sortOn(rows, 5);
+    sortOn(rows, 5, 22);
     return finishRun(abandoned);
 }
 
