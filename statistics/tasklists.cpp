@@ -64,9 +64,10 @@ Db::SqlStatement mainStatement(const Criteria &c, bool taskList)
 {
     const bool client = c.entity == Entity::Client;
     Db::SqlStatement st(client ? "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont," : "select re.libelle,");
-    st.sql(QStringLiteral(" d.noid,d.noidtache,da.nbjours,da.nbheures,da.datedeb,da.datefin,d.noidper,d.origine"));
-    if (!taskList)
-        st.sql(QStringLiteral(",d.commentaire,d.effect,d.dteffect,d.commenteffect"));
+    // The detail shows no day or hour amounts.
+    st.sql(taskList ? QStringLiteral(" d.noid,d.noidtache,da.nbjours,da.nbheures,da.datedeb,da.datefin,d.noidper,d.origine")
+                    : QStringLiteral(" d.noid,d.noidtache,da.datedeb,da.datefin,d.noidper,d.origine,d.commentaire,d.effect,d.dteffect,"
+                                     "d.commenteffect"));
     st.append(fromWhere(c, taskList));
     st.sql(client ? QStringLiteral(" order by da.datedeb,s.libsoc,s.nomcont") : QStringLiteral(" order by da.datedeb,re.typeressource,re.libelle"));
     return st;
@@ -115,16 +116,17 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
             const QVariant days = r.value(i + 2), hours = r.value(i + 3);
             t.days = amounts.get(days, [&days] { return AmountText(days); });
             t.hours = amounts.get(hours, [&hours] { return AmountText(hours); });
+            i += 2;
         }
-        r.dayTime(i + 4, &t.startDay, &t.startSec);
-        r.dayTime(i + 5, &t.endDay, &t.endSec);
-        t.master = r.toInt(i + 6);
-        t.originNull = r.isNull(i + 7);
-        t.origin = r.toInt(i + 7);
+        r.dayTime(i + 2, &t.startDay, &t.startSec);
+        r.dayTime(i + 3, &t.endDay, &t.endSec);
+        t.master = r.toInt(i + 4);
+        t.originNull = r.isNull(i + 5);
+        t.origin = r.toInt(i + 5);
         if (!taskList) {
-            const QString comment = r.text(i + 8);
+            const QString comment = r.text(i + 6);
             t.comment = comment == QLatin1String("/") ? QString() : comment;
-            t.completion = completionText(r, i + 9, times);
+            t.completion = completionText(r, i + 7, times);
         }
         out.append(t);
         return true;
@@ -136,20 +138,81 @@ bool startsInPeriod(const Criteria &c, const TaskRecord &t)
     return t.startDay.isValid() && t.startDay >= c.from && t.startDay <= c.to;
 }
 
+// The value of a text of `digits` decimal digits; -1 for any other text.
+qint64 digitsValue(const QString &text, int digits)
+{
+    if (text.size() != digits)
+        return -1;
+    qint64 v = 0;
+    for (const QChar ch : text) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return -1;
+        v = v * 10 + (ch.unicode() - '0');
+    }
+    return v;
+}
+
 // A slice as the rows show it.
 struct ShownSlice {
-    QString start, end;   // "dd/mm/yyyy hh:nn"
+    QString start, end;   // task list: "dd/mm/yyyy hh:nn"
+    QString dates;        // task detail: start and end on two lines
     QString key;          // "yyyymmddhhnn" of the start
-    QString dates;        // start and end on two lines (task detail)
+    qint64 order = -1;    // the key's value; -1 when it is not 12 digits
 };
 
-ShownSlice shownSlice(const QString &start, const QString &end, bool withDates)
+ShownSlice shownSlice(const QString &start, const QString &end, bool detail)
 {
-    ShownSlice s{start, end, keyOfText(start.left(16)), QString()};
-    if (withDates)
+    ShownSlice s;
+    s.key = keyOfText(start.left(16));
+    s.order = digitsValue(s.key, 12);
+    if (detail)
         s.dates = start + QStringLiteral("\r\n") + end;
+    else {
+        s.start = start;
+        s.end = end;
+    }
     return s;
 }
+
+// The order the task reports sort their rows in, gathered as the rows are added: each row's
+// slice key and a second number (the detail's row number).
+class RowOrder {
+public:
+    void reserve(int rows) { m_keys.reserve(rows); }
+    void add(const ShownSlice &s, qint64 second)
+    {
+        m_numeric = m_numeric && s.order >= 0;
+        m_keys.append({s.order, second, int(m_keys.size())});
+    }
+    // Sorts the rows on the text of `column`, rows of equal texts keeping their order. When
+    // every key is 12 digits (every slice with a date) the numbers give that order.
+    void sort(ResultList &rows, int column)
+    {
+        if (!m_numeric || m_keys.size() != rows.count()) {
+            std::stable_sort(rows.rows.begin(), rows.rows.end(),
+                             [column](const QStringList &a, const QStringList &b) { return a.at(column) < b.at(column); });
+            return;
+        }
+        std::sort(m_keys.begin(), m_keys.end());
+        QVector<QStringList> sorted;
+        sorted.reserve(rows.count());
+        for (const Key &k : m_keys)
+            sorted.append(std::move(rows.rows[k.row]));
+        rows.rows = std::move(sorted);
+    }
+
+private:
+    struct Key {
+        qint64 slice, second;
+        int row;
+        bool operator<(const Key &o) const
+        {
+            return slice != o.slice ? slice < o.slice : second != o.second ? second < o.second : row < o.row;
+        }
+    };
+    QVector<Key> m_keys;
+    bool m_numeric = true;
+};
 
 // The occurrences of the masters that the run meets, each expanded once from the rules and
 // exceptions read for all of them, and written once for all the rows of its master.
@@ -271,53 +334,6 @@ private:
     const bool m_withDates;
 };
 
-// Sorts the rows on the text of a column, rows of equal keys staying in their order. Keys of
-// `digits` decimal digits (those of every slice that has a date) compare as their numbers,
-// without reading their texts again at each comparison.
-void sortOn(ResultList &rows, int column, int digits)
-{
-    struct Key {
-        qint64 high, low; // the first twelve digits, the rest
-        int row;
-        bool operator<(const Key &o) const { return high != o.high ? high < o.high : low != o.low ? low < o.low : row < o.row; }
-    };
-    QVector<Key> keys;
-    keys.reserve(rows.count());
-    for (int i = 0; i < rows.count(); ++i) {
-        const QString &text = rows.rows[i].at(column);
-        if (text.size() != digits) {
-            keys.clear();
-            break;
-        }
-        Key k{0, 0, i};
-        for (int d = 0; d < digits; ++d) {
-            const char16_t ch = text.at(d).unicode();
-            if (ch < u'0' || ch > u'9') {
-                k.row = -1;
-                break;
-            }
-            qint64 &part = d < 12 ? k.high : k.low;
-            part = part * 10 + (ch - u'0');
-        }
-        if (k.row < 0) {
-            keys.clear();
-            break;
-        }
-        keys.append(k);
-    }
-    if (keys.isEmpty() && rows.count() > 0) {
-        std::stable_sort(rows.rows.begin(), rows.rows.end(),
-                         [column](const QStringList &a, const QStringList &b) { return a.at(column) < b.at(column); });
-        return;
-    }
-    std::sort(keys.begin(), keys.end());
-    QVector<QStringList> sorted;
-    sorted.reserve(rows.count());
-    for (const Key &k : keys)
-        sorted.append(std::move(rows.rows[k.row]));
-    rows.rows = std::move(sorted);
-}
-
 } // namespace
 
 bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
@@ -329,11 +345,14 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
     const QString none = QStringLiteral(" ");
 
     const bool client = c.entity == Entity::Client;
+    RowOrder order;
     rows.rows.reserve(run.records.size());
+    order.reserve(run.records.size());
     const bool abandoned = fillRows(ctx, run.records, [&](const TaskRecord &t) {
         const QString other = client ? sides.resources.names(t.task, none) : sides.clients.names(t.task, none);
         const QString typeLabel = taskTypeLabel(sides.types, t.type);
         run.forEachSlice(t, [&](const ShownSlice &s) {
+            order.add(s, 0);
             rows.rows.append({t.entityLabel, typeLabel, other, s.start, s.end, t.days, t.hours, s.key});
         });
     });
@@ -343,7 +362,7 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
             row[7] = QString();
         return false;
     }
-    sortOn(rows, 7, 12);
+    order.sort(rows, 7);
     return finishRun(abandoned);
 }
 
@@ -374,8 +393,15 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     const bool client = c.entity == Entity::Client;
     const QString doneTitle = QStringLiteral("Effectué") + (TaskTerms[2] == QLatin1String("1") ? QStringLiteral("e") : QString());
     const QString mark = QStringLiteral("O"), commentTitle = QStringLiteral("Commentaire"), separator = QStringLiteral(" - ");
-    auto key = [&rows](const ShownSlice &s) { return detailKey(s.key, rows.count() + 1); };
+    RowOrder order;
+    // The key of the next row, its number in the run among them.
+    auto key = [&rows, &order](const ShownSlice &s) {
+        const int number = rows.count() + 1;
+        order.add(s, number);
+        return detailKey(s.key, number);
+    };
     rows.rows.reserve(2 * run.records.size());
+    order.reserve(2 * run.records.size());
 
     // The rows of a source row from the links of its task to the other side.
     auto fill = [&](const TaskRecord &t, const auto &links) {
@@ -408,7 +434,7 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     });
     if (readFailed(run.read))
         return false;
-    sortOn(rows, 5, 22);
+    order.sort(rows, 5);
     return finishRun(abandoned);
 }
 
