@@ -3,21 +3,33 @@
 // a moved and a deleted occurrence, a cost line per task and 4,000 leave entries. For each
 // report of the resource window (and the client window's task list and balance) it prints the
 // build time beside a bare read of the report's rows (the same joins and period, every value
-// read, nothing built), their ratio, the rows and the statements of the build. Medians of runs.
+// read, nothing built), their ratio, the rows and the statements of the build. Then the road a
+// user waits on: the resource window (offscreen) from its Valider button to the result list
+// filled and shown, for the year's task list and task detail, beside the bare read. Medians of
+// runs in one process; the peak of resident memory that a build of the year's task detail
+// adds, and that the window's run of it adds. Messages are answered "OK" and printed.
 //
-//   ./build/bench_statistics [--runs N] [--dsn NAME] [file.db]
+//   ./build/bench_statistics [--runs N] [--only TEXT] [--dsn NAME] [file.db]
 //
 // --dsn: an ODBC data source (its database is filled once) instead of a SQLite file (default:
-// a new file in the temporary folder, or file.db, reused when it exists).
+// a new file in the temporary folder, or file.db, reused when it exists). --only: the reports
+// whose name holds TEXT.
 
 #include "boardbenchdata.h"
+#include "statistics/frm_histo.h"
 #include "statistics/reportengine.h"
+#include "core/memory.h"
+#include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 
@@ -156,22 +168,63 @@ const Report Reports[] = {
      " and d.codeconge = '/' and tc.datecout >= ? and tc.datecout <= ? order by tc.datecout,s.libsoc"},
 };
 
+double mb(qint64 kb) { return kb / 1024.0; }
+
+// The window's road for one report kind: Valider clicked, the report built and the result
+// list filled and painted. Returns the medians in ms; the peak of resident memory a run added.
+double windowRoad(int typeEtat, int runs, int *rows, qint64 *peakAddedKb)
+{
+    Frm_Histo w;
+    w.show();
+    QApplication::processEvents();
+    QVector<double> times;
+    *peakAddedKb = 0;
+    for (int i = 0; i < runs; ++i) {
+        w.Abandonner_Click(); // criteria back on, list emptied
+        w.TypeEtat->setCurrentIndex(typeEtat);
+        w.DtDeb->setText(YearStart.toString(QStringLiteral("dd/MM/yyyy")));
+        w.DtFin->setText(YearEnd.toString(QStringLiteral("dd/MM/yyyy")));
+        QApplication::processEvents();
+        const qint64 before = BoardBench::residentKb();
+        BoardBench::resetPeak();
+        QElapsedTimer t;
+        t.start();
+        w.Valider->click();
+        QApplication::processEvents(); // the list shown and painted
+        times << msSince(t);
+        *peakAddedKb = qMax(*peakAddedKb, BoardBench::peakKb() - before);
+        *rows = w.ListView1->topLevelItemCount();
+    }
+    w.Abandonner_Click();
+    return median(times);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    Memory::KeepFreedMemory(); // as the program does
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir tmp;
+    qputenv("XDG_CONFIG_HOME", tmp.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", tmp.path().toLocal8Bit());
+    QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     int runs = 3;
-    QString dsn, file;
+    QString dsn, file, only;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args[i];
         if (a == QLatin1String("--runs") && i + 1 < args.size()) runs = qMax(1, args[++i].toInt());
         else if (a == QLatin1String("--dsn") && i + 1 < args.size()) dsn = args[++i];
+        else if (a == QLatin1String("--only") && i + 1 < args.size()) only = args[++i];
         else file = a;
     }
-    QTemporaryDir tmp;
+    Msg::setAnswerer([](const Msg::Message &m) {
+        std::printf("message: %s\n", qPrintable(m.text));
+        return Msg::ResOk;
+    });
     if (!BoardBench::openDatabase(dsn, file, tmp.path(), QStringLiteral("bench_statistics.db")))
         return 1;
     QElapsedTimer t;
@@ -187,7 +240,11 @@ int main(int argc, char **argv)
     Statistics::Criteria base;
     base.from = YearStart;
     base.to = YearEnd;
+    QHash<int, double> bareOf; // by report kind of the resource window
+    qint64 detailPeakKb = 0;
     for (const Report &r : Reports) {
+        if (!only.isEmpty() && !QString::fromLatin1(r.name).contains(only))
+            continue;
         Statistics::Criteria c = base;
         c.entity = r.entity;
         for (int i = 1; i <= (r.entity == Statistics::Entity::Resource ? Resources : Clients); ++i)
@@ -209,18 +266,40 @@ int main(int argc, char **argv)
             Statistics::ResultList list;
             Statistics::RunContext ctx;
             SharedDatabase->resetStatementCount();
+            const qint64 before = BoardBench::residentKb();
+            BoardBench::resetPeak();
             t.restart();
             if (!Statistics::RunReport(Statistics::KindOf(r.entity, r.typeEtat), c, list, ctx)) {
                 std::fprintf(stderr, "%s failed\n", r.name);
                 return 1;
             }
             buildRuns << msSince(t);
+            if (r.entity == Statistics::Entity::Resource && r.typeEtat == 1)
+                detailPeakKb = qMax(detailPeakKb, BoardBench::peakKb() - before);
             statements = SharedDatabase->statementCount();
             rows = list.count();
             (void)cells;
         }
         const double b = median(bareRuns), m = median(buildRuns);
+        if (r.entity == Statistics::Entity::Resource)
+            bareOf.insert(r.typeEtat, b);
         std::printf("%-26s %10.0f %10.0f %8.2f %10d %11lld\n", r.name, b, m, b > 0 ? m / b : 0, rows, (long long)statements);
+    }
+    if (bareOf.contains(1))
+        std::printf("peak resident memory a build of the year's task detail adds: %.1f MB\n", mb(detailPeakKb));
+
+    // The window's road, beside the same bare reads.
+    std::printf("\nresource window, Valider to the result list filled and shown\n");
+    std::printf("%-26s %10s %10s %8s %10s %12s\n", "report", "bare ms", "window ms", "ratio", "rows", "peak MB");
+    const char *names[] = {"task list", "task detail"};
+    for (int kind : {0, 1}) {
+        if (!bareOf.contains(kind))
+            continue;
+        int rows = 0;
+        qint64 peak = 0;
+        const double w = windowRoad(kind, runs, &rows, &peak);
+        std::printf("%-26s %10.0f %10.0f %8.2f %10d %12.1f\n", names[kind], bareOf[kind], w, bareOf[kind] > 0 ? w / bareOf[kind] : 0, rows,
+                    mb(peak));
     }
     return 0;
 }

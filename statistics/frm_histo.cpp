@@ -486,30 +486,70 @@ QVector<ListColumn> StatisticsWindow::shownColumns() const
     return out;
 }
 
-void StatisticsWindow::fillResults(const ResultList &rows)
-{
-    const QVector<ListColumn> cols = shownColumns();
-    const int n = cols.size();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(rows.count());
-    for (int r = 0; r < rows.count(); ++r) {
-        const QStringList &row = rows.rows[r];
-        auto *it = new QTreeWidgetItem;
-        for (int c = 0; c < n && c < row.size(); ++c) {
-            QString text = row[c];
+namespace {
+
+// A row of the result list that reads its cells from the builder's row it keeps (shared, not
+// copied) instead of holding a value per cell: a year's report fills the list with 100,000
+// rows and more, and only the rows on screen are ever asked for their texts.
+class ResultItem : public QTreeWidgetItem {
+public:
+    ResultItem(const QStringList &row, int number, int columns, quint32 rightAligned)
+        : m_row(row), m_number(number), m_columns(qMin(columns, int(row.size()))), m_right(rightAligned)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::UserRole && column == 0)
+            return ResultList::key(m_number);
+        if (column < 0 || column >= m_columns)
+            return QTreeWidgetItem::data(column, role);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            // Lines break on "\n" alone in the list.
+            QString text = m_row.at(column);
             if (text.contains(QLatin1Char('\r')))
                 text.remove(QLatin1Char('\r'));
-            it->setText(c, text);
-            if (cols[c].right)
-                it->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+            return text;
         }
-        it->setData(0, Qt::UserRole, ResultList::key(r));
-        items.append(it);
+        case Qt::TextAlignmentRole:
+            if (m_right & (1u << column))
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            break;
+        default:
+            break;
+        }
+        return QTreeWidgetItem::data(column, role);
     }
+
+private:
+    QStringList m_row;
+    int m_number;  // the row's position in the list, from 0
+    int m_columns; // the cells shown: the list's columns the row has
+    quint32 m_right;
+};
+
+} // namespace
+
+void StatisticsWindow::fillResults(ResultList &&rows)
+{
+    const QVector<ListColumn> cols = shownColumns();
+    quint32 right = 0;
+    for (int c = 0; c < cols.size() && c < 32; ++c)
+        if (cols[c].right)
+            right |= 1u << c;
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.count());
+    for (int r = 0; r < rows.count(); ++r)
+        items.append(new ResultItem(rows.rows[r], r, cols.size(), right));
     // The task detail's cells hold two lines.
     ListView1->setUniformRowHeights(PrintStyleOf(m_entity, TypeEtat->currentIndex()) != PrintStyle::TaskDetail);
     ListView1->insertTopLevelItems(ListView1->topLevelItemCount(), items);
-    m_results.rows += rows.rows;
+    if (m_results.count() == 0)
+        m_results = std::move(rows);
+    else
+        m_results.rows += rows.rows;
 }
 
 // --- Period presets --------------------------------------------------------------------------
@@ -779,7 +819,7 @@ void StatisticsWindow::Valider_Click()
         WindowRun run(this);
         ResultList rows;
         const bool ok = RunReport(kind, criteria(), rows, run);
-        fillResults(rows);
+        fillResults(std::move(rows));
         if (!ok)
             SetCriteriaEnabled(true);
     }

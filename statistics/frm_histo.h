@@ -138,7 +138,7 @@ protected:
 
 private:
     void applyLayout(const Statistics::ReportLayout &layout);
-    void fillResults(const Statistics::ResultList &rows);
+    void fillResults(Statistics::ResultList &&rows);
     int twipsToPixels(int twips) const;
     int pixelsToTwips(int pixels) const;
 
