@@ -472,17 +472,19 @@ QString dayTimeText(const QDate &day, int seconds)
 {
     if (!day.isValid())
         return QString();
-    QString s = dayText(day);
-    const int at = s.size();
-    s.resize(at + 6);
-    QChar *c = s.data() + at;
+    QString s(16, Qt::Uninitialized);
+    QChar *c = s.data();
+    if (!BoardData::WriteBoardDate(c, day)) {
+        s = dayText(day) + QStringLiteral("      ");
+        c = s.data() + s.size() - 16;
+    }
     const int h = seconds / 3600, m = seconds / 60 % 60;
-    c[0] = QLatin1Char(' ');
-    c[1] = QLatin1Char(char('0' + h / 10));
-    c[2] = QLatin1Char(char('0' + h % 10));
-    c[3] = QLatin1Char(':');
-    c[4] = QLatin1Char(char('0' + m / 10));
-    c[5] = QLatin1Char(char('0' + m % 10));
+    c[10] = QLatin1Char(' ');
+    c[11] = QLatin1Char(char('0' + h / 10));
+    c[12] = QLatin1Char(char('0' + h % 10));
+    c[13] = QLatin1Char(':');
+    c[14] = QLatin1Char(char('0' + m / 10));
+    c[15] = QLatin1Char(char('0' + m % 10));
     return s;
 }
 
@@ -493,10 +495,23 @@ QString keyOfText(const QString &text)
     QString key(12, Qt::Uninitialized);
     const QChar *t = text.constData();
     QChar *k = key.data();
-    const int from[] = {6, 7, 8, 9, 3, 4, 0, 1, 11, 12, 14, 15};
-    for (int i = 0; i < 12; ++i)
-        k[i] = t[from[i]];
+    for (int i : {6, 7, 8, 9, 3, 4, 0, 1, 11, 12, 14, 15})
+        *k++ = t[i];
     return key;
+}
+
+qint64 keyValue(const QString &text)
+{
+    if (text.size() < 16)
+        return -1;
+    const QChar *t = text.constData();
+    qint64 v = 0;
+    for (int i : {6, 7, 8, 9, 3, 4, 0, 1, 11, 12, 14, 15}) {
+        if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9'))
+            return -1;
+        v = v * 10 + (t[i].unicode() - '0');
+    }
+    return v;
 }
 
 void RowTexts::appendColumn(const Db::RowView &row, int column)

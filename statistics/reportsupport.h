@@ -118,6 +118,11 @@ struct TaskLinks {
             ++e;
         return {b, e};
     }
+    int count(qint64 task) const
+    {
+        const auto [b, e] = of(task);
+        return int(e - b);
+    }
     // The names of a task's parties joined with ",", `none` when it has none.
     QString names(qint64 task, const QString &none) const
     {
@@ -147,6 +152,8 @@ QString dayText(const QDate &day);
 QString dayTimeText(const QDate &day, int seconds);
 // The sort key "yyyymmddhhnn" of a "dd/mm/yyyy hh:nn" text (its first 16 characters).
 QString keyOfText(const QString &text);
+// That key's value when it is 12 digits; -1 otherwise.
+qint64 keyValue(const QString &text);
 
 // Texts made from some columns of a row (an entity's label from its stored names), each made
 // once per distinct stored content of those columns: a long result names the same few

@@ -18,9 +18,7 @@
 
 namespace Statistics {
 
-using namespace Support;
-
-namespace {
+namespace TaskReports {
 
 // One row of the main statement, its texts final.
 struct TaskRecord {
@@ -36,6 +34,19 @@ struct TaskRecord {
 
     bool isMaster() const { return master != 0 && (originNull || origin == 1); }
 };
+
+} // namespace TaskReports
+} // namespace Statistics
+
+// A year's records move as bytes when their list grows.
+Q_DECLARE_TYPEINFO(Statistics::TaskReports::TaskRecord, Q_RELOCATABLE_TYPE);
+
+namespace Statistics {
+
+using namespace Support;
+using TaskReports::TaskRecord;
+
+namespace {
 
 Db::SqlStatement fromWhere(const Criteria &c, bool taskList)
 {
@@ -101,7 +112,7 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
     LocalDateTimes times;
     SharedSqlText = mainStatement(c, taskList);
     return readRows(SharedSqlText, [&](const Db::RowView &r) {
-        TaskRecord t;
+        TaskRecord &t = out.emplaceBack();
         int i = 0;
         if (client) {
             t.entityLabel = labels.get(r, {0, 1, 2, 3, 4}, [&r] { return ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)); });
@@ -128,7 +139,6 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
             t.comment = comment == QLatin1String("/") ? QString() : comment;
             t.completion = completionText(r, i + 7, times);
         }
-        out.append(t);
         return true;
     });
 }
@@ -138,38 +148,27 @@ bool startsInPeriod(const Criteria &c, const TaskRecord &t)
     return t.startDay.isValid() && t.startDay >= c.from && t.startDay <= c.to;
 }
 
-// The value of a text of `digits` decimal digits; -1 for any other text.
-qint64 digitsValue(const QString &text, int digits)
-{
-    if (text.size() != digits)
-        return -1;
-    qint64 v = 0;
-    for (const QChar ch : text) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return -1;
-        v = v * 10 + (ch.unicode() - '0');
-    }
-    return v;
-}
-
 // A slice as the rows show it.
 struct ShownSlice {
     QString start, end;   // task list: "dd/mm/yyyy hh:nn"
     QString dates;        // task detail: start and end on two lines
-    QString key;          // "yyyymmddhhnn" of the start
+    QString key;          // "yyyymmddhhnn" of the start; the detail writes it from `order` when it can
     qint64 order = -1;    // the key's value; -1 when it is not 12 digits
 };
 
 ShownSlice shownSlice(const QString &start, const QString &end, bool detail)
 {
     ShownSlice s;
-    s.key = keyOfText(start.left(16));
-    s.order = digitsValue(s.key, 12);
-    if (detail)
-        s.dates = start + QStringLiteral("\r\n") + end;
-    else {
+    s.order = keyValue(start);
+    if (detail) {
+        s.dates.reserve(start.size() + end.size() + 2);
+        s.dates.append(start).append(QStringLiteral("\r\n")).append(end);
+        if (s.order < 0)
+            s.key = keyOfText(start.left(16));
+    } else {
         s.start = start;
         s.end = end;
+        s.key = keyOfText(start.left(16));
     }
     return s;
 }
@@ -317,19 +316,33 @@ struct TaskRun {
     template <class F>
     void forEachSlice(const TaskRecord &t, F f)
     {
-        if (t.isMaster()) {
-            if (const QVector<ShownSlice> *occurrences = masters->occurrences(t.master)) {
-                for (const ShownSlice &s : *occurrences)
-                    f(s);
-                return;
-            }
-            if (!startsInPeriod(m_c, t))
-                return;
-        }
-        f(shownSlice(dayTimeText(t.startDay, t.startSec), dayTimeText(t.endDay, t.endSec), m_withDates));
+        const QVector<ShownSlice> *occurrences = nullptr;
+        if (!shownWith(t, &occurrences))
+            return;
+        if (!occurrences)
+            f(shownSlice(dayTimeText(t.startDay, t.startSec), dayTimeText(t.endDay, t.endSec), m_withDates));
+        else
+            for (const ShownSlice &s : *occurrences)
+                f(s);
+    }
+    // The number of slices forEachSlice gives.
+    int sliceCount(const TaskRecord &t)
+    {
+        const QVector<ShownSlice> *occurrences = nullptr;
+        return !shownWith(t, &occurrences) ? 0 : occurrences ? int(occurrences->size()) : 1;
     }
 
 private:
+    // Whether a source row is shown, and with what: a master's occurrences (then set), else its
+    // own slice.
+    bool shownWith(const TaskRecord &t, const QVector<ShownSlice> **occurrences)
+    {
+        if (!t.isMaster())
+            return true;
+        *occurrences = masters->occurrences(t.master);
+        return *occurrences || startsInPeriod(m_c, t);
+    }
+
     const Criteria &m_c;
     const bool m_withDates;
 };
@@ -346,8 +359,11 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
 
     const bool client = c.entity == Entity::Client;
     RowOrder order;
-    rows.rows.reserve(run.records.size());
-    order.reserve(run.records.size());
+    qsizetype count = 0;
+    for (const TaskRecord &t : run.records)
+        count += run.sliceCount(t);
+    rows.rows.reserve(count);
+    order.reserve(count);
     const bool abandoned = fillRows(ctx, run.records, [&](const TaskRecord &t) {
         const QString other = client ? sides.resources.names(t.task, none) : sides.clients.names(t.task, none);
         const QString typeLabel = taskTypeLabel(sides.types, t.type);
@@ -370,14 +386,24 @@ namespace {
 
 // The 22-character key of a detail row: its slice's "yyyymmddhhnn" and the row's number (from
 // 1) on ten digits, so that the sort keeps each block together and in its order.
-QString detailKey(const QString &base, int number)
+// Writes the `count` last decimal digits of v, zeros in front, ending before `end`.
+void writeDigits(QChar *end, qint64 v, int count)
 {
-    QString key = base;
-    const int at = key.size();
-    key.resize(at + 10);
-    QChar *c = key.data() + at + 10;
-    for (int k = 0; k < 10; ++k, number /= 10)
-        *--c = QLatin1Char(char('0' + number % 10));
+    for (int i = 0; i < count; ++i, v /= 10)
+        *--end = QLatin1Char(char('0' + v % 10));
+}
+
+QString detailKey(const ShownSlice &s, int number)
+{
+    if (s.order >= 0) {
+        QString key(22, Qt::Uninitialized);
+        writeDigits(key.data() + 12, s.order, 12);
+        writeDigits(key.data() + 22, number, 10);
+        return key;
+    }
+    QString key = s.key;
+    key.resize(key.size() + 10);
+    writeDigits(key.data() + key.size(), number, 10);
     return key;
 }
 
@@ -398,10 +424,15 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     auto key = [&rows, &order](const ShownSlice &s) {
         const int number = rows.count() + 1;
         order.add(s, number);
-        return detailKey(s.key, number);
+        return detailKey(s, number);
     };
-    rows.rows.reserve(2 * run.records.size());
-    order.reserve(2 * run.records.size());
+    qsizetype count = 0;
+    for (const TaskRecord &t : run.records) {
+        const qint64 parties = client ? sides.resources.count(t.task) : sides.clients.count(t.task);
+        count += 2 * qMax<qint64>(1, parties) * run.sliceCount(t);
+    }
+    rows.rows.reserve(count);
+    order.reserve(count);
 
     // The rows of a source row from the links of its task to the other side.
     auto fill = [&](const TaskRecord &t, const auto &links) {
@@ -409,8 +440,15 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
         const auto [first, last] = links.of(t.task);
         // Each party's header text: the type, " - " and the party's name.
         QVarLengthArray<QString, 4> headers;
-        for (auto *l = first; l != last; ++l)
-            headers.append(typeLabel + (typeLabel.isEmpty() ? QString() : separator) + links.parties[l->party].name);
+        for (auto *l = first; l != last; ++l) {
+            const QString &name = links.parties[l->party].name;
+            QString h;
+            h.reserve(typeLabel.size() + separator.size() + name.size());
+            h.append(typeLabel);
+            if (!typeLabel.isEmpty())
+                h.append(separator);
+            headers.append(h.append(name));
+        }
 
         // One block per shown slice (the occurrences of a master): a header row and a dates row
         // per party (one pair without party), all under the slice's start.

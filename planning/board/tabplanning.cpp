@@ -32,20 +32,28 @@ QDateTime withTime(const QDateTime &dt, const QString &hhmm)
 }
 } // namespace
 
-QString BoardDateText(const QDate &d)
+bool WriteBoardDate(QChar *out, const QDate &d)
 {
     // One conversion from the day number for the three parts (each getter makes its own).
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
     if (!d.isValid() || year < 0 || year > 9999)
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    QString s(10, QLatin1Char('/'));
-    QChar *c = s.data();
-    twoDigits(c, day);
-    twoDigits(c + 3, month);
-    twoDigits(c + 6, year / 100);
-    twoDigits(c + 8, year % 100);
-    return s;
+        return false;
+    twoDigits(out, day);
+    out[2] = QLatin1Char('/');
+    twoDigits(out + 3, month);
+    out[5] = QLatin1Char('/');
+    twoDigits(out + 6, year / 100);
+    twoDigits(out + 8, year % 100);
+    return true;
+}
+
+QString BoardDateText(const QDate &d)
+{
+    QString s(10, Qt::Uninitialized);
+    if (WriteBoardDate(s.data(), d))
+        return s;
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
 QString BoardTimeText(const QTime &t)

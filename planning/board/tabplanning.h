@@ -75,6 +75,9 @@ inline constexpr qint64 DefaultBarTextColour = 0;
 
 // "dd/mm/yyyy" and "hh:mm" as the grid writes them.
 QString BoardDateText(const QDate &d);
+// Writes BoardDateText's ten characters of d at out; false, writing nothing, when d is invalid
+// or its year has not four digits (BoardDateText then gives "" or the calendar's own form).
+bool WriteBoardDate(QChar *out, const QDate &d);
 QString BoardTimeText(const QTime &t);
 
 // The texts of a bar that are its own rather than its loader's: written into its cells, or
