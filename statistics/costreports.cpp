@@ -9,6 +9,8 @@
 #include "core/sharedstate.h"
 
 #include <QSet>
+#include <algorithm>
+#include <limits>
 
 namespace Statistics {
 
@@ -29,13 +31,16 @@ struct CostRecord {
     qint64 line = 0;             // rgcout
 };
 
+// The lines of the period's tasks. "+ 0" and "+" keep the task's number and leave type from
+// driving the join: both engines then read the period's lines first, as the bare lines do,
+// rather than every task and its lines.
 Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
 {
     Db::SqlStatement st;
     switch (mode) {
     case Mode::ResourceTasks:
         st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c where "
-                              " d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.codeconge = '/' "));
+                              " d.noid = tc.noidtache + 0  and tc.noidcout = c.noid  and +d.codeconge = '/' "));
         break;
     case Mode::ClientTasks:
         st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_societes s,qx_taches_clients cl where "
@@ -51,13 +56,10 @@ Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
     if (costKind != -1 || mode == Mode::ChargedResource)
         st.sql(QStringLiteral(" and c.typecout = ")).integer(costKind);
     appendComment(st, c);
+    // The resources of the tasks are chosen once the links are read (ChosenResources).
     switch (mode) {
-    case Mode::ResourceTasks: {
-        const Db::SqlStatement clause = entityClause(c, QStringLiteral("re.noidressource"));
-        if (!clause.isEmpty())
-            st.sql(QStringLiteral(" and d.noid in (select re.noid from qx_taches_ressources re where ")).append(clause).sql(QStringLiteral(")"));
+    case Mode::ResourceTasks:
         break;
-    }
     case Mode::ClientTasks:
         appendClause(st, entityClause(c, QStringLiteral("s.noidsoc")));
         appendCompany(st, c);
@@ -71,6 +73,38 @@ Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
     appendState(st, c);
     return st;
 }
+
+// The resource choice of the resource window on the lines of the tasks linked to a chosen
+// resource (a link stored to a resource without a row counts): the entity chosen (none for an
+// index outside the list) or every entity of the list; no choice when the list is empty.
+class ChosenResources {
+public:
+    explicit ChosenResources(const Criteria &c)
+    {
+        if (c.entityChoiceIndex != 1) {
+            const int i = c.entityChoiceIndex - 2;
+            m_codes = {i >= 0 && i < c.entityCodes.size() ? c.entityCodes[i] : -1};
+        } else {
+            m_codes = c.entityCodes;
+            m_all = m_codes.isEmpty();
+        }
+        std::sort(m_codes.begin(), m_codes.end());
+    }
+    bool all() const { return m_all; }
+    // Whether a task has a link to a chosen resource (links: sorted).
+    bool hasChosen(qint64 task, const QVector<StoredLink> &links) const
+    {
+        auto l = std::lower_bound(links.cbegin(), links.cend(), StoredLink{task, std::numeric_limits<qint64>::min()});
+        for (; l != links.cend() && l->first == task; ++l)
+            if (std::binary_search(m_codes.cbegin(), m_codes.cend(), l->second))
+                return true;
+        return false;
+    }
+
+private:
+    QVector<qint64> m_codes;
+    bool m_all = false;
+};
 
 Db::SqlStatement mainStatement(Mode mode, int costKind, const Criteria &c)
 {
@@ -179,12 +213,29 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         return true;
 
     QHash<qint64, QString> types;
-    const TaskSet tasks = TaskSet::withLinesIn(c);
+    QVector<qint64> numbers;
+    numbers.reserve(records.size());
+    for (const CostRecord &l : records)
+        numbers.append(l.task);
+    const TaskNumbers tasks(std::move(numbers));
     TaskLinks<LinkedClient> clients;
     TaskLinks<LinkedResource> resources;
+    QVector<StoredLink> stored;
     QHash<qint64, QString> lineResources;
-    if (!readTaskTypes(types) || (mode != Mode::ChargedResource && !readTaskResources(tasks, resources))
-        || (mode != Mode::ClientTasks && !readTaskClients(tasks, clients)))
+    if (!readTaskTypes(types)
+        || (mode != Mode::ChargedResource && !readTaskResources(tasks, resources, false, mode == Mode::ResourceTasks ? &stored : nullptr)))
+        return false;
+    if (mode == Mode::ResourceTasks) {
+        const ChosenResources chosen(c);
+        if (!chosen.all()) {
+            records.erase(std::remove_if(records.begin(), records.end(),
+                                         [&](const CostRecord &l) { return !chosen.hasChosen(l.task, stored); }),
+                          records.end());
+            if (records.isEmpty() && read == ReadOutcome::Ok)
+                return true;
+        }
+    }
+    if (mode != Mode::ClientTasks && !readTaskClients(tasks, clients))
         return false;
     if (mode == Mode::ClientTasks) {
         NestedSqlText = Db::SqlStatement("select le.noid,le.libelle from qx_ressources le where le.noid in (select tc2.noidressource"

@@ -213,36 +213,54 @@ void appendPeriod(Db::SqlStatement &st, const Criteria &c, const QString &column
         st.sql(QStringLiteral(" and ") + column + QStringLiteral(" <= ")).date(endBound(c.to));
 }
 
-TaskSet TaskSet::ofPeriod(const Criteria &c)
+TaskNumbers::TaskNumbers(QVector<qint64> numbers) : m_numbers(std::move(numbers))
 {
-    TaskSet t;
-    Db::SqlStatement sliced("1 = 1 ");
-    appendPeriod(sliced, c, QStringLiteral("da2.datedeb"));
-    t.m_sources.append({QStringLiteral("qx_taches_dates da2"), QStringLiteral("da2.noid"), sliced});
-    t.m_sources.append({QStringLiteral("qx_taches_desc d2"), QStringLiteral("d2.noid"),
-                        Db::SqlStatement("d2.noidper > 0 and (d2.origine is null or d2.origine = 1)")});
-    return t;
+    std::sort(m_numbers.begin(), m_numbers.end());
+    m_numbers.erase(std::unique(m_numbers.begin(), m_numbers.end()), m_numbers.end());
 }
 
-TaskSet TaskSet::withLinesIn(const Criteria &c)
+Db::SqlStatement TaskNumbers::links(const QString &linkTable, const QString &partyColumn) const
 {
-    TaskSet t;
-    Db::SqlStatement lines("1 = 1 ");
-    appendPeriod(lines, c, QStringLiteral("tc2.datecout"));
-    t.m_sources.append({QStringLiteral("qx_taches_couts tc2"), QStringLiteral("tc2.noidtache"), lines});
-    return t;
-}
-
-Db::SqlStatement TaskSet::links(const QString &linkTable, const QString &partyColumn) const
-{
-    Db::SqlStatement s;
-    for (const Source &source : m_sources) {
-        if (!s.isEmpty())
-            s.sql(QStringLiteral(" union all "));
-        s.sql(QStringLiteral("select lk.noid,lk.") + partyColumn + QStringLiteral(" from ") + source.table + QLatin1Char(',') + linkTable
-              + QStringLiteral(" lk where lk.noid = ") + source.taskColumn + QStringLiteral(" and "))
-            .append(source.condition);
+    // Runs of numbers less than MaxStep apart that fill at least a quarter of their span are
+    // read as ranges (the MaxRanges longest runs), every other number by the list: a range
+    // reads at most four times the tasks it holds, and each range costs the engine a test of
+    // every row it reads.
+    struct Run {
+        int first, last; // positions in m_numbers
+    };
+    QVector<Run> runs;
+    for (int i = 0; i < m_numbers.size();) {
+        int j = i;
+        while (j + 1 < m_numbers.size() && m_numbers[j + 1] - m_numbers[j] <= MaxStep)
+            ++j;
+        const qint64 span = m_numbers[j] - m_numbers[i] + 1;
+        if (j > i && span <= 4 * qint64(j - i + 1))
+            runs.append({i, j});
+        i = j + 1;
     }
+    if (runs.size() > MaxRanges) {
+        std::stable_sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.last - a.first > b.last - b.first; });
+        runs.resize(MaxRanges);
+        std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.first < b.first; });
+    }
+    QVector<qint64> listed;
+    int next = 0;
+    for (const Run &r : runs) {
+        listed.append(m_numbers.mid(next, r.first - next));
+        next = r.last + 1;
+    }
+    listed.append(m_numbers.mid(next));
+
+    Db::SqlStatement s(QStringLiteral("select lk.noid,lk.") + partyColumn + QStringLiteral(" from ") + linkTable
+                       + QStringLiteral(" lk where ("));
+    for (const Run &r : runs) {
+        if (&r != runs.constData())
+            s.sql(QStringLiteral(" or "));
+        s.sql(QStringLiteral("lk.noid between ")).integer(m_numbers[r.first]).sql(QStringLiteral(" and ")).integer(m_numbers[r.last]);
+    }
+    if (!listed.isEmpty() || runs.isEmpty())
+        s.sql(runs.isEmpty() ? QStringLiteral("lk.noid in ") : QStringLiteral(" or lk.noid in ")).inList(listed);
+    s.sql(QStringLiteral(")"));
     return s;
 }
 
@@ -373,22 +391,33 @@ QString resourceContact(const LinkedResource &l)
     return t;
 }
 
-// Reads the links (statement `links`: task number, party number), then the parties they name
-// (`parties` followed by the list of their numbers; `read` fills a party from the party number
-// on), each party once.
+// Reads the links of the tasks, then the parties they name (`parties` followed by the list of
+// their numbers; `read` fills a party from the party number on), each party once.
 template <class Party, class Read>
-bool readLinks(const Db::SqlStatement &links, const QString &parties, TaskLinks<Party> &out, Read read)
+bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QString &parties, TaskLinks<Party> &out,
+               QVector<StoredLink> *stored, Read read)
 {
     using Link = typename TaskLinks<Party>::Link;
     out = TaskLinks<Party>();
+    if (stored)
+        stored->clear();
     // Party numbers first, then positions.
     QVector<QPair<qint64, qint64>> pairs;
     NestedSqlText = links;
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-            pairs.append({r.toInt(0), r.toInt(1)});
+            const qint64 task = r.toInt(0);
+            if (tasks.contains(task)) {
+                pairs.append({task, r.toInt(1)});
+                if (stored && !r.isNull(1))
+                    stored->append({task, pairs.last().second});
+            }
             return true;
         }))
         return false;
+    if (stored) {
+        std::sort(stored->begin(), stored->end());
+        stored->erase(std::unique(stored->begin(), stored->end()), stored->end());
+    }
     QVector<qint64> numbers;
     numbers.reserve(pairs.size());
     for (const auto &p : pairs)
@@ -430,11 +459,11 @@ bool readLinks(const Db::SqlStatement &links, const QString &parties, TaskLinks<
 
 } // namespace
 
-bool readTaskClients(const TaskSet &tasks, TaskLinks<LinkedClient> &out, bool withDescription)
+bool readTaskClients(const TaskNumbers &tasks, TaskLinks<LinkedClient> &out, bool withDescription)
 {
     const QString parties = QStringLiteral("select ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont,ls.adrsoc,ls.adrcompsoc,"
                                            "ls.cpsoc,ls.villesoc,ls.telsoc,ls.mobsoc from qx_societes ls where ls.noidsoc in ");
-    const bool ok = readLinks(tasks.links(QStringLiteral("qx_taches_clients"), QStringLiteral("noidsoc")), parties, out,
+    const bool ok = readLinks(tasks, tasks.links(QStringLiteral("qx_taches_clients"), QStringLiteral("noidsoc")), parties, out, nullptr,
                               [](const Db::RowView &r, LinkedClient &l) {
         l.libsoc = r.text(1);
         l.typesoc = r.toInt(2);
@@ -452,11 +481,12 @@ bool readTaskClients(const TaskSet &tasks, TaskLinks<LinkedClient> &out, bool wi
     return lookupRead(ok, QStringLiteral("clients"), withDescription);
 }
 
-bool readTaskResources(const TaskSet &tasks, TaskLinks<LinkedResource> &out, bool withDescription)
+bool readTaskResources(const TaskNumbers &tasks, TaskLinks<LinkedResource> &out, bool withDescription,
+                       QVector<StoredLink> *stored)
 {
     const QString parties = QStringLiteral("select le.noid,le.libelle,le.telressource,le.mobressource from qx_ressources le where le.noid in ");
-    const bool ok = readLinks(tasks.links(QStringLiteral("qx_taches_ressources"), QStringLiteral("noidressource")), parties, out,
-                              [](const Db::RowView &r, LinkedResource &l) {
+    const bool ok = readLinks(tasks, tasks.links(QStringLiteral("qx_taches_ressources"), QStringLiteral("noidressource")), parties,
+                              out, stored, [](const Db::RowView &r, LinkedResource &l) {
         l.libelle = r.text(1);
         l.telressource = r.text(2);
         l.mobressource = r.text(3);

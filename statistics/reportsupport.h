@@ -61,25 +61,20 @@ bool readTaskTypes(QHash<qint64, QString> &labels, bool withDescription = false)
 // The label of a task type: " " for type 0 or a type without a row.
 QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type);
 
-// The tasks whose linked parties a report reads: a cheap superset of the tasks it lists, as
-// the rows of a few tables (each a table, its task-number column and a condition), which the
-// link reads join to the link table.
-class TaskSet {
+// The tasks whose linked parties a report reads (the tasks of its rows), and the statement
+// that reads their links: the dense runs of numbers as ranges, the others by their numbers
+// (the tasks inside a range that the report does not show are read too, then dropped).
+class TaskNumbers {
 public:
-    // The tasks with a slice starting in the period, and every periodic master (task lists).
-    static TaskSet ofPeriod(const Criteria &c);
-    // The tasks with a cost line dated in the period (cost reports).
-    static TaskSet withLinesIn(const Criteria &c);
-    // The links of those tasks to one kind of party: "select lk.noid,lk.<partyColumn> from ...",
-    // a link once per row of the set that names its task.
+    static constexpr int MaxStep = 64, MaxRanges = 16;
+    explicit TaskNumbers(QVector<qint64> numbers);
+    bool contains(qint64 task) const { return std::binary_search(m_numbers.cbegin(), m_numbers.cend(), task); }
+    bool isEmpty() const { return m_numbers.isEmpty(); }
+    // "select lk.noid,lk.<partyColumn> from <linkTable> lk where" those tasks.
     Db::SqlStatement links(const QString &linkTable, const QString &partyColumn) const;
 
 private:
-    struct Source {
-        QString table, taskColumn;
-        Db::SqlStatement condition;
-    };
-    QVector<Source> m_sources;
+    QVector<qint64> m_numbers; // sorted, distinct
 };
 
 // One client linked to a task, with the texts the reports show of it.
@@ -138,11 +133,16 @@ struct TaskLinks {
     }
 };
 
-// The clients of the tasks of a set: the links, then the clients they name (two statements,
-// the second only when a task has a client).
-bool readTaskClients(const TaskSet &tasks, TaskLinks<LinkedClient> &out, bool withDescription = false);
+// A stored link: task number, party number (never null).
+using StoredLink = QPair<qint64, qint64>;
+
+// The clients of some tasks: the links, then the clients they name (two statements, the
+// second only when a task has a client). `stored`, when given, receives the links as stored
+// (sorted, each once), a link to a party without a row included.
+bool readTaskClients(const TaskNumbers &tasks, TaskLinks<LinkedClient> &out, bool withDescription = false);
 // The resources of those tasks, in the same way.
-bool readTaskResources(const TaskSet &tasks, TaskLinks<LinkedResource> &out, bool withDescription = false);
+bool readTaskResources(const TaskNumbers &tasks, TaskLinks<LinkedResource> &out, bool withDescription = false,
+                       QVector<StoredLink> *stored = nullptr);
 
 // --- Texts ---------------------------------------------------------------------------------
 

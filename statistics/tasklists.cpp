@@ -279,9 +279,13 @@ struct Sides {
     TaskLinks<LinkedResource> resources;
 
     // False after the messages of a failed read.
-    bool read(const Criteria &c, bool taskList)
+    bool read(const Criteria &c, bool taskList, const QVector<TaskRecord> &records)
     {
-        const TaskSet tasks = TaskSet::ofPeriod(c);
+        QVector<qint64> numbers;
+        numbers.reserve(records.size());
+        for (const TaskRecord &t : records)
+            numbers.append(t.task);
+        const TaskNumbers tasks(std::move(numbers));
         return readTaskTypes(types, taskList)
                && (c.entity == Entity::Client ? readTaskResources(tasks, resources, taskList) : readTaskClients(tasks, clients, taskList));
     }
@@ -304,7 +308,7 @@ struct TaskRun {
             step = Failed;
         } else if (records.isEmpty() && read == ReadOutcome::Ok) {
             step = Done;
-        } else if (!sides.read(c, taskList)) {
+        } else if (!sides.read(c, taskList, records)) {
             step = Failed;
         } else {
             masters = std::make_unique<PeriodicMasters>(c, records, m_withDates);

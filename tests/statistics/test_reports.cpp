@@ -6,6 +6,8 @@
 #include "core/sharedstate.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <functional>
 
 using namespace Statistics;
 using StatsFixture::march;
@@ -383,6 +385,114 @@ private slots:
         two.entityChoiceIndex = 3;
         QVERIFY(BuildCostList(1, two, rows, ctx));
         QCOMPARE(rows.count(), 0); // no line, no total row
+        QVERIFY(rec.messages().isEmpty());
+    }
+
+    void manyTasks_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // Six hundred tasks in many runs of close or far numbers: each row names its own task's
+    // other side, and the resource choice of the cost report keeps the lines of the tasks linked
+    // to a chosen resource, one without a row included.
+    void manyTasks()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(QxTest::openFreshBackend(backend));
+        using namespace BoardFixture;
+        // Task i: 40 groups of 15 numbers, close in two groups of three, far apart in the third;
+        // resources 9 (no row) or 1 or 2, then 2 as well every third
+        // task; client 10 or 11, none every seventh task; one slice and one charge of i units,
+        // the slice at a minute that gives i back.
+        constexpr int Tasks = 600;
+        auto resourcesOf = [](int i) {
+            QVector<qint64> r{i % 5 == 0 ? 9 : 1 + i % 2};
+            if (i % 3 == 0 && r[0] != 2)
+                r << 2;
+            return r;
+        };
+        auto clientOf = [](int i) { return i % 7 == 0 ? 0 : 10 + i % 2; };
+        auto startOf = [](int i) { return at(2026, 3, 2 + i % 28, 8 + i / 60, i % 60); };
+        bool ok = ensureTables() && SharedDatabase->beginTrans() && addResource(1, QStringLiteral("Alpha")) && addResource(2, QStringLiteral("Bravo"))
+                  && addClient(10, QStringLiteral("Client X")) && addClient(11, QStringLiteral("Client Y")) && addTaskType(1, QStringLiteral("Type"))
+                  && insert(QStringLiteral("qx_couts"), {{"noid", 1}, {"libcout", QStringLiteral("Déplacement")}, {"typecout", 1}});
+        for (int i = 0; i < Tasks && ok; ++i) {
+            const int group = i / 15;
+            const qint64 task = 1000 + group * 100000 + (i % 15) * (group % 3 == 2 ? 50 : 1 + group % 2);
+            ok = addTask(task, 1, QDateTime(), QDateTime()) && addSlice(task, 1, startOf(i), startOf(i).addSecs(1800), 1, 1)
+                 && StatsFixture::addCostLine(task, 1, 1, startOf(i), i, 1, i, resourcesOf(i)[0]);
+            for (qint64 r : resourcesOf(i))
+                ok = ok && linkResource(task, r);
+            if (clientOf(i))
+                ok = ok && linkClient(task, clientOf(i));
+        }
+        QVERIFY(ok && SharedDatabase->commitTrans());
+        const QStringList resourceLabels{"", "Alpha", "Bravo"};
+        auto sortedResources = [&](int i) {
+            QVector<qint64> r = resourcesOf(i);
+            std::sort(r.begin(), r.end());
+            return r;
+        };
+        auto resourceNames = [&](int i) {
+            QStringList names;
+            for (qint64 r : sortedResources(i))
+                if (r <= 2)
+                    names << resourceLabels[r];
+            return names.join(QLatin1Char(','));
+        };
+        auto clientName = [&](int i) { return clientOf(i) ? QStringLiteral("Client %1").arg(clientOf(i) == 10 ? 'X' : 'Y') : QStringLiteral(" "); };
+        auto indexOfStart = [](const QString &start) { return (start.mid(11, 2).toInt() - 8) * 60 + start.mid(14, 2).toInt(); };
+
+        QxTest::MsgRecorder rec;
+        Criteria c = march();
+        c.entityCodes = {1, 2, 9};
+        ResultList rows;
+        Context ctx;
+        QVERIFY(BuildTaskList(c, rows, ctx));
+        QCOMPARE(rows.count(), 600); // a row per task and resource with a row
+        for (const QStringList &r : rows.rows)
+            QCOMPARE(r[2], clientName(indexOfStart(r[3])));
+        c = march(Entity::Client);
+        c.entityCodes = {10, 11};
+        rows.clear();
+        QVERIFY(BuildTaskList(c, rows, ctx));
+        QCOMPARE(rows.count(), 514);
+        for (const QStringList &r : rows.rows) {
+            const QString names = resourceNames(indexOfStart(r[3]));
+            QCOMPARE(r[2], names.isEmpty() ? QStringLiteral(" ") : names);
+        }
+
+        // The cost report's choices of resources: the lines it keeps, by their quantity.
+        struct Choice {
+            QVector<qint64> codes;
+            int index;
+            std::function<bool(int)> keeps;
+        };
+        const QVector<Choice> choices{
+            {{1, 2}, 1, [&](int i) { return resourcesOf(i).contains(1) || resourcesOf(i).contains(2); }},
+            {{9}, 1, [](int i) { return i % 5 == 0; }},
+            {{1, 2}, 3, [&](int i) { return resourcesOf(i).contains(2); }},
+            {{}, 1, [](int) { return true; }},
+            {{1, 2}, 4, [](int) { return false; }}, // an index after the list
+        };
+        for (const Choice &choice : choices) {
+            c = march();
+            c.entityCodes = choice.codes;
+            c.entityChoiceIndex = choice.index;
+            rows.clear();
+            QVERIFY(BuildCostReport(1, c, rows, ctx));
+            QStringList kept, expected;
+            for (int i = 0; i < Tasks; ++i)
+                if (choice.keeps(i))
+                    expected << QStringLiteral("%1 | %2 | %3").arg(resourceNames(i), clientName(i)).arg(i);
+            for (int k = 0; k + 1 < rows.count(); ++k)
+                kept << rows.rows[k][0] + " | " + rows.rows[k][2] + " | " + rows.rows[k][5];
+            std::sort(kept.begin(), kept.end());
+            std::sort(expected.begin(), expected.end());
+            QCOMPARE(kept, expected);
+            QCOMPARE(rows.count(), expected.isEmpty() ? 0 : expected.size() + 1);
+        }
         QVERIFY(rec.messages().isEmpty());
     }
 
