@@ -276,8 +276,8 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         }
         const bool negate = mode != Mode::ChargedResource && costKind == -1 && l.itemKind == 1;
         const Money unit = texts.amount(l.unit, negate), total = texts.amount(l.total, negate);
-        rows.rows.append({first, taskTypeLabel(types, l.type), third, dayText(l.day), l.item, texts.quantity(l.quantity), unit.text,
-                          total.text});
+        rows.rows.append(rowOf(std::move(first), taskTypeLabel(types, l.type), std::move(third), dayText(l.day), l.item,
+                               texts.quantity(l.quantity), unit.text, total.text));
         if (mode != Mode::ClientTasks || !counted.contains({l.task, l.line})) {
             if (mode == Mode::ClientTasks)
                 counted.insert({l.task, l.line});

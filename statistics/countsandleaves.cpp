@@ -133,8 +133,8 @@ bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
         return false;
     }
     const bool abandoned = fillRows(ctx, entries, [&](const Entry &e) {
-        rows.rows.append({e.resource, labels.value(codeKey(e.code), QStringLiteral(" ")), dayTimeText(e.startDay, e.startSec),
-                          dayTimeText(e.endDay, e.endSec), AmountText(e.days), AmountText(e.hours)});
+        rows.rows.append(rowOf(e.resource, labels.value(codeKey(e.code), QStringLiteral(" ")), dayTimeText(e.startDay, e.startSec),
+                               dayTimeText(e.endDay, e.endSec), AmountText(e.days), AmountText(e.hours)));
     });
     return !readFailed(read) && finishRun(abandoned);
 }

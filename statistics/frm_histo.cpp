@@ -40,6 +40,7 @@ namespace {
 
 const QString kErr = QStringLiteral("Erreur");
 const QString kSorry = QStringLiteral("Désolé");
+constexpr int GaugeEventsMs = 10;
 constexpr int TwipsRole = Qt::UserRole + 1;   // a header's width in twips, as the layout set it
 constexpr int PixelsRole = Qt::UserRole + 2;  // the pixels that width was given
 
@@ -150,7 +151,7 @@ class WindowRun : public RunContext {
 public:
     explicit WindowRun(StatisticsWindow *w) : m_w(w) {}
     int gaugeWidth() const override { return m_w->geauge->width(); }
-    void clearGauge() override { m_w->geauge->clear(); }
+    void clearGauge() override { m_w->ClearGauge(); }
     void drawGauge(double from, double to) override { m_w->DrawGradientGauge(from, to); }
     void setStatus(const QString &text) override { m_w->Labeletat->setText(text); }
     void letEventsRun() override { QCoreApplication::processEvents(); }
@@ -493,22 +494,23 @@ namespace {
 // rows and more, and only the rows on screen are ever asked for their texts.
 class ResultItem : public QTreeWidgetItem {
 public:
-    ResultItem(const QStringList &row, int number, int columns, quint32 rightAligned)
-        : m_row(row), m_number(number), m_columns(qMin(columns, int(row.size()))), m_right(rightAligned)
+    ResultItem(const ResultList &rows, int number, int key, int columns, quint32 rightAligned)
+        : m_rows(rows), m_number(number), m_key(key), m_columns(columns), m_right(rightAligned)
     {
     }
 
     QVariant data(int column, int role) const override
     {
         if (role == Qt::UserRole && column == 0)
-            return ResultList::key(m_number);
-        if (column < 0 || column >= m_columns)
+            return ResultList::key(m_key);
+        // The list is emptied before the rows it shows.
+        if (column < 0 || column >= m_columns || m_number >= m_rows.count() || column >= m_rows.rows[m_number].size())
             return QTreeWidgetItem::data(column, role);
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: {
             // Lines break on "\n" alone in the list.
-            QString text = m_row.at(column);
+            QString text = m_rows.rows[m_number].at(column);
             if (text.contains(QLatin1Char('\r')))
                 text.remove(QLatin1Char('\r'));
             return text;
@@ -524,9 +526,10 @@ public:
     }
 
 private:
-    QStringList m_row;
-    int m_number;  // the row's position in the list, from 0
-    int m_columns; // the cells shown: the list's columns the row has
+    const ResultList &m_rows; // the window's rows
+    int m_number;             // the row's position in them, from 0
+    int m_key;                // its position among the rows of its fill
+    int m_columns;            // the list's columns
     quint32 m_right;
 };
 
@@ -539,17 +542,19 @@ void StatisticsWindow::fillResults(ResultList &&rows)
     for (int c = 0; c < cols.size() && c < 32; ++c)
         if (cols[c].right)
             right |= 1u << c;
-    QList<QTreeWidgetItem *> items;
-    items.reserve(rows.count());
-    for (int r = 0; r < rows.count(); ++r)
-        items.append(new ResultItem(rows.rows[r], r, cols.size(), right));
-    // The task detail's cells hold two lines.
-    ListView1->setUniformRowHeights(PrintStyleOf(m_entity, TypeEtat->currentIndex()) != PrintStyle::TaskDetail);
-    ListView1->insertTopLevelItems(ListView1->topLevelItemCount(), items);
-    if (m_results.count() == 0)
+    const int first = m_results.count();
+    if (first == 0)
         m_results = std::move(rows);
     else
         m_results.rows += rows.rows;
+    // The items read their cells from the window's rows.
+    QList<QTreeWidgetItem *> items;
+    items.reserve(m_results.count() - first);
+    for (int r = first; r < m_results.count(); ++r)
+        items.append(new ResultItem(m_results, r, r - first, cols.size(), right));
+    // The task detail's cells hold two lines.
+    ListView1->setUniformRowHeights(PrintStyleOf(m_entity, TypeEtat->currentIndex()) != PrintStyle::TaskDetail);
+    ListView1->insertTopLevelItems(ListView1->topLevelItemCount(), items);
 }
 
 // --- Period presets --------------------------------------------------------------------------
@@ -761,6 +766,12 @@ Criteria StatisticsWindow::criteria() const
     return c;
 }
 
+void StatisticsWindow::ClearGauge()
+{
+    geauge->clear();
+    m_gaugeEvents.invalidate();
+}
+
 void StatisticsWindow::DrawGradientGauge(double from, double to)
 {
     static const GaugeColours colours;
@@ -773,7 +784,12 @@ void StatisticsWindow::DrawGradientGauge(double from, double to)
             rgb[k] = qBound(0, int(std::nearbyint(current)), 255);
         }
         geauge->drawLine(PositionJauge, QColor(rgb[0], rgb[1], rgb[2]));
-        QCoreApplication::processEvents();
+        // Window events (the gauge shown, the abort button) run at most every few
+        // milliseconds: a long run draws hundreds of lines in a fraction of a second.
+        if (!m_gaugeEvents.isValid() || m_gaugeEvents.elapsed() >= GaugeEventsMs) {
+            QCoreApplication::processEvents();
+            m_gaugeEvents.start();
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "statistics/reportengine.h"
 #include "statistics/statisticslayout.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -85,6 +86,7 @@ public:
     void InitFilters();
     void SetCriteriaEnabled(bool enabled);
     void DrawGradientGauge(double from, double to);
+    void ClearGauge(); // blank, its next line shown at once
     bool LoadWorkingHours();
     bool LoadProjects();
     // LoadResourceChoices / LoadClientChoices.
@@ -135,6 +137,7 @@ protected:
 
     bool m_unloaded = false;
     Statistics::ResultList m_results;   // the rows shown, as the builders wrote them
+    QElapsedTimer m_gaugeEvents;        // since the gauge last let window events run
 
 private:
     void applyLayout(const Statistics::ReportLayout &layout);

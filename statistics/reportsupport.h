@@ -9,8 +9,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QPair>
+#include <QStringList>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Statistics {
 namespace Support {
@@ -145,6 +147,16 @@ bool readTaskResources(const TaskNumbers &tasks, TaskLinks<LinkedResource> &out,
                        QVector<StoredLink> *stored = nullptr);
 
 // --- Texts ---------------------------------------------------------------------------------
+
+// A row of cells, each copied (or moved) into it once: a braced list would copy each twice.
+template <class... Cells>
+QStringList rowOf(Cells &&...cells)
+{
+    QStringList row;
+    row.reserve(sizeof...(cells));
+    (row.append(std::forward<Cells>(cells)), ...);
+    return row;
+}
 
 // "dd/mm/yyyy" of a day; "" for an invalid day.
 QString dayText(const QDate &day);

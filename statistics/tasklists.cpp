@@ -329,13 +329,6 @@ struct TaskRun {
             for (const ShownSlice &s : *occurrences)
                 f(s);
     }
-    // The number of slices forEachSlice gives.
-    int sliceCount(const TaskRecord &t)
-    {
-        const QVector<ShownSlice> *occurrences = nullptr;
-        return !shownWith(t, &occurrences) ? 0 : occurrences ? int(occurrences->size()) : 1;
-    }
-
 private:
     // Whether a source row is shown, and with what: a master's occurrences (then set), else its
     // own slice.
@@ -363,17 +356,15 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
 
     const bool client = c.entity == Entity::Client;
     RowOrder order;
-    qsizetype count = 0;
-    for (const TaskRecord &t : run.records)
-        count += run.sliceCount(t);
-    rows.rows.reserve(count);
-    order.reserve(count);
+    // Mostly a row per source row.
+    rows.rows.reserve(run.records.size());
+    order.reserve(run.records.size());
     const bool abandoned = fillRows(ctx, run.records, [&](const TaskRecord &t) {
         const QString other = client ? sides.resources.names(t.task, none) : sides.clients.names(t.task, none);
         const QString typeLabel = taskTypeLabel(sides.types, t.type);
         run.forEachSlice(t, [&](const ShownSlice &s) {
             order.add(s, 0);
-            rows.rows.append({t.entityLabel, typeLabel, other, s.start, s.end, t.days, t.hours, s.key});
+            rows.rows.append(rowOf(t.entityLabel, typeLabel, other, s.start, s.end, t.days, t.hours, s.key));
         });
     });
     if (readFailed(run.read, true)) {
@@ -421,7 +412,8 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     const Sides &sides = run.sides;
 
     const bool client = c.entity == Entity::Client;
-    const QString doneTitle = QStringLiteral("Effectué") + (TaskTerms[2] == QLatin1String("1") ? QStringLiteral("e") : QString());
+    // Written out, so that the rows share it without counting its users.
+    const QString doneTitle = TaskTerms[2] == QLatin1String("1") ? QStringLiteral("Effectuée") : QStringLiteral("Effectué");
     const QString mark = QStringLiteral("O"), commentTitle = QStringLiteral("Commentaire"), separator = QStringLiteral(" - ");
     RowOrder order;
     // The key of the next row, its number in the run among them.
@@ -430,13 +422,10 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
         order.add(s, number);
         return detailKey(s, number);
     };
-    qsizetype count = 0;
-    for (const TaskRecord &t : run.records) {
-        const qint64 parties = client ? sides.resources.count(t.task) : sides.clients.count(t.task);
-        count += 2 * qMax<qint64>(1, parties) * run.sliceCount(t);
-    }
-    rows.rows.reserve(count);
-    order.reserve(count);
+    // Mostly a block of two rows per source row: counting them exactly first costs more than
+    // the list's growth.
+    rows.rows.reserve(2 * run.records.size());
+    order.reserve(2 * run.records.size());
 
     // The rows of a source row from the links of its task to the other side.
     auto fill = [&](const TaskRecord &t, const auto &links) {
@@ -451,20 +440,20 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
             h.append(typeLabel);
             if (!typeLabel.isEmpty())
                 h.append(separator);
-            headers.append(h.append(name));
+            headers.append(std::move(h.append(name)));
         }
 
         // One block per shown slice (the occurrences of a master): a header row and a dates row
         // per party (one pair without party), all under the slice's start.
         run.forEachSlice(t, [&](const ShownSlice &s) {
             if (first == last) {
-                rows.rows.append({t.entityLabel, typeLabel, mark, commentTitle, doneTitle, key(s)});
-                rows.rows.append({s.dates, QString(), QString(), t.comment, t.completion, key(s)});
+                rows.rows.append(rowOf(t.entityLabel, typeLabel, mark, commentTitle, doneTitle, key(s)));
+                rows.rows.append(rowOf(s.dates, QString(), QString(), t.comment, t.completion, key(s)));
             }
             int p = 0;
             for (auto *l = first; l != last; ++l, ++p) {
-                rows.rows.append({t.entityLabel, headers[p], mark, commentTitle, doneTitle, key(s)});
-                rows.rows.append({s.dates, links.parties[l->party].contact, QString(), t.comment, t.completion, key(s)});
+                rows.rows.append(rowOf(t.entityLabel, headers[p], mark, commentTitle, doneTitle, key(s)));
+                rows.rows.append(rowOf(s.dates, links.parties[l->party].contact, QString(), t.comment, t.completion, key(s)));
             }
         });
     };
