@@ -40,7 +40,7 @@ namespace {
 
 const QString kErr = QStringLiteral("Erreur");
 const QString kSorry = QStringLiteral("Désolé");
-constexpr int GaugeEventsMs = 10;
+constexpr int GaugeEventsLines = 16, GaugeEventsMs = 10;
 constexpr int TwipsRole = Qt::UserRole + 1;   // a header's width in twips, as the layout set it
 constexpr int PixelsRole = Qt::UserRole + 2;  // the pixels that width was given
 
@@ -784,9 +784,10 @@ void StatisticsWindow::DrawGradientGauge(double from, double to)
             rgb[k] = qBound(0, int(std::nearbyint(current)), 255);
         }
         geauge->drawLine(PositionJauge, QColor(rgb[0], rgb[1], rgb[2]));
-        // Window events (the gauge shown, the abort button) run at most every few
-        // milliseconds: a long run draws hundreds of lines in a fraction of a second.
-        if (!m_gaugeEvents.isValid() || m_gaugeEvents.elapsed() >= GaugeEventsMs) {
+        // Window events (the gauge shown, the abort button) run every few lines, and between
+        // them once a few milliseconds have passed: a long run draws hundreds of lines in a
+        // fraction of a second, each of which ran them.
+        if (PositionJauge % GaugeEventsLines == 0 || !m_gaugeEvents.isValid() || m_gaugeEvents.elapsed() >= GaugeEventsMs) {
             QCoreApplication::processEvents();
             m_gaugeEvents.start();
         }

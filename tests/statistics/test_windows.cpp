@@ -452,6 +452,64 @@ private slots:
         QVERIFY(w.close());
     }
 
+    // Abandoned half-way through a year's task list: the run stops there, the rows made so far
+    // are listed, and the window then runs the whole year.
+    void abortMidYear()
+    {
+        using namespace BoardFixture;
+        QVERIFY(QxTest::openFreshBackend(QStringLiteral("sqlite")));
+        // Eight resources, a task each on every working day of 2026.
+        bool ok = ensureTables() && SharedDatabase->beginTrans() && addTaskType(1, QStringLiteral("Visite"));
+        for (int r = 1; r <= 8 && ok; ++r)
+            ok = addResource(r, QStringLiteral("R%1").arg(r));
+        int tasks = 0;
+        for (QDate d(2026, 1, 1); d.year() == 2026 && ok; d = d.addDays(1)) {
+            for (int r = 1; r <= 8 && ok && d.dayOfWeek() <= 5; ++r) {
+                ++tasks;
+                ok = addTask(tasks, 1, QDateTime(), QDateTime())
+                     && addSlice(tasks, 1, QDateTime(d, QTime(8 + r, 0)), QDateTime(d, QTime(9 + r, 0)), 1, 1) && linkResource(tasks, r);
+            }
+        }
+        QVERIFY(ok && SharedDatabase->commitTrans());
+
+        QxTest::MsgRecorder rec;
+        Frm_Histo w;
+        w.show();
+        w.TypeEtat->setCurrentIndex(0);
+        w.DtDeb->setText(QStringLiteral("01/01/2026"));
+        w.DtFin->setText(QStringLiteral("31/12/2026"));
+        // Abandon once the gauge is half drawn.
+        bool pressed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &w, [&] {
+            if (!pressed && w.TraitementEnCours && w.PositionJauge >= w.geauge->width() / 2) {
+                pressed = true;
+                w.abatrait->click();
+            }
+        });
+        watch.start(0);
+        w.Valider_Click();
+        watch.stop();
+        QVERIFY(pressed);
+        QCOMPARE(rec.texts(), (QStringList{"Abandonner le traitement en cours ?", "Abandon du traitement"}));
+        const int listed = w.ListView1->topLevelItemCount();
+        QVERIFY2(listed > tasks / 3 && listed < tasks * 2 / 3, qPrintable(QString::number(listed)));
+        QVERIFY(!w.TraitementEnCours);
+        QVERIFY(w.Imprimer->isEnabled());
+        QVERIFY(w.isVisible());
+
+        rec.clear();
+        w.Abandonner_Click();
+        QVERIFY(w.Valider->isEnabled());
+        w.TypeEtat->setCurrentIndex(0);
+        w.DtDeb->setText(QStringLiteral("01/01/2026"));
+        w.DtFin->setText(QStringLiteral("31/12/2026"));
+        w.Valider_Click();
+        QCOMPARE(w.ListView1->topLevelItemCount(), tasks);
+        QVERIFY(rec.messages().isEmpty());
+        QVERIFY(w.close());
+    }
+
     // A list that cannot be read closes the window at the end of its first activation.
     void failedLoader()
     {
