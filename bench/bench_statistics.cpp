@@ -6,8 +6,9 @@
 // read, nothing built), their ratio, the rows and the statements of the build. Then the road a
 // user waits on: the resource window (offscreen) from its Valider button to the result list
 // filled and shown, for the year's task list and task detail, beside the bare read. Medians of
-// runs in one process; the peak of resident memory that a build of the year's task detail
-// adds, and that the window's run of it adds. Messages are answered "OK" and printed.
+// runs in one process. Then, each in a run apart begun with the heap's free memory handed back,
+// the peak of resident memory that a build of the year's task detail adds, and that a window
+// run of each report adds. Messages are answered "OK" and printed.
 //
 //   ./build/bench_statistics [--runs N] [--only TEXT] [--dsn NAME] [file.db]
 //
@@ -32,6 +33,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -170,31 +172,45 @@ const Report Reports[] = {
 
 double mb(qint64 kb) { return kb / 1024.0; }
 
+// Frees what the heap keeps of freed memory, then starts a new peak of resident memory: what
+// follows is measured from memory in use only.
+qint64 startMemory()
+{
+    malloc_trim(0);
+    BoardBench::resetPeak();
+    return BoardBench::residentKb();
+}
+
 // The window's road for one report kind: Valider clicked, the report built and the result
-// list filled and painted. Returns the medians in ms; the peak of resident memory a run added.
+// list filled and painted. Returns the medians in ms; then, in a run apart, the peak of
+// resident memory a run adds.
 double windowRoad(int typeEtat, int runs, int *rows, qint64 *peakAddedKb)
 {
     Frm_Histo w;
     w.show();
     QApplication::processEvents();
     QVector<double> times;
-    *peakAddedKb = 0;
-    for (int i = 0; i < runs; ++i) {
+    auto run = [&] {
         w.Abandonner_Click(); // criteria back on, list emptied
         w.TypeEtat->setCurrentIndex(typeEtat);
         w.DtDeb->setText(YearStart.toString(QStringLiteral("dd/MM/yyyy")));
         w.DtFin->setText(YearEnd.toString(QStringLiteral("dd/MM/yyyy")));
         QApplication::processEvents();
-        const qint64 before = BoardBench::residentKb();
-        BoardBench::resetPeak();
+    };
+    for (int i = 0; i < runs; ++i) {
+        run();
         QElapsedTimer t;
         t.start();
         w.Valider->click();
         QApplication::processEvents(); // the list shown and painted
         times << msSince(t);
-        *peakAddedKb = qMax(*peakAddedKb, BoardBench::peakKb() - before);
         *rows = w.ListView1->topLevelItemCount();
     }
+    run();
+    const qint64 before = startMemory();
+    w.Valider->click();
+    QApplication::processEvents();
+    *peakAddedKb = BoardBench::peakKb() - before;
     w.Abandonner_Click();
     return median(times);
 }
@@ -266,19 +282,23 @@ int main(int argc, char **argv)
             Statistics::ResultList list;
             Statistics::RunContext ctx;
             SharedDatabase->resetStatementCount();
-            const qint64 before = BoardBench::residentKb();
-            BoardBench::resetPeak();
             t.restart();
             if (!Statistics::RunReport(Statistics::KindOf(r.entity, r.typeEtat), c, list, ctx)) {
                 std::fprintf(stderr, "%s failed\n", r.name);
                 return 1;
             }
             buildRuns << msSince(t);
-            if (r.entity == Statistics::Entity::Resource && r.typeEtat == 1)
-                detailPeakKb = qMax(detailPeakKb, BoardBench::peakKb() - before);
             statements = SharedDatabase->statementCount();
             rows = list.count();
             (void)cells;
+        }
+        if (r.entity == Statistics::Entity::Resource && r.typeEtat == 1) {
+            // A run apart for memory.
+            Statistics::ResultList list;
+            Statistics::RunContext ctx;
+            const qint64 before = startMemory();
+            Statistics::RunReport(Statistics::KindOf(r.entity, r.typeEtat), c, list, ctx);
+            detailPeakKb = BoardBench::peakKb() - before;
         }
         const double b = median(bareRuns), m = median(buildRuns);
         if (r.entity == Statistics::Entity::Resource)

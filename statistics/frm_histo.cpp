@@ -497,6 +497,8 @@ public:
     ResultItem(const ResultList &rows, int number, int key, int columns, quint32 rightAligned)
         : m_rows(rows), m_number(number), m_key(key), m_columns(columns), m_right(rightAligned)
     {
+        // Said once here, the list's layout asks no item for children.
+        setFlags(flags() | Qt::ItemNeverHasChildren);
     }
 
     QVariant data(int column, int role) const override
