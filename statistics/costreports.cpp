@@ -20,16 +20,39 @@ namespace {
 
 enum class Mode { ResourceTasks, ClientTasks, ChargedResource };
 
+} // namespace
+
+namespace CostReports {
+
+// A shown amount and the exact value it adds to the totals.
+struct Money {
+    QString text;
+    qint64 value = 0;
+};
+
+// One line of the main statement, its texts final.
 struct CostRecord {
     QString entityLabel;         // client label, or the charged resource's label
     qint64 task = 0, type = 0;
     QDate day;
-    QVariant quantity, unit, total;
-    QString item;
-    qint64 itemKind = 0;         // typecout
+    QString item, quantity;
+    Money unit, total;
     qint64 lineResource = 0;     // client window
-    qint64 line = 0;             // rgcout
+    qint64 line = 0;             // rgcout, client window
 };
+
+} // namespace CostReports
+} // namespace Statistics
+
+// A year's lines move as bytes when their list grows.
+Q_DECLARE_TYPEINFO(Statistics::CostReports::CostRecord, Q_RELOCATABLE_TYPE);
+
+namespace Statistics {
+
+using CostReports::CostRecord;
+using CostReports::Money;
+
+namespace {
 
 // The lines of the period's tasks. "+ 0" and "+" keep the task's number and leave type from
 // driving the join: both engines then read the period's lines first, as the bare lines do,
@@ -111,8 +134,7 @@ Db::SqlStatement mainStatement(Mode mode, int costKind, const Criteria &c)
     Db::SqlStatement st;
     switch (mode) {
     case Mode::ResourceTasks:
-        st.sql(QStringLiteral("select d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,c.typecout,"
-                              "tc.noidressource,tc.rgcout "));
+        st.sql(QStringLiteral("select d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,c.typecout "));
         break;
     case Mode::ClientTasks:
         st.sql(QStringLiteral("select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,"
@@ -121,7 +143,7 @@ Db::SqlStatement mainStatement(Mode mode, int costKind, const Criteria &c)
         break;
     case Mode::ChargedResource:
         st.sql(QStringLiteral("select re.libelle,d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,"
-                              "c.typecout,tc.noidressource,tc.rgcout "));
+                              "c.typecout "));
         break;
     }
     st.append(fromWhere(mode, costKind, c));
@@ -150,12 +172,6 @@ QString quantityText(const QVariant &value)
     return t;
 }
 
-// A shown amount and the exact value it adds to the totals.
-struct Money {
-    QString text;
-    qint64 value = 0;
-};
-
 // Each distinct stored amount (and sign), quantity and text of a run written once.
 struct CostTexts {
     ValueMemo<Money> amounts[2]; // as stored, negated
@@ -182,7 +198,7 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     CostTexts texts;
     SharedSqlText = mainStatement(mode, costKind, c);
     const ReadOutcome read = readRows(SharedSqlText, [&](const Db::RowView &r) {
-        CostRecord l;
+        CostRecord &l = records.emplaceBack();
         int i = 0;
         if (mode == Mode::ClientTasks) {
             l.entityLabel = texts.labels.get(r, {0, 1, 2, 3, 4}, [&r] { return ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)); });
@@ -195,14 +211,16 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         l.type = r.toInt(i + 1);
         int seconds = 0;
         r.dayTime(i + 2, &l.day, &seconds);
-        l.quantity = r.value(i + 3);
-        l.unit = r.value(i + 4);
-        l.total = r.value(i + 5);
+        // In the balance a charge reads negative.
+        const bool negate = mode != Mode::ChargedResource && costKind == -1 && r.toInt(i + 7) == 1;
+        l.quantity = texts.quantity(r.value(i + 3));
+        l.unit = texts.amount(r.value(i + 4), negate);
+        l.total = texts.amount(r.value(i + 5), negate);
         l.item = texts.labels.get(r, {i + 6}, [&r, i] { return r.text(i + 6); });
-        l.itemKind = r.toInt(i + 7);
-        l.lineResource = r.toInt(i + 8);
-        l.line = r.toInt(i + 9);
-        records.append(l);
+        if (mode == Mode::ClientTasks) {
+            l.lineResource = r.toInt(i + 8);
+            l.line = r.toInt(i + 9);
+        }
         return true;
     });
     if (read == ReadOutcome::OpenFailed) {
@@ -235,7 +253,7 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
                 return true;
         }
     }
-    if (mode != Mode::ClientTasks && !readTaskClients(tasks, clients))
+    if (mode != Mode::ClientTasks && !readTaskClients(tasks, clients, false))
         return false;
     if (mode == Mode::ClientTasks) {
         NestedSqlText = Db::SqlStatement("select le.noid,le.libelle from qx_ressources le where le.noid in (select tc2.noidressource"
@@ -274,15 +292,13 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
             third = clients.names(l.task, none);
             break;
         }
-        const bool negate = mode != Mode::ChargedResource && costKind == -1 && l.itemKind == 1;
-        const Money unit = texts.amount(l.unit, negate), total = texts.amount(l.total, negate);
-        rows.rows.append(rowOf(std::move(first), taskTypeLabel(types, l.type), std::move(third), dayText(l.day), l.item,
-                               texts.quantity(l.quantity), unit.text, total.text));
+        rows.rows.append(rowOf(std::move(first), taskTypeLabel(types, l.type), std::move(third), dayText(l.day), l.item, l.quantity,
+                               l.unit.text, l.total.text));
         if (mode != Mode::ClientTasks || !counted.contains({l.task, l.line})) {
             if (mode == Mode::ClientTasks)
                 counted.insert({l.task, l.line});
-            unitTotal += unit.value;
-            lineTotal += total.value;
+            unitTotal += l.unit.value;
+            lineTotal += l.total.value;
         }
     });
     if (readFailed(read))

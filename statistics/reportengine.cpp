@@ -414,8 +414,10 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
             return true;
         }))
         return false;
+    // The links come mostly in task order already.
     if (stored) {
-        std::sort(stored->begin(), stored->end());
+        if (!std::is_sorted(stored->cbegin(), stored->cend()))
+            std::sort(stored->begin(), stored->end());
         stored->erase(std::unique(stored->begin(), stored->end()), stored->end());
     }
     QVector<qint64> numbers;
@@ -446,7 +448,8 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
         return false;
 
     // Each task's links in party-number order, a link once; links to no party dropped.
-    std::sort(pairs.begin(), pairs.end());
+    if (!std::is_sorted(pairs.cbegin(), pairs.cend()))
+        std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     out.links.reserve(pairs.size());
     for (const auto &p : pairs) {
@@ -459,23 +462,26 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
 
 } // namespace
 
-bool readTaskClients(const TaskNumbers &tasks, TaskLinks<LinkedClient> &out, bool withDescription)
+bool readTaskClients(const TaskNumbers &tasks, TaskLinks<LinkedClient> &out, bool contacts, bool withDescription)
 {
-    const QString parties = QStringLiteral("select ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont,ls.adrsoc,ls.adrcompsoc,"
-                                           "ls.cpsoc,ls.villesoc,ls.telsoc,ls.mobsoc from qx_societes ls where ls.noidsoc in ");
+    const QString parties = QStringLiteral("select ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont")
+                            + (contacts ? QStringLiteral(",ls.adrsoc,ls.adrcompsoc,ls.cpsoc,ls.villesoc,ls.telsoc,ls.mobsoc") : QString())
+                            + QStringLiteral(" from qx_societes ls where ls.noidsoc in ");
     const bool ok = readLinks(tasks, tasks.links(QStringLiteral("qx_taches_clients"), QStringLiteral("noidsoc")), parties, out, nullptr,
-                              [](const Db::RowView &r, LinkedClient &l) {
+                              [contacts](const Db::RowView &r, LinkedClient &l) {
         l.libsoc = r.text(1);
         l.typesoc = r.toInt(2);
         l.nomcont = r.text(3);
         l.prenomcont = r.text(4);
+        l.name = TaskClientName(l.typesoc, l.libsoc, l.nomcont, l.prenomcont);
+        if (!contacts)
+            return;
         l.adrsoc = r.text(5);
         l.adrcompsoc = r.text(6);
         l.cpsoc = r.text(7);
         l.villesoc = r.text(8);
         l.telsoc = r.text(9);
         l.mobsoc = r.text(10);
-        l.name = TaskClientName(l.typesoc, l.libsoc, l.nomcont, l.prenomcont);
         l.contact = clientContact(l);
     });
     return lookupRead(ok, QStringLiteral("clients"), withDescription);

@@ -84,7 +84,7 @@ struct LinkedClient {
     qint64 number = 0, typesoc = 0;
     QString libsoc, nomcont, prenomcont, adrsoc, adrcompsoc, cpsoc, villesoc, telsoc, mobsoc;
     QString name;     // TaskClientName
-    QString contact;  // the task detail's contact lines
+    QString contact;  // the task detail's contact lines, when read
 };
 // One resource linked to a task.
 struct LinkedResource {
@@ -139,10 +139,11 @@ struct TaskLinks {
 using StoredLink = QPair<qint64, qint64>;
 
 // The clients of some tasks: the links, then the clients they name (two statements, the
-// second only when a task has a client). `stored`, when given, receives the links as stored
-// (sorted, each once), a link to a party without a row included.
-bool readTaskClients(const TaskNumbers &tasks, TaskLinks<LinkedClient> &out, bool withDescription = false);
-// The resources of those tasks, in the same way.
+// second only when a task has a client), with their contact lines when `contacts`.
+bool readTaskClients(const TaskNumbers &tasks, TaskLinks<LinkedClient> &out, bool contacts, bool withDescription = false);
+// The resources of those tasks, in the same way (with their contact lines). `stored`, when
+// given, receives the links as stored (sorted, each once), a link to a resource without a row
+// included.
 bool readTaskResources(const TaskNumbers &tasks, TaskLinks<LinkedResource> &out, bool withDescription = false,
                        QVector<StoredLink> *stored = nullptr);
 

@@ -287,7 +287,7 @@ struct Sides {
             numbers.append(t.task);
         const TaskNumbers tasks(std::move(numbers));
         return readTaskTypes(types, taskList)
-               && (c.entity == Entity::Client ? readTaskResources(tasks, resources, taskList) : readTaskClients(tasks, clients, taskList));
+               && (c.entity == Entity::Client ? readTaskResources(tasks, resources, taskList) : readTaskClients(tasks, clients, !taskList, taskList));
     }
 };
 
