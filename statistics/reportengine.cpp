@@ -355,6 +355,19 @@ QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type)
 
 namespace {
 
+// A contact's text: its lines, then its phone and mobile lines, without the last line break.
+QString contactText(QString t, const QString &phone, const QString &mobile)
+{
+    const QString slash = QStringLiteral("/"), nl = QStringLiteral("\r\n");
+    if (phone != slash)
+        t += QStringLiteral("Tel : ") + phone + nl;
+    if (mobile != slash)
+        t += QStringLiteral("Mobile : ") + mobile + nl;
+    if (t.endsWith(nl))
+        t.chop(2);
+    return t;
+}
+
 QString clientContact(const LinkedClient &l)
 {
     const QString slash = QStringLiteral("/"), nl = QStringLiteral("\r\n");
@@ -369,27 +382,10 @@ QString clientContact(const LinkedClient &l)
             t += QLatin1Char(' ') + l.villesoc;
         t += nl;
     }
-    if (l.telsoc != slash)
-        t += QStringLiteral("Tel : ") + l.telsoc + nl;
-    if (l.mobsoc != slash)
-        t += QStringLiteral("Mobile : ") + l.mobsoc + nl;
-    if (t.endsWith(nl))
-        t.chop(2);
-    return t;
+    return contactText(t, l.telsoc, l.mobsoc);
 }
 
-QString resourceContact(const LinkedResource &l)
-{
-    const QString slash = QStringLiteral("/"), nl = QStringLiteral("\r\n");
-    QString t;
-    if (l.telressource != slash)
-        t += QStringLiteral("Tel : ") + l.telressource + nl;
-    if (l.mobressource != slash)
-        t += QStringLiteral("Mobile : ") + l.mobressource + nl;
-    if (t.endsWith(nl))
-        t.chop(2);
-    return t;
-}
+QString resourceContact(const LinkedResource &l) { return contactText(QString(), l.telressource, l.mobressource); }
 
 // Reads the links of the tasks, then the parties they name (`parties` followed by the list of
 // their numbers; `read` fills a party from the party number on), each party once.
