@@ -119,7 +119,16 @@ bool generate()
         SharedDatabase->rollback();
         return false;
     }
-    return SharedDatabase->commitTrans();
+    if (!SharedDatabase->commitTrans())
+        return false;
+    // A server refreshes its planner's statistics some seconds after a table grows by a tenth;
+    // the reports are timed on the tables as a server in use knows them, not in that gap.
+    Db::Recordset analyzed;
+    return DatabaseKind != Db::BackendKind::MySql
+           || SharedDatabase->query(Db::SqlStatement("analyze table qx_taches_desc,qx_taches_dates,qx_taches_ressources,"
+                                                     "qx_taches_clients,qx_taches_couts,qx_couts,qx_ressources,qx_societes,"
+                                                     "qx_taches,qx_conges,qx_periode"),
+                                    analyzed);
 }
 
 struct Report {

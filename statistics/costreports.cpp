@@ -54,16 +54,23 @@ using CostReports::Money;
 
 namespace {
 
-// The lines of the period's tasks. "+ 0" and "+" keep the task's number and leave type from
-// driving the join: both engines then read the period's lines first, as the bare lines do,
-// rather than every task and its lines.
 Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
 {
     Db::SqlStatement st;
     switch (mode) {
     case Mode::ResourceTasks:
-        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c where "
-                              " d.noid = tc.noidtache + 0  and tc.noidcout = c.noid  and +d.codeconge = '/' "));
+        // The period's lines lead, each task then found by its number, as the bare lines are
+        // read: left to choose, both engines read every task and look up its lines, for the
+        // leave code's sake. The order is fixed by a cross join on SQLite ("+" keeps it from
+        // reaching the tasks by their leave code), by a straight join on MariaDB, whose task
+        // index is named so that statistics not yet refreshed cannot turn it into a scan.
+        if (SharedDatabase->kind() == Db::BackendKind::MySql)
+            st.sql(QStringLiteral(" from qx_couts c straight_join qx_taches_couts tc straight_join qx_taches_desc d"
+                                  " force index (ix_qx_taches_desc_noid) where "
+                                  " d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.codeconge = '/' "));
+        else
+            st.sql(QStringLiteral(" from qx_couts c cross join qx_taches_couts tc cross join qx_taches_desc d where "
+                                  " d.noid = tc.noidtache  and tc.noidcout = c.noid  and +d.codeconge = '/' "));
         break;
     case Mode::ClientTasks:
         st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_societes s,qx_taches_clients cl where "
