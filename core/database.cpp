@@ -2,8 +2,6 @@
 #include "core/helpers/general.h"
 #include "core/sharedstate.h"
 
-#include <QStringDecoder>
-
 namespace Db {
 
 // --- SqlStatement -----------------------------------------------------------
@@ -330,15 +328,6 @@ bool Database::rollback()
 void Database::resetTransactionDepth() { m_depth = 0; }
 
 // --- Date codec -------------------------------------------------------------
-
-QString textFromUtf8(const char *bytes, qsizetype size)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(bytes);
-    if (size < 3 || u[0] != 0xEF || u[1] != 0xBB || u[2] != 0xBF)
-        return QString::fromUtf8(bytes, size);
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decode(QByteArrayView(bytes, size));
-}
 
 namespace DateCodec {
 
