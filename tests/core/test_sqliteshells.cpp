@@ -8,6 +8,7 @@
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -26,7 +27,9 @@ const QStringList Queries = {
 // A new file through the program's creation road (question, password dialog, schema).
 QString createFile(const QString &password)
 {
-    const QString path = QxTest::freshDir() + QStringLiteral("/planning.db");
+    const QString dir = QxTest::freshDir() + QStringLiteral("/mes bases");
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/planning.db");
     Module1::WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("ODBC"), QStringLiteral("0"));
     Module1::WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin"), path);
     QxTest::ModalDriver drive([&](QWidget *w) {
@@ -110,7 +113,7 @@ private slots:
             const QString commands = blockWith(QStringLiteral("sqlite3 "));
             QCOMPARE(commands.count(QLatin1Char('\n')), 2);
             check(QxTest::runBash(commands, env), QStringLiteral("ok\n") + rows[0]);
-            const QString sessionLine = blockWith(QStringLiteral("sqlite3 -cmd \".load $EXT\" \"$DB\"\n"));
+            const QString sessionLine = blockWith(QStringLiteral("sqlite3 -cmd \".load '$EXT'\" \"$DB\"\n"));
             QVERIFY(!sessionLine.isEmpty());
             check(QxTest::runBash(sessionLine, env, "pragma integrity_check;\n" + session), QStringLiteral("ok\n") + expected);
             // Without the extension the file names a collation that the shell lacks.
