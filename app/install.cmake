@@ -1,5 +1,6 @@
 # Install step run after the files are copied: the program's link in bin and the desktop
-# entry, whose Exec names the installed program (the prefix is known only now).
+# entry, whose Exec names the installed program (the prefix is known only now). Nothing is
+# written into the build folder, which an install as another user could not overwrite.
 set(bindir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${QX_BINDIR}")
 file(MAKE_DIRECTORY "${bindir}")
 file(REMOVE "${bindir}/quibrix")
@@ -10,5 +11,9 @@ set(QX_EXEC "${CMAKE_INSTALL_PREFIX}/${QX_BINDIR}/quibrix")
 if(QX_EXEC MATCHES "[ \t]")
   set(QX_EXEC "\"${QX_EXEC}\"")
 endif()
-configure_file("${QX_DESKTOP_TEMPLATE}" "${QX_DESKTOP_FILE}" @ONLY)
-file(INSTALL "${QX_DESKTOP_FILE}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${QX_DATADIR}/applications")
+set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${QX_DATADIR}/applications/quibrix.desktop")
+file(READ "${QX_DESKTOP_TEMPLATE}" text)
+string(CONFIGURE "${text}" text @ONLY)
+file(WRITE "${entry}" "${text}")
+message(STATUS "Installing: ${entry}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${bindir}/quibrix" "${entry}")

@@ -116,7 +116,8 @@ private slots:
         QxTest::closeSharedDatabase();
         General::SetComputerNameForTests(QString());
         qputenv("ODBCINI", m_oldOdbcIni);
-        asServerAdministrator("DROP DATABASE IF EXISTS quibrix; DROP USER IF EXISTS 'quibrix'@'%';");
+        if (QxTest::mariaDbAvailable())
+            asServerAdministrator("DROP DATABASE IF EXISTS quibrix; DROP USER IF EXISTS 'quibrix'@'%';");
     }
 
     void followsTheReadme()
@@ -128,7 +129,8 @@ private slots:
         static const QRegularExpression identified(QStringLiteral("IDENTIFIED BY '[^']*'"));
         QCOMPARE(sql.count(identified), 1);
         sql.replace(identified, QStringLiteral("IDENTIFIED BY '") + QString(password).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
-        QVERIFY(QxTest::readmeBlocks(Section).contains(QStringLiteral("sudo mariadb < scripts/server-setup.sql\n")));
+        const QString run = QxTest::readmeBlocks(Section).filter(QStringLiteral("sudo mariadb <")).value(0);
+        QVERIFY2(run.startsWith(QStringLiteral("install -m 600 scripts/server-setup.sql ")), qPrintable(run));
         asServerAdministrator("DROP DATABASE IF EXISTS quibrix; DROP USER IF EXISTS 'quibrix'@'%';");
         const QxTest::ScriptRun setup = asServerAdministrator(sql.toUtf8());
         QVERIFY2(setup.exitCode == 0, qPrintable(setup.err));
