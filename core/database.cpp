@@ -6,6 +6,17 @@
 
 namespace Db {
 
+namespace {
+StatementObserver &observerSlot()
+{
+    static StatementObserver o;
+    return o;
+}
+} // namespace
+
+void setStatementObserver(StatementObserver observer) { observerSlot() = std::move(observer); }
+const StatementObserver &statementObserver() { return observerSlot(); }
+
 QString serverNotAnswering()
 {
     return QStringLiteral("Le serveur de base de données ne répond pas : l'opération n'a pas été faite. "
@@ -344,7 +355,13 @@ bool Database::rollback()
     return ok;
 }
 
-void Database::resetTransactionDepth() { m_depth = 0; }
+void Database::resetTransactionDepth()
+{
+    if (m_depth == 0)
+        return;
+    m_depth = 0;
+    outermostEnded();
+}
 
 // --- Date codec -------------------------------------------------------------
 

@@ -233,6 +233,14 @@ private:
     quint64 m_generation = 0;
 };
 
+// Tests cut a server's connection at chosen statements: the observer is called before each
+// statement goes to the server (answered false; it may cut the connection then) and after the
+// server has run it (answered true; true makes the answer count as lost on the way back, as
+// when the connection is cut while the answer travels: the observer has cut it).
+using StatementObserver = std::function<bool(const QString &sql, bool answered)>;
+void setStatementObserver(StatementObserver observer);
+const StatementObserver &statementObserver();
+
 // The description of an error for a lost server connection (the driver's own goes to the
 // log), and the notice that stands for the messages of the failed operation.
 QString serverNotAnswering();

@@ -31,7 +31,9 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     // for them all, and what they said goes to the log.
     if (m.buttons == Ok && SharedDatabase && SharedDatabase->connectionTrouble()) {
         qWarning("message left out for the lost server connection: %s", qPrintable(m.text));
-        if (SharedDatabase->troubleId() == g_noticed)
+        // Inside a transaction that went with the connection, the transaction helper runs the
+        // whole again and tells what became of it.
+        if (SharedDatabase->troubleId() == g_noticed || SharedDatabase->transactionLost())
             return ResOk;
         g_noticed = SharedDatabase->troubleId();
         m.text = Db::serverNotAnswering();

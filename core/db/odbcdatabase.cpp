@@ -848,6 +848,9 @@ bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHan
     };
 
     countStatement();
+    const StatementObserver &observer = statementObserver();
+    if (observer)
+        observer(stmt.textSql(), false);
     BoundParams bound;
     SQLRETURN rc;
     QByteArray text = toDriver(stmt.textSql());
@@ -970,6 +973,15 @@ bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHan
         if (!ok(rc)) return fail(SQL_HANDLE_STMT, st);
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
+    if (observer && observer(stmt.textSql(), true)) {
+        // What the driver answers when the connection is cut while the answer travels.
+        DbError e;
+        e.number = 2013;
+        e.sqlState = QStringLiteral("08S01");
+        e.description = QStringLiteral("Lost connection to server during query");
+        setError(withLoss(e, stmt));
+        return false;
+    }
     if (rs && haveResult)
         *rs = Recordset(columns, rows);
     return true;
