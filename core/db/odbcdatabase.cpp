@@ -594,6 +594,15 @@ quint64 currentTurn()
 // Without an event loop, a server that did not answer is tried again after this long.
 constexpr qint64 HoldMs = 2000;
 
+DbError notOpen()
+{
+    DbError e;
+    e.number = 1;
+    e.sqlState = QStringLiteral("08003");
+    e.description = QStringLiteral("connection not open");
+    return e;
+}
+
 DbError lostError()
 {
     DbError e;
@@ -701,11 +710,7 @@ DbError withLoss(DbError e, const SqlStatement &stmt)
 bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler)
 {
     if (!m_open) {
-        DbError e;
-        e.number = 1;
-        e.sqlState = QStringLiteral("08003");
-        e.description = QStringLiteral("connection not open");
-        setError(e);
+        setError(notOpen());
         return false;
     }
     if (m_transactionLost) {
@@ -829,11 +834,7 @@ void OdbcDatabase::outermostEnded()
 bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler, bool *handedOut)
 {
     if (!m_dbc) {
-        DbError e;
-        e.number = 1;
-        e.sqlState = QStringLiteral("08003");
-        e.description = QStringLiteral("connection not open");
-        setError(e);
+        setError(notOpen());
         return false;
     }
     SQLHSTMT st = nullptr;
