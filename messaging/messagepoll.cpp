@@ -89,6 +89,10 @@ void ReceiveMessages()
     // A message box of a pass runs the timers: a second pass waits for the next tick.
     if (g_running || !SharedDatabase || !SharedDatabase->isOpen())
         return;
+    // While the server does not answer, a pass tries to open its connection again and
+    // otherwise waits for the next one without a message.
+    if (SharedDatabase->connectionTrouble() && !SharedDatabase->reconnect())
+        return;
     g_running = true;
     Connection::PurgeDeletedMessages();
     const QString me = Codage::EncodeText(CurrentUserCode);

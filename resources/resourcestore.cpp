@@ -7,7 +7,6 @@
 #include "core/sharedstate.h"
 
 #include <QSet>
-#include <optional>
 
 namespace Resources {
 
@@ -54,11 +53,11 @@ Outcome writeSubRecord(Db::Database &db, const QString &table, const QString &co
 // On a server, creators of one kind of record take their turn: the highest-plus-one read of
 // several workstations at once would otherwise deadlock on the unindexed table's gap locks
 // more often than a retry absorbs. Inside the caller's transaction the caller holds the turn.
-void takeCreatorsTurn(std::optional<Tx::ServerTurn> &turn, Db::Database &db, const QString &table, bool creating)
+QString creatorsTurn(Db::Database &db, const QString &table, bool creating)
 {
-    if (creating && db.transactionDepth() == 0)
-        turn.emplace(db, table, 60);
+    return creating && db.transactionDepth() == 0 ? table : QString();
 }
+constexpr int CreatorsTurnSeconds = 60;
 
 } // namespace
 
@@ -147,9 +146,7 @@ Outcome SaveResource(Db::Database &db, ResourceRow *row, const QStringList &serv
     const QString computer = General::NormalizeSqlText(ComputerName);
     qint64 number = row->noid;
     QString errorText;
-    std::optional<Tx::ServerTurn> turn;
-    takeCreatorsTurn(turn, db, QStringLiteral("qx_ressources"), number <= 0);
-    const Outcome r = Tx::Run(db, [&]() {
+    const Outcome r = Tx::RunSerialised(db, creatorsTurn(db, QStringLiteral("qx_ressources"), number <= 0), [&]() {
         bool insert = true;
         if (number <= 0) {
             if (!rights[0]) {
@@ -253,7 +250,7 @@ Outcome SaveResource(Db::Database &db, ResourceRow *row, const QStringList &serv
             }
         }
         return Outcome::Done;
-    }, &errorText);
+    }, &errorText, CreatorsTurnSeconds);
     rep.errorText = errorText;
     if (r == Outcome::Done)
         row->noid = number;
@@ -660,9 +657,7 @@ Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const
         f = TeamFault::NoRight;
         return Outcome::Refused;
     }
-    std::optional<Tx::ServerTurn> turn;
-    takeCreatorsTurn(turn, db, QStringLiteral("qx_equipes"), number <= 0);
-    const Outcome r = Tx::Run(db, [&]() {
+    const Outcome r = Tx::RunSerialised(db, creatorsTurn(db, QStringLiteral("qx_equipes"), number <= 0), [&]() {
         bool found = false;
         if (number <= 0) {
             if (!Tx::NextNumber(db, QStringLiteral("qx_equipes"), QStringLiteral("noequipe"), &number)) {
@@ -695,7 +690,7 @@ Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const
             }
         }
         return Outcome::Done;
-    });
+    }, nullptr, CreatorsTurnSeconds);
     if (r == Outcome::Done)
         *noequipe = number;
     return r;

@@ -1,6 +1,7 @@
 #include "tasks/taskwrite.h"
 
 #include "core/helpers/general.h"
+#include "core/helpers/transaction.h"
 #include "core/sharedstate.h"
 
 namespace Tasks::Write {
@@ -40,30 +41,22 @@ bool run(const std::function<bool(Failure &)> &body)
         return false;
     }
     Db::Database &db = *SharedDatabase;
-    const bool outermost = db.transactionDepth() == 0;
     Failure f;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    bool began = false, bodyDone = false;
+    // Task writers take their turns on a server from before the change stamp, which every task
+    // write takes first: the first stamp of an empty table then has no rival.
+    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_refresh"), [&]() {
         f = Failure();
-        db.clearError();
-        bool ok = db.beginTrans();
-        if (!ok) {
-            f.lostRace = lostRace(db.lastError());
-            f.add(QStringLiteral("Erreur lors de la lecture de la base"));
-        } else {
-            ok = body(f);
-            if (ok) {
-                if (db.commitTrans())
-                    return true;
-                f.lostRace = lostRace(db.lastError());
-                f.add(QStringLiteral("Erreur lors de la mise à jour de la base"));
-            }
-            db.clearError();
-            db.rollback();
-        }
-        db.clearError();
-        if (!(f.lostRace && outermost))
-            break;
-    }
+        began = true;
+        bodyDone = body(f);
+        return bodyDone ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+    if (r == Tx::Outcome::Done)
+        return true;
+    if (!began)
+        f.add(QStringLiteral("Erreur lors de la lecture de la base"));
+    else if (bodyDone)
+        f.add(QStringLiteral("Erreur lors de la mise à jour de la base"));
     for (const Message &m : f.messages)
         Msg::MsgBox(m.text, m.flags, m.title);
     return false;

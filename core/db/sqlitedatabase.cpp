@@ -176,7 +176,22 @@ void SqliteDatabase::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_turns.reset();
     resetTransactionDepth();
+}
+
+bool SqliteDatabase::beginOutermost()
+{
+    // A wait that runs out goes on to the engine's own lock, which waits its busy time.
+    if (m_turns)
+        m_turns->take(BusyTimeoutMs);
+    return rawExecute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteDatabase::outermostEnded()
+{
+    if (m_turns)
+        m_turns->release();
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const QString &password, bool create, DbError *error)
@@ -256,6 +271,10 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
     // its own cache anyway, and another workstation's write empties this one at the next read.
     // Every page it holds stays in the program's memory.
     d->rawExecute(QStringLiteral("PRAGMA cache_size = -2000"));
+    // Writers take their turns in the order they come (a folder that takes no file goes without).
+    d->m_turns = std::make_unique<FileTurns>(path);
+    if (!d->m_turns->usable())
+        d->m_turns.reset();
     d->clearError();
     d->resetStatementCount();
     return d;

@@ -1343,6 +1343,10 @@ void Planning::Timer3_Timer()
         return;
     if (RangeSelecting || BarDragging || Trait[0]->isVisible() || Trait[1]->isVisible() || GuideGrabbed)
         return;
+    // While the server does not answer, a tick tries to open its connection again and
+    // otherwise waits for the next one without a message.
+    if (SharedDatabase && SharedDatabase->connectionTrouble() && !SharedDatabase->reconnect())
+        return;
     if (!BoardWindows::readChangeStamp())
         return;
     if (LastRefreshStamp == SeenRefreshStamp)

@@ -258,7 +258,8 @@ private slots:
         SharedDatabase->resetStatementCount();
         QCOMPARE(SetMemoOrder(*SharedDatabase, n, {3, 2, 1}, {1, 2, 3}), Tx::Outcome::Done);
         QCOMPARE(SharedDatabase->statementCount(), 0);
-        QVERIFY(withOne <= 3);   // begin, one update, commit
+        // begin, one update, commit (and on a server the commit mark)
+        QVERIFY(withOne <= (DatabaseKind == Db::BackendKind::MySql ? 4 : 3));
         QCOMPARE(text(QStringLiteral("select hierar from qx_memosoc where rgmemo = 1")), QStringLiteral("3"));
 
         DependantRow d;
