@@ -12,8 +12,8 @@
 #include "core/sharedstate.h"
 #include "shell/adminseed.h"
 #include "shell/users.h"
-#include "tasks/boardwrites.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/boardwrites.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,11 +1,11 @@
 #include "clients/clientsubtabs.h"
 
 #include "clients/clienteditor.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/contracttypes.h"
 #include "clients/gescontrats.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"

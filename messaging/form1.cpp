@@ -1,6 +1,6 @@
 #include "messaging/form1.h"
 
-#include "shell/principal.h"
+#include "app/principal.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "core/sharedstate.h"
 #include "messaging/frm_sendmessage.h"
 #include "messaging/messagestore.h"
-#include "shell/principal.h"
+#include "app/principal.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

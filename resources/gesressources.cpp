@@ -1,7 +1,7 @@
 #include "resources/gesressources.h"
 
-#include "clients/frm_gesicones.h"
-#include "clients/saistables.h"
+#include "core/widgets/frm_gesicones.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"

@@ -10,7 +10,7 @@
 // birthday). Members of a control array carry their index in their name (TypeRessource_1).
 // The records are read and written through resources/resourcestore.h.
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "resources/resourcestore.h"

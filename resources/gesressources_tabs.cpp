@@ -2,8 +2,8 @@
 
 #include "resources/gesressources.h"
 
-#include "clients/saistables.h"
-#include "clients/codetables.h"
+#include "core/codetables/saistables.h"
+#include "core/codetables/codetables.h"
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"

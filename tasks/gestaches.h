@@ -9,13 +9,13 @@
 // (frames Frm_Facture_0 "Recettes" and Frm_Facture_1 "Charges", for the cost and income
 // lines) and "&Alertes && état" (frames Frm_Alerte_0, the reminder, and Frm_Alerte_1, the
 // done state). Members of a control array carry their index in their name (TxtHeures_2).
-// The task itself is read and written through tasks/taskrecord.h.
+// The task itself is read and written through tasks/data/taskrecord.h.
 
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "planning/periodicity/periodicity_handover.h"
-#include "tasks/taskfields.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskfields.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QDialog>
 #include <QHash>

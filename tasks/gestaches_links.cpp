@@ -13,7 +13,7 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "messaging/frm_sendmail.h"
 #include "output/liste.h"
 #include "resources/listequipes.h"

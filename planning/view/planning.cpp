@@ -1,5 +1,5 @@
 #include "planning/view/planning.h"
-#include "tasks/taskhistory.h"
+#include "tasks/data/taskhistory.h"
 #include "core/helpers/general.h"
 #include "core/helpers/qtfrench.h"
 #include "core/helpers/fonts.h"

@@ -10,7 +10,7 @@
 #include "planning/view/boardediting.h"
 #include "planning/view/boardhours.h"
 #include "planning/view/boardlayout.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/view/boardview.h"
 #include "planning/view/filterbar.h"
 #include "planning/board/tabplanning.h"

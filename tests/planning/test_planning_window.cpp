@@ -12,7 +12,7 @@
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -12,7 +12,7 @@
 #include "resources/worktime/gesindispo.h"
 #include "resources/gesressources.h"
 #include "planning/view/planning.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>

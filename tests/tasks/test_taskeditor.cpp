@@ -5,7 +5,7 @@
 #include "tests/messaging/smtpsink.h"
 #include "tests/tasks/windowfixture.h"
 
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"
 #include "core/modal.h"

@@ -1,5 +1,5 @@
-#include "shell/principal.h"
-#include "output/boardprint.h"
+#include "app/principal.h"
+#include "output/planningprint/boardprint.h"
 #include "core/helpers/fonts.h"
 
 #include "core/clock.h"
