@@ -8,7 +8,6 @@
 #include "messaging/messagestore.h"
 #include "messaging/postit.h"
 #include "core/helpers/boardsettings.h"
-#include "app/principal.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

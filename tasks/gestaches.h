@@ -45,9 +45,8 @@ class GesTaches : public QDialog {
 public:
     explicit GesTaches(QWidget *parent = nullptr);
 
-    // Opens the card of a client (Btn_DetCli); set by the client windows. Unset, the button
-    // says that the window is not available yet.
-    static std::function<void(QWidget *owner, qint64 client)> &OpenClientCard();
+    // Btn_DetCli opens the card of a client through the openers (TaskClientCard); without it
+    // the button says that the window is not available yet.
 
     // --- Hidden values carried between the window, its opener and the task record --------------
     QLabel *NoTache = nullptr;

@@ -13,6 +13,7 @@
 #include "output/preview/impression.h"
 #include "planning/view/planning.h"
 #include "core/clock.h"
+#include "core/openers.h"
 #include "core/connection/registry.h"
 #include "core/modal.h"
 #include "core/sharedstate.h"
@@ -124,9 +125,9 @@ private slots:
         Modal::setDriver({});
         DessineImgPicture::ChooseSaveFile() = {};
         PrintGrid::setHtmlConverter({});
-        BoardWindows::setBoardCommand(QStringLiteral("MenImage"), {});
-        BoardWindows::setBoardCommand(QStringLiteral("MenImpCrit"), {});
-        BoardWindows::setBoardCommand(QStringLiteral("TestEdit"), {});
+        Openers::set<Openers::Kind::BoardCommand>({}, QStringLiteral("MenImage"));
+        Openers::set<Openers::Kind::BoardCommand>({}, QStringLiteral("MenImpCrit"));
+        Openers::set<Openers::Kind::BoardCommand>({}, QStringLiteral("TestEdit"));
         ModalDepth = 0;
         QxTest::closeSharedDatabase();
         Clock::setFixed(QDateTime());
