@@ -32,8 +32,8 @@
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
-#include "tasks/costlines.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/costlines.h"
+#include "tasks/data/taskrecord.h"
 #include "bench/contention_records.h"
 
 #include <QCoreApplication>

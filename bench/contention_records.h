@@ -14,13 +14,13 @@
 #include "core/sharedstate.h"
 #include "shell/adminseed.h"
 #include "shell/users.h"
-#include "tasks/boardwrites.h"
 #include "tasks/catalogues/costitems.h"
 #include "tasks/catalogues/skills.h"
 #include "tasks/catalogues/steps.h"
 #include "tasks/catalogues/tasktypes.h"
 #include "tasks/catalogues/urgencies.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/boardwrites.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,13 +1,13 @@
 #include "clients/clienteditor.h"
 
-#include "clients/clientwidgets.h"
-#include "clients/codetables.h"
+#include "core/widgets/clientwidgets.h"
+#include "core/codetables/codetables.h"
 #include "clients/defzones.h"
 #include "clients/freedefinitions.h"
-#include "clients/frm_gesicones.h"
+#include "core/widgets/frm_gesicones.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -16,9 +16,7 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
-#include "messaging/postit.h"
-#include "planning/view/planning.h"
-#include "shell/langfiles.h"
+#include "core/openers.h"
 #include "shell/rights.h"
 #include "tasks/gestaches.h"
 
@@ -127,14 +125,15 @@ void ClientEditor::OpenStored(QWidget *owner, qint64 number, const QString &tag)
 
 void ClientEditor::RegisterOpeners()
 {
-    GesTaches::OpenClientCard() = [](QWidget *owner, qint64 client) { OpenStored(owner, client, kPastouche); };
+    using Openers::Kind;
+    Openers::set<Kind::TaskClientCard>([](QWidget *owner, qint64 client) { OpenStored(owner, client, kPastouche); });
     // A received message names a company when it carries a contact as well, a person otherwise.
-    postit::ClientRecordOpener() = [](QWidget *owner, qint64 client, bool company) { Open(owner, client, company ? 0 : 1); };
-    ModLang::RegisterWindow(QStringLiteral("GesSocietes"), [] { return static_cast<QWidget *>(GesSocietesInstance.get()); });
-    ModLang::RegisterWindow(QStringLiteral("GesParticuliers"), [] { return static_cast<QWidget *>(GesParticuliersInstance.get()); });
+    Openers::set<Kind::MessageClientCard>([](QWidget *owner, qint64 client, bool company) { Open(owner, client, company ? 0 : 1); });
+    Openers::set<Kind::LoadedWindow>([] { return static_cast<QWidget *>(GesSocietesInstance.get()); }, QStringLiteral("GesSocietes"));
+    Openers::set<Kind::LoadedWindow>([] { return static_cast<QWidget *>(GesParticuliersInstance.get()); }, QStringLiteral("GesParticuliers"));
     // The board's row header: a fresh window for each double click.
-    BoardWindows::setFactory(QStringLiteral("GesSocietes"), [] { return static_cast<QWidget *>(new GesSocietes); });
-    BoardWindows::setFactory(QStringLiteral("GesParticuliers"), [] { return static_cast<QWidget *>(new GesParticuliers); });
+    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new GesSocietes); }, QStringLiteral("GesSocietes"));
+    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new GesParticuliers); }, QStringLiteral("GesParticuliers"));
 }
 
 std::function<void(const QString &)> &ClientEditor::MailOpener()
@@ -859,7 +858,7 @@ void ClientEditor::Supprimer_Click()
 
 void ClientEditor::Btn_HistoRessource_Click()
 {
-    const BoardWindows::Factory f = BoardWindows::factory(QStringLiteral("Frm_HistoClient"));
+    const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_HistoClient"));
     QWidget *w = f ? f() : nullptr;
     if (!w) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, kSorry);

@@ -1,7 +1,7 @@
 #include "clients/clientsubrecords.h"
 
 #include "clients/clientrecord.h"
-#include "clients/codetables.h"
+#include "core/codetables/codetables.h"
 #include "resources/resourcestore.h"
 #include "core/helpers/general.h"
 #include "core/helpers/rowwrite.h"

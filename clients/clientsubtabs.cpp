@@ -1,19 +1,19 @@
 #include "clients/clientsubtabs.h"
 
 #include "clients/clienteditor.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/contracttypes.h"
 #include "clients/gescontrats.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "messaging/modulemail.h"
-#include "planning/view/planning.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -1036,7 +1036,7 @@ QString pickRecipients(QWidget *owner, const QVector<MailChoice> &choices, const
 {
     DialogExchange.clear();
     QWidget *w = nullptr;
-    if (const BoardWindows::Factory f = BoardWindows::factory(QStringLiteral("Frm_EnvoiMailClient")))
+    if (const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_EnvoiMailClient")))
         w = f();
     QPointer<QWidget> guard;
     if (w) {

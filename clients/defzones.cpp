@@ -1,6 +1,6 @@
 #include "clients/defzones.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/zones.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -8,7 +8,7 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "shell/rights.h"
 
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 
 #include "clients/clienteditor.h"
 #include "clients/clientsubrecords.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/gesparticuliers.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"

@@ -1,6 +1,6 @@
 #include "clients/gescontrats.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/contracttypes.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"

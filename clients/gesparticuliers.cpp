@@ -1,7 +1,7 @@
 #include "clients/gesparticuliers.h"
 
 #include "clients/clientsubtabs.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/dependanttab.h"
 #include "clients/documenttab.h"
 #include "clients/memotab.h"

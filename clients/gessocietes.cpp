@@ -1,7 +1,7 @@
 #include "clients/gessocietes.h"
 
 #include "clients/clientsubtabs.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/documenttab.h"
 #include "clients/memotab.h"
 #include "core/helpers/formbehaviour.h"

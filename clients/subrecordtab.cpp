@@ -2,7 +2,7 @@
 
 #include "clients/clienteditor.h"
 #include "clients/clientsubrecords.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"

@@ -7,8 +7,7 @@
 #include "core/sharedstate.h"
 #include "messaging/messagestore.h"
 #include "messaging/postit.h"
-#include "planning/view/boardsettings.h"
-#include "shell/principal.h"
+#include "core/helpers/boardsettings.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

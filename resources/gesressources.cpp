@@ -1,7 +1,7 @@
 #include "resources/gesressources.h"
 
-#include "clients/frm_gesicones.h"
-#include "clients/saistables.h"
+#include "core/widgets/frm_gesicones.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -10,6 +10,7 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "output/liste.h"
 #include "resources/resourcepictures.h"
 #include "resources/resourcetexts.h"
@@ -79,18 +80,6 @@ QLabel *hidden(QWidget *parent, const QString &name)
 } // namespace
 
 // --- Hooks ------------------------------------------------------------------------------------
-
-std::function<void(QWidget *, qint64, const QString &)> &GesRessources::OpenStatistics()
-{
-    static std::function<void(QWidget *, qint64, const QString &)> hook;
-    return hook;
-}
-
-std::function<void(QWidget *)> &GesRessources::OpenSkillsEditor()
-{
-    static std::function<void(QWidget *)> hook;
-    return hook;
-}
 
 std::function<void(QWidget *, qint64)> &GesRessources::OpenProfileEditor()
 {
@@ -876,12 +865,13 @@ void GesRessources::Valider_Click()
 
 void GesRessources::Btn_HistoRessource_Click()
 {
-    if (!OpenStatistics()) {
+    const auto openStatistics = Openers::get<Openers::Kind::ResourceStatistics>();
+    if (!openStatistics) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
         return;
     }
     Modal::ScopedDepth depth;
-    OpenStatistics()(this, resourceNumber(), CodeRessource->text());
+    openStatistics(this, resourceNumber(), CodeRessource->text());
 }
 
 // --- Services ---------------------------------------------------------------------------------

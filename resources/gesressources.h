@@ -10,7 +10,7 @@
 // birthday). Members of a control array carry their index in their name (TypeRessource_1).
 // The records are read and written through resources/resourcestore.h.
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "resources/resourcestore.h"
@@ -43,10 +43,9 @@ public:
     static void Open(QWidget *owner, const QString &noid);
 
     // Windows of other parts that the card opens; unset, their button says the window is not
-    // available yet. The statistics of one resource (number, label); the skills editor; the
-    // hour-profile editor (profile number, 0 to create one).
-    static std::function<void(QWidget *owner, qint64 noid, const QString &label)> &OpenStatistics();
-    static std::function<void(QWidget *owner)> &OpenSkillsEditor();
+    // available yet. The statistics of one resource and the skills editor come through the
+    // openers (ResourceStatistics, SkillsEditor); the hour-profile editor (profile number, 0
+    // to create one) is set by the working-time windows.
     static std::function<void(QWidget *owner, qint64 profile)> &OpenProfileEditor();
 
     // --- Hidden values ----------------------------------------------------------------------

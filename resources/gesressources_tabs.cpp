@@ -2,13 +2,14 @@
 
 #include "resources/gesressources.h"
 
-#include "clients/saistables.h"
-#include "clients/codetables.h"
+#include "core/codetables/saistables.h"
+#include "core/codetables/codetables.h"
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "output/apercu.h"
 #include "output/liste.h"
 #include "resources/resourcetexts.h"
@@ -167,13 +168,14 @@ void GesRessources::Supp_Ress_Click()
 
 void GesRessources::DeroutComp_Click()
 {
-    if (!OpenSkillsEditor()) {
+    const auto openSkills = Openers::get<Openers::Kind::SkillsEditor>();
+    if (!openSkills) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
         return;
     }
     {
         Modal::ScopedDepth depth;
-        OpenSkillsEditor()(this);
+        openSkills(this);
     }
     if (!RefreshSkillRows()) {
         closeCard();

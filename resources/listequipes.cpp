@@ -1,6 +1,6 @@
 #include "resources/listequipes.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"

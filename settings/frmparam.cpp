@@ -1,7 +1,7 @@
 #include "settings/frmparam.h"
 
 #include "clients/freedefinitions.h"
-#include "core/connection/connectionhooks.h"
+#include "core/openers.h"
 #include "core/connection/description.h"
 #include "core/connection/scrambler.h"
 #include "core/connection/secrets.h"
@@ -451,10 +451,10 @@ void FrmParam::closeEvent(QCloseEvent *e)
 {
     SettingsFormOpen = false;
     QWidget::closeEvent(e);
-    if (ConnectionHooks::ChangeAff)
-        ConnectionHooks::ChangeAff();
-    if (ConnectionHooks::relire)
-        ConnectionHooks::relire();
+    if (const auto redisplay = Openers::get<Openers::Kind::Redisplay>())
+        redisplay();
+    if (const auto rereadTimers = Openers::get<Openers::Kind::RereadTimers>())
+        rereadTimers();
 }
 
 void FrmParam::Form_Activate()

@@ -7,6 +7,7 @@
 #include "core/helpers/general.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
@@ -64,18 +65,6 @@ QPixmap stateDot(const QColor &c)
 
 int twips(int t) { return t / 15; } // at 96 dots per inch
 } // namespace
-
-std::function<void(QWidget *, const QString &)> &GesUtilisateurs::OpenResourceWindow()
-{
-    static std::function<void(QWidget *, const QString &)> f;
-    return f;
-}
-
-std::function<void()> &GesUtilisateurs::OnClosed()
-{
-    static std::function<void()> f;
-    return f;
-}
 
 GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -307,10 +296,11 @@ void GesUtilisateurs::closeEvent(QCloseEvent *e)
 {
     UsersFormOpen = false;
     e->accept();
-    if (!ShuttingDown && OnClosed())
+    // The main window reconnects once the window has gone, except while quitting.
+    if (!ShuttingDown && Openers::get<Openers::Kind::Reconnect>())
         QTimer::singleShot(0, [] {
-            if (!ShuttingDown && GesUtilisateurs::OnClosed())
-                GesUtilisateurs::OnClosed()();
+            if (const auto reconnect = Openers::get<Openers::Kind::Reconnect>(); !ShuttingDown && reconnect)
+                reconnect();
         });
 }
 
@@ -726,7 +716,8 @@ void GesUtilisateurs::RessourceUtil_Click()
 
 void GesUtilisateurs::DetRessource_Click()
 {
-    if (!OpenResourceWindow()) {
+    const auto openCard = Openers::get<Openers::Kind::ResourceCard>();
+    if (!openCard) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
                     QStringLiteral("Désolé"));
         return;
@@ -734,7 +725,7 @@ void GesUtilisateurs::DetRessource_Click()
     const int at = RessourceUtil->currentIndex();
     {
         Modal::ScopedDepth depth;
-        OpenResourceWindow()(this, at >= 0 ? CodeRessourceUtil->itemText(at) : QString());
+        openCard(this, at >= 0 ? CodeRessourceUtil->itemText(at) : QString());
     }
     if (!FillResourceCombo()) {
         requestClose();
@@ -746,14 +737,15 @@ void GesUtilisateurs::DetRessource_Click()
 
 void GesUtilisateurs::NouvRessource_Click()
 {
-    if (!OpenResourceWindow()) {
+    const auto openCard = Openers::get<Openers::Kind::ResourceCard>();
+    if (!openCard) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
                     QStringLiteral("Désolé"));
         return;
     }
     {
         Modal::ScopedDepth depth;
-        OpenResourceWindow()(this, QString());
+        openCard(this, QString());
     }
     if (!FillResourceCombo())
         requestClose();

@@ -92,12 +92,6 @@ QString agreementE(const EntityTermArray &t) { return EntityTerms::IsFeminine(t)
 
 } // namespace
 
-std::function<void(QWidget *, qint64)> &GesTaches::OpenClientCard()
-{
-    static std::function<void(QWidget *, qint64)> f;
-    return f;
-}
-
 GesTaches::GesTaches(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("GesTaches"));

@@ -9,13 +9,13 @@
 // (frames Frm_Facture_0 "Recettes" and Frm_Facture_1 "Charges", for the cost and income
 // lines) and "&Alertes && état" (frames Frm_Alerte_0, the reminder, and Frm_Alerte_1, the
 // done state). Members of a control array carry their index in their name (TxtHeures_2).
-// The task itself is read and written through tasks/taskrecord.h.
+// The task itself is read and written through tasks/data/taskrecord.h.
 
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "planning/periodicity/periodicity_handover.h"
-#include "tasks/taskfields.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskfields.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QDialog>
 #include <QHash>
@@ -45,9 +45,8 @@ class GesTaches : public QDialog {
 public:
     explicit GesTaches(QWidget *parent = nullptr);
 
-    // Opens the card of a client (Btn_DetCli); set by the client windows. Unset, the button
-    // says that the window is not available yet.
-    static std::function<void(QWidget *owner, qint64 client)> &OpenClientCard();
+    // Btn_DetCli opens the card of a client through the openers (TaskClientCard); without it
+    // the button says that the window is not available yet.
 
     // --- Hidden values carried between the window, its opener and the task record --------------
     QLabel *NoTache = nullptr;

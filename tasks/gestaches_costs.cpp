@@ -4,7 +4,7 @@
 // in the same transaction as the line.
 
 #include "tasks/gestaches.h"
-#include "tasks/costlines.h"
+#include "tasks/data/costlines.h"
 
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"

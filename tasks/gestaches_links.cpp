@@ -12,8 +12,9 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "messaging/frm_sendmail.h"
 #include "output/liste.h"
 #include "resources/listequipes.h"
@@ -585,12 +586,13 @@ void GesTaches::Btn_DetCli_Click()
         Msg::MsgBox(QStringLiteral("Ce") + ce + ClientTerms[0] + QStringLiteral(" n'existe plus !!"), Msg::Ok | Msg::Information, kSorry);
         return;
     }
-    if (!OpenClientCard()) {
+    const auto openCard = Openers::get<Openers::Kind::TaskClientCard>();
+    if (!openCard) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, kSorry);
         return;
     }
     QPointer<GesTaches> self(this);
-    OpenClientCard()(this, client);
+    openCard(this, client);
     if (!self || !read(rs))
         return;
     if (rs.recordCount() == 0) {

@@ -1,6 +1,6 @@
 #include "core/connection/choixbase.h"
 #include "core/connection/connection.h"
-#include "core/connection/connectionhooks.h"
+#include "core/openers.h"
 #include "core/connection/description.h"
 #include "core/connection/listodbc.h"
 #include "core/connection/registry.h"
@@ -28,8 +28,8 @@ void writeBase(const QString &name, const QString &value) { Module1::WriteRegist
 
 void reconnect()
 {
-    if (ConnectionHooks::JeReviens) {
-        ConnectionHooks::JeReviens();
+    if (const auto reconnectMain = Openers::get<Openers::Kind::Reconnect>()) {
+        reconnectMain();
     } else {
         DatabaseJustCreated = false;
         Connection::OpenDatabase(false);
@@ -263,6 +263,6 @@ void ChoixBase::closeEvent(QCloseEvent *event)
     }
     QWidget::closeEvent(event);
     DatabaseChoiceOpen = false;
-    if (ConnectionHooks::activer)
-        ConnectionHooks::activer();
+    if (const auto takeInput = Openers::get<Openers::Kind::TakeInput>())
+        takeInput();
 }

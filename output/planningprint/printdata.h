@@ -9,7 +9,7 @@
 #include "planning/board/boarddata.h"
 #include "planning/board/bartexts.h"
 #include "planning/view/boardhours.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 
 #include <QFont>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "planning/view/boardhours.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 

@@ -6,7 +6,7 @@
 
 #include "planning/view/boardhours.h"
 #include "planning/view/boardlayout.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/board/tabplanning.h"
 
 #include <QDate>

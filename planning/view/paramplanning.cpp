@@ -1,6 +1,6 @@
 #include "planning/view/paramplanning.h"
 #include "core/helpers/fonts.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/view/phraseeditor.h"
 #include "planning/view/phraseeditorwidget.h"
 #include "core/modal.h"

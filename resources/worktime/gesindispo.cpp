@@ -1,6 +1,6 @@
 #include "resources/worktime/gesindispo.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
@@ -10,7 +10,7 @@
 #include "resources/resourcepictures.h"
 #include "resources/worktime/gesconges.h"
 #include "resources/worktime/leaveentry.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskrecord.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 

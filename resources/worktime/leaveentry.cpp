@@ -1,7 +1,7 @@
 #include "resources/worktime/leaveentry.h"
 
 #include "core/sharedstate.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskrecord.h"
 
 namespace Leave {
 

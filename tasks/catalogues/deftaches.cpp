@@ -1,6 +1,6 @@
 #include "tasks/catalogues/deftaches.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/modapi.h"
@@ -9,7 +9,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "output/liste.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 #include "tasks/catalogues/skills.h"

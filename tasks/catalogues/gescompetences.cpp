@@ -1,8 +1,8 @@
 #include "tasks/catalogues/gescompetences.h"
 
-#include "clients/clientwidgets.h"
-#include "clients/codetables.h"
-#include "clients/saistables.h"
+#include "core/widgets/clientwidgets.h"
+#include "core/codetables/codetables.h"
+#include "core/codetables/saistables.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"

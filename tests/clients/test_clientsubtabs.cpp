@@ -5,7 +5,7 @@
 #include "clients/freedefinitions.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "messaging/modulemail.h"

@@ -1,15 +1,15 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"
 #include "messaging/postit.h"
-#include "planning/view/planning.h"
+#include "core/openers.h"
 #include "tasks/gestaches.h"
 
 #include <QCheckBox>
@@ -95,7 +95,7 @@ private slots:
         flush();
         UserManagementOn = false;
         CurrentUserCode.clear();
-        BoardWindows::setFactory(QStringLiteral("Frm_HistoClient"), {});
+        Openers::set<Openers::Kind::Window>({}, QStringLiteral("Frm_HistoClient"));
         ClientEditor::MailOpener() = {};
     }
     void cleanupTestCase()
@@ -228,12 +228,12 @@ private slots:
 
         // The statistics window gets the number and the name as the window shows them.
         QString seen;
-        BoardWindows::setFactory(QStringLiteral("Frm_HistoClient"), [&] {
+        Openers::set<Openers::Kind::Window>([&] {
             auto *d = new QDialog;
             (new QLabel(d))->setObjectName(QStringLiteral("NoClient"));
             (new QLabel(d))->setObjectName(QStringLiteral("LblClient"));
             return d;
-        });
+        }, QStringLiteral("Frm_HistoClient"));
         QxTest::ModalDriver drive([&](QWidget *d) {
             seen = d->findChild<QLabel *>(QStringLiteral("NoClient"))->text() + QLatin1Char('|')
                    + d->findChild<QLabel *>(QStringLiteral("LblClient"))->text();
@@ -432,7 +432,7 @@ private slots:
             if (auto *e = qobject_cast<ClientEditor *>(d))
                 seen = d->objectName() + QLatin1Char('|') + e->Tag + QLatin1Char('|') + e->NumberLabel()->text();
         });
-        GesTaches::OpenClientCard()(nullptr, 12);
+        Openers::get<Openers::Kind::TaskClientCard>()(nullptr, 12);
         QCOMPARE(seen, QStringLiteral("GesParticuliers|pastouche|12"));
         flush();
     }
@@ -442,13 +442,13 @@ private slots:
         QVERIFY(QxTest::openFreshSqlite());
         QVERIFY(addClient({{"noidsoc", 7}, {"typesoc", 0}, {"libsoc", "Ωmega Ł"}}));
         ClientEditor::RegisterOpeners();
-        QVERIFY(postit::ClientRecordOpener());
+        QVERIFY(Openers::get<Openers::Kind::MessageClientCard>());
         QString seen;
         QxTest::ModalDriver drive([&](QWidget *d) {
             if (auto *e = qobject_cast<ClientEditor *>(d))
                 seen = d->objectName() + QLatin1Char('|') + e->Tag + QLatin1Char('|') + e->NumberLabel()->text();
         });
-        postit::ClientRecordOpener()(nullptr, 7, true);
+        Openers::get<Openers::Kind::MessageClientCard>()(nullptr, 7, true);
         QCOMPARE(seen, QStringLiteral("GesSocietes||7"));
         flush();
     }

@@ -2,11 +2,11 @@
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
 #include "clients/civilities.h"
-#include "clients/codetables.h"
+#include "core/codetables/codetables.h"
 #include "clients/contracttypes.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/modal.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "core/connection/choixbase.h"
 #include "core/connection/passworddialogs.h"
 #include "core/connection/connection.h"
-#include "core/connection/connectionhooks.h"
+#include "core/openers.h"
 #include "core/connection/listodbc.h"
 #include "core/connection/registry.h"
 #include "core/connection/secrets.h"
@@ -58,15 +58,19 @@ struct Hooks {
     std::function<void()> during;
     Hooks()
     {
-        ConnectionHooks::JeReviens = [this] {
+        Openers::set<Openers::Kind::Reconnect>([this] {
             ++jeReviens;
             if (during) during();
             DatabaseJustCreated = false;
             Connection::OpenDatabase(false);
-        };
-        ConnectionHooks::activer = [this] { ++activer; };
+        });
+        Openers::set<Openers::Kind::TakeInput>([this] { ++activer; });
     }
-    ~Hooks() { ConnectionHooks::JeReviens = {}; ConnectionHooks::activer = {}; }
+    ~Hooks()
+    {
+        Openers::set<Openers::Kind::Reconnect>({});
+        Openers::set<Openers::Kind::TakeInput>({});
+    }
 };
 
 ChoixBase *showChoixBase()

@@ -14,7 +14,7 @@
 #include "messaging/messagestore.h"
 #include "shell/users.h"
 #include "tasks/catalogues/steps.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskrecord.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 

@@ -9,6 +9,7 @@
 #include "planning/view/planning.h"
 #include "tasks/gestaches.h"
 #include "core/clock.h"
+#include "core/openers.h"
 #include "core/connection/registry.h"
 #include "core/helpers/locks.h"
 #include "core/sharedstate.h"
@@ -169,7 +170,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
         ComputerName = QStringLiteral("POSTE-A");
         separator = DecimalSeparator;
-        BoardWindows::setLeaveEditor({});
+        Openers::set<Openers::Kind::LeaveEditor>({});
         anyWindow = std::make_unique<QxTest::ModalDriver>([](QWidget *win) { qWarning("unexpected window %s", qPrintable(win->objectName())); });
         FrmMenu::setPopupService([this](QMenu *m, const QPoint &) -> QAction * {
             menuSeen.clear();
@@ -189,7 +190,7 @@ private slots:
         anyWindow.reset();
         PlanningOpen = false;
         FrmMenu::setPopupService({});
-        BoardWindows::setLeaveEditor({});
+        Openers::set<Openers::Kind::LeaveEditor>({});
         CurrentUserResource.clear();
         CurrentUserCode.clear();
         UserManagementOn = false;
@@ -589,7 +590,7 @@ private slots:
         drag(from, to, Qt::ShiftModifier);
         QVERIFY(msgs.contains(QStringLiteral("pas encore disponible")));
         QStringList leave;
-        BoardWindows::setLeaveEditor([&](QWidget *, const BoardWindows::LeaveEditorInput &in) {
+        Openers::set<Openers::Kind::LeaveEditor>([&](QWidget *, const Openers::LeaveEditorInput &in) {
             leave << QStringLiteral("%1|%2|%3 %4:%5").arg(in.entry).arg(in.resource).arg(in.startDate, in.startHours, in.startMinutes);
         });
         drag(from, to, Qt::ShiftModifier);

@@ -2,7 +2,7 @@
 #include "tests/support/testsupport.h"
 #include "planning/view/boardhours.h"
 #include "planning/view/boardlayout.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/view/boardview.h"
 #include "planning/view/periodkinds.h"
 

@@ -9,7 +9,7 @@
 #include "resources/gesressources.h"
 #include "resources/listequipes.h"
 #include "resources/listressources.h"
-#include "resources/multiselectdropdown.h"
+#include "core/widgets/multiselectdropdown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

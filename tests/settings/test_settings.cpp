@@ -2,7 +2,7 @@
 #include "tests/support/testdb.h"
 #include "tests/shell/test_principal_fixture.h"
 #include "core/connection/connection.h"
-#include "core/connection/connectionhooks.h"
+#include "core/openers.h"
 #include "core/connection/passworddialogs.h"
 #include "core/connection/registry.h"
 #include "core/connection/secrets.h"
@@ -52,12 +52,18 @@ struct Hooks {
     int changeAff = 0, relire = 0, activer = 0, jeReviens = 0;
     Hooks()
     {
-        ConnectionHooks::ChangeAff = [this] { ++changeAff; };
-        ConnectionHooks::relire = [this] { ++relire; };
-        ConnectionHooks::activer = [this] { ++activer; };
-        ConnectionHooks::JeReviens = [this] { ++jeReviens; };
+        Openers::set<Openers::Kind::Redisplay>([this] { ++changeAff; });
+        Openers::set<Openers::Kind::RereadTimers>([this] { ++relire; });
+        Openers::set<Openers::Kind::TakeInput>([this] { ++activer; });
+        Openers::set<Openers::Kind::Reconnect>([this] { ++jeReviens; });
     }
-    ~Hooks() { ConnectionHooks::ChangeAff = ConnectionHooks::relire = ConnectionHooks::activer = ConnectionHooks::JeReviens = {}; }
+    ~Hooks()
+    {
+        Openers::set<Openers::Kind::Redisplay>({});
+        Openers::set<Openers::Kind::RereadTimers>({});
+        Openers::set<Openers::Kind::TakeInput>({});
+        Openers::set<Openers::Kind::Reconnect>({});
+    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/shell/test_users_fixture.h"
 #include "core/modal.h"
+#include "core/openers.h"
 #include "shell/gesgroupeutil.h"
 #include "shell/gesutilisateurs.h"
 #include "shell/rights.h"
@@ -103,7 +104,7 @@ private slots:
         flush();
         UserManagementOn = false;
         CurrentUserCode.clear();
-        GesUtilisateurs::OnClosed() = {};
+        Openers::set<Openers::Kind::Reconnect>({});
     }
     void cleanupTestCase()
     {
@@ -309,7 +310,7 @@ private slots:
         QVERIFY(w->CodeUtil->isEnabled());
         QVERIFY(w->isVisible());
         bool reconnected = false;
-        GesUtilisateurs::OnClosed() = [&] { reconnected = true; };
+        Openers::set<Openers::Kind::Reconnect>([&] { reconnected = true; });
         UsersFormOpen = true;
         QTest::keyClick(w->ListView1, Qt::Key_Escape);
         flush();

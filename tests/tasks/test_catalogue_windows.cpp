@@ -1,12 +1,13 @@
 #include "tests/support/testsupport.h"
 #include "tests/tasks/cataloguesfixture.h"
-#include "clients/clientwidgets.h"
-#include "clients/saistables.h"
+#include "core/widgets/clientwidgets.h"
+#include "core/codetables/saistables.h"
+#include "core/openers.h"
 #include "output/liste.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/view/planning.h"
 #include "shell/langfiles.h"
-#include "shell/principal.h"
+#include "app/principal.h"
 #include "shell/rights.h"
 #include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/frm_avancement.h"
@@ -581,7 +582,7 @@ private slots:
         QVERIFY(GesCompetencesInstance.peek() && GesCompetencesInstance.peek()->isVisible() && SkillsFormOpen);
         QCOMPARE(rec.count(), 0);
         for (const char *name : {"DefTaches", "GesUrgences"}) {
-            const auto factory = BoardWindows::factory(QString::fromLatin1(name));
+            const auto factory = Openers::get<Openers::Kind::Window>(QString::fromLatin1(name));
             QVERIFY(factory);
             QWidget *w = factory();
             QCOMPARE(w->objectName(), QString::fromLatin1(name));

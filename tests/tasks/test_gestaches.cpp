@@ -6,7 +6,7 @@
 #include "core/connection/registry.h"
 #include "core/helpers/locks.h"
 #include "core/modal.h"
-#include "tasks/taskhistory.h"
+#include "tasks/data/taskhistory.h"
 
 #include <QCheckBox>
 #include <QComboBox>

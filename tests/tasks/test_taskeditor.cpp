@@ -5,10 +5,11 @@
 #include "tests/messaging/smtpsink.h"
 #include "tests/tasks/windowfixture.h"
 
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"
 #include "core/modal.h"
+#include "core/openers.h"
 #include "messaging/frm_sendmail.h"
 #include "output/liste.h"
 #include "resources/listequipes.h"
@@ -322,15 +323,15 @@ private slots:
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
-        auto previous = GesTaches::OpenClientCard();
+        auto previous = Openers::get<Openers::Kind::TaskClientCard>();
         QString action = QStringLiteral("rename");
         QString opened;
-        GesTaches::OpenClientCard() = [&](QWidget *, qint64 client) {
+        Openers::set<Openers::Kind::TaskClientCard>([&](QWidget *, qint64 client) {
             opened = QString::number(client);
             SharedDatabase->execute(action == QLatin1String("rename")
                                         ? Db::SqlStatement("update qx_societes set libsoc = 'Atelier Ł' where noidsoc = 31")
                                         : Db::SqlStatement("delete from qx_societes where noidsoc = 31"));
-        };
+        });
         w = WindowFixture::openWindow();
         w->Commentaire->setPlainText(QStringLiteral("à garder"));
         const int atelier = w->CodeClient->findText(QStringLiteral("31"));
@@ -345,7 +346,7 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(w->ClientIndex, 1);
         QCOMPARE(w->Commentaire->toPlainText(), QStringLiteral("à garder"));
-        GesTaches::OpenClientCard() = previous;
+        Openers::set<Openers::Kind::TaskClientCard>(previous);
     }
 
     // A task that another workstation holds does not open; one opened here is locked while the

@@ -3,8 +3,8 @@
 
 #include "core/connection/registry.h"
 #include "planning/periodicity/periodicity.h"
-#include "tasks/taskhistory.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskhistory.h"
+#include "tasks/data/taskrecord.h"
 
 using namespace Tasks;
 using TaskFixture::at;

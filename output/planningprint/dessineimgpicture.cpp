@@ -1,4 +1,4 @@
-#include "output/dessineimgpicture.h"
+#include "output/planningprint/dessineimgpicture.h"
 #include "output/apercupagede.h"
 #include "output/planningprint/dibsection.h"
 #include "output/planningprint/htmlexport.h"

@@ -1,4 +1,4 @@
-#include "tasks/taskwrite.h"
+#include "tasks/data/taskwrite.h"
 
 #include "core/helpers/general.h"
 #include "core/helpers/transaction.h"

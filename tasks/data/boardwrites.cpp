@@ -1,7 +1,7 @@
-#include "tasks/boardwrites.h"
-#include "tasks/taskhistory.h"
-#include "tasks/taskrecord.h"
-#include "tasks/taskwrite.h"
+#include "tasks/data/boardwrites.h"
+#include "tasks/data/taskhistory.h"
+#include "tasks/data/taskrecord.h"
+#include "tasks/data/taskwrite.h"
 
 #include "core/helpers/locks.h"
 #include "core/msgbox.h"

@@ -1,6 +1,6 @@
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 
 #include <QColorDialog>
 #include <QHeaderView>

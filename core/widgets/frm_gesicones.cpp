@@ -1,4 +1,4 @@
-#include "clients/frm_gesicones.h"
+#include "core/widgets/frm_gesicones.h"
 
 #include "core/helpers/images.h"
 #include "core/modal.h"

@@ -1,7 +1,7 @@
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 
-#include "clients/clientwidgets.h"
-#include "clients/codetables.h"
+#include "core/widgets/clientwidgets.h"
+#include "core/codetables/codetables.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/modal.h"

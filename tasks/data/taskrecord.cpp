@@ -1,6 +1,6 @@
-#include "tasks/taskrecord.h"
-#include "tasks/taskhistory.h"
-#include "tasks/taskwrite.h"
+#include "tasks/data/taskrecord.h"
+#include "tasks/data/taskhistory.h"
+#include "tasks/data/taskwrite.h"
 
 #include "core/clock.h"
 #include "core/connection/scrambler.h"

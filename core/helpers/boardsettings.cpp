@@ -1,4 +1,4 @@
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "core/connection/registry.h"
 
 #include <QGuiApplication>

@@ -1,12 +1,13 @@
-#include "output/boardprint.h"
-#include "output/dessineimgpicture.h"
-#include "output/frm_export.h"
+#include "output/planningprint/boardprint.h"
+#include "output/planningprint/dessineimgpicture.h"
+#include "output/planningprint/frm_export.h"
 #include "planning/view/periodkinds.h"
 #include "planning/view/planning.h"
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
 
 #include <QApplication>
@@ -178,9 +179,9 @@ bool RunHtmlExportBatch(QWidget *owner, bool &busy)
 
 void RegisterBoardCommands()
 {
-    BoardWindows::setBoardCommand(QStringLiteral("MenImage"), [](Planning *b) { OpenPlanningDrawing(b, false); });
-    BoardWindows::setBoardCommand(QStringLiteral("MenImpCrit"), [](Planning *b) { OpenPlanningDrawing(b, true); });
-    BoardWindows::setBoardCommand(QStringLiteral("TestEdit"), [](Planning *b) { RunBoardExportBatch(b); });
+    Openers::set<Openers::Kind::BoardCommand>([](Planning *b) { OpenPlanningDrawing(b, false); }, QStringLiteral("MenImage"));
+    Openers::set<Openers::Kind::BoardCommand>([](Planning *b) { OpenPlanningDrawing(b, true); }, QStringLiteral("MenImpCrit"));
+    Openers::set<Openers::Kind::BoardCommand>([](Planning *b) { RunBoardExportBatch(b); }, QStringLiteral("TestEdit"));
 }
 
 } // namespace BoardPrint

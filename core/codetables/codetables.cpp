@@ -1,4 +1,4 @@
-#include "clients/codetables.h"
+#include "core/codetables/codetables.h"
 
 #include "core/helpers/general.h"
 #include "core/sharedstate.h"

@@ -1,5 +1,5 @@
-#include "shell/principal.h"
-#include "output/boardprint.h"
+#include "app/principal.h"
+#include "app/openers.h"
 #include "core/helpers/fonts.h"
 
 #include "core/clock.h"
@@ -7,30 +7,26 @@
 #include "core/connection/secrets.h"
 #include "core/connection/choixbase.h"
 #include "core/connection/connection.h"
-#include "core/connection/connectionhooks.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
-#include "clients/clienteditor.h"
-#include "clients/frm_envoimailclient.h"
 #include "clients/listclients.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
 #include "messaging/frm_gesboitelettres.h"
 #include "messaging/frm_sendmessage.h"
 #include "messaging/messagepoll.h"
+#include "messaging/postit.h"
 #include "output/preview/impression.h"
-#include "planning/periodicity/periodicity.h"
 #include "planning/view/planning.h"
 #include "resources/gesressources.h"
 #include "resources/listequipes.h"
 #include "resources/listressources.h"
 #include "resources/worktime/gesjoursfer.h"
-#include "resources/worktime/gesindispo.h"
 #include "resources/worktime/gesprofilhoraire.h"
-#include "resources/worktime/worktimewindows.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
 #include "shell/gesutilisateurs.h"
@@ -43,11 +39,8 @@
 #include "shell/tray.h"
 #include "settings/frm_aidparam.h"
 #include "settings/frmparam.h"
-#include "statistics/frm_histo.h"
 #include "tasks/gestaches.h"
-#include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/gescompetences.h"
-#include "tasks/catalogues/gesurgences.h"
 #include "tasks/catalogues/listetapes.h"
 
 #include <QAction>
@@ -141,50 +134,24 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesCompetences"), &GesCompetencesInstance);
     registerWindow(QStringLiteral("FrmParam"), &FrmParamInstance);
     registerWindow(QStringLiteral("Frm_AidParam"), &Frm_AidParamInstance);
-    // The catalogues of the board's settings menu: a fresh window for each modal use.
-    BoardWindows::setFactory(QStringLiteral("DefTaches"), [] {
-        DefTachesInstance.release();
-        return static_cast<QWidget *>(DefTachesInstance.get());
-    });
-    BoardWindows::setFactory(QStringLiteral("GesUrgences"), [] {
-        GesUrgencesInstance.release();
-        return static_cast<QWidget *>(GesUrgencesInstance.get());
-    });
-    ClientEditor::RegisterOpeners();
-    BoardPrint::RegisterBoardCommands();
-    StatisticsWindows::RegisterOpeners();
     registerWindow(QStringLiteral("ListClients"), &ListClientsInstance);
-    BoardWindows::setFactory(QStringLiteral("Frm_EnvoiMailClient"), [] { return static_cast<QWidget *>(new Frm_EnvoiMailClient); });
     registerWindow(QStringLiteral("ListRessources"), &ListRessourcesInstance);
     registerWindow(QStringLiteral("GesRessources"), &GesRessourcesInstance);
     registerWindow(QStringLiteral("ListEquipes"), &ListEquipesInstance);
-    WorkTime::RegisterWindows();
-    // The leave entry window of the board's bars, menus and creation ranges.
-    BoardWindows::setLeaveEditor([](QWidget *owner, const BoardWindows::LeaveEditorInput &in) {
-        if (in.entry > 0) {
-            GesIndispo::Open(owner, in.entry);
-            return;
-        }
-        const QString f = QStringLiteral("dd/MM/yyyy");
-        GesIndispo::OpenNew(owner, in.resource, QDate::fromString(in.startDate, f), in.startHours + QLatin1Char(':') + in.startMinutes,
-                            QDate::fromString(in.endDate, f), in.endHours + QLatin1Char(':') + in.endMinutes);
-    });
     registerWindow(QStringLiteral("GesJoursFer"), &GesJoursFerInstance);
     registerWindow(QStringLiteral("GesProfilHoraire"), &GesProfilHoraireInstance);
-    GesUtilisateurs::OpenResourceWindow() = [](QWidget *owner, const QString &noid) { GesRessources::Open(owner, noid); };
-    BoardWindows::setResourceCard([](QWidget *owner, qint64 noid) { GesRessources::Open(owner, QString::number(noid)); });
-    GesRessources::OpenSkillsEditor() = [](QWidget *owner) { GesCompetences::Open(owner); };
     registerWindow(QStringLiteral("Frm_SendMessage"), &Frm_SendMessageInstance);
     registerWindow(QStringLiteral("Frm_GesBoiteLettres"), &Frm_GesBoiteLettresInstance);
     if (!ReceiveMessagesHook())
         ReceiveMessagesHook() = MessagePoll::ReceiveMessages;
+    // How the windows open one another.
+    App::RegisterOpeners();
 
     // Windows that report back to the main window.
-    ConnectionHooks::JeReviens = [this] { JeReviens(); };
-    ConnectionHooks::activer = [this] { activer(); };
-    ConnectionHooks::ChangeAff = [this] { ChangeAff(); };
-    ConnectionHooks::relire = [this] { relire(); };
-    GesUtilisateurs::OnClosed() = [this] { JeReviens(); };
+    Openers::set<Openers::Kind::Reconnect>([this] { JeReviens(); });
+    Openers::set<Openers::Kind::TakeInput>([this] { activer(); });
+    Openers::set<Openers::Kind::Redisplay>([this] { ChangeAff(); });
+    Openers::set<Openers::Kind::RereadTimers>([this] { relire(); });
     // The periodicity editor and the rule's words show the captions of Jour and Mois.
     auto captions = [](const QVector<QLabel *> &labels) {
         QStringList out;
@@ -192,19 +159,20 @@ void Principal::registerKnownWindows()
             out << l->text();
         return out;
     };
-    Periodicity::SetMainWindowNameTables([this, captions] { return captions(Jour); }, [this, captions] { return captions(Mois); });
+    Openers::set<Openers::Kind::WeekdayNames>([this, captions] { return captions(Jour); });
+    Openers::set<Openers::Kind::MonthNames>([this, captions] { return captions(Mois); });
 }
 
 Principal::~Principal()
 {
     if (WindowRefs::owner() == this) {
         WindowRefs::owner() = nullptr;
-        ConnectionHooks::JeReviens = nullptr;
-        ConnectionHooks::activer = nullptr;
-        ConnectionHooks::ChangeAff = nullptr;
-        ConnectionHooks::relire = nullptr;
-        GesUtilisateurs::OnClosed() = nullptr;
-        Periodicity::SetMainWindowNameTables({}, {});
+        Openers::set<Openers::Kind::Reconnect>({});
+        Openers::set<Openers::Kind::TakeInput>({});
+        Openers::set<Openers::Kind::Redisplay>({});
+        Openers::set<Openers::Kind::RereadTimers>({});
+        Openers::set<Openers::Kind::WeekdayNames>({});
+        Openers::set<Openers::Kind::MonthNames>({});
     }
 }
 

@@ -17,14 +17,6 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace General {
-// The post-it windows of the received messages: 31 slots, filled by the message poll and
-// freed by the post-it when it closes; unloaded at shut-down.
-constexpr int PostitSlotCount = 31;
-inline bool PostitSlotInUse[PostitSlotCount] = {};
-inline QPointer<QWidget> PostitWindows[PostitSlotCount];
-}
-
 class QAction;
 class QComboBox;
 class QFrame;

@@ -9,7 +9,7 @@
 // lock (its window is open there); a slice that another workstation changed since the board
 // read it is refused too. The caller reloads the board in every case.
 
-#include "tasks/taskfields.h"
+#include "tasks/data/taskfields.h"
 
 #include <QDateTime>
 #include <QString>

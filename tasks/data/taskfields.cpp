@@ -1,4 +1,4 @@
-#include "tasks/taskfields.h"
+#include "tasks/data/taskfields.h"
 
 #include "core/helpers/general.h"
 #include "core/msgbox.h"

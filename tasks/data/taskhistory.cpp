@@ -1,5 +1,5 @@
-#include "tasks/taskhistory.h"
-#include "tasks/taskwrite.h"
+#include "tasks/data/taskhistory.h"
+#include "tasks/data/taskwrite.h"
 
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"

@@ -1,4 +1,4 @@
-#include "output/frm_export.h"
+#include "output/planningprint/frm_export.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

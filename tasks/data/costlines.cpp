@@ -1,5 +1,5 @@
-#include "tasks/costlines.h"
-#include "tasks/taskwrite.h"
+#include "tasks/data/costlines.h"
+#include "tasks/data/taskwrite.h"
 
 #include "core/helpers/general.h"
 #include "core/msgbox.h"

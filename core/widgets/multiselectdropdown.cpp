@@ -1,4 +1,4 @@
-#include "resources/multiselectdropdown.h"
+#include "core/widgets/multiselectdropdown.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -11,7 +11,7 @@
 // database as it was.
 
 #include "planning/periodicity/periodicity_handover.h"
-#include "tasks/taskwrite.h"
+#include "tasks/data/taskwrite.h"
 
 #include <QDate>
 #include <QHash>
