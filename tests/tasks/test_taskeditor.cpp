@@ -354,8 +354,7 @@ private slots:
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
-        Tasks::TaskRecord r = TaskFixture::simpleTask();
-        r.resources = {5};
+        Tasks::TaskRecord r = WindowFixture::listedTask();
         QVERIFY(Tasks::SaveTask(r));
         QVERIFY(insert(QStringLiteral("qx_verrou"), M{{"typeverrou", 0}, {"noid", r.noid}, {"nomordi", "POSTE-B"}}));
         w = WindowFixture::openWindow(r.noid);
@@ -391,8 +390,8 @@ private slots:
         QTest::keyClick(w->LibTache, Qt::Key_M);
         QCOMPARE(w->LibTache->currentText(), QStringLiteral("Maintenance"));
         QTest::keyClick(w->LibTache, Qt::Key_X);
-        QCOMPARE(w->TaskTypeIndex, 2);
-        QVERIFY(!w->LibTache->itemIcon(0).isNull());
+        QCOMPARE(w->TaskTypeIndex, 3); // after the no-type entry and Installation
+        QVERIFY(!w->LibTache->itemIcon(1).isNull());
 
         w->LibProjet->setCurrentIndex(1);
         {
