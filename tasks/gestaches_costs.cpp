@@ -470,6 +470,8 @@ void GesTaches::ValidCostLine_Click(int kind)
     line.total = General::FormatDecimalForSql(2, b.total->text());
     if (kind == 1 && ChargeResourceIndex > 1 && ChargeResourceIndex - 2 < CodeRessource->count())
         line.noidressource = CodeRessource->itemText(ChargeResourceIndex - 2).toLongLong();
+    else if (kind == 1 && ChargeResourceIndex < 1)
+        line.noidressource = StoredChoice::Kept(LibChargeRessource).toLongLong(); // deleted since: kept as stored
     // A new task is stored with its reminder as Valider stores it, in the line's transaction.
     if (!buildRecipientList())
         return;
