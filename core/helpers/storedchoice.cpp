@@ -106,6 +106,14 @@ QString Value(const QComboBox *box, const QStringList &values, const QString &no
     return kept.isNull() ? none : kept;
 }
 
+QStringList Positions(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QString::number(i);
+    return out;
+}
+
 QStringList ItemTexts(const QComboBox *box)
 {
     QStringList out;
@@ -123,6 +131,14 @@ QStringList ItemData(const QComboBox *box, int role)
 }
 
 QString NumberText(qint64 number) { return QStringLiteral("n° ") + QString::number(number); }
+
+QString FieldName(const QString &caption)
+{
+    QString name = caption.trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
+}
 
 void MarkGone(QTreeWidgetItem *row, int column, const QString &stored, const QString &text)
 {

@@ -52,12 +52,16 @@ QString Kept(const QComboBox *box);
 // The value to save: values.at(i) for the chosen entry i, else the kept stored value, else none.
 QString Value(const QComboBox *box, const QStringList &values, const QString &none);
 
+// The values of a list whose entry i stands for the number i: "0" .. count - 1.
+QStringList Positions(int count);
 // The values of a combo's entries: their texts (a hidden twin list of codes) or their data.
 QStringList ItemTexts(const QComboBox *box);
 QStringList ItemData(const QComboBox *box, int role = Qt::UserRole);
 
 // A stored number as the messages and gone rows name it: "n° 7".
 QString NumberText(qint64 number);
+// A control's caption as a field name: "Secteur :" gives "Secteur".
+QString FieldName(const QString &caption);
 
 // Marks a row as standing for an entry that no longer exists: column shows text (by
 // default the stored value followed by " (n'existe plus)") greyed and in italics, with a tool
