@@ -45,15 +45,19 @@ struct ResourceRow {
     QString nomico;            // bare file name, empty for none
 };
 
+// A link whose catalogue row was deleted since is read with gone set (and no label), so that
+// the card keeps it.
 struct ServiceRow {
     QString code;
     QString label;
+    bool gone = false;
 };
 
 struct SkillRow {
     qint64 id = 0;
     QString domain;
     QString label;
+    bool gone = false;
 };
 
 // "/" (or null) read back as empty, any other text as stored.

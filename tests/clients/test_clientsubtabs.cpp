@@ -87,24 +87,6 @@ QStringList column(QTreeWidget *list, int c)
     return v;
 }
 
-// Every row a statement reads, its columns joined by "|".
-QStringList rowsOf(const Db::SqlStatement &s)
-{
-    Db::Recordset rs;
-    QStringList out;
-    if (!SharedDatabase->query(s, rs)) {
-        SharedDatabase->clearError();
-        return {QStringLiteral("<read failed>")};
-    }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QStringList cells;
-        for (int c = 0; c < rs.columns().size(); ++c)
-            cells << rs.text(c);
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 QString selectedNumber(QTreeWidget *list, int c)
 {
     const QList<QTreeWidgetItem *> sel = list->selectedItems();
@@ -471,7 +453,7 @@ private slots:
                                                               {"codeparente", change.endsWith(QLatin1String("kinship")) ? "OLD" : "/"},
                                                               {"sexeayant", change.endsWith(QLatin1String("civility")) ? 9 : 0}}));
         QVERIFY(ok);
-        const QStringList before = rowsOf(Db::SqlStatement(stored));
+        const QStringList before = UsersFixture::rowsOf(Db::SqlStatement(stored));
 
         QxTest::MsgRecorder rec;
         QPointer<ClientEditor> w = person ? static_cast<ClientEditor *>(openWindow<GesParticuliers>(1)) : openWindow<GesSocietes>(1);
@@ -494,7 +476,7 @@ private slots:
             ctl<QAbstractButton>(w, QStringLiteral("Valid_") + (family == QLatin1String("Cont") ? QStringLiteral("Contact") : family))->click();
             QCOMPARE(rec.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
         }
-        QCOMPARE(rowsOf(Db::SqlStatement(stored)), before);
+        QCOMPARE(UsersFixture::rowsOf(Db::SqlStatement(stored)), before);
         delete w.data();
     }
 

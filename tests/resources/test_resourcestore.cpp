@@ -153,7 +153,7 @@ private slots:
         ResourceRow back;
         QCOMPARE(LoadResource(*SharedDatabase, r.noid, &back), LoadResult::Loaded);
         QCOMPARE(back.typeressource, 1);
-        QCOMPARE(back.civilite, 0);
+        QCOMPARE(back.civilite, 3); // as stored: the card names a civility its list lacks
     }
 
     // The deletion: sole tasks with all their rows and undo copies, links, memos, dependants,
