@@ -635,9 +635,9 @@ LoadResult LoadTeam(Db::Database &db, qint64 noequipe, QString *label, QVector<T
     if (rs.recordCount() == 0)
         return LoadResult::NotFound;
     *label = Shown(rs.text(0));
-    SqlStatement m(QStringLiteral("select e.noressource,r.libelle,r.typeressource,r.nomico from qx_equipes_ress e,qx_ressources r "
-                                  " where e.noequipe = "));
-    m.integer(noequipe).sql(QStringLiteral(" and  e.noressource = r.noid order by r.typeressource,r.libelle"));
+    SqlStatement m(QStringLiteral("select e.noressource,r.libelle,r.typeressource,r.nomico,r.noid from qx_equipes_ress e "
+                                  " left join qx_ressources r on e.noressource = r.noid where e.noequipe = "));
+    m.integer(noequipe).sql(QStringLiteral(" order by r.typeressource,r.libelle"));
     if (!readRows(db, m, rs))
         return LoadResult::Failed;
     QSet<qint64> seen;
@@ -645,7 +645,7 @@ LoadResult LoadTeam(Db::Database &db, qint64 noequipe, QString *label, QVector<T
         if (seen.contains(rs.toInt(0)))
             continue;
         seen.insert(rs.toInt(0));
-        members->append({rs.toInt(0), rs.text(1), int(rs.toInt(2)), Shown(rs.text(3))});
+        members->append({rs.toInt(0), rs.text(1), int(rs.toInt(2)), Shown(rs.text(3)), rs.isNull(4)});
     }
     return LoadResult::Loaded;
 }

@@ -188,6 +188,7 @@ struct TeamMember {
     QString libelle;
     int typeressource = 0;
     QString nomico;
+    bool gone = false;   // the resource was deleted since: the editor keeps the member
 };
 struct TeamRow {
     qint64 noequipe = 0;

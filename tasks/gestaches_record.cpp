@@ -85,9 +85,8 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
     // A stored choice the lists no longer offer is named once the load is over, and nothing
     // (or a row marked as gone) stands in its place: no other entry is written for it.
     StoredChoice::Missing missing;
-    const QString typeField = QStringLiteral("Type ") + (EntityTerms::Elides(TaskTerms) ? QStringLiteral("d'") : QStringLiteral("de ")) + TaskTerms[0];
-    TaskTypeIndex = StoredChoice::Select(LibTache, taskTypeNumbers(), QString::number(r.noidtache), &missing, typeField, Qt::CaseSensitive,
-                                         StoredChoice::NumberText(r.noidtache)) + 1;
+    TaskTypeIndex = StoredChoice::Select(LibTache, taskTypeNumbers(), QString::number(r.noidtache), &missing, EntityTerms::TypeOf(TaskTerms),
+                                         Qt::CaseSensitive, StoredChoice::NumberText(r.noidtache)) + 1;
     QStringList urgencies;
     for (const QStringList &row : TabUrgence)
         urgencies << row.value(0);

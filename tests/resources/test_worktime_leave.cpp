@@ -303,10 +303,13 @@ private slots:
         QCOMPARE(msgs.count(), 3);
         const qint64 number = w->NoConge->text().toLongLong();
 
-        // The resource is gone: none is chosen in its place, and the save asks for one.
+        // The resource is gone: it is named, none is chosen in its place, and the save asks
+        // for one.
         QVERIFY(exec(Db::SqlStatement("delete from qx_ressources where noid = 12")));
         msgs.clear();
         w = openWindow(number);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Ressource : n° 12")});
+        msgs.clear();
         QCOMPARE(w->LibRessource->currentIndex(), -1);
         w->Valider_Click();
         QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Vous devez renseigner la Ressource")});

@@ -160,9 +160,12 @@ private slots:
         QCOMPARE(Users::ReadUser(QStringLiteral("marc"), &u), Users::Lookup::Found);
         QVERIFY(Users::CheckPassword(u, QStringLiteral("m")));
 
-        // A stored user linked to a deleted resource falls back to "A Définir" and saves 0.
+        // A stored user linked to a deleted resource: named, nothing chosen in its place.
+        QCOMPARE(rec.count(), 0);
         typeCode(w, QStringLiteral("orphelin"));
-        QCOMPARE(w->RessourceUtil->currentText(), QStringLiteral("A Définir"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Ressource : n° 99")});
+        rec.clear();
+        QCOMPARE(w->RessourceUtil->currentIndex(), -1);
         QVERIFY(!w->Valider->isEnabled()); // no group yet
 
         // Another user opened from the list while one is edited: loaded without a question.

@@ -450,11 +450,14 @@ private slots:
             QCOMPARE(rows(g->ListView1, 1).first(), QStringLiteral("Maçon"));
             g->ListView1_ColumnClick(1);
             QCOMPARE(rows(g->ListView1, 1).first(), QStringLiteral("Tableau Ω"));
-            // A skill without a domain row opens with "/" and cannot be saved so.
+            // A skill without a domain row opens with its domain named and none chosen, and
+            // cannot be saved so.
             pick(g->ListView1, QStringLiteral("Sans domaine"), 1);
             g->OpenSelectedSkill();
             QCOMPARE(g->RgCompetence->text(), QStringLiteral("4"));
-            QCOMPARE(g->LibDomaine->currentIndex(), 0);
+            QCOMPARE(g->LibDomaine->currentIndex(), -1);
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Domaine : ZZ")});
+            rec.clear();
             QVERIFY(!g->Valider->isEnabled());
             QVERIFY(!QxTest::saveWindowPicture(g, QStringLiteral("gescompetences")).isEmpty());
             g->Quitter->click();
