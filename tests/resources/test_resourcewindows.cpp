@@ -572,6 +572,27 @@ private slots:
         QCOMPARE(ListEquipes::PickTeam(nullptr, &members), 1);
         QCOMPARE(DialogExchange, QStringLiteral("1"));
         QCOMPARE(members, QVector<qint64>({2, 1}));   // by kind, then label
+
+        // A member deleted since stays in the team, marked and named; an unchanged save
+        // writes it back, and the picker hands back only the members that exist.
+        QVERIFY(exec(Db::SqlStatement("delete from qx_ressources where noid = 1")));
+        const Db::SqlStatement stored(QStringLiteral("select noressource from qx_equipes_ress order by noressource"));
+        const QStringList before = UsersFixture::rowsOf(stored);
+        rec.clear();
+        e = new GesEquipes;
+        e->setAttribute(Qt::WA_DeleteOnClose);
+        e->NoEquipe->setText(QStringLiteral("1"));
+        e->show();
+        flush();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Ressource : n° 1")});
+        QCOMPARE(column(e->ListView1, 0), QStringList({QStringLiteral("n° 1 (n'existe plus)"), QStringLiteral("Durand ") + Unicode()}));
+        e->Valider_Click();
+        flush();
+        QVERIFY(!e);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(UsersFixture::rowsOf(stored), before);
+        QCOMPARE(ListEquipes::PickTeam(nullptr, &members), 1);
+        QCOMPARE(members, QVector<qint64>({2}));
     }
 };
 

@@ -182,6 +182,34 @@ private slots:
         QVERIFY(!w);
     }
 
+    // A resource and a group deleted since the user was saved: named once, shown as gone, and
+    // an unchanged save writes them back as they were.
+    void deletedResourceAndGroupAreKept_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void deletedResourceAndGroupAreKept()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(seedOffice());
+        QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_ressources where noid = 5"))));
+        QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_groupes where nogroupe = 2"))));
+        const Db::SqlStatement memberships(QStringLiteral("select nogroupe from qx_utilgroupe order by nogroupe"));
+        const QStringList before = rowsOf(memberships);
+        QxTest::MsgRecorder rec;
+        QPointer<GesUtilisateurs> w = openWindow();
+        typeCode(w, QStringLiteral("marc"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Ces éléments enregistrés n'existent plus :\n- Ressource : n° 5\n- Groupe : n° 2")});
+        QCOMPARE(w->RessourceUtil->currentIndex(), -1);
+        QCOMPARE(items(w->ListGroupe), (QStringList{QStringLiteral("Bureau"), QStringLiteral("n° 2 (n'existe plus)")}));
+        QVERIFY(w->Valider->isEnabled());
+        w->Valider->click();
+        QCOMPARE(rec.count(), 1);
+        Users::UserRecord u;
+        QCOMPARE(Users::ReadUser(QStringLiteral("marc"), &u), Users::Lookup::Found);
+        QCOMPARE(u.resource, qint64(5));
+        QCOMPARE(rowsOf(memberships), before);
+        QVERIFY(Users::CheckPassword(u, QStringLiteral("m")));
+        w->Quitter->click();
+    }
+
     // A database without any user: opening the window seeds the administrator and its group.
     void firstOpeningSeedsTheAdministrator()
     {
