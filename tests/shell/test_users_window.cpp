@@ -201,6 +201,7 @@ private slots:
         QCOMPARE(items(w->ListGroupe), (QStringList{QStringLiteral("Bureau"), QStringLiteral("n° 2 (n'existe plus)")}));
         QVERIFY(w->Valider->isEnabled());
         w->Valider->click();
+        QVERIFY(w->CodeUtil->isEnabled()); // saved, back to the list
         QCOMPARE(rec.count(), 1);
         Users::UserRecord u;
         QCOMPARE(Users::ReadUser(QStringLiteral("marc"), &u), Users::Lookup::Found);
