@@ -456,8 +456,14 @@ bool ClientEditor::LoadRecord()
     PicTexte->setValue(r.coultexte);
     NomIco->setText(r.nomico);
     Cloture->setChecked(r.cloture == 1);
-    SelectZoneNumber(r.noidzone);
-    SelectCode(LibSecteur, r.secteursoc);
+    // A zone, sector or coded free field the lists no longer have is named and kept.
+    StoredChoice::Missing missing;
+    QStringList zones;
+    for (const Zones::Zone &z : TableauZone)
+        zones << QString::number(z.number);
+    ZoneItemIndex = StoredChoice::Select(LibZone, zones, QString::number(r.noidzone), &missing, QStringLiteral("Zone"), Qt::CaseSensitive,
+                                         StoredChoice::NumberText(r.noidzone)) + 1;
+    ShowStoredCode(LibSecteur, r.secteursoc, missing, QStringLiteral("Secteur"));
     if (out == Clients::LoadOutcome::FreeReadFailed) {
         LoadFailureMessage(out);
         return false;
@@ -466,9 +472,10 @@ bool ClientEditor::LoadRecord()
         for (int i = 0; i < 7; ++i)
             ChampsLibre[i]->setText(r.freeTexts[i]);
         for (int i = 0; i < 4; ++i)
-            if (!r.freeCodes[i].isEmpty())
-                SelectCode(LibTableLibre[i], r.freeCodes[i], false);
+            ShowStoredCode(LibTableLibre[i], r.freeCodes[i], missing, FreeFieldName(Lbl_TableLibre[i], QStringLiteral("Table Libre %1").arg(i + 1)));
     }
+    ShowStoredCivility(r.sexecont, missing);
+    missing.tell();
     if (FormRights[2])
         Supprimer->setEnabled(true);
     return true;
@@ -616,7 +623,9 @@ void ClientEditor::SelectZoneNumber(qint64 number)
 
 qint64 ClientEditor::ChosenZoneNumber() const
 {
-    return ZoneItemIndex >= 1 && ZoneItemIndex <= TableauZone.size() ? TableauZone[ZoneItemIndex - 1].number : 0;
+    if (ZoneItemIndex >= 1 && ZoneItemIndex <= TableauZone.size())
+        return TableauZone[ZoneItemIndex - 1].number;
+    return StoredChoice::Kept(LibZone).toLongLong();
 }
 
 void ClientEditor::LibZone_KeySearch(const QString &typed)
@@ -656,8 +665,26 @@ void ClientEditor::DetZone_Click()
 
 QString ClientEditor::ChosenCode(const QComboBox *combo)
 {
-    const int i = combo->currentIndex();
-    return i > 0 ? combo->itemData(i).toString() : QStringLiteral("/");
+    return StoredChoice::Value(combo, StoredChoice::ItemData(combo), QStringLiteral("/"));
+}
+
+QString ClientEditor::FreeFieldName(const QLabel *label, const QString &fallback)
+{
+    const QString name = StoredChoice::FieldName(label->text());
+    return name.isEmpty() ? fallback : name;
+}
+
+void ClientEditor::ShowStoredCivility(qint64 stored, StoredChoice::Missing &missing)
+{
+    StoredChoice::Select(CivilityBox(), StoredChoice::Positions(3), QString::number(stored), &missing, QStringLiteral("Civilité"));
+}
+
+int ClientEditor::ChosenCivility() const { return StoredChoice::Value(CivilityBox(), StoredChoice::Positions(3), QStringLiteral("0")).toInt(); }
+
+void ClientEditor::ShowStoredCode(QComboBox *combo, const QString &code, StoredChoice::Missing &missing, const QString &field)
+{
+    const QString stored = code.trimmed().isEmpty() ? QStringLiteral("/") : code;
+    StoredChoice::Select(combo, StoredChoice::ItemData(combo), stored, &missing, field, Qt::CaseInsensitive);
 }
 
 void ClientEditor::SelectCode(QComboBox *combo, const QString &code, bool resetFirst)

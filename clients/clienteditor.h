@@ -6,6 +6,7 @@
 // and general tab and give their own step order and messages.
 
 #include "clients/clientrecord.h"
+#include "core/helpers/storedchoice.h"
 #include "core/sharedstate.h"
 #include "clients/zones.h"
 
@@ -90,6 +91,9 @@ public:
 
     // The hidden number label (NoIdSoc or NoPart).
     virtual QLabel *NumberLabel() const = 0;
+    // The main contact's civility list (entry i is civility number i).
+    virtual QComboBox *CivilityBox() const = 0;
+    int ChosenCivility() const;
     qint64 ClientNumber() const;
 
     // --- Lists (false after their message; the lists are then as they were) -------------
@@ -98,8 +102,17 @@ public:
     bool FillFreeTableCombo(int index);
     void SelectZoneNumber(qint64 number);
     qint64 ChosenZoneNumber() const;
+    // The code to save: the chosen entry's, the stored one kept while a code the list no
+    // longer has leaves nothing chosen, or "/".
     static QString ChosenCode(const QComboBox *combo);
+    // A code picked in the code-table editor, found without regard to case.
     static void SelectCode(QComboBox *combo, const QString &code, bool resetFirst = true);
+    // A stored code shown again: "/" or empty selects "/"; a code the list no longer has leaves
+    // nothing chosen and is named under field.
+    static void ShowStoredCode(QComboBox *combo, const QString &code, StoredChoice::Missing &missing, const QString &field);
+    void ShowStoredCivility(qint64 stored, StoredChoice::Missing &missing);
+    // The caption of a free field as the missing-entry message names it (fallback when blank).
+    static QString FreeFieldName(const QLabel *label, const QString &fallback);
 
     // --- Handlers ---------------------------------------------------------------------------
     void SSTab1_Click();

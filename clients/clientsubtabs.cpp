@@ -516,6 +516,8 @@ void ContactsTab::ClearEditor()
     // The General page's main-contact civility and the buttons follow the stored texts.
     QComboBox *sexe = Company->SexeContact;
     const int kept = sexe->currentIndex();
+    // Quietly: a stored civility the list lacks stays kept with nothing chosen.
+    const QSignalBlocker quiet(sexe);
     sexe->clear();
     for (int i = 0; i < 3; ++i) {
         sexe->addItem(Civilities[0][i]);
@@ -558,8 +560,10 @@ bool ContactsTab::LoadRow(qint64 number)
     MailCont->setText(c.mail);
     CommentCont->setPlainText(c.comment);
     DtNaissCont->setText(dateText(c.naissance));
-    ClientEditor::SelectCode(FonctionCont, c.fonction);
-    ClientEditor::SelectCode(ServiceCont, c.service);
+    StoredChoice::Missing missing;
+    ClientEditor::ShowStoredCode(FonctionCont, c.fonction, missing, QStringLiteral("Fonction"));
+    ClientEditor::ShowStoredCode(ServiceCont, c.service, missing, QStringLiteral("Service"));
+    missing.tell();
     return true;
 }
 
@@ -794,8 +798,11 @@ bool ContractsTab::LoadRow(qint64 number)
     RefIntContrat->setText(c.refInt);
     RefExtContrat->setText(c.refClient);
     CommentContrat->setPlainText(c.comment);
-    // A code no longer among the types leaves "/": the contract cannot be saved until one is chosen.
-    ClientEditor::SelectCode(LibContrat, c.code);
+    // A code no longer among the types is named and leaves nothing chosen: the contract cannot
+    // be saved until one is chosen.
+    StoredChoice::Missing missing;
+    ClientEditor::ShowStoredCode(LibContrat, c.code, missing, QStringLiteral("Type de Contrat"));
+    missing.tell();
     return true;
 }
 
@@ -972,8 +979,10 @@ bool FreeDataTab::LoadRow(qint64 number)
     for (int i = 0; i < 6; ++i)
         Donnee[i]->setText(d.ch[i]);
     Commentaire->setPlainText(d.ch[8]);
+    StoredChoice::Missing missing;
     for (int i = 0; i < 2; ++i)
-        ClientEditor::SelectCode(TblDonnee[i], d.ch[6 + i].isEmpty() ? QStringLiteral("/") : d.ch[6 + i]);
+        ClientEditor::ShowStoredCode(TblDonnee[i], d.ch[6 + i], missing, ClientEditor::FreeFieldName(Lbl_Donnees[6 + i], QStringLiteral("Table de données %1").arg(i + 1)));
+    missing.tell();
     return true;
 }
 

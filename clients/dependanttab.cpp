@@ -172,9 +172,12 @@ bool DependantTab::ReadRow(qint64 rank)
     RgAyant->setText(QString::number(d.rgayant));
     NomAyant->setText(d.nom);
     PrenomAyant->setText(d.prenom);
-    CivAyant->setCurrentIndex(d.sexe);
     DtNaissAyant->setText(d.birth.isValid() ? d.birth.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    ClientEditor::SelectCode(LibParente, d.code);
+    StoredChoice::Missing missing;
+    StoredChoice::Select(CivAyant, StoredChoice::Positions(3), QString::number(d.sexe), &missing,
+                         QStringLiteral("Civilité"));
+    ClientEditor::ShowStoredCode(LibParente, d.code, missing, QStringLiteral("Parenté"));
+    missing.tell();
     return true;
 }
 
@@ -202,7 +205,7 @@ bool DependantTab::SaveDependant()
     d.rgayant = qMax<qint64>(0, General::KeepDigits(RgAyant->text()).toLongLong());
     d.nom = NomAyant->text();
     d.prenom = PrenomAyant->text();
-    d.sexe = qMax(0, CivAyant->currentIndex());
+    d.sexe = StoredChoice::Value(CivAyant, StoredChoice::Positions(3), QStringLiteral("0")).toInt();
     d.code = ClientEditor::ChosenCode(LibParente);
     d.birth = BoxDate(DtNaissAyant);
     // The highest number and the existence test share one message here.

@@ -191,7 +191,10 @@ bool DocumentTab::ReadRow(qint64 rank)
     DateDoc->setText(d.date.isValid() ? d.date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     CommentDoc->setText(d.comment);
     ChemDoc->setText(d.path);
-    ClientEditor::SelectCode(LibTypeDoc, d.code);
+    // A type no longer in the list is named and leaves none chosen: the save asks for one.
+    StoredChoice::Missing missing;
+    ClientEditor::ShowStoredCode(LibTypeDoc, d.code, missing, QStringLiteral("Type de Document"));
+    missing.tell();
     return true;
 }
 

@@ -292,7 +292,6 @@ bool GesParticuliers::NameCheck()
 void GesParticuliers::FillFromRecord(const Clients::ClientRecord &r)
 {
     ListEntPart->setEditText(r.libsoc);
-    SexePart->setCurrentIndex(r.sexecont == 2 ? 2 : r.sexecont == 1 ? 1 : 0);
     NomPart->setText(r.nomcont);
     PrenomPart->setText(r.prenomcont);
     // A stored date outside 1850 to 2100 is reported and shown empty, as when it is typed.
@@ -314,7 +313,7 @@ void GesParticuliers::FillFromRecord(const Clients::ClientRecord &r)
 void GesParticuliers::FillRecord(Clients::ClientRecord &r) const
 {
     r.libsoc = ListEntPart->currentText();
-    r.sexecont = SexePart->currentIndex();
+    r.sexecont = ChosenCivility();
     r.nomcont = NomPart->text();
     r.prenomcont = PrenomPart->text();
     r.birthday = QDate::fromString(AnnivPart->text().trimmed(), QStringLiteral("dd/MM/yyyy"));

@@ -24,6 +24,7 @@ public:
     int PortraitIndex = 0;            // the civility whose portrait Image5 shows
 
     QLabel *NumberLabel() const override { return NoPart; }
+    QComboBox *CivilityBox() const override { return SexePart; }
 
     bool LoadPerson() { return LoadRecord(); }
     bool SavePerson(bool ensureOnly) { return SaveClient(ensureOnly); }

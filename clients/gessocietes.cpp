@@ -279,7 +279,6 @@ void GesSocietes::FillFromRecord(const Clients::ClientRecord &r)
     NoIdSoc->setText(QString::number(r.number));
     LibSoc->setText(r.libsoc);
     GroupeSoc->setText(r.groupesoc);
-    SexeContact->setCurrentIndex(r.sexecont >= 0 && r.sexecont <= 2 ? int(r.sexecont) : 0);
     NomContact->setText(r.nomcont);
     PrenomContact->setText(r.prenomcont);
     AdrSoc->setText(r.adrsoc);
@@ -300,7 +299,7 @@ void GesSocietes::FillRecord(Clients::ClientRecord &r) const
 {
     r.libsoc = LibSoc->text();
     r.groupesoc = GroupeSoc->text();
-    r.sexecont = SexeContact->currentIndex();
+    r.sexecont = ChosenCivility();
     r.nomcont = NomContact->text();
     r.prenomcont = PrenomContact->text();
     r.adrsoc = AdrSoc->text();

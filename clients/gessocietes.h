@@ -24,6 +24,7 @@ public:
     QString SelectedContactKey, SelectedContractKey, SelectedMemoKey;
 
     QLabel *NumberLabel() const override { return NoIdSoc; }
+    QComboBox *CivilityBox() const override { return SexeContact; }
 
     bool LoadCompany() { return LoadRecord(); }
     bool SaveCompany(bool ensureOnly) { return SaveClient(ensureOnly); }

@@ -199,7 +199,10 @@ bool MemoTab::ReadRow(qint64 rank)
     DateMemo->setText(m.date.isValid() ? m.date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     TitreMemo->setText(m.title);
     CommentMemo->setPlainText(m.comment);
-    ClientEditor::SelectCode(LibMemo, m.code);
+    // A type no longer in the list is named and leaves none chosen: the save asks for one.
+    StoredChoice::Missing missing;
+    ClientEditor::ShowStoredCode(LibMemo, m.code, missing, QStringLiteral("Type Mémo"));
+    missing.tell();
     return true;
 }
 

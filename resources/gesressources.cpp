@@ -581,6 +581,7 @@ void GesRessources::FirstActivation()
             closeCard();
             return;
         }
+        OpeningMissing.tell();
         RefreshContractsTab();
         if (!CloseRequested)
             RefreshMemosTab();
@@ -730,7 +731,7 @@ ResourceRow GesRessources::rowFromCard() const
     r.noid = resourceNumber();
     r.libelle = CodeRessource->text();
     r.typeressource = TypeRessource[1]->isChecked() ? 1 : TypeRessource[2]->isChecked() ? 2 : 0;
-    r.civilite = Civilite->currentIndex();
+    r.civilite = StoredChoice::Value(Civilite, StoredChoice::Positions(3), QStringLiteral("0")).toInt();
     r.nom = NomRessource->text();
     r.prenom = PrenomRessource->text();
     r.adresse = AdrRessource->text();
@@ -746,7 +747,7 @@ ResourceRow GesRessources::rowFromCard() const
     r.anniversaire = General::ParseDayFirstDate(AnnivRess->text());
     r.coulfond = PicFond->value();
     r.coultexte = PicTexte->value();
-    r.noidprofil = CodeProfilHoraire->itemText(qMax(0, LibProfilHoraire->currentIndex())).toLongLong();
+    r.noidprofil = StoredChoice::Value(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire), QStringLiteral("0")).toLongLong();
     r.nomico = NomIco->text();
     return r;
 }
@@ -815,7 +816,7 @@ bool GesRessources::LoadResource()
     }
     CodeRessource->setText(r.libelle);
     TypeRessource[r.typeressource]->setChecked(true);
-    Civilite->setCurrentIndex(r.civilite);
+    StoredChoice::Select(Civilite, StoredChoice::Positions(3), QString::number(r.civilite), &OpeningMissing, QStringLiteral("Civilité"));
     QLineEdit *boxes[] = {NomRessource, PrenomRessource, AdrRessource, ComplementRessource, CpRessource, VilleRessource,
                           PaysRessource, EtatRessource, TelephoneRessource, MobileRessource, FaxRessource, MailRessource};
     const QString *texts[] = {&r.nom, &r.prenom, &r.adresse, &r.complement, &r.cp, &r.ville, &r.pays, &r.etat,
@@ -830,12 +831,8 @@ bool GesRessources::LoadResource()
     if (!LoadResourceServices())
         return false;
     FillingProfiles = true;
-    LibProfilHoraire->setCurrentIndex(0);
-    for (int i = 1; i < CodeProfilHoraire->count(); ++i)
-        if (CodeProfilHoraire->itemText(i) == QString::number(r.noidprofil)) {
-            LibProfilHoraire->setCurrentIndex(i);
-            break;
-        }
+    StoredChoice::Select(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire), QString::number(r.noidprofil), &OpeningMissing,
+                         QStringLiteral("Profil horaire"), Qt::CaseSensitive, StoredChoice::NumberText(r.noidprofil));
     FillingProfiles = false;
     setTabMark(1, LibProfilHoraire->currentIndex() >= 1);
     return true;
@@ -892,8 +889,14 @@ bool GesRessources::LoadResourceServices()
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des services"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
-    for (const ServiceRow &s : rows)
+    // A service deleted since stays, marked: the card keeps it unless it is removed.
+    for (const ServiceRow &s : rows) {
         addServiceRow(s.label, s.code);
+        if (s.gone) {
+            StoredChoice::MarkGone(ListViewServ->topLevelItem(ListViewServ->topLevelItemCount() - 1), 0, s.code);
+            OpeningMissing.add(QStringLiteral("Service"), s.code);
+        }
+    }
     SuppService->setEnabled(ListViewServ->topLevelItemCount() > 0);
     return true;
 }

@@ -11,6 +11,7 @@
 // The records are read and written through resources/resourcestore.h.
 
 #include "core/widgets/clientwidgets.h"
+#include "core/helpers/storedchoice.h"
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "resources/resourcestore.h"
@@ -153,6 +154,8 @@ public:
     void HorGraphique_Click();
     void HorDetail_Click();
     bool ListSkills();
+    // What the opening's loads found no longer offered, said once the card is filled.
+    StoredChoice::Missing OpeningMissing;
     bool RefreshSkillRows();
     bool FillContractTypeCombo();
     void RefreshContractsTab();
@@ -223,6 +226,9 @@ private:
     QTreeWidget *subList(QWidget *parent, const QString &name, const QStringList &titles, const QList<int> &widths);
     bool fillCodePair(QComboBox *labels, QComboBox *codes, const QString &table, const QString &error);
     void selectCode(QComboBox *labels, QComboBox *codes, const QString &code);
+    // A stored code shown again ("/" or empty selects "/"): one the list no longer has leaves
+    // nothing chosen, is named under field and is kept for the save.
+    void showStoredCode(QComboBox *labels, QComboBox *codes, const QString &code, StoredChoice::Missing &missing, const QString &field);
     QString chosenCode(QComboBox *labels, QComboBox *codes) const;
     QString codeLabel(QComboBox *labels, QComboBox *codes, const QString &code) const;
 

@@ -37,7 +37,8 @@ qint64 ListEquipes::PickTeam(QWidget *owner, QVector<qint64> *members)
         QVector<TeamMember> rows;
         if (team > 0 && LoadTeam(*SharedDatabase, team, &label, &rows) == LoadResult::Loaded)
             for (const TeamMember &m : rows)
-                members->append(m.noid);
+                if (!m.gone) // the members that still stand
+                    members->append(m.noid);
         SharedDatabase->clearError();
     }
     return team;

@@ -39,6 +39,7 @@ class QScrollBar;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace StoredChoice { class Missing; }
 
 class GesTaches : public QDialog {
     Q_OBJECT
@@ -176,7 +177,8 @@ public:
     void ApplyClientChoice();
     void SelectRecipient();
     void ShowRecipientControls();
-    void SetAlertLeadIndex(int minutes);
+    // Minutes no entry has leave nothing chosen (named in missing) and are saved back unchanged.
+    void SetAlertLeadIndex(int minutes, StoredChoice::Missing *missing = nullptr);
     int GetAlertLeadMinutes() const;
     // True when the task is blocked for this user (administrative block, user management on,
     // not an administrator): nothing can be changed.
@@ -277,9 +279,16 @@ private:
     void clearChangedFlags(std::initializer_list<QLineEdit *> boxes);
     QTreeWidgetItem *addListRow(QTreeWidget *list, int &counter, const QString &text, const QString &id);
     bool buildRecipientList();           // Valider, steps 2 to 6; false after a message
+    bool reminderOn() const;
     Tasks::TaskRecord recordFromControls() const;
     void showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &report);
+    void showReminder(const Tasks::TaskRecord &r, StoredChoice::Missing &missing);
+    // By id: a type the list does not hold leaves the choice as it is (presets, refills).
     void selectTaskType(const QString &id);
+    QStringList taskTypeNumbers() const; // column 0 of Tableau
+    // The single choice of a resource, client or recipient list after a change of its rows:
+    // the one row's entry, or nothing chosen when that row is gone.
+    void settleSingleChoice(QComboBox *shown, const QComboBox *codes, int &index, const QString &code);
     void installLinkBehaviour();
     void installCostBehaviour();
     bool costEvent(QObject *o, QEvent *e);

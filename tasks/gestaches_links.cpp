@@ -10,6 +10,7 @@
 #include "core/helpers/general.h"
 #include "core/helpers/images.h"
 #include "core/helpers/pictures.h"
+#include "core/helpers/storedchoice.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/openers.h"
@@ -236,8 +237,11 @@ bool GesTaches::addPicked(QTreeWidget *list, int &counter, const QString &text, 
 
 void GesTaches::rebuildClientList()
 {
-    // From the single choice: the combo's client (if any) becomes the first entry.
+    // From the single choice: the combo's client (if any) becomes the first entry. A client
+    // deleted since stays while nothing else is chosen (the save names it).
     if (ListClient->topLevelItemCount() > 1)
+        return;
+    if (ClientIndex < 1 && ListClient->topLevelItemCount() == 1 && StoredChoice::IsGone(ListClient->topLevelItem(0)))
         return;
     ListClient->clear();
     ClientKeyCounter = 0;
@@ -261,13 +265,8 @@ void GesTaches::settleClients()
 {
     const int n = ListClient->topLevelItemCount();
     AffMultiClient->setChecked(n >= 2);
-    if (n == 1) {
-        const int entry = comboEntryOf(CodeClient, ListClient->topLevelItem(0)->text(1));
-        if (entry > 0) {
-            ClientIndex = entry;
-            LibClient->setCurrentIndex(entry - 1);
-        }
-    }
+    if (n == 1)
+        settleSingleChoice(LibClient, CodeClient, ClientIndex, ListClient->topLevelItem(0)->text(1));
     ArrangeGeneralTab();
     if (n >= 2)
         ListClient->setFocus();
@@ -280,13 +279,8 @@ void GesTaches::settleResources()
 {
     const int n = ListRessource->topLevelItemCount();
     AffMultiRessource->setChecked(n >= 2);
-    if (n == 1) {
-        const int entry = comboEntryOf(CodeRessource, ListRessource->topLevelItem(0)->text(1));
-        if (entry > 0) {
-            ResourceIndex = entry;
-            LibRessource->setCurrentIndex(entry - 1);
-        }
-    }
+    if (n == 1)
+        settleSingleChoice(LibRessource, CodeRessource, ResourceIndex, ListRessource->topLevelItem(0)->text(1));
     ArrangeGeneralTab();
     if (n >= 2)
         ListRessource->setFocus();
@@ -386,11 +380,8 @@ void GesTaches::SuppClient_Click()
     const int n = ListClient->topLevelItemCount();
     AffMultiClient->setChecked(n >= 2);
     if (n == 1) {
-        const int entry = comboEntryOf(CodeClient, ListClient->topLevelItem(0)->text(1));
-        if (entry > 0) {
-            LibClient->setCurrentIndex(entry - 1);
-            SelectClient();
-        }
+        settleSingleChoice(LibClient, CodeClient, ClientIndex, ListClient->topLevelItem(0)->text(1));
+        Btn_DetCli->setVisible(ClientIndex > 1);
     } else {
         finishRemoval(ListClient, position);
     }
@@ -411,11 +402,7 @@ void GesTaches::SuppRessource_Click()
     const int n = ListRessource->topLevelItemCount();
     AffMultiRessource->setChecked(n >= 2);
     if (n == 1) {
-        const int entry = comboEntryOf(CodeRessource, ListRessource->topLevelItem(0)->text(1));
-        if (entry > 0) {
-            LibRessource->setCurrentIndex(entry - 1);
-            SelectResource();
-        }
+        settleSingleChoice(LibRessource, CodeRessource, ResourceIndex, ListRessource->topLevelItem(0)->text(1));
     } else {
         finishRemoval(ListRessource, position);
     }
@@ -535,11 +522,9 @@ void GesTaches::SuppGroupe_Click()
     const int n = ListUtil->topLevelItemCount();
     MultiRecipient = n >= 2;
     if (n == 1) {
-        const int k = CodeUtil->findText(CodeListUtil->item(0)->text(), Qt::MatchExactly);
-        if (k >= 0) {
-            LibUtil->setCurrentIndex(k);
+        settleSingleChoice(LibUtil, CodeUtil, RecipientIndex, CodeListUtil->item(0)->text());
+        if (RecipientIndex > 0)
             SelectRecipient();
-        }
     } else if (n >= 2) {
         finishRemoval(ListUtil, i);
     }

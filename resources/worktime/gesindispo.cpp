@@ -2,6 +2,7 @@
 
 #include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
 #include "core/modal.h"
@@ -345,18 +346,16 @@ bool GesIndispo::LoadLeaveEntry()
     case Leave::LoadResult::Loaded:
         break;
     }
-    LibConge->setCurrentIndex(0);
-    for (int i = 1; i < CodeConge.size(); ++i)
-        if (CodeConge.at(i).toUpper() == e.code.toUpper()) {
-            LibConge->setCurrentIndex(i);
-            break;
-        }
+    // A leave type or resource that no longer exists is named and not replaced by another
+    // one: the save asks for one.
+    StoredChoice::Missing missing;
+    StoredChoice::Select(LibConge, CodeConge, e.code, &missing, QStringLiteral("Type de congé"), Qt::CaseInsensitive);
     Commentaire->setText(e.comment);
     BlocTache->setChecked(e.blocked);
-    // A resource that no longer exists is not replaced by another one: the save asks for one.
-    const int at = CodeRessource.indexOf(QString::number(e.resource));
-    LibRessource->setCurrentIndex(at);
-    SelectedResourceIndex = at + 1;
+    SelectedResourceIndex = StoredChoice::Select(LibRessource, CodeRessource, QString::number(e.resource), &missing,
+                                                 EntityTerms::Singular(ResourceTerms), Qt::CaseSensitive,
+                                                 StoredChoice::NumberText(e.resource)) + 1;
+    missing.tell();
     if (e.start.isValid()) {
         DtDebut->setText(displayDate(e.start.date()));
         Times[0].setText(e.start.toString(QStringLiteral("HH:mm")));

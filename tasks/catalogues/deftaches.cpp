@@ -2,6 +2,7 @@
 
 #include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/helpers/modapi.h"
 #include "core/helpers/pictures.h"
@@ -340,8 +341,16 @@ bool DefTaches::LoadTaskType()
         return false;
     }
     SkillKeyCounter = 0;
-    for (const TaskTypes::RequiredSkill &s : skills)
+    // A skill deleted since stays, marked, and is named.
+    StoredChoice::Missing missing;
+    for (const TaskTypes::RequiredSkill &s : skills) {
         addSkillRow(s.domain, s.label, QString::number(s.number));
+        if (s.gone) {
+            StoredChoice::MarkGone(ListView2->topLevelItem(ListView2->topLevelItemCount() - 1), 1, StoredChoice::NumberText(s.number));
+            missing.add(QStringLiteral("Compétence"), StoredChoice::NumberText(s.number));
+        }
+    }
+    missing.tell();
     Supp_Ress->setEnabled(ListView2->topLevelItemCount() > 0);
     Supprimer->setEnabled(true);
     return true;

@@ -4,6 +4,7 @@
 #include "core/codetables/codetables.h"
 #include "core/codetables/saistables.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
@@ -252,8 +253,10 @@ bool GesCompetences::LoadSelectedSkill()
     }
     LibCompetence->setText(s.label);
     RgCompetence->setText(QString::number(s.number));
-    LibDomaine->setCurrentIndex(0);
-    selectDomain(s.domainCode);
+    // A domain deleted since is named and leaves none chosen: the save asks for one.
+    StoredChoice::Missing missing;
+    StoredChoice::Select(LibDomaine, CodeDomaine, s.domainCode, &missing, QStringLiteral("Domaine"), Qt::CaseInsensitive);
+    missing.tell();
     return true;
 }
 

@@ -104,14 +104,6 @@ const QStringList &AlertLeadCaptions()
 
 int AlertLeadMinutes(int entry) { return entry >= 1 && entry <= 26 ? kLeadMinutes[entry] : 0; }
 
-int AlertLeadEntry(int minutes)
-{
-    for (int e = 1; e <= 26; ++e)
-        if (kLeadMinutes[e] == minutes)
-            return e;
-    return 0;
-}
-
 bool PeriodFromRule(const QStringList &rule, PeriodTexts &period)
 {
     const Periodicity::PeriodicityRule r = Periodicity::PeriodicityRule::fromList(rule);

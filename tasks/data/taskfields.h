@@ -38,8 +38,6 @@ QString PeriodHours(const PlanningHours &h, const QString &startDate, const QStr
 const QStringList &AlertLeadCaptions();
 // Minutes of an entry (0 for entry 0, or none).
 int AlertLeadMinutes(int entry);
-// The entry of a number of minutes: 0 when no entry 1..26 has exactly these minutes.
-int AlertLeadEntry(int minutes);
 
 // --- Periodic master ------------------------------------------------------------------------
 

@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(Clients::DependantName(rows[0]), QStringLiteral("Durand Zoë"));
         QCOMPARE(rows[1].label, QStringLiteral("/"));
         QCOMPARE(Clients::DependantName(rows[1]), QStringLiteral("????"));
-        QCOMPARE(rows[1].sexe, 0);
+        QCOMPARE(rows[1].sexe, 9); // as stored: the window names a civility it does not offer
         QCOMPARE(column(Db::SqlStatement("select dtnaiss from qx_ayants where rgayant = 2")).value(0).left(10), QStringLiteral("1900-01-01"));
         QCOMPARE(count(Db::SqlStatement("select count(*) from qx_ayants where noidsoc = 3 and noidressource = 0 and hierar = 0")), 2);
         QVERIFY(Clients::DeleteDependant(db, 3, 2));

@@ -155,14 +155,17 @@ private slots:
         QCOMPARE(text(Db::SqlStatement("select tb2 from qx_libresoc where noidsoc = 1")), QStringLiteral("L2"));
         delete w;
 
-        // Opened again: every field as stored, the sector found without regard to case.
+        // Opened again: every field as stored, the sector found without regard to case; a
+        // civility the list does not offer is named, and kept.
         QVERIFY(exec(Db::SqlStatement("update qx_societes set secteursoc = 'btp', sexecont = 5 where noidsoc = 1")));
         w = openWindow<GesSocietes>(1);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Civilité : 5")});
+        rec.clear();
         QVERIFY(w->windowTitle().endsWith(QLatin1String(" - MODIFICATION")));
         QCOMPARE(edit(w, "LibSoc")->text(), name);
         QCOMPARE(edit(w, "NomContact")->text(), QStringLiteral("Łukasz"));
         QCOMPARE(edit(w, "PrenomContact")->text(), QString());
-        QCOMPARE(child<QComboBox>(w, "SexeContact")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(w, "SexeContact")->currentIndex(), -1);
         QCOMPARE(child<QComboBox>(w, "LibSecteur")->currentText(), QStringLiteral("Bâtiment"));
         QCOMPARE(w->LibZone->currentText(), QStringLiteral("Nord"));
         QCOMPARE(w->ZoneItemIndex, 2);
@@ -176,6 +179,7 @@ private slots:
         QVERIFY(closed(w));
         QCOMPARE(count(Db::SqlStatement("select count(*) from qx_societes")), 1);
         QCOMPARE(text(Db::SqlStatement("select villesoc from qx_societes where noidsoc = 1")), QStringLiteral("Ωmega"));
+        QCOMPARE(text(Db::SqlStatement("select sexecont from qx_societes where noidsoc = 1")), QStringLiteral("5"));
         delete w;
         QCOMPARE(rec.count(), 0);
     }

@@ -730,6 +730,29 @@ private slots:
         QCOMPARE(Module1::ReadRegistryValue("Planning", "NbRessMax"), QStringLiteral("5"));
     }
 
+    // A default task type deleted since: named, nothing chosen, and kept by a save.
+    void deletedDefaultTaskTypeKept()
+    {
+        openBoard();
+        Module1::WriteRegistryValue("Planning", "TacheDef", "77");
+        QxTest::MsgRecorder rec;
+        bool seen = false;
+        {
+            QxTest::ModalDriver drive([&](QWidget *dlgw) {
+                auto *d = qobject_cast<ParamPlanning *>(dlgw);
+                QVERIFY(d);
+                seen = true;
+                QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Type de Tâche par défaut : n° 77")});
+                QCOMPARE(d->LibTache->currentIndex(), -1);
+                d->Valider->click();
+            });
+            w->item("MenAffichage")->trigger();
+        }
+        QVERIFY(seen);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(Module1::ReadRegistryValue("Planning", "TacheDef"), QStringLiteral("77"));
+    }
+
     void itemsWhoseWindowIsMissingSaySo()
     {
         openBoard();

@@ -303,18 +303,30 @@ private slots:
         QCOMPARE(msgs.count(), 3);
         const qint64 number = w->NoConge->text().toLongLong();
 
-        // The resource is gone: none is chosen in its place, and the save asks for one.
+        // The leave type and the resource are gone: both are named, none is chosen in their
+        // place, and the save asks for each.
+        const QString code = text(QStringLiteral("select codeconge from qx_taches_desc where noid = %1").arg(number));
         QVERIFY(exec(Db::SqlStatement("delete from qx_ressources where noid = 12")));
+        QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_conges where code = '%1'").arg(code))));
         msgs.clear();
         w = openWindow(number);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Ces éléments enregistrés n'existent plus :\n- Type de congé : %1\n"
+                                                          "- Ressource : n° 12").arg(code)});
+        msgs.clear();
+        QCOMPARE(w->LibConge->currentIndex(), -1);
         QCOMPARE(w->LibRessource->currentIndex(), -1);
         w->Valider_Click();
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Vous devez renseigner la Ressource")});
+        w->LibConge->setCurrentIndex(1);
+        w->Valider_Click();
+        QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("Vous devez renseigner le type de congé"),
+                                             QStringLiteral("Vous devez renseigner la Ressource")}));
+        msgs.clear();
         QCOMPARE(text(QStringLiteral("select noidressource from qx_taches_ressources where noid = %1").arg(number)), QStringLiteral("12"));
+        QCOMPARE(text(QStringLiteral("select codeconge from qx_taches_desc where noid = %1").arg(number)), code);
         w->LibRessource->setCurrentIndex(0);
         w->SelectedResourceIndex = 1;
         w->Valider_Click();
-        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.count(), 0);
         QCOMPARE(text(QStringLiteral("select noidressource from qx_taches_ressources where noid = %1").arg(number)), QStringLiteral("6"));
     }
 

@@ -289,6 +289,30 @@ private slots:
         QCOMPARE(w->focusWidget() != from, moves);
     }
 
+    // An automatic-login user deleted since: named, none chosen in its place, and kept with
+    // its password by a save.
+    void deletedAutomaticLoginUserKept()
+    {
+        Module1::WriteRegistryValue(QStringLiteral("Connect"), QStringLiteral("Auto"), QStringLiteral("1"));
+        Secrets::Store(QStringLiteral("Connect"), QStringLiteral("Login"), QStringLiteral("parti"));
+        Secrets::Store(QStringLiteral("Connect"), QStringLiteral("Mdp"), QStringLiteral("mot"));
+        QxTest::MsgRecorder rec;
+        Hooks hooks;
+        FrmParam *w = FrmParamInstance.get();
+        w->show();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n"
+                                                         "- Utilisateur de la connexion automatique : parti")});
+        QVERIFY(w->ConnectAuto[0]->isChecked());
+        QCOMPARE(w->CodeUtil->currentIndex(), -1);
+        QCOMPARE(w->Mdp->text(), FrmParam::StoredSecretPlaceholder());
+        w->Valider_Click();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(Secrets::Load(QStringLiteral("Connect"), QStringLiteral("Login")), QStringLiteral("parti"));
+        QCOMPARE(Secrets::Load(QStringLiteral("Connect"), QStringLiteral("Mdp")), QStringLiteral("mot"));
+        QCOMPARE(Module1::ReadRegistryValue(QStringLiteral("Connect"), QStringLiteral("Auto")), QStringLiteral("1"));
+        PresentationMode = 1;
+    }
+
     // Secrets never show and never reach the settings file in the clear.
     void secrets()
     {

@@ -154,6 +154,117 @@ private slots:
         QCOMPARE(TaskFixture::history(), (QStringList{QStringLiteral("1:1:1"), QStringLiteral("2:0:1")}));
     }
 
+    void storedChoiceNoLongerOffered_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("change");   // what the stored task holds that the lists lack
+        QTest::addColumn<QString>("named");    // in the one message of the load ("" for none)
+        QTest::addColumn<QString>("refusal");  // the save's own refusal ("" when it saves)
+        const struct {
+            const char *tag, *named, *refusal;
+        } cases[] = {
+            {"no type", "", ""},
+            {"type deleted", "Type de Tâche : n° 4", ""},
+            {"urgency deleted", "Urgence : URG", ""},
+            {"project deleted", "Projet : P1", ""},
+            {"only resource deleted", "Ressource : n° 5", "Vous devez sélectionner une Ressource !"},
+            {"one of two resources deleted", "Ressource : n° 5", "La Ressource « n° 5 » n'existe plus"},
+            {"only client deleted", "Client : n° 31", "Le Client « n° 31 » n'existe plus"},
+            {"only recipient deleted", "Destinataire de l'alerte : martin", "Vous n'allez envoyer le message à personne !!!"},
+            {"one of two recipients deleted", "Destinataire de l'alerte : martin", ""},
+            {"lead time not listed", "Délai de l'alerte : 25 min", ""},
+        };
+        for (const QString &backend : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + QLatin1Char('/') + backend))
+                    << backend << QString::fromLatin1(c.tag) << QString::fromUtf8(c.named) << QString::fromUtf8(c.refusal);
+    }
+    // A stored choice the lists no longer offer is named once when the task opens; Valider
+    // without a change writes the task exactly as it was, or the save refuses it.
+    void storedChoiceNoLongerOffered()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        QFETCH(QString, refusal);
+        Tasks::TaskRecord r = WindowFixture::listedTask();
+        r.codeprojet = QStringLiteral("P1");
+        r.reminder.active = true;
+        r.reminder.leadMinutes = 30;
+        r.reminder.recipients = {QStringLiteral("zoé")};
+        QString gone;
+        if (change == QLatin1String("no type")) {
+            r.noidtache = 0;
+        } else if (change == QLatin1String("type deleted")) {
+            gone = QStringLiteral("delete from qx_taches where noidtache = 4");
+        } else if (change == QLatin1String("urgency deleted")) {
+            gone = QStringLiteral("delete from qx_urgences where code = 'URG'");
+        } else if (change == QLatin1String("project deleted")) {
+            gone = QStringLiteral("delete from qx_projets where code = 'P1'");
+        } else if (change.contains(QLatin1String("resource"))) {
+            if (change.startsWith(QLatin1String("one of two")))
+                r.resources = {5, 12};
+            gone = QStringLiteral("delete from qx_ressources where noid = 5");
+        } else if (change == QLatin1String("only client deleted")) {
+            r.clients = {31};
+            gone = QStringLiteral("delete from qx_societes where noidsoc = 31");
+        } else if (change.contains(QLatin1String("recipient"))) {
+            r.reminder.recipients = change.startsWith(QLatin1String("one of two")) ? QStringList{QStringLiteral("martin"), QStringLiteral("zoé")}
+                                                                                   : QStringList{QStringLiteral("martin")};
+            gone = QStringLiteral("delete from qx_utilisateurs where codeutil = '") + Codage::EncodeText(QStringLiteral("martin")) + QLatin1Char('\'');
+        } else if (change == QLatin1String("lead time not listed")) {
+            r.reminder.leadMinutes = 25;
+        }
+        QVERIFY(Tasks::SaveTask(r));
+        if (!gone.isEmpty())
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement(gone)));
+        const QStringList stored = TaskFixture::dump(r.noid);
+
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow(r.noid);
+        if (named.isEmpty()) {
+            QCOMPARE(rec.count(), 0);
+        } else {
+            QCOMPARE(rec.count(), 1);
+            QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
+            QCOMPARE(rec.messages().at(0).title, QStringLiteral("Disparition"));
+        }
+        // Nothing else stands in the place of what is gone: the combo has no entry chosen, or
+        // the list keeps the row, marked.
+        const QHash<QString, QComboBox *> emptied{{QStringLiteral("type deleted"), w->LibTache},
+                                                  {QStringLiteral("urgency deleted"), w->LibUrgence},
+                                                  {QStringLiteral("project deleted"), w->LibProjet},
+                                                  {QStringLiteral("only resource deleted"), w->LibRessource},
+                                                  {QStringLiteral("only client deleted"), w->LibClient},
+                                                  {QStringLiteral("only recipient deleted"), w->LibUtil},
+                                                  {QStringLiteral("lead time not listed"), w->AlerteAvant}};
+        if (QComboBox *box = emptied.value(change))
+            QCOMPARE(box->currentIndex(), -1);
+        if (change == QLatin1String("no type"))
+            QCOMPARE(w->LibTache->currentText(), QStringLiteral("/"));
+        if (change == QLatin1String("one of two resources deleted")) {
+            QVERIFY(w->AffMultiRessource->isChecked());
+            QCOMPARE(w->ListRessource->topLevelItem(0)->text(0), QStringLiteral("n° 5 (n'existe plus)"));
+            QxTest::saveWindowPicture(w, QStringLiteral("gestaches-gone-resource"));
+        }
+        if (change == QLatin1String("one of two recipients deleted"))
+            QCOMPARE(w->ListUtil->topLevelItemCount(), 2);
+
+        rec.clear();
+        QPointer<GesTaches> alive(w.data());
+        w->Valider->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (refusal.isEmpty()) {
+            QCOMPARE(rec.count(), 0);
+            QVERIFY(!alive);
+        } else {
+            QCOMPARE(rec.count(), 1);
+            QVERIFY2(rec.texts().at(0).contains(refusal), qPrintable(rec.texts().at(0)));
+            QVERIFY(alive);
+        }
+        QCOMPARE(TaskFixture::dump(r.noid), stored);
+    }
+
     // Leaving a date or time box cleans it and recounts only when it changed; a spin step
     // always recounts; a typed count stands.
     void datesTimesAndCounts()
@@ -438,11 +549,11 @@ private slots:
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
-        Tasks::TaskRecord m = TaskFixture::simpleTask();
+        Tasks::TaskRecord m = WindowFixture::listedTask();
         m.rule.DetPeriode = QStringLiteral("|08:00|12:00|0|1|0|1|1|1001000|0|1|0|111111111111|1|0|02/03/2026|30/06/2026").split(QLatin1Char('|'));
         m.rule.YaUnePeriode = m.rule.HasPeriodicity = true;
         QVERIFY(Tasks::SaveTask(m));
-        Tasks::TaskRecord moved = TaskFixture::simpleTask();
+        Tasks::TaskRecord moved = WindowFixture::listedTask();
         moved.origine = 0;
         moved.noidper = m.noid;
         moved.dtdebper = at(5, 8);
@@ -481,7 +592,7 @@ private slots:
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
-        Tasks::TaskRecord r = TaskFixture::simpleTask();
+        Tasks::TaskRecord r = WindowFixture::listedTask();
         r.blocadm = 1;
         QVERIFY(Tasks::SaveTask(r));
         UserManagementOn = true;

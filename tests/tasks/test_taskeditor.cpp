@@ -317,6 +317,36 @@ private slots:
         QxTest::saveWindowPicture(w, QStringLiteral("gestaches-billing"));
     }
 
+    void costLineNoLongerOffered_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // A cost line whose resource was deleted is read with nothing chosen there and the
+    // resource named; validated unchanged, the line is written as it was.
+    void costLineNoLongerOffered()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QVERIFY(insert(QStringLiteral("qx_couts"), M{{"noid", 1}, {"libcout", "Déplacement"}, {"typecout", 1}, {"mtunit", 0.35}}));
+        Tasks::TaskRecord r = WindowFixture::listedTask();
+        QVERIFY(Tasks::SaveTask(r));
+        QVERIFY(insert(QStringLiteral("qx_taches_couts"), M{{"noidtache", r.noid}, {"rgcout", 1}, {"noidcout", 1}, {"datecout", "2026-03-16 00:00:00"},
+                                                            {"libelle", "Aller"}, {"noidressource", 20}, {"nbunitcout", 3}, {"mtunitcout", 0.35},
+                                                            {"mttotcout", 1.05}}));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_ressources where noid = 20")));
+        const QString lines = QStringLiteral("select rgcout, noidcout, datecout, libelle, noidressource, nbunitcout, mttotcout from qx_taches_couts");
+        const QStringList stored = rows(lines);
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow(r.noid);
+        w->SSTab1->setCurrentIndex(1);
+        auto *listCharge = child<QTreeWidget>(w, "ListViewCharge");
+        listCharge->setCurrentItem(listCharge->topLevelItem(0));
+        QVERIFY(w->ReadCostLine(1));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.texts().at(0).contains(QStringLiteral("Ressource : n° 20")), qPrintable(rec.texts().at(0)));
+        QCOMPARE(w->LibChargeRessource->currentIndex(), -1);
+        rec.clear();
+        child<QPushButton>(w, "Valid_Charge")->click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(rows(lines), stored);
+    }
+
     // The client's record opened from the task: a new name shows at once; a client deleted
     // while its record was open leaves the task, which stays open with its input.
     void clientRecordFromTask()
@@ -355,8 +385,7 @@ private slots:
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
-        Tasks::TaskRecord r = TaskFixture::simpleTask();
-        r.resources = {5};
+        Tasks::TaskRecord r = WindowFixture::listedTask();
         QVERIFY(Tasks::SaveTask(r));
         QVERIFY(insert(QStringLiteral("qx_verrou"), M{{"typeverrou", 0}, {"noid", r.noid}, {"nomordi", "POSTE-B"}}));
         w = WindowFixture::openWindow(r.noid);
@@ -392,8 +421,8 @@ private slots:
         QTest::keyClick(w->LibTache, Qt::Key_M);
         QCOMPARE(w->LibTache->currentText(), QStringLiteral("Maintenance"));
         QTest::keyClick(w->LibTache, Qt::Key_X);
-        QCOMPARE(w->TaskTypeIndex, 2);
-        QVERIFY(!w->LibTache->itemIcon(0).isNull());
+        QCOMPARE(w->TaskTypeIndex, 3); // after the no-type entry and Installation
+        QVERIFY(!w->LibTache->itemIcon(1).isNull());
 
         w->LibProjet->setCurrentIndex(1);
         {
