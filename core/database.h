@@ -206,6 +206,10 @@ inline constexpr const char *SqliteNoCaseCollation = "qxnocase";
 // Opens the file road. password empty = a plain SQLite file. create: make the file when missing.
 // On failure returns nullptr and fills *error (passwordRefused set for a wrong key).
 std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &password, bool create, DbError *error);
+// Creates an empty database file that only its owner can read and write (0600, whatever the
+// folder and the umask): its journals take the file's mode. Never takes over a file that
+// exists. False with the system's reason in *error.
+bool createPrivateFile(const QString &path, QString *error = nullptr);
 // Opens an ODBC connection with a connect text (never shown in a message).
 std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error);
 
