@@ -137,12 +137,6 @@ void ClientEditor::RegisterOpeners()
     BoardWindows::setFactory(QStringLiteral("GesParticuliers"), [] { return static_cast<QWidget *>(new GesParticuliers); });
 }
 
-std::function<void(const QString &)> &ClientEditor::MailOpener()
-{
-    static std::function<void(const QString &)> f;
-    return f;
-}
-
 // --- Construction -------------------------------------------------------------------------
 
 ClientEditor::ClientEditor(bool company, QWidget *parent) : QDialog(parent), IsCompany(company)
