@@ -4,7 +4,10 @@
 #include "core/sharedstate.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QUuid>
+
+#include <sys/stat.h>
 
 namespace QxTest {
 
@@ -178,5 +181,16 @@ void addBackendRows(const QString &tag)
         QTest::newRow(qPrintable(name)) << b;
     }
 }
+
+int fileMode(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+UsualUmask::UsualUmask() : m_previous(::umask(022)) {}
+UsualUmask::~UsualUmask() { ::umask(mode_t(m_previous)); }
 
 } // namespace QxTest

@@ -35,6 +35,18 @@ void addBackendRows(const QString &tag = QString());
 // Closes SharedDatabase and resets the per-connection globals to the file road.
 void closeSharedDatabase();
 
+// The permission bits of a file (0644, 0600 ...), -1 when it does not exist.
+int fileMode(const QString &path);
+// The usual umask (022) for its lifetime, so that a file made without a mode of its own is
+// readable by every user, as on most machines.
+class UsualUmask {
+public:
+    UsualUmask();
+    ~UsualUmask();
+private:
+    unsigned m_previous;
+};
+
 } // namespace QxTest
 
 #define QX_REQUIRE_MARIADB() \
