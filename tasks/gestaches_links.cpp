@@ -15,6 +15,7 @@
 #include "core/sharedstate.h"
 #include "clients/saistables.h"
 #include "messaging/frm_sendmail.h"
+#include "messaging/qxmailer.h"
 #include "output/liste.h"
 #include "resources/listequipes.h"
 #include "shell/entityterms.h"
@@ -671,10 +672,29 @@ void GesTaches::SendMail_Click()
             Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical, kErr);
             return;
         }
+        // A stored address may carry blanks or a line break around it: no part of it. One
+        // that is still no address is named, so that it does not stop the mail to the others.
+        QStringList wrong;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QString address = General::NormalizeSqlText(rs.text(1));
-            if (address != QLatin1String("/"))
-                addresses << address;
+            QString stored = rs.text(1);
+            stored.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+            if (General::NormalizeSqlText(stored) == QLatin1String("/"))
+                continue;
+            for (const QString &a : QXMailer::SplitAddresses(stored)) {
+                if (QXMailer::ParseAddress(a, nullptr, nullptr))
+                    addresses << a;
+                else
+                    wrong << rs.text(0) + QStringLiteral(" : ") + a;
+            }
+        }
+        if (!wrong.isEmpty()) {
+            const QString text = QStringLiteral("Adresse de messagerie incorrecte :\n") + wrong.join(QLatin1Char('\n'));
+            if (addresses.isEmpty())
+                Msg::MsgBox(text, Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+            else if (Msg::MsgBox(text + QStringLiteral("\n\nVoulez-vous envoyer le mail aux autres destinataires ?"),
+                                 Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Confirmation"))
+                     != Msg::ResYes)
+                return;
         }
     }
     DialogResult = addresses.join(QLatin1Char(';'));
