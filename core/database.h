@@ -182,20 +182,30 @@ public:
     bool hasError() const { return m_error.isError(); }
     void clearError() { m_error = DbError(); }
 
-    // Statements sent to the engine since the last reset (for tests and benchmarks).
+    // Statements sent to the engine since the last reset (for tests and benchmarks); while a
+    // log is set, the text of each one is appended to it.
     qint64 statementCount() const { return m_statementCount; }
     void resetStatementCount() { m_statementCount = 0; }
+    void setStatementLog(QStringList *log) { m_statementLog = log; }
 
 protected:
     virtual bool rawExecute(const QString &sql) = 0; // no parameters, used for transaction control
     void setError(const DbError &e) { m_error = e; }
     void countStatement() { ++m_statementCount; }
+    // The same, text() giving the statement's text, called only while a log is set.
+    template <class Text> void countStatement(const Text &text)
+    {
+        ++m_statementCount;
+        if (m_statementLog)
+            m_statementLog->append(text());
+    }
     void resetTransactionDepth(); // the engine ended every transaction (close, lost connection)
 
 private:
     DbError m_error;
     int m_depth = 0;
     qint64 m_statementCount = 0;
+    QStringList *m_statementLog = nullptr;
 };
 
 // SQLite file: text columns are declared with this collation (registered on every

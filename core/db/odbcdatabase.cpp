@@ -574,7 +574,7 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
         return false;
     };
 
-    countStatement();
+    countStatement([&] { return stmt.textSql(); });
     BoundParams bound;
     SQLRETURN rc;
     QByteArray text = toDriver(stmt.textSql());

@@ -423,10 +423,11 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandl
             setError(makeError(m_db, rc));
             return false;
         }
+        const char *start = tail;
         tail = next;
         if (!st)
             continue; // blank or comment only
-        countStatement();
+        countStatement([&] { return QString::fromUtf8(start, int(next - start)).trimmed(); });
         int n = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= n; ++i) {
             if (used >= params.size() || !bindValue(st, i, params[used++])) {

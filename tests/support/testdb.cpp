@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -192,5 +193,22 @@ int fileMode(const QString &path)
 
 UsualUmask::UsualUmask() : m_previous(::umask(022)) {}
 UsualUmask::~UsualUmask() { ::umask(mode_t(m_previous)); }
+
+StatementLog::StatementLog()
+{
+    if (SharedDatabase)
+        SharedDatabase->setStatementLog(&m_texts);
+}
+
+StatementLog::~StatementLog()
+{
+    if (SharedDatabase)
+        SharedDatabase->setStatementLog(nullptr);
+}
+
+QStringList StatementLog::matching(const QString &pattern) const
+{
+    return m_texts.filter(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+}
 
 } // namespace QxTest

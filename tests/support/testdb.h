@@ -47,6 +47,19 @@ private:
     unsigned m_previous;
 };
 
+// The statements SharedDatabase sends to its engine while the log lives.
+class StatementLog {
+public:
+    StatementLog();
+    ~StatementLog();
+    const QStringList &texts() const { return m_texts; }
+    // Those whose text matches the pattern (case ignored).
+    QStringList matching(const QString &pattern) const;
+    void clear() { m_texts.clear(); }
+private:
+    QStringList m_texts;
+};
+
 } // namespace QxTest
 
 #define QX_REQUIRE_MARIADB() \
