@@ -414,21 +414,7 @@ private slots:
 
     // An entry ending at midnight counts the evening, not one more day, however it was entered;
     // the stored counts are those the statistics add up.
-    void endsAtMidnight_data()
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::addColumn<QString>("way");
-        QTest::addColumn<int>("endDay");
-        QTest::addColumn<QString>("days");
-        QTest::addColumn<QString>("hours");
-        for (const QString &b : QxTest::backends()) {
-            QTest::newRow(qPrintable("board/" + b)) << b << "board" << 17 << "0,50" << "0,00";
-            QTest::newRow(qPrintable("board, three days/" + b)) << b << "board" << 19 << "2,50" << "0,00";
-            QTest::newRow(qPrintable("typed/" + b)) << b << "typed" << 17 << "0,50" << "0,00";
-            QTest::newRow(qPrintable("typed, two late hours/" + b)) << b << "late" << 17 << "0,00" << "2,00";
-            QTest::newRow(qPrintable("predefined slot/" + b)) << b << "slot" << 17 << "0,50" << "0,00";
-        }
-    }
+    void endsAtMidnight_data() { QxTest::addMidnightEndRows(); }
     void endsAtMidnight()
     {
         QX_OPEN_BACKEND(true);

@@ -194,6 +194,22 @@ int fileMode(const QString &path)
 UsualUmask::UsualUmask() : m_previous(::umask(022)) {}
 UsualUmask::~UsualUmask() { ::umask(mode_t(m_previous)); }
 
+void addMidnightEndRows()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("endDay");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("hours");
+    for (const QString &b : backends()) {
+        QTest::newRow(qPrintable("board/" + b)) << b << "board" << 17 << "0,50" << "0,00";
+        QTest::newRow(qPrintable("board, three days/" + b)) << b << "board" << 19 << "2,50" << "0,00";
+        QTest::newRow(qPrintable("typed/" + b)) << b << "typed" << 17 << "0,50" << "0,00";
+        QTest::newRow(qPrintable("typed, two late hours/" + b)) << b << "late" << 17 << "0,00" << "2,00";
+        QTest::newRow(qPrintable("predefined slot/" + b)) << b << "slot" << 17 << "0,50" << "0,00";
+    }
+}
+
 StatementLog::StatementLog()
 {
     if (SharedDatabase)

@@ -32,6 +32,11 @@ void addBackendColumn();
 // ... and one row per back-end, tagged "<tag>/<backend>" (or "<backend>").
 void addBackendRows(const QString &tag = QString());
 
+// For the windows that enter a task or a leave ending at 00:00 of a later day: the columns
+// "backend", "way" (board, typed, late, slot), "endDay" (in March 2026), "days" and "hours"
+// (the counts stored), and a row per way and back-end.
+void addMidnightEndRows();
+
 // Closes SharedDatabase and resets the per-connection globals to the file road.
 void closeSharedDatabase();
 
