@@ -672,12 +672,12 @@ void GesTaches::SendMail_Click()
             Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical, kErr);
             return;
         }
-        // A stored address may carry blanks or a line break around it: no part of it. One
-        // that is still no address is named, so that it does not stop the mail to the others.
+        // A stored address may carry blanks or line breaks around it: no part of it. One that
+        // is still no address (a line break inside it joins no two addresses) is named, so that
+        // it does not stop the mail to the others.
         QStringList wrong;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QString stored = rs.text(1);
-            stored.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+            const QString stored = rs.text(1).trimmed();
             if (General::NormalizeSqlText(stored) == QLatin1String("/"))
                 continue;
             for (const QString &a : QXMailer::SplitAddresses(stored)) {

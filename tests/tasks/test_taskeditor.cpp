@@ -473,7 +473,7 @@ private slots:
         QX_OPEN_TASK_BACKEND(WindowFixture::open);
         QFETCH(bool, sendToOthers);
         QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 5", {"martin@exemple.fr\r\n"})));
-        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 12", {"zoé chez exemple.fr"})));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 12", {"zoe@exemple.fr\r\nmarc@exemple.fr"})));
         QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 20", {"\ncamion@exemple.fr"})));
         QxTest::MsgRecorder rec;
         Picks picks;
@@ -492,7 +492,8 @@ private slots:
             });
             child<QPushButton>(w, "SendMail")->click();
         }
-        QCOMPARE(rec.texts().value(0), QStringLiteral("Adresse de messagerie incorrecte :\nZoé Łukasz : zoé chez exemple.fr\n\n"
+        // Two addresses on two lines are not glued into a third one.
+        QCOMPARE(rec.texts().value(0), QStringLiteral("Adresse de messagerie incorrecte :\nZoé Łukasz : zoe@exemple.fr\r\nmarc@exemple.fr\n\n"
                                                       "Voulez-vous envoyer le mail aux autres destinataires ?"));
         QCOMPARE(rec.messages().value(0).defaultButton, int(Msg::Default2));
         QCOMPARE(shown, sendToOthers);
