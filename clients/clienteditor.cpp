@@ -136,12 +136,6 @@ void ClientEditor::RegisterOpeners()
     Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new GesParticuliers); }, QStringLiteral("GesParticuliers"));
 }
 
-std::function<void(const QString &)> &ClientEditor::MailOpener()
-{
-    static std::function<void(const QString &)> f;
-    return f;
-}
-
 // --- Construction -------------------------------------------------------------------------
 
 ClientEditor::ClientEditor(bool company, QWidget *parent) : QDialog(parent), IsCompany(company)

@@ -41,9 +41,6 @@ public:
     // the language test window).
     static void RegisterOpeners();
 
-    // The mail program's new message (tests record it); unset, the desktop opens the link.
-    static std::function<void(const QString &link)> &MailOpener();
-
     const bool IsCompany;
     QString Tag;                      // "pastouche": consultation, deletion refused
     bool WindowShown = false;

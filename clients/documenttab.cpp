@@ -167,7 +167,8 @@ bool DocumentTab::FillList()
     const QString space = QStringLiteral(" ");
     for (const Clients::DocumentRow &d : rows) {
         const QString comment = Clients::ShownText(d.comment);
-        AddListRow({d.date.isValid() ? d.date.toString(QStringLiteral("dd/MM/yyyy")) : EmptyDate, d.label.isEmpty() ? space : d.label,
+        // A document without a date (stored as EmptyDate) shows none.
+        AddListRow({d.date.isValid() ? d.date.toString(QStringLiteral("dd/MM/yyyy")) : QString(), d.label.isEmpty() ? space : d.label,
                     comment.isEmpty() ? space : comment, QString(), d.path},
                    d.rgdoc, d.hierar);
     }

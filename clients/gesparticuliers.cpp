@@ -10,11 +10,11 @@
 #include "core/helpers/images.h"
 #include "core/helpers/pictures.h"
 #include "core/msgbox.h"
+#include "messaging/modulemail.h"
 #include "shell/rights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +25,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace ClientWidgets;
@@ -248,36 +247,12 @@ void GesParticuliers::AnnivPart_Validate()
     AnnivPart->setText(General::CompleteDateText(AnnivPart->text(), 1));
 }
 
-QString GesParticuliers::MailLink(const QString &addresses)
-{
-    QStringList kept;
-    for (const QString &item : addresses.split(QLatin1Char(';'))) {
-        const QString a = item.trimmed();
-        if (!a.contains(QLatin1Char('@')))
-            continue;
-        bool clean = true;
-        for (const QChar c : a)
-            if (c.category() == QChar::Other_Control || c == QLatin1Char('?') || c == QLatin1Char('&') || c == QLatin1Char('#'))
-                clean = false;
-        if (clean)
-            kept << a;
-    }
-    if (kept.isEmpty())
-        return QString();
-    return QStringLiteral("mailto:") + kept.join(QStringLiteral("; "));
-}
-
 void GesParticuliers::SendMail_Click()
 {
     if (NoPart->text().isEmpty() || !MailPart->text().contains(QLatin1Char('@')))
         return;
-    const QString link = MailLink(MailPart->text());
-    if (link.isEmpty())
-        return;
-    if (MailOpener())
-        MailOpener()(link);
-    else
-        QDesktopServices::openUrl(QUrl(link));
+    // The one mail link of the program: every piece escaped, none adding a field.
+    ModuleMail::SendMailTo(MailPart->text(), QString(), QString(), QString(), QString());
 }
 
 bool GesParticuliers::NameCheck()

@@ -34,10 +34,6 @@ public:
     void AnnivPart_Validate();
     void SendMail_Click();
 
-    // The mail link for the typed addresses: items separated by ";", each kept only when it
-    // holds "@" and nothing that would add header fields to the link; "" when none is left.
-    static QString MailLink(const QString &addresses);
-
 protected:
     void FirstActivation() override;
     bool NameCheck() override;

@@ -175,7 +175,8 @@ bool MemoTab::FillList()
     const QString space = QStringLiteral(" ");
     for (const Clients::MemoRow &m : rows) {
         const QString title = Clients::ShownText(m.title);
-        AddListRow({m.date.isValid() ? m.date.toString(QStringLiteral("dd/MM/yyyy")) : EmptyDate,
+        // A memo without a date (stored as EmptyDate) shows none, in the list and its print.
+        AddListRow({m.date.isValid() ? m.date.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
                     m.label.isEmpty() ? space : m.label, title.isEmpty() ? space : title, QString(),
                     Clients::ShownText(m.comment)},
                    m.rgmemo, m.hierar);

@@ -205,9 +205,11 @@ public:
     bool hasError() const { return m_error.isError(); }
     void clearError() { m_error = DbError(); }
 
-    // Statements sent to the engine since the last reset (for tests and benchmarks).
+    // Statements sent to the engine since the last reset (for tests and benchmarks); while a
+    // log is set, the text of each one is appended to it.
     qint64 statementCount() const { return m_statementCount; }
     void resetStatementCount() { m_statementCount = 0; }
+    void setStatementLog(QStringList *log) { m_statementLog = log; }
 
 protected:
     virtual bool rawExecute(const QString &sql) = 0; // no parameters, used for transaction control
@@ -218,6 +220,13 @@ protected:
     virtual void outermostEnded() {}
     void setError(const DbError &e) { m_error = e; }
     void countStatement() { ++m_statementCount; }
+    // The same, text() giving the statement's text, called only while a log is set.
+    template <class Text> void countStatement(const Text &text)
+    {
+        ++m_statementCount;
+        if (m_statementLog)
+            m_statementLog->append(text());
+    }
     void resetTransactionDepth(); // the engine ended every transaction (close)
     // A failure for a lost connection (a new trouble), and a statement that succeeded.
     void noteTrouble() { ++m_trouble; m_troubleOpen = true; }
@@ -231,6 +240,7 @@ private:
     quint64 m_trouble = 0;
     bool m_troubleOpen = false;
     quint64 m_generation = 0;
+    QStringList *m_statementLog = nullptr;
 };
 
 // Tests cut a server's connection at chosen statements: the observer is called before each
@@ -253,6 +263,10 @@ inline constexpr const char *SqliteNoCaseCollation = "qxnocase";
 // Opens the file road. password empty = a plain SQLite file. create: make the file when missing.
 // On failure returns nullptr and fills *error (passwordRefused set for a wrong key).
 std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &password, bool create, DbError *error);
+// Creates an empty database file that only its owner can read and write (0600, whatever the
+// folder and the umask): its journals take the file's mode. Never takes over a file that
+// exists. False with the system's reason in *error.
+bool createPrivateFile(const QString &path, QString *error = nullptr);
 // Opens an ODBC connection with a connect text (never shown in a message).
 std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error);
 

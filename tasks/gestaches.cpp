@@ -159,6 +159,8 @@ GesTaches::GesTaches(QWidget *parent) : QDialog(parent)
     captionsFromTerms();
     installBehaviour();
     resize(860, 700);
+    // Only a save or a delete of this window asks its opener to redraw.
+    PlanningNeedsRedraw = false;
 }
 
 // --- Layout ------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "core/sharedstate.h"
 #include "core/codetables/saistables.h"
 #include "messaging/frm_sendmail.h"
+#include "messaging/qxmailer.h"
 #include "output/liste.h"
 #include "resources/listequipes.h"
 #include "shell/entityterms.h"
@@ -658,10 +659,29 @@ void GesTaches::SendMail_Click()
             Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical, kErr);
             return;
         }
+        // A stored address may carry blanks or line breaks around it: no part of it. One that
+        // is still no address (a line break inside it joins no two addresses) is named, so that
+        // it does not stop the mail to the others.
+        QStringList wrong;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QString address = General::NormalizeSqlText(rs.text(1));
-            if (address != QLatin1String("/"))
-                addresses << address;
+            const QString stored = rs.text(1).trimmed();
+            if (General::NormalizeSqlText(stored) == QLatin1String("/"))
+                continue;
+            for (const QString &a : QXMailer::SplitAddresses(stored)) {
+                if (QXMailer::ParseAddress(a, nullptr, nullptr))
+                    addresses << a;
+                else
+                    wrong << rs.text(0) + QStringLiteral(" : ") + a;
+            }
+        }
+        if (!wrong.isEmpty()) {
+            const QString text = QStringLiteral("Adresse de messagerie incorrecte :\n") + wrong.join(QLatin1Char('\n'));
+            if (addresses.isEmpty())
+                Msg::MsgBox(text, Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+            else if (Msg::MsgBox(text + QStringLiteral("\n\nVoulez-vous envoyer le mail aux autres destinataires ?"),
+                                 Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Confirmation"))
+                     != Msg::ResYes)
+                return;
         }
     }
     DialogResult = addresses.join(QLatin1Char(';'));

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +114,8 @@ ChoixBase::ChoixBase(QWidget *parent) : QWidget(parent, Qt::Window)
     FormBehaviour::installFieldNavigation({NomFic, Description, NomODBC}, [this] { close(); });
     for (QLineEdit *e : {NomFic, Description, NomODBC})
         FormBehaviour::installSelectAllOnEntry(e);
+    // Installed last, so it sees the key first: Enter in the file box validates the choice.
+    NomFic->installEventFilter(this);
 
     connect(OptionACCESS, &QRadioButton::clicked, this, &ChoixBase::OptionACCESS_Click);
     connect(OptionODBC, &QRadioButton::clicked, this, &ChoixBase::OptionODBC_Click);
@@ -120,6 +123,18 @@ ChoixBase::ChoixBase(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(Btn_ODBC, &QPushButton::clicked, this, &ChoixBase::Btn_ODBC_Click);
     connect(Valider, &QPushButton::clicked, this, &ChoixBase::Valider_Click);
     m_activated = false;
+}
+
+bool ChoixBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == NomFic && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Valider->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ChoixBase::showEvent(QShowEvent *event)

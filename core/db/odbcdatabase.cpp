@@ -848,7 +848,7 @@ bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHan
         return false;
     };
 
-    countStatement();
+    countStatement([&] { return stmt.textSql(); });
     const StatementObserver &observer = statementObserver();
     if (observer)
         observer(stmt.textSql(), false);

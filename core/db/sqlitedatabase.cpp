@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -215,14 +216,15 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
 
     std::unique_ptr<SqliteDatabase> d(new SqliteDatabase);
     d->m_path = path;
-    // One connection is used by one thread at a time: no per-call mutexes.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (!exists) {
-        // A new file is its owner's alone (it holds password hashes and scrambled codes); the
-        // engine gives its journal files the mode of the file.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
+    // One connection is used by one thread at a time: no per-call mutexes. The engine never
+    // creates the file itself (it would make it readable by everyone).
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    QString why;
+    if (!exists && !createPrivateFile(path, &why)) {
+        err.number = SQLITE_CANTOPEN;
+        err.sqlState = QString::number(SQLITE_CANTOPEN);
+        err.description = QStringLiteral("unable to open database file: ") + why;
+        return nullptr;
     }
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -322,10 +324,11 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandl
             setError(makeError(m_db, rc));
             return false;
         }
+        const char *start = tail;
         tail = next;
         if (!st)
             continue; // blank or comment only
-        countStatement();
+        countStatement([&] { return QString::fromUtf8(start, int(next - start)).trimmed(); });
         int n = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= n; ++i) {
             if (used >= params.size() || !bindValue(st, i, params[used++])) {
@@ -392,6 +395,19 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandl
 std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &password, bool create, DbError *error)
 {
     return SqliteDatabase::open(path, password, create, error);
+}
+
+bool createPrivateFile(const QString &path, QString *error)
+{
+    // The file holds password hashes and scrambled codes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 } // namespace Db

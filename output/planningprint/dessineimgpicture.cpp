@@ -281,7 +281,7 @@ bool DessineImgPicture::loadData()
         return false;
     if (Data.in.DessinHtml)
         Data.display.RowsPerPage = Data.rows.rows.size();
-    if (!PlanningPrint::LoadBoardBars(Data.in, Data.display, Data.grid))
+    if (!PlanningPrint::LoadBoardBars(Data.in, Data.display, Data.hours, Data.grid))
         return false;
     Data.place();
     return true;

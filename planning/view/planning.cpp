@@ -827,7 +827,10 @@ void Planning::LoadDisplaySettings()
 
 bool Planning::LoadWorkingHours()
 {
-    return Board::LoadWorkingHours(BoardWorkingHours);
+    if (!Board::LoadWorkingHours(BoardWorkingHours))
+        return false;
+    state.WorkingDays = BoardWorkingHours.WorkingDays;
+    return true;
 }
 
 void Planning::SetPeriodKind(bool refresh)

@@ -541,15 +541,13 @@ void GesIndispo::LibHorPredef_Click()
         break;
     }
     Times[0].setText(slot.hordeb);
-    // An end at "24:00" is midnight at the end of its day: the next day at 00:00.
-    const bool midnight = slot.horfin.left(2) == QLatin1String("24");
-    Times[1].setText(midnight ? QStringLiteral("00:00") : slot.horfin);
-    int endOffset = (slot.jourfin == 1 ? 1 : 0) + (midnight ? 1 : 0);
-    if (endOffset > 0) {
+    const Tasks::SlotEnd end = Tasks::SlotEndOf(slot);
+    Times[1].setText(end.time);
+    if (end.days > 0) {
         DtDebut->setText(General::CompleteDateText(DtDebut->text(), 1));
         const QDate from = General::ParseDayFirstDate(DtDebut->text());
         if (from.isValid())
-            DtFin->setText(displayDate(from.addDays(endOffset)));
+            DtFin->setText(displayDate(from.addDays(end.days)));
     } else {
         DtFin->setText(DtDebut->text());
     }

@@ -75,19 +75,13 @@ double decimal(const QString &text)
     return t.toDouble();
 }
 
-// The counts of a period, its end at midnight counted as the end of the day before.
+// The counts of a period (an end at midnight counts as the end of the day before).
 void counts(const QDateTime &start, const QDateTime &end, const PlanningHours &h, double *days, double *hours)
 {
-    QDate ed = end.date();
-    QString et = end.time().toString(QStringLiteral("hh:mm"));
-    if (end.time() == QTime(0, 0) && end > start) {
-        ed = ed.addDays(-1);
-        et = QStringLiteral("24:00");
-    }
     const QString sd = start.date().toString(QStringLiteral("dd/MM/yyyy")), st = start.time().toString(QStringLiteral("hh:mm"));
-    const QString e = ed.toString(QStringLiteral("dd/MM/yyyy"));
-    *days = decimal(PeriodDays(h, sd, st, e, et));
-    *hours = decimal(PeriodHours(h, sd, st, e, et));
+    const QString ed = end.date().toString(QStringLiteral("dd/MM/yyyy")), et = end.time().toString(QStringLiteral("hh:mm"));
+    *days = decimal(PeriodDays(h, sd, st, ed, et));
+    *hours = decimal(PeriodHours(h, sd, st, ed, et));
 }
 
 bool writeSlice(const SliceRef &ref, const QDateTime &start, const QDateTime &end, const PlanningHours &h, Failure &f)

@@ -153,4 +153,10 @@ SlotRead ReadPredefinedSlot(qint64 number, SlotTimes &times)
     return SlotRead::Found;
 }
 
+SlotEnd SlotEndOf(const SlotTimes &times)
+{
+    const bool midnight = times.horfin.left(2) == QLatin1String("24");
+    return {midnight ? QStringLiteral("00:00") : times.horfin, (times.jourfin == 1 ? 1 : 0) + (midnight ? 1 : 0)};
+}
+
 } // namespace Tasks

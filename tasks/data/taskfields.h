@@ -66,4 +66,13 @@ struct SlotTimes {
 // One slot's times; Failed after the same message.
 SlotRead ReadPredefinedSlot(qint64 number, SlotTimes &times);
 
+// Where a slot ends as the date and time boxes take it: the end time and the days after the
+// start day. An end at "24:00" is the midnight that begins the next day (00:00), since an
+// hour box holds at most 23.
+struct SlotEnd {
+    QString time;
+    int days = 0;
+};
+SlotEnd SlotEndOf(const SlotTimes &times);
+
 } // namespace Tasks

@@ -72,7 +72,7 @@ Found rowExists(qint64 n, Failure &f, bool *leaveRow = nullptr)
 
 // --- The parts of a save ----------------------------------------------------------------------
 
-bool writeRow(const TaskRecord &r, qint64 n, bool insert, Failure &f)
+bool writeRow(const TaskRecord &r, qint64 n, bool insert, const QString &updateError, Failure &f)
 {
     const bool leave = r.isLeave();
     const bool master = !leave && r.isMasterRow();
@@ -121,13 +121,13 @@ bool writeRow(const TaskRecord &r, qint64 n, bool insert, Failure &f)
     if (Write::exec(st, f))
         return true;
     f.add(st.textSql(), Msg::Ok, QString());
-    f.add(UpdateErrorText());
+    f.add(updateError);
     return false;
 }
 
 // Deletes the rows of task n in table and inserts one row per value.
 template <typename Fill>
-bool replaceChildren(const QString &table, qint64 n, int count, Fill fill, const QString &what, Failure &f)
+bool replaceChildren(const QString &table, qint64 n, int count, Fill fill, const QString &error, Failure &f)
 {
     Db::SqlStatement del(QStringLiteral("delete from ") + table + QStringLiteral(" where noid = "));
     del.integer(n);
@@ -138,11 +138,11 @@ bool replaceChildren(const QString &table, qint64 n, int count, Fill fill, const
         ok = Write::exec(ins, f);
     }
     if (!ok)
-        f.add(UpdateErrorText() + what);
+        f.add(error);
     return ok;
 }
 
-bool writeChildren(const TaskRecord &r, qint64 n, Failure &f)
+bool writeChildren(const TaskRecord &r, qint64 n, const QString &updateError, Failure &f)
 {
     const bool slices = replaceChildren(QStringLiteral("qx_taches_dates"), n, r.slices.size(), [&](Db::SqlStatement &st, int i) {
         const TaskSlice &s = r.slices.at(i);
@@ -150,24 +150,24 @@ bool writeChildren(const TaskRecord &r, qint64 n, Failure &f)
         st.integer(n).sql(QStringLiteral(", ")).integer(i + 1).sql(QStringLiteral(", ")).date(toMinute(s.start));
         st.sql(QStringLiteral(", ")).date(toMinute(s.end)).sql(QStringLiteral(", ")).number(s.days);
         st.sql(QStringLiteral(", ")).number(s.hours).sql(QStringLiteral(")"));
-    }, QStringLiteral(" (dates)"), f);
+    }, updateError + QStringLiteral(" (dates)"), f);
     if (!slices)
         return false;
     const bool resources = replaceChildren(QStringLiteral("qx_taches_ressources"), n, r.resources.size(), [&](Db::SqlStatement &st, int i) {
         st.sql(QStringLiteral("insert into qx_taches_ressources (noid, noidressource) values ("));
         st.integer(n).sql(QStringLiteral(", ")).integer(r.resources.at(i)).sql(QStringLiteral(")"));
-    }, QStringLiteral(" (") + ResourceTerms[0] + QLatin1Char(')'), f);
+    }, updateError + QStringLiteral(" (") + ResourceTerms[0] + QLatin1Char(')'), f);
     if (!resources)
         return false;
     return replaceChildren(QStringLiteral("qx_taches_clients"), n, r.clients.size(), [&](Db::SqlStatement &st, int i) {
         st.sql(QStringLiteral("insert into qx_taches_clients (noid, noidsoc) values ("));
         st.integer(n).sql(QStringLiteral(", ")).integer(r.clients.at(i)).sql(QStringLiteral(")"));
-    }, QStringLiteral(" (") + ClientTerms[1] + QLatin1Char(')'), f);
+    }, updateError + QStringLiteral(" (") + ClientTerms[1] + QLatin1Char(')'), f);
 }
 
 // The rule of a master: written while it is in force, deleted with its occurrences detached
 // when it was cancelled in the window.
-bool writeRule(const TaskRecord &r, qint64 n, Failure &f)
+bool writeRule(const TaskRecord &r, qint64 n, const QString &updateError, Failure &f)
 {
     if (r.isLeave() || !r.isMasterRow() || !r.rule.YaUnePeriode)
         return true;
@@ -179,7 +179,7 @@ bool writeRule(const TaskRecord &r, qint64 n, Failure &f)
     if (Periodicity::DeletePeriodRule(*SharedDatabase, n) && Write::exec(detach, f))
         return true;
     f.lostRace = f.lostRace || Write::lostRace(SharedDatabase->lastError());
-    f.add(UpdateErrorText() + QStringLiteral(" (Période)"));
+    f.add(updateError + QStringLiteral(" (Période)"));
     return false;
 }
 
@@ -343,7 +343,8 @@ bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, F
         return false;
     if (exists && options.fromCostTab)
         return then();
-    if (!writeRow(r, n, !exists, f) || !writeChildren(r, n, f) || !writeRule(r, n, f))
+    const QString updateError = options.object.isEmpty() ? UpdateErrorText() : QStringLiteral("Erreur lors de la mise à jour ") + options.object;
+    if (!writeRow(r, n, !exists, updateError, f) || !writeChildren(r, n, updateError, f) || !writeRule(r, n, updateError, f))
         return false;
     if (!r.isLeave() && !writeReminders(r, n, f))
         return false;
@@ -516,8 +517,11 @@ bool DeleteTaskIn(qint64 id, Write::Failure &f, bool takeSnapshot)
         if (rs.recordCount() == 0)
             return true; // already gone (another workstation deleted it)
         rs.moveFirst();
-        const bool movedOccurrence = !rs.isNull(0) && rs.toInt(0) == 0;
-        const bool master = rs.toInt(1) == id;
+        // Only a row of a series that is not its master stands for a moved occurrence: a task
+        // taken out of its series (origine 0, no series) goes whole.
+        const qint64 series = rs.toInt(1);
+        const bool movedOccurrence = !rs.isNull(0) && rs.toInt(0) == 0 && series != 0 && series != id;
+        const bool master = series == id;
 
         QVector<qint64> ids{id};
         if (master) {

@@ -102,6 +102,9 @@ struct SaveOptions {
     // Written inside the save's transaction once the task row stands (a cost line): its
     // failure rolls the whole save back.
     std::function<bool(qint64 number, Write::Failure &f)> thenWrite;
+    // What the update messages name after "Erreur lors de la mise à jour ": the caller's own
+    // object ("du congé"); empty names the task ("de la Tâche").
+    QString object;
 };
 
 // Saves the record as task record.noid (0: a new task under a number allocated here) in one

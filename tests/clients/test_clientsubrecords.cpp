@@ -356,6 +356,40 @@ private slots:
         delete w;
     }
 
+    // A memo and a document stored without a date show none, in the lists and the memo print.
+    void undatedRowsShowNoDate()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(addClient(1, 0, QStringLiteral("Acme")));
+        const QString none = QStringLiteral("1900-01-01 00:00:00");
+        QVERIFY(insertRow(QStringLiteral("qx_memosoc"), {{"noidsoc", 1}, {"noressource", 0}, {"rgmemo", 1}, {"codememo", "APP"},
+                                                          {"datememo", none}, {"titrememo", "Sans date"}, {"hierar", 0},
+                                                          {"commentaire", "/"}, {"dtsaisie", none}, {"ordisaisie", "P"},
+                                                          {"dtmodif", none}, {"ordimodif", "P"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_documents"), {{"noidsoc", 1}, {"noressource", 0}, {"rgdoc", 1}, {"datedoc", none},
+                                                           {"codetypedoc", "DEV"}, {"chemin", "a.pdf"}, {"commentaire", "/"},
+                                                           {"hierar", 0}}));
+        QPointer<GesSocietes> w = openWindow<GesSocietes>(1);
+        auto *memos = w->findChild<MemoTab *>();
+        auto *docs = w->findChild<DocumentTab *>();
+        QVERIFY(memos && docs);
+        QCOMPARE(listTexts(memos->List, 0), QStringList{QString()});
+        QCOMPARE(listTexts(docs->List, 0), QStringList{QString()});
+        Preview::Tableau printed;
+        {
+            QxTest::ModalDriver driver([&](QWidget *shown) {
+                if (auto *p = qobject_cast<apercu *>(shown))
+                    printed = p->Tableau;
+            });
+            memos->ImprMemo_Click();
+        }
+        QVERIFY(printed.rows() > 1);
+        for (int r = 0; r < printed.rows(); ++r)
+            QVERIFY2(!printed.text(r, 0).contains(QLatin1String("1900")), qPrintable(printed.text(r, 0)));
+        w->close();
+        delete w;
+    }
+
     // A person's documents and dependants tabs, with a path chosen in the folder and opened.
     void personTabsWindow()
     {

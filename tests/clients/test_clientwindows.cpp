@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"
+#include "messaging/modulemail.h"
 #include "messaging/postit.h"
 #include "core/openers.h"
 #include "tasks/gestaches.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QUrl>
 
 using namespace ClientsFixture;
 
@@ -96,7 +98,6 @@ private slots:
         UserManagementOn = false;
         CurrentUserCode.clear();
         Openers::set<Openers::Kind::Window>({}, QStringLiteral("Frm_HistoClient"));
-        ClientEditor::MailOpener() = {};
     }
     void cleanupTestCase()
     {
@@ -223,12 +224,13 @@ private slots:
         QCOMPARE(w->AnnivPart->text(), QString());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Date incorrecte 1850 -> 2100")});
 
-        // Mail: only the clean addresses, joined by "; ".
-        QString link;
-        ClientEditor::MailOpener() = [&](const QString &l) { link = l; };
+        // Mail: the program's one link, each address escaped so that none adds a field.
+        QList<QUrl> opened;
+        const auto previousOpener = ModuleMail::UrlOpener();
+        ModuleMail::UrlOpener() = [&](const QUrl &u) { opened << u; return true; };
         w->SendMail_Click();
-        QCOMPARE(link, QStringLiteral("mailto:anne@x.fr; b@z.fr"));
-        QCOMPARE(GesParticuliers::MailLink(QStringLiteral("x@y.fr?attach=/etc/passwd")), QString());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(QString::fromLatin1(opened[0].toEncoded()).mid(7), QStringLiteral("anne@x.fr;%20bad%3Fx=1@y;%20b@z.fr"));
 
         // The statistics window gets the number and the name as the window shows them.
         QString seen;
@@ -260,10 +262,11 @@ private slots:
         w = openWindow<GesParticuliers>(0);
         QVERIFY(w->windowTitle().endsWith(QLatin1String(" - CREATION")));
         QCOMPARE(w->PicFond->value(), Clients::PersonBackColour);
-        link.clear();
+        opened.clear();
         w->MailPart->setText(QStringLiteral("p@q.fr"));
         w->SendMail_Click();
-        QCOMPARE(link, QString());
+        QVERIFY(opened.isEmpty());
+        ModuleMail::UrlOpener() = previousOpener;
         rec.clear();
         w->Valider_Click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous devez d'abord saisir un nom et/ou un prénom")});

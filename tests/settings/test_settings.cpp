@@ -375,6 +375,18 @@ private slots:
         w->DemAuto->setChecked(false);
         w->Valider_Click();
         QVERIFY(!QFileInfo(Module1::StartupEntryPath()).exists());
+
+        // Another program's entry of the same name: not ticked, and left alone.
+        QFile other(Module1::StartupEntryPath());
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("[Desktop Entry]\nType=Application\nExec=/usr/bin/autre-programme\n");
+        other.close();
+        FrmParamInstance.release();
+        w = FrmParamInstance.get();
+        w->show();
+        QVERIFY(!w->DemAuto->isChecked());
+        w->Valider_Click();
+        QVERIFY(QFileInfo(Module1::StartupEntryPath()).isFile());
         PresentationMode = 1;
     }
 
@@ -560,10 +572,12 @@ private slots:
             d->findChild<QLineEdit *>(QStringLiteral("MotDePasse_1"))->setText(QString());
             d->findChild<QPushButton *>(QStringLiteral("Valider"))->click();
         });
+        QxTest::UsualUmask umask;
         w->Command2_Click();
         QCOMPARE(rec.texts().first(), QStringLiteral("Voulez vous créer cette base de donnée ?\n") + path);
         QCOMPARE(rec.count(), 1);
-        QVERIFY(QFileInfo(path).isFile());
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QCOMPARE(QxTest::fileMode(path + QLatin1String(suffix)), 0600);
         QCOMPARE(Module1::ReadRegistryValue(Connection::BaseSection, QStringLiteral("Chemin")), path);
         QCOMPARE(count(QStringLiteral("qx_ressources")), qint64(7));
         QCOMPARE(count(QStringLiteral("qx_societes")), qint64(6));

@@ -63,7 +63,9 @@ private slots:
         QX_OPEN_TASK_BACKEND(WindowFixture::open);
         QxTest::MsgRecorder rec;
         Module1::WriteRegistryValue(QStringLiteral("Planning"), QStringLiteral("BlocAuto"), QStringLiteral("1"));
+        PlanningNeedsRedraw = true; // left by an earlier window: loading this one clears it
         w = WindowFixture::openWindow();
+        QVERIFY(!PlanningNeedsRedraw);
         QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Tâches - CREATION"));
         QVERIFY(!w->Supprimer->isEnabled());
         QCOMPARE(w->LibRessource->currentText(), QStringLiteral("Zoé Łukasz"));
@@ -511,6 +513,53 @@ private slots:
         w->Fractionnement[0]->click();
         w->Valider_Click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous n'avez défini aucun fractionnement !")});
+    }
+
+    // A task ending at midnight counts the evening, not one more day, however it was entered,
+    // and a slot ending at 24:00 keeps its last hour.
+    void endsAtMidnight_data() { QxTest::addMidnightEndRows(); }
+    void endsAtMidnight()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QFETCH(QString, way);
+        QFETCH(int, endDay);
+        QVERIFY(WindowFixture::insert(QStringLiteral("qx_horpredef"),
+                                      {{"noidpredef", 3}, {"libpredef", "Soir"}, {"hordeb", "18:00"}, {"horfin", "24:00"}, {"jourfin", 0}}));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        if (way == QLatin1String("board")) {
+            // The board hands an end at 24:00 as the next day at 00:00.
+            delete w.data();
+            w = new GesTaches;
+            w->MemoRessource->setText(QStringLiteral("12"));
+            w->DtDebut->setText(QStringLiteral("16/03/2026"));
+            w->TxtHeures[0]->setText(QStringLiteral("18"));
+            w->TxtMinutes[0]->setText(QStringLiteral("00"));
+            w->DtFin->setText(QStringLiteral("%1/03/2026").arg(endDay));
+            w->TxtHeures[1]->setText(QStringLiteral("00"));
+            w->TxtMinutes[1]->setText(QStringLiteral("00"));
+            w->show();
+        } else if (way == QLatin1String("slot")) {
+            w->LibHorPredef->setCurrentIndex(w->LibHorPredef->findText(QStringLiteral("Soir")));
+        } else {
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            typeAndLeave(w, w->TxtHeures[0], way == QLatin1String("late") ? QStringLiteral("22") : QStringLiteral("18"));
+            typeAndLeave(w, w->DtFin, QStringLiteral("17032026"));
+            typeAndLeave(w, w->TxtHeures[1], QStringLiteral("00"));
+        }
+        QCOMPARE(w->DtFin->text(), QStringLiteral("%1/03/2026").arg(endDay));
+        QCOMPARE(w->TxtHeures[1]->text() + w->TxtMinutes[1]->text(), QStringLiteral("0000"));
+        QTEST(w->NbJours[0]->text(), "days");
+        QTEST(w->NbHeures[0]->text(), "hours");
+        w->Valider->click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select datefin from qx_taches_dates")),
+                 QStringList{QStringLiteral("2026-03-%1 00:00:00").arg(endDay)});
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(Db::SqlStatement("select nbjours, nbheures from qx_taches_dates"), rs));
+        rs.moveFirst();
+        QTEST(QLocale().toString(rs.toDouble(0), 'f', 2), "days");
+        QTEST(QLocale().toString(rs.toDouble(1), 'f', 2), "hours");
     }
 
     // A slot sets the times and the end date, and the counts follow once.

@@ -487,6 +487,50 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 0);
     }
 
+    // A stored address with a line break is taken without it; one that is still no address is
+    // named, and the user chooses whether the others get the mail.
+    void confirmationMailWithABadStoredAddress_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("sendToOthers");
+        for (const QString &b : QxTest::backends()) {
+            QTest::newRow(qPrintable("to the others/" + b)) << b << true;
+            QTest::newRow(qPrintable("to nobody/" + b)) << b << false;
+        }
+    }
+    void confirmationMailWithABadStoredAddress()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QFETCH(bool, sendToOthers);
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 5", {"martin@exemple.fr\r\n"})));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 12", {"zoe@exemple.fr\r\nmarc@exemple.fr"})));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 20", {"\ncamion@exemple.fr"})));
+        QxTest::MsgRecorder rec;
+        Picks picks;
+        w = WindowFixture::openWindow();
+        picks.answers = {QStringLiteral("Martin"), QStringLiteral("Camion")};
+        child<QPushButton>(w, "AjoutRessource")->click();
+        child<QPushButton>(w, "AjoutRessource")->click();
+        rec.answer(sendToOthers ? Msg::ResYes : Msg::ResNo);
+        QString dest;
+        bool shown = false;
+        {
+            QxTest::ModalDriver drive([&](QWidget *m) {
+                shown = true;
+                dest = qobject_cast<Frm_SendMail *>(m)->TxtDest->text();
+                m->close();
+            });
+            child<QPushButton>(w, "SendMail")->click();
+        }
+        // Two addresses on two lines are not glued into a third one.
+        QCOMPARE(rec.texts().value(0), QStringLiteral("Adresse de messagerie incorrecte :\nZoé Łukasz : zoe@exemple.fr\r\nmarc@exemple.fr\n\n"
+                                                      "Voulez-vous envoyer le mail aux autres destinataires ?"));
+        QCOMPARE(rec.messages().value(0).defaultButton, int(Msg::Default2));
+        QCOMPARE(shown, sendToOthers);
+        if (sendToOthers)
+            QCOMPARE(dest, QStringLiteral("camion@exemple.fr;martin@exemple.fr"));
+    }
+
 private:
     QPointer<GesTaches> w;
 };
