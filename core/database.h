@@ -205,11 +205,9 @@ public:
     bool hasError() const { return m_error.isError(); }
     void clearError() { m_error = DbError(); }
 
-    // Statements sent to the engine since the last reset (for tests and benchmarks); while a
-    // log is set, the text of each one is appended to it.
+    // Statements sent to the engine since the last reset (for tests and benchmarks).
     qint64 statementCount() const { return m_statementCount; }
     void resetStatementCount() { m_statementCount = 0; }
-    void setStatementLog(QStringList *log) { m_statementLog = log; }
 
 protected:
     virtual bool rawExecute(const QString &sql) = 0; // no parameters, used for transaction control
@@ -220,13 +218,9 @@ protected:
     virtual void outermostEnded() {}
     void setError(const DbError &e) { m_error = e; }
     void countStatement() { ++m_statementCount; }
-    // The same, text() giving the statement's text, called only while a log is set.
-    template <class Text> void countStatement(const Text &text)
-    {
-        ++m_statementCount;
-        if (m_statementLog)
-            m_statementLog->append(text());
-    }
+    // The same for a statement about to go to the engine, shown to the statement observer
+    // (text() giving its text is called only while one is set).
+    template <class Text> void countStatement(const Text &text);
     void resetTransactionDepth(); // the engine ended every transaction (close)
     // A failure for a lost connection (a new trouble), and a statement that succeeded.
     void noteTrouble() { ++m_trouble; m_troubleOpen = true; }
@@ -240,16 +234,23 @@ private:
     quint64 m_trouble = 0;
     bool m_troubleOpen = false;
     quint64 m_generation = 0;
-    QStringList *m_statementLog = nullptr;
 };
 
 // Tests cut a server's connection at chosen statements: the observer is called before each
 // statement goes to the server (answered false; it may cut the connection then) and after the
 // server has run it (answered true; true makes the answer count as lost on the way back, as
 // when the connection is cut while the answer travels: the observer has cut it).
+// Tests also read the statements a piece of work sends through it.
 using StatementObserver = std::function<bool(const QString &sql, bool answered)>;
 void setStatementObserver(StatementObserver observer);
 const StatementObserver &statementObserver();
+
+template <class Text> void Database::countStatement(const Text &text)
+{
+    ++m_statementCount;
+    if (const StatementObserver &observer = statementObserver())
+        observer(text(), false);
+}
 
 // The description of an error for a lost server connection (the driver's own goes to the
 // log), and the notice that stands for the messages of the failed operation.

@@ -849,9 +849,6 @@ bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHan
     };
 
     countStatement([&] { return stmt.textSql(); });
-    const StatementObserver &observer = statementObserver();
-    if (observer)
-        observer(stmt.textSql(), false);
     BoundParams bound;
     SQLRETURN rc;
     QByteArray text = toDriver(stmt.textSql());
@@ -974,7 +971,7 @@ bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHan
         if (!ok(rc)) return fail(SQL_HANDLE_STMT, st);
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
-    if (observer && observer(stmt.textSql(), true)) {
+    if (const StatementObserver &observer = statementObserver(); observer && observer(stmt.textSql(), true)) {
         // What the driver answers when the connection is cut while the answer travels.
         DbError e;
         e.number = 2013;

@@ -212,15 +212,14 @@ void addMidnightEndRows()
 
 StatementLog::StatementLog()
 {
-    if (SharedDatabase)
-        SharedDatabase->setStatementLog(&m_texts);
+    Db::setStatementObserver([this](const QString &sql, bool answered) {
+        if (!answered)
+            m_texts.append(sql);
+        return false;
+    });
 }
 
-StatementLog::~StatementLog()
-{
-    if (SharedDatabase)
-        SharedDatabase->setStatementLog(nullptr);
-}
+StatementLog::~StatementLog() { Db::setStatementObserver({}); }
 
 QStringList StatementLog::matching(const QString &pattern) const
 {
