@@ -4,7 +4,6 @@
 #include "clients/clientsubrecords.h"
 #include "core/widgets/clientwidgets.h"
 #include "clients/gesparticuliers.h"
-#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -119,6 +118,8 @@ DependantTab::DependantTab(ClientEditor *window) : SubRecordTab(window, Tab, QSt
                             {}, [this] { return Refresh(); }};
 }
 
+QAbstractButton *DependantTab::DeleteButton() const { return Supp_Ayant; }
+
 QWidget *DependantTab::FirstField() const { return CivAyant; }
 
 bool DependantTab::FillRelationshipCombo()
@@ -128,13 +129,7 @@ bool DependantTab::FillRelationshipCombo()
 
 void DependantTab::DetParente_Click()
 {
-    const QString chosen = SaisTables::Open(Window, QStringLiteral("qx_parentes"));
-    if (!FillRelationshipCombo()) {
-        Window->CloseClientWindow();
-        return;
-    }
-    if (!chosen.isEmpty())
-        ClientEditor::SelectCode(LibParente, chosen, false);
+    EditCodes(LibParente, QStringLiteral("qx_parentes"), QStringLiteral("Erreur lors de la lecture des parentés"), false);
 }
 
 void DependantTab::ClearEditor()

@@ -130,6 +130,8 @@ DocumentTab::DocumentTab(ClientEditor *window) : SubRecordTab(window, Tab, QStri
 
 int DocumentTab::Kind() const { return Window->IsCompany ? Clients::CompanyKind : Clients::PersonKind; }
 
+QAbstractButton *DocumentTab::DeleteButton() const { return Supp_Doc; }
+
 QWidget *DocumentTab::FirstField() const { return LibTypeDoc; }
 
 bool DocumentTab::FillDocTypeCombo()
@@ -139,13 +141,7 @@ bool DocumentTab::FillDocTypeCombo()
 
 void DocumentTab::DeroutTypeDoc_Click()
 {
-    const QString chosen = SaisTables::Open(Window, QStringLiteral("qx_typedoc"));
-    if (!FillDocTypeCombo()) {
-        Window->CloseClientWindow();
-        return;
-    }
-    if (!chosen.isEmpty())
-        ClientEditor::SelectCode(LibTypeDoc, chosen, false);
+    EditCodes(LibTypeDoc, QStringLiteral("qx_typedoc"), QStringLiteral("Erreur lors de la lecture des types de document"), false);
 }
 
 void DocumentTab::ClearEditor()

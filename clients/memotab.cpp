@@ -7,7 +7,6 @@
 #include "core/widgets/clientwidgets.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
-#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -141,20 +140,13 @@ MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLitera
     window->SubTabs[Tab] = {[this] { return FillMemoTypeCombo(); }, {}, [this] { return Refresh(); }};
 }
 
+QAbstractButton *MemoTab::DeleteButton() const { return Supp_Memo; }
+
 QWidget *MemoTab::FirstField() const { return LibMemo; }
 
 bool MemoTab::FillMemoTypeCombo() { return Window->RefillCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError); }
 
-void MemoTab::DetMemo_Click()
-{
-    const QString chosen = SaisTables::Open(Window, QStringLiteral("qx_typememo"));
-    if (!FillMemoTypeCombo()) {
-        Window->CloseClientWindow();
-        return;
-    }
-    if (!chosen.isEmpty())
-        ClientEditor::SelectCode(LibMemo, chosen, false);
-}
+void MemoTab::DetMemo_Click() { EditCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError, false); }
 
 void MemoTab::ClearEditor()
 {
