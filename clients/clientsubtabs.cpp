@@ -260,12 +260,10 @@ ContactsTab::ContactsTab(GesSocietes *window)
     right->addLayout(buttons);
     h->addLayout(right, 1);
 
-    QList<QWidget *> order = {List, Civilite[0], Civilite[1], Civilite[2], NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont,
-                              MobCont, DtNaissCont, FaxCont, MailCont, CommentCont, Valid, Aba, Supp};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    FormBehaviour::installFieldNavigation({NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont, MobCont, DtNaissCont, FaxCont, MailCont, CommentCont},
-                      [this] { Civilite[ChosenCivility()]->setFocus(); });
+    chainEditor({List, Civilite[0], Civilite[1], Civilite[2], NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont, MobCont,
+                 DtNaissCont, FaxCont, MailCont, CommentCont, Valid, Aba, Supp},
+                {NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont, MobCont, DtNaissCont, FaxCont, MailCont, CommentCont},
+                [this] { Civilite[ChosenCivility()]->setFocus(); });
     connect(DeroutFonc, &QToolButton::clicked, this, [this] {
         EditCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"), true);
     });
@@ -503,9 +501,7 @@ ContractsTab::ContractsTab(ClientEditor *window) : SubRecordTab(window, 2, QStri
 
     const QList<QWidget *> order = {List, LibContrat, DateDebContrat, DateFinContrat, RefIntContrat, RefExtContrat, CommentContrat,
                                     Valid, Aba, Supp};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    FormBehaviour::installFieldNavigation(order.mid(1, 6), [this] { RefreshOrClose(); });
+    chainEditor(order, order.mid(1, 6));
     connect(DeroutContrat, &QToolButton::clicked, this, &ContractsTab::DeroutContrat_Click);
 }
 
@@ -723,9 +719,7 @@ FreeDataTab::FreeDataTab(ClientEditor *window) : SubRecordTab(window, 4, QString
     for (QLineEdit *d : Donnee)
         order << d;
     order << TblDonnee[0] << TblDonnee[1] << Commentaire << Valid << Aba << Supp;
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    FormBehaviour::installFieldNavigation(order.mid(1, 9), [this] { RefreshOrClose(); });
+    chainEditor(order, order.mid(1, 9));
 }
 
 void FreeDataTab::ApplyDefinitions()

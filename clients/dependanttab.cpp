@@ -96,13 +96,10 @@ DependantTab::DependantTab(ClientEditor *window) : SubRecordTab(window, Tab, QSt
     InstallDateBox(DtNaissAyant, false);
     FormBehaviour::installSelectAllOnEntry(NomAyant);
     FormBehaviour::installSelectAllOnEntry(PrenomAyant);
-    const QList<QWidget *> order = {CivAyant, NomAyant, PrenomAyant, LibParente, DetParente, DtNaissAyant, Valid_Ayant, Aba_Ayant, Supp_Ayant};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    FormBehaviour::installFieldNavigation({CivAyant, NomAyant, PrenomAyant, LibParente, DtNaissAyant}, [this] { RefreshOrClose(); });
-    List->installEventFilter(this);
+    chainEditor({CivAyant, NomAyant, PrenomAyant, LibParente, DetParente, DtNaissAyant, Valid_Ayant, Aba_Ayant, Supp_Ayant},
+                {CivAyant, NomAyant, PrenomAyant, LibParente, DtNaissAyant});
+    watchList();
 
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     connect(Valid_Ayant, &QPushButton::clicked, this, &DependantTab::Valid_Ayant_Click);
     connect(Aba_Ayant, &QPushButton::clicked, this, &DependantTab::RefreshOrClose);
     connect(Supp_Ayant, &QPushButton::clicked, this, &DependantTab::Supp_Ayant_Click);

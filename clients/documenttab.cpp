@@ -109,13 +109,9 @@ DocumentTab::DocumentTab(ClientEditor *window) : SubRecordTab(window, Tab, QStri
     InstallDateBox(DateDoc, true);
     FormBehaviour::installSelectAllOnEntry(CommentDoc);
     FormBehaviour::installSelectAllOnEntry(ChemDoc);
-    const QList<QWidget *> order = {LibTypeDoc, DeroutTypeDoc, CommentDoc, DateDoc, ChemDoc, detfic, Valid_Doc, Aba_Doc};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    FormBehaviour::installFieldNavigation({LibTypeDoc, CommentDoc, DateDoc, ChemDoc}, [this] { RefreshOrClose(); });
-    List->installEventFilter(this);
+    chainEditor({LibTypeDoc, DeroutTypeDoc, CommentDoc, DateDoc, ChemDoc, detfic, Valid_Doc, Aba_Doc}, {LibTypeDoc, CommentDoc, DateDoc, ChemDoc});
+    watchList();
 
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     connect(Valid_Doc, &QPushButton::clicked, this, &DocumentTab::Valid_Doc_Click);
     connect(Aba_Doc, &QPushButton::clicked, this, &DocumentTab::RefreshOrClose);
     connect(Supp_Doc, &QPushButton::clicked, this, &DocumentTab::Supp_Doc_Click);

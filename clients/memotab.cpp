@@ -118,17 +118,10 @@ MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLitera
     InstallDateBox(DateMemo, true);
     FormBehaviour::installSelectAllOnEntry(TitreMemo);
     FormBehaviour::installSelectAllOnEntry(CommentMemo);
-    QWidget::setTabOrder(LibMemo, DateMemo);
-    QWidget::setTabOrder(DateMemo, TitreMemo);
-    QWidget::setTabOrder(TitreMemo, CommentMemo);
-    QWidget::setTabOrder(CommentMemo, Valid_Memo);
-    QWidget::setTabOrder(Valid_Memo, Aba_Memo);
-    QWidget::setTabOrder(Aba_Memo, ImprMemo);
-    QWidget::setTabOrder(ImprMemo, Supp_Memo);
-    FormBehaviour::installFieldNavigation({LibMemo, DateMemo, TitreMemo, CommentMemo}, [this] { RefreshOrClose(); });
-    List->installEventFilter(this);
+    chainEditor({LibMemo, DateMemo, TitreMemo, CommentMemo, Valid_Memo, Aba_Memo, ImprMemo, Supp_Memo},
+                {LibMemo, DateMemo, TitreMemo, CommentMemo});
+    watchList();
 
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     connect(Valid_Memo, &QPushButton::clicked, this, &MemoTab::Valid_Memo_Click);
     connect(Aba_Memo, &QPushButton::clicked, this, &MemoTab::RefreshOrClose);
     connect(Supp_Memo, &QPushButton::clicked, this, &MemoTab::Supp_Memo_Click);

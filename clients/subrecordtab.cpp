@@ -189,6 +189,19 @@ QToolButton *SubRecordTab::ListButton(QWidget *parent, const QString &name, cons
     return b;
 }
 
+void SubRecordTab::watchList()
+{
+    List->installEventFilter(this);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+}
+
+void SubRecordTab::chainEditor(const QList<QWidget *> &order, const QList<QWidget *> &fields, std::function<void()> escapeInFirst)
+{
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    FormBehaviour::installFieldNavigation(fields, escapeInFirst ? std::move(escapeInFirst) : [this] { RefreshOrClose(); });
+}
+
 void SubRecordTab::buildToolButtons(const QString &family, const QString &rowLabelName, const QString &arrowSuffix,
                                     const ToolTexts &texts, std::function<bool()> checks, std::function<bool()> write,
                                     std::function<bool(qint64)> remove)
@@ -197,8 +210,7 @@ void SubRecordTab::buildToolButtons(const QString &family, const QString &rowLab
     List->setColumnHidden(RankColumn, true);
     List->setToolTip(texts.listTip);
     List->setIconSize(QSize(16, 16));
-    List->installEventFilter(this);
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+    watchList();
     Up = toolButton(ListFrame, QStringLiteral("VERSHAUT") + arrowSuffix, QStyle::SP_ArrowUp, texts.upTip);
     Down = toolButton(ListFrame, QStringLiteral("VERSBAS") + arrowSuffix, QStyle::SP_ArrowDown, texts.downTip);
     auto *arrows = new QVBoxLayout;

@@ -91,6 +91,11 @@ protected:
     // The "..." button beside a code list.
     static QToolButton *ListButton(QWidget *parent, const QString &name, const QString &tip);
 
+    // The list's double-click and Enter open its selected row.
+    void watchList();
+    // The tab order through order; Enter and Esc move through fields, Esc in the first one
+    // runs escapeInFirst (by default the refresh that abandons the entry).
+    void chainEditor(const QList<QWidget *> &order, const QList<QWidget *> &fields, std::function<void()> escapeInFirst = {});
     // The list's tip, the tool buttons' tips and the delete's question and messages of the
     // pages that build them.
     struct ToolTexts {
