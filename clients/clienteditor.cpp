@@ -315,6 +315,22 @@ void ClientEditor::layOtherFrame(QFrame *other, const QString &ownLabel, QWidget
     go->setRowStretch(4, 1);
 }
 
+std::array<QFrame *, 4> ClientEditor::generalFrames(QWidget *general, bool ownStretches)
+{
+    const std::array<QFrame *, 4> f = {frame(0, QStringLiteral("Frm_Gene_0")), frame(0, QStringLiteral("Frm_Gene_1")),
+                                       frame(0, QStringLiteral("Frm_Gene_2")), frame(0, QStringLiteral("Frm_Gene_3"))};
+    auto *gg = new QGridLayout(general);
+    gg->addWidget(f[0], 0, 0);
+    gg->addWidget(f[3], 1, 0);
+    gg->addWidget(f[1], 0, 1);
+    gg->addWidget(f[2], 1, 1);
+    if (ownStretches)
+        gg->setRowStretch(1, 1);
+    gg->setColumnStretch(0, 1);
+    gg->setColumnStretch(1, 1);
+    return f;
+}
+
 void ClientEditor::addressFrame(QFrame *addr, const std::array<NamedBox, 6> &boxes, const QString &stateTip)
 {
     using namespace Clients::Width;

@@ -165,6 +165,10 @@ protected:
     QLabel *generalLabel(QWidget *parent, const QString &text);
     // Labelled boxes one a row of grid from its first row; returns the number of rows.
     int labelledRows(QGridLayout *grid, QWidget *parent, std::initializer_list<std::pair<QString, QLineEdit *>> rows);
+    // The general tab's frames Frm_Gene_0 to 3 (the address, the phones, the closing box with
+    // the variant's field and the comment, the variant's own frame), two by two in general with
+    // the own frame below the address; its row takes the height left when ownStretches.
+    std::array<QFrame *, 4> generalFrames(QWidget *general, bool ownStretches);
     // A box of the general tab to build: where the variant keeps it, and its name.
     using NamedBox = std::pair<QLineEdit **, const char *>;
     // The address frame: its six boxes (AddressBoxes) labelled one a row, the icon block beside.

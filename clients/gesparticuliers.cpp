@@ -68,10 +68,7 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
 
     // General tab.
     auto *general = new QWidget(this);
-    QFrame *addr = frame(0, QStringLiteral("Frm_Gene_0"));
-    QFrame *phones = frame(0, QStringLiteral("Frm_Gene_1"));
-    QFrame *other = frame(0, QStringLiteral("Frm_Gene_2"));
-    QFrame *birth = frame(0, QStringLiteral("Frm_Gene_3"));
+    const auto [addr, phones, other, birth] = generalFrames(general, true);
     addressFrame(addr, {{{&AdrPart, "AdrPart"}, {&CompPart, "CompPart"}, {&CpPart, "CpPart"}, {&VillePart, "VillePart"},
                          {&PaysPart, "PaysPart"}, {&EtatPart, "EtatPart"}}},
                  QStringLiteral("Saisissez l'Etat"));
@@ -93,15 +90,6 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     ListEntPart->lineEdit()->setMaxLength(Name);
     CommentPart = commentBox(other, "CommentPart", QStringLiteral("Saisissez un commentaire"));
     layOtherFrame(other, QStringLiteral("Entreprise :"), ListEntPart, CommentPart);
-
-    auto *gg = new QGridLayout(general);
-    gg->addWidget(addr, 0, 0);
-    gg->addWidget(birth, 1, 0);
-    gg->addWidget(phones, 0, 1);
-    gg->addWidget(other, 1, 1);
-    gg->setRowStretch(1, 1);
-    gg->setColumnStretch(0, 1);
-    gg->setColumnStretch(1, 1);
 
     addTabs(general, QStringLiteral("&Personnel"), {QStringLiteral("Frm_Perso_0")}, false);
     new DependantTab(this);

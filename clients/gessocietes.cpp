@@ -58,10 +58,7 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
 
     // General tab.
     auto *general = new QWidget(this);
-    QFrame *addr = frame(0, QStringLiteral("Frm_Gene_0"));
-    QFrame *phones = frame(0, QStringLiteral("Frm_Gene_1"));
-    QFrame *other = frame(0, QStringLiteral("Frm_Gene_2"));
-    QFrame *contact = frame(0, QStringLiteral("Frm_Gene_3"));
+    const auto [addr, phones, other, contact] = generalFrames(general, false);
     addressFrame(addr, {{{&AdrSoc, "AdrSoc"}, {&AdrCompSoc, "AdrCompSoc"}, {&CpSoc, "CpSoc"}, {&VilleSoc, "VilleSoc"}, {&PaysSoc, "PaysSoc"},
                          {&EtatSoc, "EtatSoc"}}},
                  QStringLiteral("Saisissez l'état"));
@@ -88,14 +85,6 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     GroupeSoc = lineBox(other, "GroupeSoc", Name, QString());
     CommentSoc = commentBox(other, "CommentSoc", QString());
     layOtherFrame(other, QStringLiteral("Groupe :"), GroupeSoc, CommentSoc);
-
-    auto *gg = new QGridLayout(general);
-    gg->addWidget(addr, 0, 0);
-    gg->addWidget(contact, 1, 0);
-    gg->addWidget(phones, 0, 1);
-    gg->addWidget(other, 1, 1);
-    gg->setColumnStretch(0, 1);
-    gg->setColumnStretch(1, 1);
 
     addTabs(general, QStringLiteral("&Contacts"), {QStringLiteral("Frm_Contact_0"), QStringLiteral("Frm_Contact_1")}, true);
     layOutWindow(band);
