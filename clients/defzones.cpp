@@ -7,7 +7,6 @@
 #include "core/helpers/modapi.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
-#include "core/helpers/boardsettings.h"
 #include "shell/rights.h"
 
 #include <QGridLayout>
@@ -87,12 +86,7 @@ void DefZones::ResetForm()
 {
     clearEditor();
     ListView1->clear();
-    if (FillZoneList()) {
-        LibZone->setFocus();
-        return;
-    }
-    if (Activated)
-        closeLater();
+    listRefilled(FillZoneList(), LibZone, LibZone);
 }
 
 bool DefZones::FillZoneList()
@@ -104,12 +98,7 @@ bool DefZones::FillZoneList()
     }
     for (const Zones::Zone &z : rows) {
         QTreeWidgetItem *it = AddRow(ListView1, {z.label, QString::number(z.number), QString::number(z.back)});
-        const QColor text = Board::colourFromLong(z.text);
-        const QColor back = Board::colourFromLong(z.back);
-        for (int c = 0; c < 3; ++c) {
-            it->setForeground(c, text);
-            it->setBackground(c, back);
-        }
+        colourRow(it, 3, z.text, z.back);
     }
     return true;
 }

@@ -1,9 +1,11 @@
 #include "core/widgets/cataloguewindow.h"
 
+#include "core/helpers/boardsettings.h"
 #include "core/msgbox.h"
 #include "core/widgets/clientwidgets.h"
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -26,6 +28,38 @@ QTreeWidget *CatalogueWindow::buildList(QWidget *parent, const QStringList &titl
     m_open = std::move(open);
     QObject::connect(ListView1, &QTreeWidget::itemDoubleClicked, m_window, [this] { m_open(); });
     return ListView1;
+}
+
+QGroupBox *CatalogueWindow::buildFramedList(const QString &frameTitle, const QStringList &titles, std::function<void()> open)
+{
+    auto *frame = new QGroupBox(frameTitle, m_window);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    (new QVBoxLayout(frame))->addWidget(buildList(frame, titles, std::move(open)));
+    return frame;
+}
+
+void CatalogueWindow::colourRow(QTreeWidgetItem *it, int columns, qint32 text, qint32 back)
+{
+    const QColor t = Board::colourFromLong(text);
+    const QColor b = Board::colourFromLong(back);
+    for (int c = 0; c < columns; ++c) {
+        it->setForeground(c, t);
+        it->setBackground(c, b);
+    }
+}
+
+bool CatalogueWindow::listRefilled(bool filled, QWidget *firstField, QWidget *withRows)
+{
+    if (!filled) {
+        if (Activated)
+            closeLater();
+        return false;
+    }
+    if (ListView1->topLevelItemCount() == 0)
+        firstField->setFocus();
+    else
+        (withRows ? withRows : ListView1)->setFocus();
+    return true;
 }
 
 void CatalogueWindow::buildButtons(const Tips &tips, bool deleteSecond)

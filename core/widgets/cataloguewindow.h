@@ -22,10 +22,12 @@
 #include <functional>
 
 class QEvent;
+class QGroupBox;
 class QLayout;
 class QObject;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 class CatalogueWindow {
@@ -62,6 +64,13 @@ protected:
     // ListView1, with its column titles, in parent (the window or the frame that holds it);
     // open is the step of its double-click and of its Enter.
     QTreeWidget *buildList(QWidget *parent, const QStringList &titles, std::function<void()> open);
+    // ListView1 the same way, in a group box named Frame1 with its title above the list.
+    QGroupBox *buildFramedList(const QString &frameTitle, const QStringList &titles, std::function<void()> open);
+    // A list row in the colours of its record, across its columns.
+    static void colourRow(QTreeWidgetItem *it, int columns, qint32 text, qint32 back);
+    // After the list's refill: the focus on withRows (the list by default) when it has rows,
+    // else on firstField. A failed refill closes the window once it has been shown; false.
+    bool listRefilled(bool filled, QWidget *firstField, QWidget *withRows = nullptr);
     // The four buttons with their tips ("" for none), in the order of the row: Supprimer
     // second where deleteSecond is set, else third. They are connected to the steps above
     // and Quitter to Quit.

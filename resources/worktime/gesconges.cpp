@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
@@ -47,12 +46,11 @@ GesConges::GesConges(QWidget *parent) : QDialog(parent), CatalogueWindow(this)
     setWindowTitle(QStringLiteral("Gestion des congés"));
     setWindowIcon(Pictures::icon(Pictures::Kind::Item));
 
-    auto *listFrame = new QGroupBox(QStringLiteral("Liste des congés - Double-Cliquez pour modifier"), this);
-    listFrame->setObjectName(QStringLiteral("Frame1"));
-    buildList(listFrame,
-              {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Début"), QStringLiteral("Fin"),
-               QStringLiteral("Nombre"), QString()},
-              [this] { ChooseSelectedRow(); });
+    QGroupBox *listFrame =
+        buildFramedList(QStringLiteral("Liste des congés - Double-Cliquez pour modifier"),
+                        {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Début"),
+                         QStringLiteral("Fin"), QStringLiteral("Nombre"), QString()},
+                        [this] { ChooseSelectedRow(); });
     const int widths[] = {96, 200, 58, 58, 64};
     for (int c = 0; c < 5; ++c)
         ListView1->setColumnWidth(c, widths[c]);
@@ -61,7 +59,6 @@ GesConges::GesConges(QWidget *parent) : QDialog(parent), CatalogueWindow(this)
         ListView1->headerItem()->setTextAlignment(c, Qt::AlignRight);
     ListView1->setMinimumWidth(560);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the band takes the rest of the width
-    (new QVBoxLayout(listFrame))->addWidget(ListView1);
 
     auto edit = [this](const char *name, const char *tip) {
         auto *e = new QLineEdit(this);
@@ -159,16 +156,8 @@ void GesConges::ResetForm()
     Valider->setEnabled(false);
     Supprimer->setEnabled(false);
     SetEditMode(false);
-    if (!LoadLeaveTypeList()) {
+    if (!listRefilled(LoadLeaveTypeList(), CodeConge))
         ListFailed = true;
-        if (Activated)
-            closeLater();
-        return;
-    }
-    if (ListView1->topLevelItemCount() == 0)
-        CodeConge->setFocus();
-    else
-        ListView1->setFocus();
 }
 
 bool GesConges::LoadLeaveTypeList()

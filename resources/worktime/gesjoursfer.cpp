@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
@@ -30,16 +29,15 @@ GesJoursFer::GesJoursFer(QWidget *parent) : QDialog(parent), CatalogueWindow(thi
     setWindowTitle(QStringLiteral("Gestion des Jours Fériés"));
     setWindowIcon(Pictures::icon(Pictures::Kind::Item));
 
-    auto *listFrame = new QGroupBox(QStringLiteral("Liste des jours fériés - Double-cliquez pour modifier"), this);
-    listFrame->setObjectName(QStringLiteral("Frame1"));
-    buildList(listFrame, {QStringLiteral("Date"), QStringLiteral("Libellé"), QStringLiteral("Annuel"), QStringLiteral("NoFerie")},
-              [this] { OpenSelectedRow(); });
+    QGroupBox *listFrame = buildFramedList(
+        QStringLiteral("Liste des jours fériés - Double-cliquez pour modifier"),
+        {QStringLiteral("Date"), QStringLiteral("Libellé"), QStringLiteral("Annuel"), QStringLiteral("NoFerie")},
+        [this] { OpenSelectedRow(); });
     ListView1->setColumnWidth(0, 100);
     ListView1->setColumnWidth(1, 180);
     ListView1->setColumnWidth(2, 60);
     ListView1->setColumnHidden(3, true);
     ListView1->setMinimumWidth(380);
-    (new QVBoxLayout(listFrame))->addWidget(ListView1);
 
     Annuel = new QRadioButton(QStringLiteral("Annuel"), this);
     Annuel->setObjectName(QStringLiteral("Annuel"));
@@ -123,14 +121,7 @@ void GesJoursFer::ResetForm()
     Loading = false;
     Supprimer->setEnabled(false);
     UpdateValidateButton();
-    if (!LoadHolidayList()) {
-        closeLater();
-        return;
-    }
-    if (ListView1->topLevelItemCount() == 0)
-        DateFerie->setFocus();
-    else
-        ListView1->setFocus();
+    listRefilled(LoadHolidayList(), DateFerie);
 }
 
 void GesJoursFer::UpdateValidateButton()

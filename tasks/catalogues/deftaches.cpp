@@ -9,7 +9,6 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "output/liste.h"
-#include "core/helpers/boardsettings.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 #include "tasks/catalogues/skills.h"
@@ -217,12 +216,7 @@ void DefTaches::ResetForm()
     clearEditor();
     Supprimer->setEnabled(false);
     ListView1->clear();
-    if (FillTaskTypeList()) {
-        LibTache->setFocus();
-        return;
-    }
-    if (Activated)
-        closeLater();
+    listRefilled(FillTaskTypeList(), LibTache, LibTache);
 }
 
 bool DefTaches::FillTaskTypeList()
@@ -237,12 +231,7 @@ bool DefTaches::FillTaskTypeList()
         QTreeWidgetItem *it = AddRow(ListView1, {t.label, TaskTypes::Description(t), QString::number(t.number), QString::number(t.back)});
         it->setIcon(0, icon);
         // Each type in its own colours, as its tasks are shown.
-        const QColor text = Board::colourFromLong(t.text);
-        const QColor back = Board::colourFromLong(t.back);
-        for (int c = 0; c < 4; ++c) {
-            it->setForeground(c, text);
-            it->setBackground(c, back);
-        }
+        colourRow(it, 4, t.text, t.back);
     }
     return true;
 }

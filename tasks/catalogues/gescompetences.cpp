@@ -123,16 +123,7 @@ void GesCompetences::ResetForm()
     LibCompetence->clear();
     RgCompetence->clear();
     UpdateValidateButton();
-    if (FillSkillList()) {
-        if (ListView1->topLevelItemCount() == 0)
-            LibDomaine->setFocus();
-        else
-            ListView1->setFocus();
-        return;
-    }
-    if (Activated)
-        closeLater();
-    else
+    if (!listRefilled(FillSkillList(), LibDomaine) && !Activated)
         ListLoadFailed = true;
 }
 

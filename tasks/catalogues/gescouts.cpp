@@ -124,17 +124,8 @@ void GesCouts::ResetForm()
     RgCout->clear();
     Supprimer->setEnabled(false);
     Valider->setEnabled(false);
-    if (!FillCostItemList()) {
-        if (Activated)
-            closeLater();
-        else
-            CloseRequested = true;
-        return;
-    }
-    if (ListView1->topLevelItemCount() == 0)
-        LibCout->setFocus();
-    else
-        ListView1->setFocus();
+    if (!listRefilled(FillCostItemList(), LibCout) && !Activated)
+        CloseRequested = true;
 }
 
 bool GesCouts::FillCostItemList()

@@ -112,16 +112,8 @@ void GesUrgences::ResetForm()
     Valider->setEnabled(false);
     Supprimer->setEnabled(false);
     SetEditMode(false);
-    if (!FillUrgencyList()) {
+    if (!listRefilled(FillUrgencyList(), CodeUrgence))
         CloseRequested = true;
-        if (Activated)
-            closeLater();
-        return;
-    }
-    if (ListView1->topLevelItemCount() == 0)
-        CodeUrgence->setFocus();
-    else
-        ListView1->setFocus();
 }
 
 bool GesUrgences::FillUrgencyList()
