@@ -179,15 +179,8 @@ void DefZones::Supprimer_Click()
 bool DefZones::eventFilter(QObject *o, QEvent *e)
 {
     const Key k = keyOf(e);
-    if (listKey(o, k))
+    if (listKey(o, k) || escapeFromFirst(o, k, LibZone))
         return true;
-    if (o == LibZone && k == Key::Esc) {
-        if (ListView1->topLevelItemCount() == 0)
-            Quit();
-        else
-            focusPreviousChild();
-        return true;
-    }
     if (o == LibZone && stepKey(k))
         return true;
     return QDialog::eventFilter(o, e);

@@ -149,6 +149,17 @@ bool CatalogueWindow::stepKey(Key k)
     return true;
 }
 
+bool CatalogueWindow::escapeFromFirst(const QObject *o, Key k, const QWidget *first)
+{
+    if (o != first || k != Key::Esc)
+        return false;
+    if (ListView1->topLevelItemCount() == 0)
+        Quit();
+    else
+        moveFocus(false);
+    return true;
+}
+
 void CatalogueWindow::error(const QString &text)
 {
     Msg::MsgBox(text, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));

@@ -513,15 +513,8 @@ bool DefTaches::eventFilter(QObject *o, QEvent *e)
         return QDialog::eventFilter(o, e);
     }
     const Key k = keyOf(e);
-    if (listKey(o, k))
+    if (listKey(o, k) || escapeFromFirst(o, k, LibTache))
         return true;
-    if (o == LibTache && k == Key::Esc) {
-        if (ListView1->topLevelItemCount() == 0)
-            Quit();
-        else
-            focusPreviousChild();
-        return true;
-    }
     // The label, the duration options and the time boxes.
     if (o != ListView1 && stepKey(k))
         return true;
