@@ -668,6 +668,16 @@ bool ClientEditor::RefreshSubTab(int tab)
     return SubTabs[tab].refresh();
 }
 
+bool ClientEditor::RefreshSubTabs(std::initializer_list<int> tabs)
+{
+    for (int tab : tabs)
+        if (!RefreshSubTab(tab)) {
+            LoadFailed = true;
+            return false;
+        }
+    return true;
+}
+
 void ClientEditor::SSTab1_Click()
 {
     const int current = SSTab1->currentIndex();

@@ -204,6 +204,9 @@ protected:
     // The sub-tabs' code lists and lists: the tabs that hold them add them here.
     virtual bool FillSubTabLists();
     virtual bool RefreshSubTab(int tab);
+    // The lists of these sub-tabs, in this order; false, with LoadFailed set, at the first
+    // that fails.
+    bool RefreshSubTabs(std::initializer_list<int> tabs);
 
     // Shared steps of the first activation.
     void ApplyFreeDefinitions();

@@ -136,11 +136,8 @@ void GesParticuliers::FirstActivation()
     EnterModificationLockIfNeeded();
     ShowClientIcon();
     SSTab1->setCurrentIndex(0);
-    for (int tab : {2, 5, 4, 1, 6})
-        if (!RefreshSubTab(tab)) {
-            LoadFailed = true;
-            return CloseWindow();
-        }
+    if (!RefreshSubTabs({2, 5, 4, 1, 6}))
+        return CloseWindow();
     UpdateFreeFieldsTabIcon();
     SSTab1_Click();
     SexePart->setFocus();

@@ -149,11 +149,8 @@ void GesSocietes::display()
     for (int t = 0; t < SSTab1->count(); ++t)
         SSTab1->setTabIcon(t, QIcon());
     WindowShown = true;
-    for (int tab : {1, 2, 5, 4, 6})
-        if (!RefreshSubTab(tab)) {
-            LoadFailed = true;
-            return;
-        }
+    if (!RefreshSubTabs({1, 2, 5, 4, 6}))
+        return;
     UpdateFreeFieldsTabIcon();
     EnableCompany(true);
     // The mode is in the caption before the first tab opens, so that a user with the create
