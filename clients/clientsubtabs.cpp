@@ -109,7 +109,6 @@ QIcon endedContractIcon()
 void message(const QString &text, int flags, const QString &title) { Msg::MsgBox(text, Msg::Ok | flags, title); }
 
 QString shown(const QString &stored) { return stored == QLatin1String("/") ? QStringLiteral(" ") : stored; } // "/" as " "
-QString dateText(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QDate typedDate(const QLineEdit *box) { return General::ParseDayFirstDate(box->text().trimmed()); } // invalid when none
 
 // A date box completed when it is left.
@@ -347,7 +346,7 @@ bool ContactsTab::ReadRow(qint64 number)
     MobCont->setText(c.mob);
     MailCont->setText(c.mail);
     CommentCont->setPlainText(c.comment);
-    DtNaissCont->setText(dateText(c.naissance));
+    DtNaissCont->setText(DateText(c.naissance));
     StoredChoice::Missing missing;
     ClientEditor::ShowStoredCode(FonctionCont, c.fonction, missing, QStringLiteral("Fonction"));
     ClientEditor::ShowStoredCode(ServiceCont, c.service, missing, QStringLiteral("Service"));
@@ -544,7 +543,7 @@ void ContractsTab::ProposeEndDate()
     if (!code.isEmpty() && !DateDebContrat->text().isEmpty() && DateFinContrat->text().isEmpty()) {
         const QDate end = ProposedEndDate(typedDate(DateDebContrat), code);
         if (end.isValid())
-            DateFinContrat->setText(dateText(end));
+            DateFinContrat->setText(DateText(end));
     }
     DateFinContrat->selectAll();
 }
@@ -564,8 +563,8 @@ bool ContractsTab::FillList()
         return ListFailed(QStringLiteral("Erreur lors de la lecture des contrats"));
     const QDate today = Clock::today();
     for (const ContractItem &c : rows) {
-        const QString start = c.start.isValid() ? dateText(c.start) : QStringLiteral(" ");
-        const QString end = c.end.isValid() ? dateText(c.end) : QStringLiteral(" ");
+        const QString start = c.start.isValid() ? DateText(c.start) : QStringLiteral(" ");
+        const QString end = c.end.isValid() ? DateText(c.end) : QStringLiteral(" ");
         const bool ended = c.end.isValid() && c.end < today;
         AddIconRow({c.code, c.label, start, end, shown(c.refInt)}, c.number, c.hierar,
                    ended ? endedContractIcon() : Pictures::icon(Pictures::Kind::Contract));
@@ -587,16 +586,14 @@ bool ContractsTab::ReadRow(qint64 number)
     if (!loaded(LoadContract(*SharedDatabase, Client(), number, &c),
                 QStringLiteral("Erreur lors de la lecture des contrats"), QStringLiteral("Ce contrat a été supprimé !!"), QStringLiteral("Disparu")))
         return false;
-    DateDebContrat->setText(dateText(c.start));
-    DateFinContrat->setText(dateText(c.end));
+    DateDebContrat->setText(DateText(c.start));
+    DateFinContrat->setText(DateText(c.end));
     RefIntContrat->setText(c.refInt);
     RefExtContrat->setText(c.refClient);
     CommentContrat->setPlainText(c.comment);
     // A code no longer among the types is named and leaves nothing chosen: the contract cannot
     // be saved until one is chosen.
-    StoredChoice::Missing missing;
-    ClientEditor::ShowStoredCode(LibContrat, c.code, missing, QStringLiteral("Type de Contrat"));
-    missing.tell();
+    ShowStoredCode(LibContrat, c.code, QStringLiteral("Type de Contrat"));
     return true;
 }
 
@@ -644,7 +641,7 @@ bool ContractsTab::eventFilter(QObject *o, QEvent *e)
     }
     if (e->type() == QEvent::FocusIn) {
         if (o == DateDebContrat && DateDebContrat->text().isEmpty()) {
-            DateDebContrat->setText(dateText(Clock::today()));
+            DateDebContrat->setText(DateText(Clock::today()));
             DateDebContrat->selectAll();
         } else if (o == DateFinContrat) {
             // After the box being left has been completed (its check runs once the focus

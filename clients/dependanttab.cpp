@@ -164,7 +164,7 @@ bool DependantTab::ReadRow(qint64 rank)
     RgAyant->setText(QString::number(d.rgayant));
     NomAyant->setText(d.nom);
     PrenomAyant->setText(d.prenom);
-    DtNaissAyant->setText(d.birth.isValid() ? d.birth.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    DtNaissAyant->setText(DateText(d.birth));
     StoredChoice::Missing missing;
     StoredChoice::Select(CivAyant, StoredChoice::Positions(3), QString::number(d.sexe), &missing,
                          QStringLiteral("Civilité"));

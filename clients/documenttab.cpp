@@ -180,13 +180,11 @@ bool DocumentTab::ReadRow(qint64 rank)
                       QStringLiteral("Disparu"), Msg::Exclamation))
         return false;
     RgDoc->setText(QString::number(d.rgdoc));
-    DateDoc->setText(d.date.isValid() ? d.date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    DateDoc->setText(DateText(d.date));
     CommentDoc->setText(d.comment);
     ChemDoc->setText(d.path);
     // A type no longer in the list is named and leaves none chosen: the save asks for one.
-    StoredChoice::Missing missing;
-    ClientEditor::ShowStoredCode(LibTypeDoc, d.code, missing, QStringLiteral("Type de Document"));
-    missing.tell();
+    ShowStoredCode(LibTypeDoc, d.code, QStringLiteral("Type de Document"));
     return true;
 }
 

@@ -181,13 +181,11 @@ bool MemoTab::ReadRow(qint64 rank)
                       QStringLiteral("Ce mémo a été supprimé !!"), QStringLiteral("Disparu"), Msg::Exclamation))
         return false;
     RgMemo->setText(QString::number(m.rgmemo));
-    DateMemo->setText(m.date.isValid() ? m.date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    DateMemo->setText(DateText(m.date));
     TitreMemo->setText(m.title);
     CommentMemo->setPlainText(m.comment);
     // A type no longer in the list is named and leaves none chosen: the save asks for one.
-    StoredChoice::Missing missing;
-    ClientEditor::ShowStoredCode(LibMemo, m.code, missing, QStringLiteral("Type Mémo"));
-    missing.tell();
+    ShowStoredCode(LibMemo, m.code, QStringLiteral("Type Mémo"));
     return true;
 }
 

@@ -367,6 +367,18 @@ QDate SubRecordTab::BoxDate(const QLineEdit *box)
     return t.isEmpty() ? QDate() : General::ParseDayFirstDate(General::CompleteDateText(t, 1));
 }
 
+QString SubRecordTab::DateText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+void SubRecordTab::ShowStoredCode(QComboBox *combo, const QString &code, const QString &field)
+{
+    StoredChoice::Missing missing;
+    ClientEditor::ShowStoredCode(combo, code, missing, field);
+    missing.tell();
+}
+
 bool SubRecordTab::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {

@@ -137,6 +137,11 @@ protected:
     void CloseAfterFailure();
     // The date of a box through the codec ("" or unreadable: invalid).
     static QDate BoxDate(const QLineEdit *box);
+    // A date as its box shows it ("" for none).
+    static QString DateText(const QDate &d);
+    // A row's one stored code in its combo; one no longer in the list is told at once (field
+    // names it) and leaves nothing chosen.
+    static void ShowStoredCode(QComboBox *combo, const QString &code, const QString &field);
     qint64 Client() const;
     bool IsCurrentTab() const;
     bool eventFilter(QObject *o, QEvent *e) override;
