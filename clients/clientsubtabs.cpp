@@ -220,15 +220,9 @@ ContactsTab::ContactsTab(GesSocietes *window)
     g->addWidget(lbl(QStringLiteral("Prénom :")), 0, 2);
     g->addWidget(PrenomCont, 0, 3, 1, 3);
     g->addWidget(lbl(QStringLiteral("Fonction :")), 1, 0);
-    auto *fonc = new QHBoxLayout;
-    fonc->addWidget(FonctionCont, 1);
-    fonc->addWidget(DeroutFonc);
-    g->addLayout(fonc, 1, 1);
+    g->addLayout(WithButton(FonctionCont, DeroutFonc), 1, 1);
     g->addWidget(lbl(QStringLiteral("Service :")), 1, 2);
-    auto *serv = new QHBoxLayout;
-    serv->addWidget(ServiceCont, 1);
-    serv->addWidget(DeroutServ);
-    g->addLayout(serv, 1, 3, 1, 3);
+    g->addLayout(WithButton(ServiceCont, DeroutServ), 1, 3, 1, 3);
     g->addWidget(lbl(QStringLiteral("Téléphone :")), 2, 0);
     g->addWidget(TelCont, 2, 1);
     g->addWidget(lbl(QStringLiteral("Mobile :")), 2, 2);
@@ -474,10 +468,7 @@ ContractsTab::ContractsTab(ClientEditor *window) : SubRecordTab(window, 2, QStri
     auto lbl = [&](const QString &text) { return Label(f, QStringLiteral("Lbl_Contrat_%1").arg(n++), text); };
     auto *g = new QGridLayout;
     g->addWidget(lbl(QStringLiteral("Type de Contrat :")), 0, 0);
-    auto *type = new QHBoxLayout;
-    type->addWidget(LibContrat, 1);
-    type->addWidget(DeroutContrat);
-    g->addLayout(type, 0, 1, 1, 3);
+    g->addLayout(WithButton(LibContrat, DeroutContrat), 0, 1, 1, 3);
     g->addWidget(lbl(QStringLiteral("Date de prise d'effet :")), 1, 0);
     g->addWidget(DateDebContrat, 1, 1);
     g->addWidget(lbl(QStringLiteral("Date de fin d'effet :")), 1, 2);
@@ -694,10 +685,7 @@ FreeDataTab::FreeDataTab(ClientEditor *window) : SubRecordTab(window, 4, QString
     }
     for (int i = 0; i < 2; ++i) {
         g->addWidget(Lbl_Donnees[6 + i], 3, i * 2);
-        auto *h = new QHBoxLayout;
-        h->addWidget(TblDonnee[i], 1);
-        h->addWidget(DetDonnees[i]);
-        g->addLayout(h, 3, i * 2 + 1);
+        g->addLayout(WithButton(TblDonnee[i], DetDonnees[i]), 3, i * 2 + 1);
     }
     g->addWidget(Lbl_Donnees[8], 4, 0, Qt::AlignTop);
     auto *bottom = new QHBoxLayout;

@@ -78,12 +78,9 @@ DependantTab::DependantTab(ClientEditor *window) : SubRecordTab(window, Tab, QSt
     g->addWidget(label(2, QStringLiteral("Prénom :")), 2, 0);
     g->addWidget(PrenomAyant, 2, 1);
     g->addWidget(label(3, QStringLiteral("Parenté :")), 3, 0);
-    auto *kin = new QHBoxLayout;
-    kin->addWidget(LibParente, 1);
-    kin->addWidget(DetParente);
-    g->addLayout(kin, 3, 1);
+    g->addLayout(WithButton(LibParente, DetParente), 3, 1);
     g->addWidget(label(4, QStringLiteral("Anniversaire :")), 4, 0);
-    DtNaissAyant->setFixedWidth(DtNaissAyant->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    FitDateBox(DtNaissAyant);
     g->addWidget(DtNaissAyant, 4, 1, Qt::AlignLeft);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {Valid_Ayant, Aba_Ayant, Supp_Ayant})

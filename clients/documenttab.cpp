@@ -81,21 +81,15 @@ DocumentTab::DocumentTab(ClientEditor *window) : SubRecordTab(window, Tab, QStri
 
     auto *g = new QGridLayout(ed);
     auto label = [ed](int i, const QString &text) { return ClientWidgets::Label(ed, QStringLiteral("Lbl_Doc_%1").arg(i), text); };
-    auto pair = [](QWidget *a, QWidget *b) {
-        auto *h = new QHBoxLayout;
-        h->addWidget(a, 1);
-        h->addWidget(b);
-        return h;
-    };
     g->addWidget(label(0, QStringLiteral("Type de Document :")), 0, 0);
-    g->addLayout(pair(LibTypeDoc, DeroutTypeDoc), 0, 1);
+    g->addLayout(WithButton(LibTypeDoc, DeroutTypeDoc), 0, 1);
     g->addWidget(label(1, QStringLiteral("Titre :")), 1, 0);
     g->addWidget(CommentDoc, 1, 1);
     g->addWidget(label(2, QStringLiteral("Date :")), 2, 0);
-    DateDoc->setFixedWidth(DateDoc->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    FitDateBox(DateDoc);
     g->addWidget(DateDoc, 2, 1, Qt::AlignLeft);
     g->addWidget(label(3, QStringLiteral("Chemin :")), 3, 0);
-    auto *path = pair(ChemDoc, detfic);
+    auto *path = WithButton(ChemDoc, detfic);
     path->addWidget(Btn_OuvreDoc);
     g->addLayout(path, 3, 1);
     auto *buttons = new QVBoxLayout;

@@ -96,10 +96,7 @@ MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLitera
         return ClientWidgets::Label(ed, QStringLiteral("Lbl_Memo_%1").arg(i), text);
     };
     g->addWidget(label(0, QStringLiteral("Type Mémo :")), 0, 0);
-    auto *type = new QHBoxLayout;
-    type->addWidget(LibMemo, 1);
-    type->addWidget(DetMemo);
-    g->addLayout(type, 0, 1);
+    g->addLayout(WithButton(LibMemo, DetMemo), 0, 1);
     g->addWidget(label(1, QStringLiteral("Date Mémo :")), 0, 2);
     g->addWidget(DateMemo, 0, 3);
     g->addWidget(label(2, QStringLiteral("Titre Mémo :")), 1, 0);
@@ -113,7 +110,7 @@ MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLitera
     g->addLayout(buttons, 0, 4, 3, 1);
     g->setColumnStretch(1, 1);
     g->setRowStretch(2, 1);
-    DateMemo->setFixedWidth(DateMemo->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    FitDateBox(DateMemo);
 
     InstallDateBox(DateMemo, true);
     FormBehaviour::installSelectAllOnEntry(TitreMemo);

@@ -367,6 +367,19 @@ QDate SubRecordTab::BoxDate(const QLineEdit *box)
     return t.isEmpty() ? QDate() : General::ParseDayFirstDate(General::CompleteDateText(t, 1));
 }
 
+QHBoxLayout *SubRecordTab::WithButton(QWidget *field, QWidget *button)
+{
+    auto *h = new QHBoxLayout;
+    h->addWidget(field, 1);
+    h->addWidget(button);
+    return h;
+}
+
+void SubRecordTab::FitDateBox(QLineEdit *box)
+{
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+}
+
 QString SubRecordTab::DateText(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();

@@ -20,6 +20,7 @@ class ClientEditor;
 class QAbstractButton;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QIcon;
 class QLabel;
 class QLineEdit;
@@ -90,6 +91,10 @@ protected:
     static QPushButton *PictureButton(QWidget *parent, const QString &name, int standardPixmap, const QString &tip);
     // The "..." button beside a code list.
     static QToolButton *ListButton(QWidget *parent, const QString &name, const QString &tip);
+    // A field with its button on its right, the field taking the width.
+    static QHBoxLayout *WithButton(QWidget *field, QWidget *button);
+    // A date box as wide as a date.
+    static void FitDateBox(QLineEdit *box);
 
     // The list's double-click and Enter open its selected row.
     void watchList();
