@@ -124,14 +124,9 @@ bool DefZones::LoadZone()
 {
     Zones::Zone z;
     bool found = false;
-    if (!SharedDatabase || !Zones::Read(*SharedDatabase, NoZone->text().toLongLong(), &z, &found)) {
-        error(QStringLiteral("Erreur lors de la lecture de la zone"));
+    const bool read = SharedDatabase && Zones::Read(*SharedDatabase, NoZone->text().toLongLong(), &z, &found);
+    if (!readReported(read, found, QStringLiteral("Erreur lors de la lecture de la zone"), QStringLiteral("Cette zone n'existe plus !")))
         return false;
-    }
-    if (!found) {
-        Msg::MsgBox(QStringLiteral("Cette zone n'existe plus !"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
-        return false;
-    }
     LibZone->setText(z.label);
     PicFond->setValue(z.back);
     PicTexte->setValue(z.text);

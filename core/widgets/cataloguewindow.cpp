@@ -175,6 +175,19 @@ bool CatalogueWindow::confirmed(const QString &question)
     return Msg::MsgBox(question, Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Confirmation")) == Msg::ResYes;
 }
 
+bool CatalogueWindow::readReported(bool read, bool found, const QString &readError, const QString &gone, Msg::Icon icon)
+{
+    if (!read) {
+        error(readError);
+        return false;
+    }
+    if (!found) {
+        Msg::MsgBox(gone, Msg::Ok | icon, QStringLiteral("Disparition"));
+        return false;
+    }
+    return true;
+}
+
 bool CatalogueWindow::saveReported(Tx::Outcome outcome, const QString &readError, const QString &writeError)
 {
     if (outcome == Tx::Outcome::Done)

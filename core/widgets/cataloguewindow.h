@@ -13,6 +13,7 @@
 
 #include "core/helpers/transaction.h"
 #include "core/modal.h"
+#include "core/msgbox.h"
 #include "core/windowref.h"
 
 #include <QList>
@@ -116,6 +117,10 @@ protected:
     static void sorry(const QString &text);
     // The question of a delete; true on Yes.
     static bool confirmed(const QString &question);
+    // The read of the record opened from the list told: readError when it failed, gone
+    // (titled "Disparition", with icon) when the record is no more; true when it was read.
+    static bool readReported(bool read, bool found, const QString &readError, const QString &gone,
+                             Msg::Icon icon = Msg::Exclamation);
     // The message of a save that did not complete (readError when its read failed,
     // writeError otherwise); true when it was done.
     static bool saveReported(Tx::Outcome outcome, const QString &readError, const QString &writeError);

@@ -174,14 +174,9 @@ bool GesJoursFer::ReadHoliday()
     QTreeWidgetItem *it = ListView1->currentItem();
     WorkTime::Holiday h;
     const WorkTime::Read r = SharedDatabase ? WorkTime::LoadHoliday(*SharedDatabase, it->text(3).toLongLong(), &h) : WorkTime::Read::Failed;
-    if (r == WorkTime::Read::Failed) {
-        error(kReadError);
+    if (!readReported(r != WorkTime::Read::Failed, r != WorkTime::Read::Missing, kReadError,
+                      QStringLiteral("Quelqu'un a supprimé ce jour férié")))
         return false;
-    }
-    if (r == WorkTime::Read::Missing) {
-        Msg::MsgBox(QStringLiteral("Quelqu'un a supprimé ce jour férié"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
-        return false;
-    }
     KeptDate = h.date.toString(QStringLiteral("dd/MM/yyyy"));
     DateFerie->setText(KeptDate);
     Loading = true;

@@ -259,14 +259,9 @@ bool DefTaches::LoadTaskType()
     TaskTypes::TaskType t;
     bool found = false;
     const qint64 number = NoTache->text().toLongLong();
-    if (!SharedDatabase || !TaskTypes::Read(*SharedDatabase, number, &t, &found)) {
-        error(readError);
+    const bool read = SharedDatabase && TaskTypes::Read(*SharedDatabase, number, &t, &found);
+    if (!readReported(read, found, readError, demonstrative() + singular() + QStringLiteral(" n'existe plus !")))
         return false;
-    }
-    if (!found) {
-        Msg::MsgBox(demonstrative() + singular() + QStringLiteral(" n'existe plus !"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
-        return false;
-    }
     LibTache->setText(t.label);
     PicFond->setValue(t.back);
     PicTexte->setValue(t.text);

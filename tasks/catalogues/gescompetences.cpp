@@ -204,14 +204,10 @@ bool GesCompetences::LoadSelectedSkill()
         return false;
     Skills::Skill s;
     bool found = false;
-    if (!SharedDatabase || !Skills::Read(*SharedDatabase, it->text(2).toLongLong(), &s, &found)) {
-        error(QStringLiteral("Erreur lors de la lecture de la compétence"));
+    const bool read = SharedDatabase && Skills::Read(*SharedDatabase, it->text(2).toLongLong(), &s, &found);
+    if (!readReported(read, found, QStringLiteral("Erreur lors de la lecture de la compétence"),
+                      QStringLiteral("Cette compétence n'existe plus !!!")))
         return false;
-    }
-    if (!found) {
-        Msg::MsgBox(QStringLiteral("Cette compétence n'existe plus !!!"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
-        return false;
-    }
     LibCompetence->setText(s.label);
     RgCompetence->setText(QString::number(s.number));
     // A domain deleted since is named and leaves none chosen: the save asks for one.

@@ -152,14 +152,10 @@ bool GesCouts::LoadCostItem()
         return false;
     CostItems::CostItem c;
     bool found = false;
-    if (!SharedDatabase || !CostItems::Read(*SharedDatabase, it->text(3).toLongLong(), &c, &found)) {
-        error(QStringLiteral("Erreur lors de la lecture du coût"));
+    const bool read = SharedDatabase && CostItems::Read(*SharedDatabase, it->text(3).toLongLong(), &c, &found);
+    if (!readReported(read, found, QStringLiteral("Erreur lors de la lecture du coût"), QStringLiteral("Ce coût n'est plus défini"),
+                      Msg::Critical))
         return false;
-    }
-    if (!found) {
-        Msg::MsgBox(QStringLiteral("Ce coût n'est plus défini"), Msg::Ok | Msg::Critical, QStringLiteral("Disparition"));
-        return false;
-    }
     LibCout->setText(c.label);
     RgCout->setText(QString::number(c.number));
     MtCout->setText(amountText(c.amount));
