@@ -107,8 +107,8 @@ protected:
     void moveFocus(bool next);
     // Enter to the next control and Esc to the previous one; true when the key was taken.
     bool stepKey(Key k);
-    // Esc in first, the editor's first field: back to the list, or the window quits when the
-    // list is empty; true when the key was taken.
+    // Esc in first, the editor's first field: the focus to the previous control, or the
+    // window quits when the list is empty; true when the key was taken.
     bool escapeFromFirst(const QObject *o, Key k, const QWidget *first);
 
     // "Erreur": the message of a failed read or write.
