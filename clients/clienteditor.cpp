@@ -3,10 +3,12 @@
 #include "core/widgets/clientwidgets.h"
 #include "core/codetables/codetables.h"
 #include "clients/defzones.h"
+#include "clients/documenttab.h"
 #include "clients/freedefinitions.h"
 #include "core/widgets/frm_gesicones.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
+#include "clients/memotab.h"
 #include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
@@ -307,6 +309,127 @@ void ClientEditor::layOtherFrame(QFrame *other, const QString &ownLabel, QWidget
     go->setRowStretch(4, 1);
 }
 
+std::array<QFrame *, 4> ClientEditor::generalFrames(QWidget *general, bool ownStretches)
+{
+    const std::array<QFrame *, 4> f = {frame(0, QStringLiteral("Frm_Gene_0")), frame(0, QStringLiteral("Frm_Gene_1")),
+                                       frame(0, QStringLiteral("Frm_Gene_2")), frame(0, QStringLiteral("Frm_Gene_3"))};
+    auto *gg = new QGridLayout(general);
+    gg->addWidget(f[0], 0, 0);
+    gg->addWidget(f[3], 1, 0);
+    gg->addWidget(f[1], 0, 1);
+    gg->addWidget(f[2], 1, 1);
+    if (ownStretches)
+        gg->setRowStretch(1, 1);
+    gg->setColumnStretch(0, 1);
+    gg->setColumnStretch(1, 1);
+    return f;
+}
+
+void ClientEditor::addressFrame(QFrame *addr, const std::array<NamedBox, 6> &boxes, const QString &stateTip)
+{
+    using namespace Clients::Width;
+    const int widths[] = {Name, Name, Postcode, Name, Name, Name};
+    const QString tips[] = {QStringLiteral("Saisissez l'adresse"), QStringLiteral("Saisissez le complément d'adresse"),
+                            QStringLiteral("Saisissez le code postal"), QStringLiteral("Saisissez la ville"),
+                            QStringLiteral("Saisissez le pays"), stateTip};
+    for (int i = 0; i < 6; ++i)
+        AddressBoxes[size_t(i)] = *boxes[size_t(i)].first = lineBox(addr, boxes[size_t(i)].second, widths[i], tips[i]);
+    const auto &b = AddressBoxes;
+    auto *ga = new QGridLayout(addr);
+    const int rows = labelledRows(ga, addr, {{QStringLiteral("Adresse :"), b[0]}, {QStringLiteral("Complément :"), b[1]},
+                                             {QStringLiteral("Code Postal :"), b[2]}, {QStringLiteral("Ville :"), b[3]},
+                                             {QStringLiteral("Pays :"), b[4]}, {QStringLiteral("Etat :"), b[5]}});
+    ga->addWidget(iconBlock(), 0, 2, rows, 1);
+}
+
+void ClientEditor::phoneFrame(QFrame *phones, const std::array<NamedBox, 5> &boxes, const std::array<QString, 4> &tips)
+{
+    using namespace Clients::Width;
+    const int widths[] = {Phone, Phone, Phone, Mail, Web};
+    for (int i = 0; i < 5; ++i)
+        PhoneBoxes[size_t(i)] = *boxes[size_t(i)].first
+            = lineBox(phones, boxes[size_t(i)].second, widths[i], i < 4 ? tips[size_t(i)] : QStringLiteral("Saisissez le site internet"));
+    const auto &b = PhoneBoxes;
+    labelledRows(new QGridLayout(phones), phones,
+                 {{QStringLiteral("Téléphone :"), b[0]}, {QStringLiteral("Mobile :"), b[1]}, {QStringLiteral("Fax :"), b[2]},
+                  {QStringLiteral("Mail :"), b[3]}, {QStringLiteral("Site internet :"), b[4]}});
+}
+
+void ClientEditor::addTabs(QWidget *general, const QString &page1Title, const QStringList &page1Frames, bool contractEditorStretches)
+{
+    auto page = [this](int tab, const QStringList &frames) {
+        auto *p = new QWidget(this);
+        auto *v = new QVBoxLayout(p);
+        for (const QString &f : frames)
+            v->addWidget(frame(tab, f), 1);
+        return p;
+    };
+    SSTab1->addTab(general, QStringLiteral("&Général"));
+    SSTab1->addTab(page(1, page1Frames), page1Title);
+    QWidget *contracts = page(2, {QStringLiteral("Frm_Contrat_0")});
+    contracts->layout()->addWidget(frame(2, QStringLiteral("Frm_Contrat_1")));
+    if (contractEditorStretches)
+        static_cast<QVBoxLayout *>(contracts->layout())->setStretch(1, 1);
+    SSTab1->addTab(contracts, QStringLiteral("Con&trats"));
+    SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
+    SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
+    SSTab1->addTab(page(5, {QStringLiteral("Frm_Memo_0")}), QStringLiteral("&Mémos"));
+    new MemoTab(this);
+    SSTab1->addTab(page(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
+    new DocumentTab(this);
+    SSTab1->addTab(page(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
+}
+
+void ClientEditor::layOutWindow(QFrame *band)
+{
+    SendMail = Button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(SendMail);
+    buttons->addWidget(Btn_HistoRessource);
+    buttons->addStretch();
+    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
+        buttons->addWidget(b);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(band);
+    main->addWidget(picattente);
+    main->addWidget(SSTab1, 1);
+    main->addLayout(buttons);
+    resize(900, 560);
+}
+
+void ClientEditor::chainTabs(const QList<QWidget *> &own, bool tabsInNavigation, std::function<void()> escape)
+{
+    QList<QWidget *> order = own;
+    for (QLineEdit *f : ChampsLibre)
+        order << f;
+    for (QComboBox *c : LibTableLibre)
+        order << c;
+    QList<QWidget *> nav = order;
+    if (tabsInNavigation)
+        nav.insert(1, SSTab1);
+    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << SendMail << Btn_HistoRessource << PicFond << PicTexte
+          << Btn_Photo << Btn_PhotoOff;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    FormBehaviour::installFieldNavigation(nav, std::move(escape));
+}
+
+void ClientEditor::showPlace(const Clients::ClientRecord &r)
+{
+    const QString *texts[] = {&r.adrsoc, &r.adrcompsoc, &r.cpsoc, &r.villesoc, &r.payssoc, &r.etatsoc,
+                              &r.telsoc, &r.mobsoc, &r.faxsoc, &r.mailsoc, &r.websoc};
+    for (int i = 0; i < 11; ++i)
+        (i < 6 ? AddressBoxes[size_t(i)] : PhoneBoxes[size_t(i - 6)])->setText(*texts[i]);
+}
+
+void ClientEditor::readPlace(Clients::ClientRecord &r) const
+{
+    QString *texts[] = {&r.adrsoc, &r.adrcompsoc, &r.cpsoc, &r.villesoc, &r.payssoc, &r.etatsoc,
+                        &r.telsoc, &r.mobsoc, &r.faxsoc, &r.mailsoc, &r.websoc};
+    for (int i = 0; i < 11; ++i)
+        *texts[i] = (i < 6 ? AddressBoxes[size_t(i)] : PhoneBoxes[size_t(i - 6)])->text();
+}
+
 QWidget *ClientEditor::buildFreeFieldsTab()
 {
     auto *page = new QWidget(this);
@@ -537,6 +660,16 @@ bool ClientEditor::RefreshSubTab(int tab)
     if (tab < 0 || tab >= int(SubTabs.size()) || !SubTabs[tab].refresh)
         return true;
     return SubTabs[tab].refresh();
+}
+
+bool ClientEditor::RefreshSubTabs(std::initializer_list<int> tabs)
+{
+    for (int tab : tabs)
+        if (!RefreshSubTab(tab)) {
+            LoadFailed = true;
+            return false;
+        }
+    return true;
 }
 
 void ClientEditor::SSTab1_Click()

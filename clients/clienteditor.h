@@ -72,6 +72,11 @@ public:
     std::array<QComboBox *, 4> LibTableLibre {};
     std::array<QToolButton *, 4> DetLibre {};
     QTreeWidget *ListViewDonnee = nullptr;
+    // The general tab's address boxes (address, complement, postcode, town, country, state)
+    // and phone boxes (phone, mobile, fax, mail, web) of either variant.
+    std::array<QLineEdit *, 6> AddressBoxes {};
+    std::array<QLineEdit *, 5> PhoneBoxes {};
+    QPushButton *SendMail = nullptr;  // a mail to the client (a company's: and its contacts)
     // The frames of tabs 0 to 7 (Frm_Gene, Frm_Contact / Frm_Perso, Frm_Contrat, Frm_Libre,
     // Frm_Donnees, Frm_Memo, Frm_Doc, Frm_Histo).
     std::array<QVector<QFrame *>, 8> TabFrames;
@@ -157,6 +162,29 @@ protected:
     QLabel *generalLabel(QWidget *parent, const QString &text);
     // Labelled boxes one a row of grid from its first row; returns the number of rows.
     int labelledRows(QGridLayout *grid, QWidget *parent, std::initializer_list<std::pair<QString, QLineEdit *>> rows);
+    // The general tab's frames Frm_Gene_0 to 3 (the address, the phones, the closing box with
+    // the variant's field and the comment, the variant's own frame), two by two in general with
+    // the own frame below the address; its row takes the height left when ownStretches.
+    std::array<QFrame *, 4> generalFrames(QWidget *general, bool ownStretches);
+    // A box of the general tab to build: where the variant keeps it, and its name.
+    using NamedBox = std::pair<QLineEdit **, const char *>;
+    // The address frame: its six boxes (AddressBoxes) labelled one a row, the icon block beside.
+    void addressFrame(QFrame *addr, const std::array<NamedBox, 6> &boxes, const QString &stateTip);
+    // The phone frame: its five boxes (PhoneBoxes) labelled one a row; the tips of the first four.
+    void phoneFrame(QFrame *phones, const std::array<NamedBox, 5> &boxes, const std::array<QString, 4> &tips);
+    // The tabs after the general one: page 1 with its title and frames, the contracts (their
+    // editor's frame stretched with their list or not), the free fields and data, the memos
+    // and documents with their pages, the history.
+    void addTabs(QWidget *general, const QString &page1Title, const QStringList &page1Frames, bool contractEditorStretches);
+    // The mail button, then the window: the band, the picture wait, the tabs, the buttons.
+    void layOutWindow(QFrame *band);
+    // The tab order: the variant's fields, the free fields and lists, the free data's list,
+    // the buttons, the colours and the photo buttons; Enter and Esc move through the fields
+    // (the tab control second when tabsInNavigation), Esc in the first runs escape.
+    void chainTabs(const QList<QWidget *> &own, bool tabsInNavigation, std::function<void()> escape);
+    // The record's address and phone texts shown in the boxes, and read from them.
+    void showPlace(const Clients::ClientRecord &r);
+    void readPlace(Clients::ClientRecord &r) const;
     // The closing box, sector and zone, then the variant's own field and the comment.
     void layOtherFrame(QFrame *other, const QString &ownLabel, QWidget *own, QPlainTextEdit *comment);
 
@@ -173,6 +201,9 @@ protected:
     // The sub-tabs' code lists and lists: the tabs that hold them add them here.
     virtual bool FillSubTabLists();
     virtual bool RefreshSubTab(int tab);
+    // The lists of these sub-tabs, in this order; false, with LoadFailed set, at the first
+    // that fails.
+    bool RefreshSubTabs(std::initializer_list<int> tabs);
 
     // Shared steps of the first activation.
     void ApplyFreeDefinitions();
@@ -193,7 +224,6 @@ protected:
     bool m_activating = false;
 
 private:
-    friend class ClientSubTab;
     bool refillCodes(QComboBox *combo, const QString &table, const QString &message);
 };
 

@@ -20,7 +20,6 @@ public:
     QLineEdit *WebPart = nullptr, *AnnivPart = nullptr;
     QComboBox *ListEntPart = nullptr; // editable: its text is the employer
     QPlainTextEdit *CommentPart = nullptr;
-    QPushButton *SendMail = nullptr;
     int PortraitIndex = 0;            // the civility whose portrait Image5 shows
 
     QLabel *NumberLabel() const override { return NoPart; }
