@@ -6,16 +6,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace Db {
 
 namespace {
 
-// Bytes 0-7 hold the next ticket and are the door: held while a ticket is drawn. Ticket t is
-// the lock of byte SlotBase + t (past the end of the file, which never grows beyond 8 bytes).
+// Bytes 0-7 hold the next ticket and are the door: held while a ticket is drawn. Byte 8 is
+// written at the end of each turn, which wakes the waiters that watch the file. Ticket t is
+// the lock of byte SlotBase + t (past the end of the file, which never grows beyond 9 bytes).
 constexpr off_t Door = 0;
 constexpr off_t DoorLength = 8;
+constexpr off_t Bell = 8;
+// A waiter looks again at least this often: a writer that dies ends its turn without the bell.
+constexpr int LookAgainMs = 5;
 constexpr off_t SlotBase = 1024;
 constexpr quint64 SlotSpan = quint64(1) << 40;
 
@@ -46,13 +52,42 @@ FileTurns::FileTurns(const QString &databasePath)
 {
     const QByteArray path = QFile::encodeName(pathFor(databasePath));
     m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        return;
+    // Without a watch (no inotify, a file system without it) waiters look again after a pause.
+    m_bell = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_bell >= 0 && ::inotify_add_watch(m_bell, path.constData(), IN_MODIFY) < 0) {
+        ::close(m_bell);
+        m_bell = -1;
+    }
 }
 
 FileTurns::~FileTurns()
 {
+    if (m_bell >= 0)
+        ::close(m_bell);
     // Closing the file ends its locks.
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void FileTurns::forgetRings()
+{
+    char events[4096];
+    if (m_bell >= 0)
+        while (::read(m_bell, events, sizeof events) > 0) {
+        }
+}
+
+void FileTurns::waitForRing(int ms, int *pauseUs)
+{
+    if (m_bell >= 0) {
+        struct pollfd p = {m_bell, POLLIN, 0};
+        ::poll(&p, 1, std::min(ms, LookAgainMs));
+        return;
+    }
+    ::usleep(useconds_t(std::min(*pauseUs, ms * 1000)));
+    *pauseUs = std::min(*pauseUs * 2, 1000);
 }
 
 bool FileTurns::take(int waitMs)
@@ -75,16 +110,22 @@ bool FileTurns::take(int waitMs)
     if (ticket == 0)
         return true;
     // The writer before holds its ticket until its turn has ended (or it has died). Each writer
-    // waits on the one before it alone, so none overtakes another.
+    // waits on the one before it alone, so none overtakes another. The rings heard before a
+    // look are forgotten, so that a turn ending after the look rings for the wait that follows.
     const off_t before = slotOf(ticket - 1);
     QElapsedTimer clock;
     clock.start();
-    useconds_t pause = 20;
-    while (!lockBytes(m_fd, F_OFD_SETLK, F_WRLCK, before, 1)) {
-        if ((errno != EAGAIN && errno != EACCES) || clock.elapsed() >= waitMs)
-            return errno != EAGAIN && errno != EACCES;
-        ::usleep(pause);
-        pause = std::min<useconds_t>(pause * 2, 1000);
+    int pauseUs = 20;
+    for (;;) {
+        forgetRings();
+        if (lockBytes(m_fd, F_OFD_SETLK, F_WRLCK, before, 1))
+            break;
+        if (errno != EAGAIN && errno != EACCES)
+            return true;
+        const int left = waitMs - int(clock.elapsed());
+        if (left <= 0)
+            return false;
+        waitForRing(left, &pauseUs);
     }
     unlockBytes(m_fd, before, 1);
     return true;
@@ -96,6 +137,10 @@ void FileTurns::release()
         return;
     unlockBytes(m_fd, off_t(m_slot), 1);
     m_slot = -1;
+    const char ring = 0;
+    if (::pwrite(m_fd, &ring, 1, Bell) != 1) {
+        // Waiters then see the end of the turn at their next look.
+    }
 }
 
 } // namespace Db

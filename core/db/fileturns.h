@@ -7,7 +7,8 @@
 // The tickets are locks on bytes of the turn file (open file description locks): the kernel
 // drops those of a process that dies, so a dead writer never holds up the others. Without the
 // file (a read-only folder, a file of another user) writers go on without turns: the engine's
-// lock still keeps them one at a time.
+// lock still keeps them one at a time. A turn that ends writes to the file, which wakes the
+// waiters that watch it (inotify) at once.
 
 #include <QString>
 
@@ -32,7 +33,12 @@ public:
     bool holding() const { return m_slot >= 0; }
 
 private:
+    void forgetRings();
+    // Waits ms at most for the end of a turn (a pause that grows without a watch).
+    void waitForRing(int ms, int *pauseUs);
+
     int m_fd = -1;
+    int m_bell = -1; // inotify watch of the turn file
     long long m_slot = -1;
 };
 
