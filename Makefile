@@ -1,9 +1,11 @@
 # make run: install what is missing, build, start on the embedded default database.
 # make test: install what is missing, build, run every test headless with real servers.
+# make install: build, then install the program for this user (PREFIX=/usr/local for all).
 JOBS ?= $(shell nproc)
 BUILD_TYPE ?= RelWithDebInfo
+PREFIX ?= $(HOME)/.local
 
-.PHONY: run test deps build clean
+.PHONY: run test deps build install clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +19,9 @@ run: build
 
 test: build
 	scripts/run-tests
+
+install: build
+	cmake --install build --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build

@@ -1,6 +1,6 @@
 #include "core/helpers/qtfrench.h"
 #include "core/memory.h"
-#include "shell/principal.h"
+#include "app/principal.h"
 
 #include <QApplication>
 #include <QSessionManager>

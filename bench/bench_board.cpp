@@ -176,6 +176,7 @@ int main(int argc, char **argv)
             bool ok = LoadBoardRows(st, rows) && LoadPublicHolidays(holidays);
             Board::BoardWorkingHours hours;
             ok = ok && Board::LoadWorkingHours(hours);
+            st.WorkingDays = hours.WorkingDays; // as the board window passes them
             auto src = std::make_shared<BoardSource>();
             QElapsedTimer part;
             part.start();

@@ -10,7 +10,7 @@
 #include "core/memory.h"
 #include "boardbenchdata.h"
 #include "planning/view/planning.h"
-#include "shell/principal.h"
+#include "app/principal.h"
 #include "core/clock.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"

@@ -1,7 +1,8 @@
 // Many workstations on one database: task saves under contention, then saves killed at random
 // points. Run by hand (a test runs it at a small size):
 //
-//   ./build/bench_contention [--workstations N] [--saves M] [--kills K] [--seconds S] [--rounds R] [--server TEXT] [file.db]
+//   ./build/bench_contention [--workstations N] [--saves M] [--kills K] [--operations O] [--catalogue-entries C]
+//                            [--rounds R] [--server TEXT] [file.db]
 //   ./build/bench_contention --check [--server TEXT] file.db   (the checks alone, on a kept file)
 //
 // Each workstation is a process of this program with its own computer name. It saves M tasks,
@@ -16,11 +17,13 @@
 // --server: the ODBC connect text of a MariaDB or MySQL server (also read from the environment
 // variable QX_BENCH_SERVER, which keeps a password off the command line); the program creates a
 // database of its own there and drops it at the end. Without it, a new SQLite file (or file.db).
-// Then the record part (contention_records.h): for S seconds each (60; 0 leaves it out) the
+// Then the record part (contention_records.h): O times each (200; 0 leaves it out) the
 // workstations take and release the lock of one record, create users with the same codes and
-// create groups; they copy eight occurrences each out of one periodic series, four of them the
-// same for all; and R times (5) they write the first change stamp of an empty table together and
-// start together on a database without administrator. --saves 0 leaves the task part out.
+// create groups; each creates C entries (10) of every numbered catalogue at once; they copy
+// eight occurrences each out of one periodic series, four of them the same for all; and R times
+// (5) they write the first change stamp of an empty table together and start together on a
+// database without administrator. --saves 0 leaves the task part out. Every kind of work prints
+// its waits (the 50th and 99th percentiles and the longest).
 // The exit status is 0 when every count is 0.
 
 #include "core/connection/registry.h"
@@ -29,8 +32,8 @@
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
-#include "tasks/costlines.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/costlines.h"
+#include "tasks/data/taskrecord.h"
 #include "bench/contention_records.h"
 
 #include <QCoreApplication>
@@ -163,8 +166,9 @@ void addCostLine(int k)
 }
 
 // Saves count tasks (forever when count < 0), printing each one once it is committed:
-// "N number serial" for a new task, "C number version" for a change, "F serial" for a failed
-// save, "E text" for each message shown, "T milliseconds" at the end.
+// "N number serial ms" for a new task, "C number version ms" for a change (ms: how long the
+// save took), "F serial" for a failed save, "E text" for each message shown, "T milliseconds"
+// at the end.
 int worker(int id, int count, const QString &file)
 {
     if (!openDatabase(file, qEnvironmentVariable(kConnectEnv), false))
@@ -200,12 +204,14 @@ int worker(int id, int count, const QString &file)
             r.noid = number;
             r.noidper = stored.noidper;
             r.rule = stored.rule; // the rule as loaded, saved again
+            QElapsedTimer took;
+            took.start();
             if (!Tasks::SaveTask(r)) {
                 line(QStringLiteral("F %1").arg(k));
                 continue;
             }
             shape = next;
-            line(QStringLiteral("C %1 %2").arg(number).arg(next.version));
+            line(QStringLiteral("C %1 %2 %3").arg(number).arg(next.version).arg(took.elapsed()));
         } else {
             Shape s;
             s.creator = id;
@@ -215,12 +221,14 @@ int worker(int id, int count, const QString &file)
             s.recipients = k % 2 == 0 ? 0 : 1 + (k / 2) % 3;
             s.periodic = k % 7 == 3 ? 1 : 0;
             Tasks::TaskRecord r = recordOf(s);
+            QElapsedTimer took;
+            took.start();
             if (!Tasks::SaveTask(r)) {
                 line(QStringLiteral("F %1").arg(k));
                 continue;
             }
             mine.append({r.noid, s});
-            line(QStringLiteral("N %1 %2").arg(r.noid).arg(k));
+            line(QStringLiteral("N %1 %2 %3").arg(r.noid).arg(k).arg(took.elapsed()));
             if (k % 4 == 1)
                 addCostLine(k);
         }
@@ -355,6 +363,7 @@ struct Reported {
     QHash<qint64, int> lastVersion;         // number -> last version reported
     int duplicateNumbers = 0, failed = 0, messages = 0, overwritten = 0, saves = 0;
     qint64 slowestMs = 0;
+    QList<qint64> waits; // of each save, in milliseconds
     QStringList messageSamples;
 
     void take(int id, const QByteArray &out)
@@ -362,15 +371,17 @@ struct Reported {
         for (const QByteArray &raw : out.split('\n')) {
             const QString l = QString::fromUtf8(raw);
             const QStringList f = l.split(QLatin1Char(' '));
-            if (l.startsWith(QLatin1String("N ")) && f.size() == 3) {
+            if (l.startsWith(QLatin1String("N ")) && f.size() == 4) {
                 const qint64 n = f[1].toLongLong();
                 if (created.contains(n))
                     ++duplicateNumbers;
                 created.insert(n, {id, f[2].toInt()});
                 lastVersion.insert(n, 1);
+                waits << f[3].toLongLong();
                 ++saves;
-            } else if (l.startsWith(QLatin1String("C ")) && f.size() == 3) {
+            } else if (l.startsWith(QLatin1String("C ")) && f.size() == 4) {
                 lastVersion.insert(f[1].toLongLong(), f[2].toInt());
+                waits << f[3].toLongLong();
                 ++saves;
             } else if (l.startsWith(QLatin1String("F "))) {
                 ++failed;
@@ -459,7 +470,7 @@ void compare(const Reported &rep, const Check &c, int &lost, int &overwritten, b
 
 int taskPart(int workstations, int saves, int kills, const QString &file, qint64 before, int &status);
 
-int parent(int workstations, int saves, int kills, int seconds, int rounds, QString file, QString server)
+int parent(int workstations, int saves, int kills, int operations, int entries, int rounds, QString file, QString server)
 {
     QTemporaryDir tmp;
     // The workers' settings: a deep history, so that every snapshot of the run stays.
@@ -506,10 +517,11 @@ int parent(int workstations, int saves, int kills, int seconds, int rounds, QStr
         dropDatabase();
         return 2;
     }
-    if (seconds > 0) {
+    if (operations > 0) {
         RecordContention::Options ro;
         ro.workstations = workstations;
-        ro.seconds = seconds;
+        ro.operations = operations;
+        ro.catalogueEntries = entries;
         ro.rounds = rounds;
         ro.file = file;
         ro.connect = qEnvironmentVariable(kConnectEnv);
@@ -539,6 +551,9 @@ int taskPart(int workstations, int saves, int kills, const QString &file, qint64
     std::printf("  1 workstation: %d saves in %.2f s, %.0f saves/s\n", one.saves, solo, one.saves / std::max(solo, 1e-3));
     std::printf("  %d workstations: %d saves in %.2f s, %.0f saves/s (slowest workstation %.2f s)\n", workstations, group.saves, many,
                 group.saves / std::max(many, 1e-3), group.slowestMs / 1000.0);
+    std::printf("  save waits with %d workstations: p50 %lld ms, p99 %lld ms, max %lld ms\n", workstations,
+                RecordContention::percentile(group.waits, 50), RecordContention::percentile(group.waits, 99),
+                RecordContention::percentile(group.waits, 100));
     Check c = checkDatabase();
     int lost = 0, overwritten = 0;
     for (const Reported *r : {&one, &group}) {
@@ -585,7 +600,7 @@ int taskPart(int workstations, int saves, int kills, const QString &file, qint64
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int workstations = 8, saves = 200, kills = 200, seconds = 60, rounds = 5, workerId = -1;
+    int workstations = 8, saves = 200, kills = 200, operations = 200, entries = 10, rounds = 5, workerId = -1;
     bool checkOnly = false;
     QString file, server = qEnvironmentVariable("QX_BENCH_SERVER");
     const QStringList args = app.arguments();
@@ -596,7 +611,8 @@ int main(int argc, char **argv)
         if (a == QLatin1String("--workstations") && i + 1 < args.size()) workstations = std::max(1, args[++i].toInt());
         else if (a == QLatin1String("--saves") && i + 1 < args.size()) saves = args[++i].toInt();
         else if (a == QLatin1String("--kills") && i + 1 < args.size()) kills = std::max(0, args[++i].toInt());
-        else if (a == QLatin1String("--seconds") && i + 1 < args.size()) seconds = std::max(0, args[++i].toInt());
+        else if (a == QLatin1String("--operations") && i + 1 < args.size()) operations = std::max(0, args[++i].toInt());
+        else if (a == QLatin1String("--catalogue-entries") && i + 1 < args.size()) entries = std::max(0, args[++i].toInt());
         else if (a == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
         else if (a == QLatin1String("--server") && i + 1 < args.size()) server = args[++i];
         else if (a == QLatin1String("--worker") && i + 1 < args.size()) workerId = args[++i].toInt();
@@ -616,5 +632,5 @@ int main(int argc, char **argv)
             std::printf("    %s\n", qPrintable(m));
         return c.broken + c.orphans + c.unreadable + c.duplicates == 0 ? 0 : 1;
     }
-    return parent(workstations, std::max(0, saves), kills, seconds, rounds, file, server);
+    return parent(workstations, std::max(0, saves), kills, operations, entries, rounds, file, server);
 }

@@ -52,7 +52,7 @@ bool loadDrawing(PlanningPrint::DrawingData &d, bool html)
               && PlanningPrint::LoadPublicHolidays(d.holidays) && PlanningPrint::LoadWorkingHours(d.hours);
     if (html)
         d.display.RowsPerPage = d.rows.rows.size();
-    return ok && PlanningPrint::LoadBoardBars(d.in, d.display, d.grid);
+    return ok && PlanningPrint::LoadBoardBars(d.in, d.display, d.hours, d.grid);
 }
 
 } // namespace
@@ -101,8 +101,9 @@ int main(int argc, char **argv)
             Board::BoardWorkingHours hours;
             SharedDatabase->resetStatementCount();
             t.restart();
-            const bool ok = LoadBoardRows(st, rows) && LoadPublicHolidays(holidays) && Board::LoadWorkingHours(hours)
-                            && LoadBoardBars(st, grid);
+            bool ok = LoadBoardRows(st, rows) && LoadPublicHolidays(holidays) && Board::LoadWorkingHours(hours);
+            st.WorkingDays = hours.WorkingDays;
+            ok = ok && LoadBoardBars(st, grid);
             boardRuns << msSince(t);
             boardStatements = SharedDatabase->statementCount();
             if (!ok) {

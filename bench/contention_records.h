@@ -1,9 +1,11 @@
 #pragma once
 // The record part of the contention program: workstations taking and releasing the lock of
-// one record in a loop, creating users with the same codes, creating groups, copying
-// occurrences out of one periodic series as the board's drags do, writing the first change
-// stamp of an empty table together, and starting together on a database without
-// administrator. Included by bench_contention.cpp alone.
+// one record in a loop, creating users with the same codes, creating groups, creating entries
+// of every numbered catalogue, copying occurrences out of one periodic series as the board's
+// drags do, writing the first change stamp of an empty table together, and starting together
+// on a database without administrator. Each kind of work is a number of operations, never a
+// length of time, so that a slow machine does the same work. Included by bench_contention.cpp
+// alone.
 
 #include "core/database.h"
 #include "core/helpers/locks.h"
@@ -12,8 +14,13 @@
 #include "core/sharedstate.h"
 #include "shell/adminseed.h"
 #include "shell/users.h"
-#include "tasks/boardwrites.h"
-#include "tasks/taskrecord.h"
+#include "tasks/catalogues/costitems.h"
+#include "tasks/catalogues/skills.h"
+#include "tasks/catalogues/steps.h"
+#include "tasks/catalogues/tasktypes.h"
+#include "tasks/catalogues/urgencies.h"
+#include "tasks/data/boardwrites.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,13 +31,16 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace RecordContention {
 
 struct Options {
     int workstations = 8;
-    int seconds = 60;   // of each kind of work; 0 leaves the record part out
+    int operations = 200; // of each kind of work, by each workstation; 0 leaves the record part out
+    int catalogueEntries = 10; // new entries of each catalogue, by each workstation
     int rounds = 5;     // of first stamps and first starts
     QString file;       // SQLite file, when connect is empty
     QString connect;    // ODBC connect text with the database
@@ -86,6 +96,12 @@ struct Tally {
     qint64 failedSaves = 0;
     qint64 longestMs = 0;
     QString firstError;
+    QList<qint64> waits;  // of each operation, in milliseconds
+    void took(qint64 ms)
+    {
+        longestMs = std::max(longestMs, ms);
+        waits << ms;
+    }
 };
 
 // Messages the user would have seen, sorted into expected answers and errors.
@@ -125,22 +141,26 @@ inline void printTally(const QString &kind, const Tally &t)
 {
     QString first = t.firstError;
     first.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList waits;
+    for (qint64 w : t.waits)
+        waits << QString::number(w);
+    std::printf("W kind=%s %s\n", qPrintable(kind), qPrintable(waits.join(QLatin1Char(','))));
     std::printf("R kind=%s ops=%lld granted=%lld refused=%lld errors=%lld doubles=%lld failed=%lld longest=%lld first=%s\n",
                 qPrintable(kind), t.operations, t.granted, t.refused, t.errors, t.doubles, t.failedSaves, t.longestMs,
                 qPrintable(first));
     std::fflush(stdout);
 }
 
-inline void lockWork(qint64 until, Screen &screen)
+inline void lockWork(int count, Screen &screen)
 {
     Tally t;
     screen.expected = {lecturesbase::busyMessage(0)};
     Db::Database &db = *SharedDatabase;
-    while (now() < until) {
+    for (int i = 0; i < count; ++i) {
         QElapsedTimer clock;
         clock.start();
         const bool taken = lecturesbase::TakeLock(0, 1);
-        t.longestMs = std::max(t.longestMs, clock.elapsed());
+        t.took(clock.elapsed());
         ++t.operations;
         screen.settle(t);
         if (!taken)
@@ -163,13 +183,13 @@ inline void lockWork(qint64 until, Screen &screen)
     printTally(QStringLiteral("locks"), t);
 }
 
-inline void userWork(qint64 until, Screen &screen)
+inline void userWork(int count, Screen &screen)
 {
     Tally t;
     screen.expected = {QStringLiteral(" existe déjà")};
     // Every workstation creates the same codes in the same order: most saves meet a code
     // that another one has just stored.
-    for (int i = 0; now() < until; ++i) {
+    for (int i = 0; i < count; ++i) {
         Users::UserEdit edit;
         edit.code = QStringLiteral("u%1").arg(i);
         edit.label = QStringLiteral("Utilisateur Ø %1 de %2").arg(i).arg(ComputerName);
@@ -180,7 +200,7 @@ inline void userWork(qint64 until, Screen &screen)
         QElapsedTimer clock;
         clock.start();
         const bool saved = Users::SaveUser(edit);
-        t.longestMs = std::max(t.longestMs, clock.elapsed());
+        t.took(clock.elapsed());
         ++t.operations;
         if (saved)
             ++t.granted;
@@ -190,18 +210,18 @@ inline void userWork(qint64 until, Screen &screen)
     printTally(QStringLiteral("users"), t);
 }
 
-inline void groupWork(qint64 until)
+inline void groupWork(int count)
 {
     Tally t;
     QList<Groups::RightRow> rights;
     for (const QString &code : Groups::EditorCodes())
         rights.append({code, true, true, false});
-    for (int i = 0; now() < until; ++i) {
+    for (int i = 0; i < count; ++i) {
         QElapsedTimer clock;
         clock.start();
         qint64 number = -1;
         const Groups::Result r = Groups::SaveGroup(*SharedDatabase, -1, QStringLiteral("Équipe %1 %2").arg(ComputerName).arg(i), rights, &number);
-        t.longestMs = std::max(t.longestMs, clock.elapsed());
+        t.took(clock.elapsed());
         ++t.operations;
         if (r == Groups::Result::Ok) {
             ++t.granted;
@@ -215,6 +235,60 @@ inline void groupWork(qint64 until)
         }
     }
     printTally(QStringLiteral("groups"), t);
+}
+
+// New entries of every numbered catalogue, all workstations at once: each save takes the
+// highest number plus one (the urgencies, keyed by code, a code of this workstation's). Prints
+// "C table number" for each entry saved.
+inline void catalogueWork(const Options &o, Screen &screen)
+{
+    Tally t;
+    Db::Database &db = *SharedDatabase;
+    const int station = o.worker.section(QLatin1Char('-'), 1).toInt();
+    for (int i = 0; i < o.catalogueEntries; ++i) {
+        const QString label = QStringLiteral("Ø %1 %2").arg(o.worker).arg(i);
+        for (int kind = 0; kind < 5; ++kind) {
+            QElapsedTimer clock;
+            clock.start();
+            qint64 n = 0;
+            Tx::Outcome r = Tx::Outcome::WriteFailed;
+            const char *table = "";
+            switch (kind) {
+            case 0: {
+                Urgencies::Urgency u;
+                u.code = QStringLiteral("U%1-%2").arg(station).arg(i);
+                u.label = label;
+                r = Urgencies::Save(db, u);
+                table = "qx_urgences";
+                break;
+            }
+            case 1: {
+                TaskTypes::TaskType tt;
+                tt.label = label;
+                r = TaskTypes::Save(db, tt, {}, &n);
+                table = "qx_taches";
+                break;
+            }
+            case 2: r = Steps::Save(db, 0, label, {}, &n); table = "qx_etapes"; break;
+            case 3: r = CostItems::Save(db, 0, label, 0, 1.5, &n); table = "qx_couts"; break;
+            default: r = Skills::Save(db, 0, QStringLiteral("D1"), label, &n); table = "qx_competences"; break;
+            }
+            t.took(clock.elapsed());
+            ++t.operations;
+            if (r == Tx::Outcome::Done) {
+                ++t.granted;
+                if (n > 0)
+                    std::printf("C %s %lld\n", table, n);
+            } else {
+                ++t.failedSaves;
+                ++t.errors;
+                if (t.firstError.isEmpty())
+                    t.firstError = QStringLiteral("%1: outcome %2").arg(QLatin1String(table)).arg(int(r));
+            }
+        }
+    }
+    screen.settle(t);
+    printTally(QStringLiteral("catalogues"), t);
 }
 
 // The k-th occurrence of the copy-out series: weekdays from 02/03/2026, 09:00 to 10:00.
@@ -243,7 +317,7 @@ inline void copyOutWork(const Options &o, Screen &screen)
         qint64 n = 0;
         const bool copied = Tasks::BoardWrites::CopyOutOccurrence(occ, occ.start.addSecs(7200), occ.end.addSecs(7200),
                                                                   Tasks::BoardWrites::RowChange(), Tasks::PlanningHours(), &n);
-        t.longestMs = std::max(t.longestMs, clock.elapsed());
+        t.took(clock.elapsed());
         ++t.operations;
         if (copied) {
             ++t.granted;
@@ -264,14 +338,18 @@ inline int runWorker(const Options &o)
     ComputerName = o.worker;
     Screen screen;
     screen.install();
-    if (o.phase == QLatin1String("work")) {
-        const qint64 span = qint64(o.seconds) * 1000;
+    if (o.phase == QLatin1String("locks")) {
         waitUntil(o.startAt);
-        lockWork(o.startAt + span, screen);
-        waitUntil(o.startAt + span);
-        userWork(o.startAt + 2 * span, screen);
-        waitUntil(o.startAt + 2 * span);
-        groupWork(o.startAt + 3 * span);
+        lockWork(o.operations, screen);
+    } else if (o.phase == QLatin1String("users")) {
+        waitUntil(o.startAt);
+        userWork(o.operations, screen);
+    } else if (o.phase == QLatin1String("groups")) {
+        waitUntil(o.startAt);
+        groupWork(o.operations);
+    } else if (o.phase == QLatin1String("catalogues")) {
+        waitUntil(o.startAt);
+        catalogueWork(o, screen);
     } else if (o.phase == QLatin1String("copyout")) {
         waitUntil(o.startAt);
         copyOutWork(o, screen);
@@ -284,7 +362,7 @@ inline int runWorker(const Options &o)
             // Half of them find the table empty when they read it, the others when they write.
             const bool ok = (i == 0 && o.worker.endsWith(QLatin1Char('1'))) ? lecturesbase::ReadChangeStamp()
                                                                              : lecturesbase::WriteChangeStamp();
-            t.longestMs = std::max(t.longestMs, clock.elapsed());
+            t.took(clock.elapsed());
             ++t.operations;
             t.granted += ok ? 1 : 0;
             screen.settle(t);
@@ -296,7 +374,7 @@ inline int runWorker(const Options &o)
         QElapsedTimer clock;
         clock.start();
         t.granted = lecturesbase::EnsureAdministrators() ? 1 : 0;
-        t.longestMs = clock.elapsed();
+        t.took(clock.elapsed());
         t.operations = 1;
         screen.settle(t);
         printTally(QStringLiteral("seed"), t);
@@ -310,10 +388,21 @@ inline int runWorker(const Options &o)
 struct Sum {
     QMap<QString, Tally> byKind;
     QList<qint64> copies;   // the numbers of the copied occurrences, as the workstations said
+    QMap<QString, QList<qint64>> entries; // table -> the numbers of the catalogue entries said saved
     void add(const QString &line)
     {
         if (line.startsWith(QLatin1String("K ")))
             copies << line.mid(2).toLongLong();
+        if (line.startsWith(QLatin1String("C "))) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            entries[f.value(1)] << f.value(2).toLongLong();
+        }
+        if (line.startsWith(QLatin1String("W kind="))) {
+            const QString kind = line.section(QLatin1Char(' '), 1, 1).mid(5);
+            for (const QString &w : line.section(QLatin1Char(' '), 2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                byKind[kind].waits << w.toLongLong();
+            return;
+        }
         if (!line.startsWith(QLatin1String("R ")))
             return;
         QMap<QString, QString> v;
@@ -346,9 +435,10 @@ inline bool runWorkstations(const Options &o, const QString &phase, qint64 start
     for (int i = 1; i <= o.workstations; ++i) {
         auto *p = new QProcess;
         QStringList args = {QStringLiteral("--workstation"), QStringLiteral("WS-%1").arg(i), QStringLiteral("--phase"), phase,
-                            QStringLiteral("--start-at"), QString::number(startAt), QStringLiteral("--seconds"),
-                            QString::number(o.seconds), QStringLiteral("--copy-outs"), QString::number(o.copyOuts),
-                            QStringLiteral("--master"), QString::number(o.master)};
+                            QStringLiteral("--start-at"), QString::number(startAt), QStringLiteral("--operations"),
+                            QString::number(o.operations), QStringLiteral("--catalogue-entries"), QString::number(o.catalogueEntries),
+                            QStringLiteral("--copy-outs"), QString::number(o.copyOuts), QStringLiteral("--master"),
+                            QString::number(o.master)};
         // A server's connect text goes through the environment, which the workers inherit.
         if (o.connect.isEmpty())
             args << o.file;
@@ -369,6 +459,16 @@ inline bool runWorkstations(const Options &o, const QString &phase, qint64 start
         delete p;
     }
     return ok;
+}
+
+// The p-th percentile of the waits (the nearest rank), 0 when there are none.
+inline qint64 percentile(QList<qint64> waits, int p)
+{
+    if (waits.isEmpty())
+        return 0;
+    std::sort(waits.begin(), waits.end());
+    const qsizetype rank = (waits.size() * p + 99) / 100;
+    return waits.at(std::clamp<qsizetype>(rank - 1, 0, waits.size() - 1));
 }
 
 inline qint64 scalarOf(const QString &sql)
@@ -483,18 +583,41 @@ inline bool run(const Options &o)
     });
     if (!emptyTables())
         return false;
-    std::printf("Records: %d workstations, %d s of each kind of work, %d rounds of first stamps and first starts\n", o.workstations,
-                o.seconds, o.rounds);
+    std::printf("Records: %d workstations, %d operations of each kind of work each, %d entries of each catalogue each, "
+                "%d rounds of first stamps and first starts\n", o.workstations, o.operations, o.catalogueEntries, o.rounds);
     std::fflush(stdout);
 
     bool ran = true;
     Sum sum;
-    const qint64 workTimeout = qint64(o.seconds) * 3000 + 120000;
-    ran = runWorkstations(o, QStringLiteral("work"), now() + 1500, workTimeout, sum) && ran;
+    // Bounds for a machine that has stopped, not for a slow one: the work is counted.
+    const qint64 workTimeout = 30 * 60 * 1000;
+    for (const char *phase : {"locks", "users", "groups"})
+        ran = runWorkstations(o, QLatin1String(phase), now() + 1500, workTimeout, sum) && ran;
     const qint64 duplicateCodes = scalarOf(QStringLiteral("select count(*) from (select codeutil from qx_utilisateurs group by codeutil having count(*) > 1) d"));
     const qint64 duplicateGroups = scalarOf(QStringLiteral("select count(*) from (select nogroupe from qx_groupes group by nogroupe having count(*) > 1) d"));
     const qint64 locksLeft = scalarOf(QStringLiteral("select count(*) from qx_verrou"));
 
+    // Catalogue entries, all workstations at once: every entry saved is there once, under the
+    // number it was given.
+    qint64 cataloguesLost = 0;
+    if (o.catalogueEntries > 0) {
+        execute(QStringLiteral("insert into qx_domaines (code, libelle) values ('D1', 'Domaine Ø')"));
+        ran = runWorkstations(o, QStringLiteral("catalogues"), now() + 1500, workTimeout, sum) && ran;
+        const qint64 each = qint64(o.workstations) * o.catalogueEntries;
+        // table, number column, label column
+        const QList<std::array<const char *, 3>> numbered = {{"qx_taches", "noidtache", "libtache"}, {"qx_etapes", "noetape", "libetape"},
+                                                             {"qx_couts", "noid", "libcout"}, {"qx_competences", "noid", "libelle"}};
+        for (const auto &[table, column, label] : numbered) {
+            // What the workstations said they saved, each number once, and in the table.
+            QList<qint64> said = sum.entries.value(QLatin1String(table));
+            std::sort(said.begin(), said.end());
+            const qint64 distinct = std::unique(said.begin(), said.end()) - said.begin();
+            const QString ours = QStringLiteral(" from %1 where %2 like 'Ø WS-%'").arg(QLatin1String(table), QLatin1String(label));
+            cataloguesLost += (each - distinct) + std::abs(each - scalarOf(QStringLiteral("select count(*)") + ours))
+                              + std::abs(each - scalarOf(QStringLiteral("select count(distinct %1)").arg(QLatin1String(column)) + ours));
+        }
+        cataloguesLost += std::abs(each - scalarOf(QStringLiteral("select count(*) from qx_urgences where code like 'U%'")));
+    }
     // Copy-outs of one series, all workstations at the same moment.
     Options co = o;
     co.master = makeSeries();
@@ -522,45 +645,50 @@ inline bool run(const Options &o)
     const Tally stamps = sum.byKind.value(QStringLiteral("stamps"));
     const Tally seeds = sum.byKind.value(QStringLiteral("seed"));
     const Tally copyOuts = sum.byKind.value(QStringLiteral("copyouts"));
-    std::printf("%-22s %10s %10s %10s %8s %10s\n", "", "tries", "granted", "refused", "errors", "longest");
+    const Tally catalogues = sum.byKind.value(QStringLiteral("catalogues"));
+    std::printf("%-22s %10s %10s %10s %8s %28s\n", "", "tries", "granted", "refused", "errors", "wait p50 / p99 / max (ms)");
     auto row = [](const char *name, const Tally &t, const char *refusedAs) {
-        std::printf("%-22s %10lld %10lld %10lld %8lld %7lld ms   (refused: %s)\n", name, t.operations, t.granted, t.refused, t.errors,
-                    t.longestMs, refusedAs);
+        std::printf("%-22s %10lld %10lld %10lld %8lld %10lld / %6lld / %6lld   (refused: %s)\n", name, t.operations, t.granted,
+                    t.refused, t.errors, percentile(t.waits, 50), percentile(t.waits, 99), t.longestMs, refusedAs);
     };
     row("lock takes", locks, "record in use");
     row("new users", users, "code exists");
     row("new groups", groups, "none expected");
+    row("catalogue entries", catalogues, "none expected");
     row("copy-outs", copyOuts, "changed elsewhere");
     row("first change stamps", stamps, "none expected");
     row("first starts", seeds, "none expected");
-    const qint64 errors = locks.errors + users.errors + groups.errors + copyOuts.errors + stamps.errors + seeds.errors;
-    const qint64 longest =
-        std::max({locks.longestMs, users.longestMs, groups.longestMs, copyOuts.longestMs, stamps.longestMs, seeds.longestMs});
+    const qint64 errors = locks.errors + users.errors + groups.errors + catalogues.errors + copyOuts.errors + stamps.errors + seeds.errors;
+    const qint64 longest = std::max({locks.longestMs, users.longestMs, groups.longestMs, catalogues.longestMs, copyOuts.longestMs,
+                                     stamps.longestMs, seeds.longestMs});
     std::printf("lock takes %lld, double holders %lld, locks left behind %lld\n", locks.operations, locks.doubles, locksLeft);
     std::printf("duplicate user codes %lld, failed group saves %lld, duplicate group numbers %lld\n", duplicateCodes,
                 groups.failedSaves + users.failedSaves, duplicateGroups);
+    std::printf("catalogue entries failed %lld, lost or numbered twice %lld\n", catalogues.failedSaves, cataloguesLost);
     std::printf("stamp tables not left with one row %lld, seedings not left with one administrator and one group 0 %lld\n", stampRowsOff,
                 extraSeeds);
     std::printf("copied occurrences %lld of %lld, lost %lld, failed %lld, copied twice %lld, numbers twice %lld, not whole %lld\n",
                 copies.copies, expectedCopies, copiesLost, copyOuts.failedSaves, copies.doubles, copies.numbersTwice, copies.broken);
     std::printf("errors shown to the user %lld, longest wait %lld ms\n", errors, longest);
-    for (const Tally *t : {&locks, &users, &groups, &copyOuts, &stamps, &seeds})
+    for (const Tally *t : {&locks, &users, &groups, &catalogues, &copyOuts, &stamps, &seeds})
         if (!t->firstError.isEmpty())
             std::printf("first error shown: %s\n", qPrintable(t->firstError));
     const bool clean = ran && locks.doubles == 0 && locksLeft == 0 && duplicateCodes == 0 && duplicateGroups == 0 && errors == 0
                        && groups.failedSaves + users.failedSaves == 0 && stampRowsOff == 0 && extraSeeds == 0 && copiesLost == 0
-                       && copyOuts.failedSaves == 0 && copies.doubles == 0 && copies.numbersTwice == 0 && copies.broken == 0;
+                       && copyOuts.failedSaves == 0 && copies.doubles == 0 && copies.numbersTwice == 0 && copies.broken == 0
+                       && catalogues.failedSaves == 0 && cataloguesLost == 0;
     std::printf("SUMMARY workstations=%d lock_takes=%lld double_holders=%lld errors=%lld duplicate_codes=%lld failed_group_saves=%lld "
                 "duplicate_groups=%lld locks_left=%lld stamp_rows_off=%lld extra_seeds=%lld copy_outs=%lld copy_outs_lost=%lld "
-                "failed_copy_outs=%lld copied_twice=%lld copy_numbers_twice=%lld broken_copies=%lld longest_wait_ms=%lld complete=%d\n",
+                "failed_copy_outs=%lld copied_twice=%lld copy_numbers_twice=%lld broken_copies=%lld catalogue_entries=%lld "
+                "failed_catalogue_saves=%lld catalogue_entries_lost=%lld longest_wait_ms=%lld complete=%d\n",
                 o.workstations, locks.operations, locks.doubles, errors, duplicateCodes, groups.failedSaves + users.failedSaves,
                 duplicateGroups, locksLeft, stampRowsOff, extraSeeds, copies.copies, copiesLost, copyOuts.failedSaves, copies.doubles,
-                copies.numbersTwice, copies.broken, longest, ran ? 1 : 0);
+                copies.numbersTwice, copies.broken, catalogues.granted, catalogues.failedSaves, cataloguesLost, longest, ran ? 1 : 0);
     return clean;
 }
 
 
-// Worker mode: "--workstation NAME --phase P --start-at T --seconds S [file.db]", the server's
+// Worker mode: "--workstation NAME --phase P --start-at T --operations N [file.db]", the server's
 // connect text in connectEnv.
 inline int worker(const QStringList &args, const char *connectEnv)
 {
@@ -572,7 +700,8 @@ inline int worker(const QStringList &args, const char *connectEnv)
         if (a == QLatin1String("--workstation")) { o.worker = next; ++i; }
         else if (a == QLatin1String("--phase")) { o.phase = next; ++i; }
         else if (a == QLatin1String("--start-at")) { o.startAt = next.toLongLong(); ++i; }
-        else if (a == QLatin1String("--seconds")) { o.seconds = std::max(1, next.toInt()); ++i; }
+        else if (a == QLatin1String("--operations")) { o.operations = std::max(1, next.toInt()); ++i; }
+        else if (a == QLatin1String("--catalogue-entries")) { o.catalogueEntries = std::max(0, next.toInt()); ++i; }
         else if (a == QLatin1String("--copy-outs")) { o.copyOuts = std::max(0, next.toInt()); ++i; }
         else if (a == QLatin1String("--master")) { o.master = next.toLongLong(); ++i; }
         else if (!a.startsWith(QLatin1String("--"))) o.file = a;

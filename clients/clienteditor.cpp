@@ -1,13 +1,15 @@
 #include "clients/clienteditor.h"
 
-#include "clients/clientwidgets.h"
-#include "clients/codetables.h"
+#include "core/widgets/clientwidgets.h"
+#include "core/codetables/codetables.h"
 #include "clients/defzones.h"
+#include "clients/documenttab.h"
 #include "clients/freedefinitions.h"
-#include "clients/frm_gesicones.h"
+#include "core/widgets/frm_gesicones.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
+#include "clients/memotab.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -16,9 +18,7 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
-#include "messaging/postit.h"
-#include "planning/view/planning.h"
-#include "shell/langfiles.h"
+#include "core/openers.h"
 #include "shell/rights.h"
 #include "tasks/gestaches.h"
 
@@ -127,20 +127,15 @@ void ClientEditor::OpenStored(QWidget *owner, qint64 number, const QString &tag)
 
 void ClientEditor::RegisterOpeners()
 {
-    GesTaches::OpenClientCard() = [](QWidget *owner, qint64 client) { OpenStored(owner, client, kPastouche); };
+    using Openers::Kind;
+    Openers::set<Kind::TaskClientCard>([](QWidget *owner, qint64 client) { OpenStored(owner, client, kPastouche); });
     // A received message names a company when it carries a contact as well, a person otherwise.
-    postit::ClientRecordOpener() = [](QWidget *owner, qint64 client, bool company) { Open(owner, client, company ? 0 : 1); };
-    ModLang::RegisterWindow(QStringLiteral("GesSocietes"), [] { return static_cast<QWidget *>(GesSocietesInstance.get()); });
-    ModLang::RegisterWindow(QStringLiteral("GesParticuliers"), [] { return static_cast<QWidget *>(GesParticuliersInstance.get()); });
+    Openers::set<Kind::MessageClientCard>([](QWidget *owner, qint64 client, bool company) { Open(owner, client, company ? 0 : 1); });
+    Openers::set<Kind::LoadedWindow>([] { return static_cast<QWidget *>(GesSocietesInstance.get()); }, QStringLiteral("GesSocietes"));
+    Openers::set<Kind::LoadedWindow>([] { return static_cast<QWidget *>(GesParticuliersInstance.get()); }, QStringLiteral("GesParticuliers"));
     // The board's row header: a fresh window for each double click.
-    BoardWindows::setFactory(QStringLiteral("GesSocietes"), [] { return static_cast<QWidget *>(new GesSocietes); });
-    BoardWindows::setFactory(QStringLiteral("GesParticuliers"), [] { return static_cast<QWidget *>(new GesParticuliers); });
-}
-
-std::function<void(const QString &)> &ClientEditor::MailOpener()
-{
-    static std::function<void(const QString &)> f;
-    return f;
+    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new GesSocietes); }, QStringLiteral("GesSocietes"));
+    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new GesParticuliers); }, QStringLiteral("GesParticuliers"));
 }
 
 // --- Construction -------------------------------------------------------------------------
@@ -314,6 +309,127 @@ void ClientEditor::layOtherFrame(QFrame *other, const QString &ownLabel, QWidget
     go->setRowStretch(4, 1);
 }
 
+std::array<QFrame *, 4> ClientEditor::generalFrames(QWidget *general, bool ownStretches)
+{
+    const std::array<QFrame *, 4> f = {frame(0, QStringLiteral("Frm_Gene_0")), frame(0, QStringLiteral("Frm_Gene_1")),
+                                       frame(0, QStringLiteral("Frm_Gene_2")), frame(0, QStringLiteral("Frm_Gene_3"))};
+    auto *gg = new QGridLayout(general);
+    gg->addWidget(f[0], 0, 0);
+    gg->addWidget(f[3], 1, 0);
+    gg->addWidget(f[1], 0, 1);
+    gg->addWidget(f[2], 1, 1);
+    if (ownStretches)
+        gg->setRowStretch(1, 1);
+    gg->setColumnStretch(0, 1);
+    gg->setColumnStretch(1, 1);
+    return f;
+}
+
+void ClientEditor::addressFrame(QFrame *addr, const std::array<NamedBox, 6> &boxes, const QString &stateTip)
+{
+    using namespace Clients::Width;
+    const int widths[] = {Name, Name, Postcode, Name, Name, Name};
+    const QString tips[] = {QStringLiteral("Saisissez l'adresse"), QStringLiteral("Saisissez le complément d'adresse"),
+                            QStringLiteral("Saisissez le code postal"), QStringLiteral("Saisissez la ville"),
+                            QStringLiteral("Saisissez le pays"), stateTip};
+    for (int i = 0; i < 6; ++i)
+        AddressBoxes[size_t(i)] = *boxes[size_t(i)].first = lineBox(addr, boxes[size_t(i)].second, widths[i], tips[i]);
+    const auto &b = AddressBoxes;
+    auto *ga = new QGridLayout(addr);
+    const int rows = labelledRows(ga, addr, {{QStringLiteral("Adresse :"), b[0]}, {QStringLiteral("Complément :"), b[1]},
+                                             {QStringLiteral("Code Postal :"), b[2]}, {QStringLiteral("Ville :"), b[3]},
+                                             {QStringLiteral("Pays :"), b[4]}, {QStringLiteral("Etat :"), b[5]}});
+    ga->addWidget(iconBlock(), 0, 2, rows, 1);
+}
+
+void ClientEditor::phoneFrame(QFrame *phones, const std::array<NamedBox, 5> &boxes, const std::array<QString, 4> &tips)
+{
+    using namespace Clients::Width;
+    const int widths[] = {Phone, Phone, Phone, Mail, Web};
+    for (int i = 0; i < 5; ++i)
+        PhoneBoxes[size_t(i)] = *boxes[size_t(i)].first
+            = lineBox(phones, boxes[size_t(i)].second, widths[i], i < 4 ? tips[size_t(i)] : QStringLiteral("Saisissez le site internet"));
+    const auto &b = PhoneBoxes;
+    labelledRows(new QGridLayout(phones), phones,
+                 {{QStringLiteral("Téléphone :"), b[0]}, {QStringLiteral("Mobile :"), b[1]}, {QStringLiteral("Fax :"), b[2]},
+                  {QStringLiteral("Mail :"), b[3]}, {QStringLiteral("Site internet :"), b[4]}});
+}
+
+void ClientEditor::addTabs(QWidget *general, const QString &page1Title, const QStringList &page1Frames, bool contractEditorStretches)
+{
+    auto page = [this](int tab, const QStringList &frames) {
+        auto *p = new QWidget(this);
+        auto *v = new QVBoxLayout(p);
+        for (const QString &f : frames)
+            v->addWidget(frame(tab, f), 1);
+        return p;
+    };
+    SSTab1->addTab(general, QStringLiteral("&Général"));
+    SSTab1->addTab(page(1, page1Frames), page1Title);
+    QWidget *contracts = page(2, {QStringLiteral("Frm_Contrat_0")});
+    contracts->layout()->addWidget(frame(2, QStringLiteral("Frm_Contrat_1")));
+    if (contractEditorStretches)
+        static_cast<QVBoxLayout *>(contracts->layout())->setStretch(1, 1);
+    SSTab1->addTab(contracts, QStringLiteral("Con&trats"));
+    SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
+    SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
+    SSTab1->addTab(page(5, {QStringLiteral("Frm_Memo_0")}), QStringLiteral("&Mémos"));
+    new MemoTab(this);
+    SSTab1->addTab(page(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
+    new DocumentTab(this);
+    SSTab1->addTab(page(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
+}
+
+void ClientEditor::layOutWindow(QFrame *band)
+{
+    SendMail = Button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(SendMail);
+    buttons->addWidget(Btn_HistoRessource);
+    buttons->addStretch();
+    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
+        buttons->addWidget(b);
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(band);
+    main->addWidget(picattente);
+    main->addWidget(SSTab1, 1);
+    main->addLayout(buttons);
+    resize(900, 560);
+}
+
+void ClientEditor::chainTabs(const QList<QWidget *> &own, bool tabsInNavigation, std::function<void()> escape)
+{
+    QList<QWidget *> order = own;
+    for (QLineEdit *f : ChampsLibre)
+        order << f;
+    for (QComboBox *c : LibTableLibre)
+        order << c;
+    QList<QWidget *> nav = order;
+    if (tabsInNavigation)
+        nav.insert(1, SSTab1);
+    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << SendMail << Btn_HistoRessource << PicFond << PicTexte
+          << Btn_Photo << Btn_PhotoOff;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    FormBehaviour::installFieldNavigation(nav, std::move(escape));
+}
+
+void ClientEditor::showPlace(const Clients::ClientRecord &r)
+{
+    const QString *texts[] = {&r.adrsoc, &r.adrcompsoc, &r.cpsoc, &r.villesoc, &r.payssoc, &r.etatsoc,
+                              &r.telsoc, &r.mobsoc, &r.faxsoc, &r.mailsoc, &r.websoc};
+    for (int i = 0; i < 11; ++i)
+        (i < 6 ? AddressBoxes[size_t(i)] : PhoneBoxes[size_t(i - 6)])->setText(*texts[i]);
+}
+
+void ClientEditor::readPlace(Clients::ClientRecord &r) const
+{
+    QString *texts[] = {&r.adrsoc, &r.adrcompsoc, &r.cpsoc, &r.villesoc, &r.payssoc, &r.etatsoc,
+                        &r.telsoc, &r.mobsoc, &r.faxsoc, &r.mailsoc, &r.websoc};
+    for (int i = 0; i < 11; ++i)
+        *texts[i] = (i < 6 ? AddressBoxes[size_t(i)] : PhoneBoxes[size_t(i - 6)])->text();
+}
+
 QWidget *ClientEditor::buildFreeFieldsTab()
 {
     auto *page = new QWidget(this);
@@ -457,8 +573,14 @@ bool ClientEditor::LoadRecord()
     PicTexte->setValue(r.coultexte);
     NomIco->setText(r.nomico);
     Cloture->setChecked(r.cloture == 1);
-    SelectZoneNumber(r.noidzone);
-    SelectCode(LibSecteur, r.secteursoc);
+    // A zone, sector or coded free field the lists no longer have is named and kept.
+    StoredChoice::Missing missing;
+    QStringList zones;
+    for (const Zones::Zone &z : TableauZone)
+        zones << QString::number(z.number);
+    ZoneItemIndex = StoredChoice::Select(LibZone, zones, QString::number(r.noidzone), &missing, QStringLiteral("Zone"), Qt::CaseSensitive,
+                                         StoredChoice::NumberText(r.noidzone)) + 1;
+    ShowStoredCode(LibSecteur, r.secteursoc, missing, QStringLiteral("Secteur"));
     if (out == Clients::LoadOutcome::FreeReadFailed) {
         LoadFailureMessage(out);
         return false;
@@ -467,9 +589,10 @@ bool ClientEditor::LoadRecord()
         for (int i = 0; i < 7; ++i)
             ChampsLibre[i]->setText(r.freeTexts[i]);
         for (int i = 0; i < 4; ++i)
-            if (!r.freeCodes[i].isEmpty())
-                SelectCode(LibTableLibre[i], r.freeCodes[i], false);
+            ShowStoredCode(LibTableLibre[i], r.freeCodes[i], missing, FreeFieldName(Lbl_TableLibre[i], QStringLiteral("Table Libre %1").arg(i + 1)));
     }
+    ShowStoredCivility(r.sexecont, missing);
+    missing.tell();
     if (FormRights[2])
         Supprimer->setEnabled(true);
     return true;
@@ -537,6 +660,16 @@ bool ClientEditor::RefreshSubTab(int tab)
     if (tab < 0 || tab >= int(SubTabs.size()) || !SubTabs[tab].refresh)
         return true;
     return SubTabs[tab].refresh();
+}
+
+bool ClientEditor::RefreshSubTabs(std::initializer_list<int> tabs)
+{
+    for (int tab : tabs)
+        if (!RefreshSubTab(tab)) {
+            LoadFailed = true;
+            return false;
+        }
+    return true;
 }
 
 void ClientEditor::SSTab1_Click()
@@ -617,7 +750,9 @@ void ClientEditor::SelectZoneNumber(qint64 number)
 
 qint64 ClientEditor::ChosenZoneNumber() const
 {
-    return ZoneItemIndex >= 1 && ZoneItemIndex <= TableauZone.size() ? TableauZone[ZoneItemIndex - 1].number : 0;
+    if (ZoneItemIndex >= 1 && ZoneItemIndex <= TableauZone.size())
+        return TableauZone[ZoneItemIndex - 1].number;
+    return StoredChoice::Kept(LibZone).toLongLong();
 }
 
 void ClientEditor::LibZone_KeySearch(const QString &typed)
@@ -657,8 +792,26 @@ void ClientEditor::DetZone_Click()
 
 QString ClientEditor::ChosenCode(const QComboBox *combo)
 {
-    const int i = combo->currentIndex();
-    return i > 0 ? combo->itemData(i).toString() : QStringLiteral("/");
+    return StoredChoice::Value(combo, StoredChoice::ItemData(combo), QStringLiteral("/"));
+}
+
+QString ClientEditor::FreeFieldName(const QLabel *label, const QString &fallback)
+{
+    const QString name = StoredChoice::FieldName(label->text());
+    return name.isEmpty() ? fallback : name;
+}
+
+void ClientEditor::ShowStoredCivility(qint64 stored, StoredChoice::Missing &missing)
+{
+    StoredChoice::Select(CivilityBox(), StoredChoice::Positions(3), QString::number(stored), &missing, QStringLiteral("Civilité"));
+}
+
+int ClientEditor::ChosenCivility() const { return StoredChoice::Value(CivilityBox(), StoredChoice::Positions(3), QStringLiteral("0")).toInt(); }
+
+void ClientEditor::ShowStoredCode(QComboBox *combo, const QString &code, StoredChoice::Missing &missing, const QString &field)
+{
+    const QString stored = code.trimmed().isEmpty() ? QStringLiteral("/") : code;
+    StoredChoice::Select(combo, StoredChoice::ItemData(combo), stored, &missing, field, Qt::CaseInsensitive);
 }
 
 void ClientEditor::SelectCode(QComboBox *combo, const QString &code, bool resetFirst)
@@ -859,7 +1012,7 @@ void ClientEditor::Supprimer_Click()
 
 void ClientEditor::Btn_HistoRessource_Click()
 {
-    const BoardWindows::Factory f = BoardWindows::factory(QStringLiteral("Frm_HistoClient"));
+    const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_HistoClient"));
     QWidget *w = f ? f() : nullptr;
     if (!w) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, kSorry);

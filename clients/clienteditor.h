@@ -6,6 +6,7 @@
 // and general tab and give their own step order and messages.
 
 #include "clients/clientrecord.h"
+#include "core/helpers/storedchoice.h"
 #include "core/sharedstate.h"
 #include "clients/zones.h"
 
@@ -40,9 +41,6 @@ public:
     // the language test window).
     static void RegisterOpeners();
 
-    // The mail program's new message (tests record it); unset, the desktop opens the link.
-    static std::function<void(const QString &link)> &MailOpener();
-
     const bool IsCompany;
     QString Tag;                      // "pastouche": consultation, deletion refused
     bool WindowShown = false;
@@ -74,6 +72,11 @@ public:
     std::array<QComboBox *, 4> LibTableLibre {};
     std::array<QToolButton *, 4> DetLibre {};
     QTreeWidget *ListViewDonnee = nullptr;
+    // The general tab's address boxes (address, complement, postcode, town, country, state)
+    // and phone boxes (phone, mobile, fax, mail, web) of either variant.
+    std::array<QLineEdit *, 6> AddressBoxes {};
+    std::array<QLineEdit *, 5> PhoneBoxes {};
+    QPushButton *SendMail = nullptr;  // a mail to the client (a company's: and its contacts)
     // The frames of tabs 0 to 7 (Frm_Gene, Frm_Contact / Frm_Perso, Frm_Contrat, Frm_Libre,
     // Frm_Donnees, Frm_Memo, Frm_Doc, Frm_Histo).
     std::array<QVector<QFrame *>, 8> TabFrames;
@@ -90,6 +93,9 @@ public:
 
     // The hidden number label (NoIdSoc or NoPart).
     virtual QLabel *NumberLabel() const = 0;
+    // The main contact's civility list (entry i is civility number i).
+    virtual QComboBox *CivilityBox() const = 0;
+    int ChosenCivility() const;
     qint64 ClientNumber() const;
 
     // --- Lists (false after their message; the lists are then as they were) -------------
@@ -98,8 +104,17 @@ public:
     bool FillFreeTableCombo(int index);
     void SelectZoneNumber(qint64 number);
     qint64 ChosenZoneNumber() const;
+    // The code to save: the chosen entry's, the stored one kept while a code the list no
+    // longer has leaves nothing chosen, or "/".
     static QString ChosenCode(const QComboBox *combo);
+    // A code picked in the code-table editor, found without regard to case.
     static void SelectCode(QComboBox *combo, const QString &code, bool resetFirst = true);
+    // A stored code shown again: "/" or empty selects "/"; a code the list no longer has leaves
+    // nothing chosen and is named under field.
+    static void ShowStoredCode(QComboBox *combo, const QString &code, StoredChoice::Missing &missing, const QString &field);
+    void ShowStoredCivility(qint64 stored, StoredChoice::Missing &missing);
+    // The caption of a free field as the missing-entry message names it (fallback when blank).
+    static QString FreeFieldName(const QLabel *label, const QString &fallback);
 
     // --- Handlers ---------------------------------------------------------------------------
     void SSTab1_Click();
@@ -147,6 +162,29 @@ protected:
     QLabel *generalLabel(QWidget *parent, const QString &text);
     // Labelled boxes one a row of grid from its first row; returns the number of rows.
     int labelledRows(QGridLayout *grid, QWidget *parent, std::initializer_list<std::pair<QString, QLineEdit *>> rows);
+    // The general tab's frames Frm_Gene_0 to 3 (the address, the phones, the closing box with
+    // the variant's field and the comment, the variant's own frame), two by two in general with
+    // the own frame below the address; its row takes the height left when ownStretches.
+    std::array<QFrame *, 4> generalFrames(QWidget *general, bool ownStretches);
+    // A box of the general tab to build: where the variant keeps it, and its name.
+    using NamedBox = std::pair<QLineEdit **, const char *>;
+    // The address frame: its six boxes (AddressBoxes) labelled one a row, the icon block beside.
+    void addressFrame(QFrame *addr, const std::array<NamedBox, 6> &boxes, const QString &stateTip);
+    // The phone frame: its five boxes (PhoneBoxes) labelled one a row; the tips of the first four.
+    void phoneFrame(QFrame *phones, const std::array<NamedBox, 5> &boxes, const std::array<QString, 4> &tips);
+    // The tabs after the general one: page 1 with its title and frames, the contracts (their
+    // editor's frame stretched with their list or not), the free fields and data, the memos
+    // and documents with their pages, the history.
+    void addTabs(QWidget *general, const QString &page1Title, const QStringList &page1Frames, bool contractEditorStretches);
+    // The mail button, then the window: the band, the picture wait, the tabs, the buttons.
+    void layOutWindow(QFrame *band);
+    // The tab order: the variant's fields, the free fields and lists, the free data's list,
+    // the buttons, the colours and the photo buttons; Enter and Esc move through the fields
+    // (the tab control second when tabsInNavigation), Esc in the first runs escape.
+    void chainTabs(const QList<QWidget *> &own, bool tabsInNavigation, std::function<void()> escape);
+    // The record's address and phone texts shown in the boxes, and read from them.
+    void showPlace(const Clients::ClientRecord &r);
+    void readPlace(Clients::ClientRecord &r) const;
     // The closing box, sector and zone, then the variant's own field and the comment.
     void layOtherFrame(QFrame *other, const QString &ownLabel, QWidget *own, QPlainTextEdit *comment);
 
@@ -163,6 +201,9 @@ protected:
     // The sub-tabs' code lists and lists: the tabs that hold them add them here.
     virtual bool FillSubTabLists();
     virtual bool RefreshSubTab(int tab);
+    // The lists of these sub-tabs, in this order; false, with LoadFailed set, at the first
+    // that fails.
+    bool RefreshSubTabs(std::initializer_list<int> tabs);
 
     // Shared steps of the first activation.
     void ApplyFreeDefinitions();
@@ -183,7 +224,6 @@ protected:
     bool m_activating = false;
 
 private:
-    friend class ClientSubTab;
     bool refillCodes(QComboBox *combo, const QString &table, const QString &message);
 };
 

@@ -162,8 +162,7 @@ SaveResult Save(Db::Database &db, const ClientRecord &rec, bool ensureOnly, cons
     qint64 n = 0;
     // On a server, client numbering takes turns: row locks on the highest number would let two
     // sessions take gap locks together and deadlock at their inserts.
-    const Tx::ServerTurn turn(db, QStringLiteral("qx_societes"), 20);
-    const Tx::Outcome out = Tx::Run(db, [&]() -> Tx::Outcome {
+    const Tx::Outcome out = Tx::RunSerialised(db, QStringLiteral("qx_societes"), [&]() -> Tx::Outcome {
         res.failed = SaveStep::None;
         res.written = false;
         n = rec.number;
@@ -214,7 +213,7 @@ SaveResult Save(Db::Database &db, const ClientRecord &rec, bool ensureOnly, cons
             return Tx::Outcome::WriteFailed;
         }
         return Tx::Outcome::Done;
-    }, &res.error);
+    }, &res.error, 20);
     res.ok = out == Tx::Outcome::Done;
     if (res.ok) {
         res.number = n;

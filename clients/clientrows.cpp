@@ -1,6 +1,6 @@
 #include "clients/clientrows.h"
 
-#include "clients/codetables.h"
+#include "core/codetables/codetables.h"
 #include "clients/contracttypes.h"
 #include "core/helpers/rowwrite.h"
 #include "resources/resourcestore.h"

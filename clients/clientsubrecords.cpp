@@ -1,7 +1,7 @@
 #include "clients/clientsubrecords.h"
 
 #include "clients/clientrecord.h"
-#include "clients/codetables.h"
+#include "core/codetables/codetables.h"
 #include "resources/resourcestore.h"
 #include "core/helpers/general.h"
 #include "core/helpers/rowwrite.h"
@@ -284,7 +284,7 @@ DependantRow dependantFrom(const Db::Recordset &rs)
     d.nom = rs.text(3);
     d.prenom = rs.text(4);
     const qint64 sexe = rs.toInt(5);
-    d.sexe = sexe >= 0 && sexe <= 2 ? int(sexe) : 0;
+    d.sexe = int(sexe); // as stored: a civility the list lacks is named when the row is read
     d.code = rs.text(6);
     d.birth = shownDate(rs.toDate(7));
     return d;

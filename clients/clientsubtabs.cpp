@@ -1,19 +1,19 @@
 #include "clients/clientsubtabs.h"
 
 #include "clients/clienteditor.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/contracttypes.h"
 #include "clients/gescontrats.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "messaging/modulemail.h"
-#include "planning/view/planning.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -44,21 +44,7 @@ using ClientWidgets::Label;
 
 namespace {
 const QString kErr = QStringLiteral("Erreur");
-constexpr int kPlaceRole = Qt::UserRole + 1;   // the stored hierar of a list row
 constexpr int kDurationRole = Qt::UserRole + 1; // the duration code of a contract type
-
-QToolButton *pictureButton(QWidget *parent, const QString &name, QStyle::StandardPixmap pic, const QString &tip)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setIcon(parent->style()->standardIcon(pic));
-    b->setIconSize(QSize(20, 20));
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    // A click takes the focus, so that the box being left is checked first.
-    b->setFocusPolicy(Qt::StrongFocus);
-    return b;
-}
 
 QToolButton *codeButton(QWidget *parent, const QString &name, const QString &tip)
 {
@@ -121,201 +107,22 @@ QIcon endedContractIcon()
 }
 
 void message(const QString &text, int flags, const QString &title) { Msg::MsgBox(text, Msg::Ok | flags, title); }
-} // namespace
 
-// --- The common behaviour ----------------------------------------------------------------------
+QString shown(const QString &stored) { return stored == QLatin1String("/") ? QStringLiteral(" ") : stored; } // "/" as " "
+QDate typedDate(const QLineEdit *box) { return General::ParseDayFirstDate(box->text().trimmed()); } // invalid when none
 
-ClientSubTab::ClientSubTab(ClientEditor *window, Family family, int page) : QObject(window), W(window), F(family), Page(page)
+// A date box completed when it is left.
+void installDateBox(QLineEdit *box)
 {
-    ListFrame = W->TabFrames[page].value(0);
-    EditorFrame = W->TabFrames[page].value(1);
+    FormBehaviour::setLeaveCheck(box, [box] {
+        if (!box->text().isEmpty())
+            box->setText(General::CompleteDateText(box->text(), 1));
+        return true;
+    });
 }
 
-void ClientSubTab::buildCommon(const QStringList &titles, int numberColumn, const Texts &texts)
-{
-    m_texts = texts;
-    NumberColumn = numberColumn;
-    if (!List)
-        List = ClientWidgets::ReportList(ListFrame, QString(), titles);
-    List->setParent(ListFrame);
-    List->setColumnHidden(numberColumn, true);
-    List->setToolTip(texts.listTip);
-    List->setIconSize(QSize(16, 16));
-    List->installEventFilter(this);
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
-    const QString suffix = F == Family::Contacts ? QString() : F == Family::Contracts ? QStringLiteral("CONTRATS") : QStringLiteral("DONNE");
-    Up = pictureButton(ListFrame, QStringLiteral("VERSHAUT") + suffix, QStyle::SP_ArrowUp, texts.upTip);
-    Down = pictureButton(ListFrame, QStringLiteral("VERSBAS") + suffix, QStyle::SP_ArrowDown, texts.downTip);
-    auto *arrows = new QVBoxLayout;
-    arrows->addWidget(Up);
-    arrows->addWidget(Down);
-    arrows->addStretch();
-    auto *lh = new QHBoxLayout(ListFrame);
-    lh->addLayout(arrows);
-    lh->addWidget(List, 1);
-
-    const QString family = F == Family::Contacts ? QStringLiteral("Contact") : F == Family::Contracts ? QStringLiteral("Contrat") : QStringLiteral("Donnee");
-    RowLabel = new QLabel(EditorFrame);
-    RowLabel->setObjectName(F == Family::Contacts ? QStringLiteral("RgCont") : QStringLiteral("Rg") + family);
-    RowLabel->hide();
-    Valid = pictureButton(EditorFrame, QStringLiteral("Valid_") + family, QStyle::SP_DialogApplyButton, texts.validTip);
-    Aba = pictureButton(EditorFrame, QStringLiteral("Aba_") + family, QStyle::SP_DialogCancelButton, texts.abaTip);
-    Supp = pictureButton(EditorFrame, QStringLiteral("Supp_") + family, QStyle::SP_TrashIcon, texts.suppTip);
-    Supp->setEnabled(false);
-    FormBehaviour::setCausesValidation(Aba, false);
-    connect(Up, &QToolButton::clicked, this, [this] { Move(-1); });
-    connect(Down, &QToolButton::clicked, this, [this] { Move(1); });
-    connect(Valid, &QToolButton::clicked, this, [this] { Save(); });
-    connect(Aba, &QToolButton::clicked, this, [this] { RefreshTab(); });
-    connect(Supp, &QToolButton::clicked, this, [this] { DeleteLoaded(); });
-}
-
-qint64 ClientSubTab::clientNumber() const { return W->ClientNumber(); }
-
-bool ClientSubTab::listFrameEnabled() const { return ListFrame && ListFrame->isEnabled(); }
-
-QString ClientSubTab::shown(const QString &stored) { return stored == QLatin1String("/") ? QStringLiteral(" ") : stored; }
-
-QString ClientSubTab::dateText(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-
-QDate ClientSubTab::typedDate(const QLineEdit *box) { return General::ParseDayFirstDate(box->text().trimmed()); }
-
-QTreeWidgetItem *ClientSubTab::addItem(const QStringList &texts, qint64 number, qint64 hierar, const QIcon &icon)
-{
-    QStringList all = texts;
-    while (all.size() <= NumberColumn)
-        all << QString();
-    all[NumberColumn] = QString::number(number);
-    QTreeWidgetItem *it = ClientWidgets::AddRow(List, all);
-    it->setData(NumberColumn, kPlaceRole, hierar);
-    it->setIcon(0, icon);
-    return it;
-}
-
-bool ClientSubTab::Refresh()
-{
-    ClearEditor();
-    RowLabel->clear();
-    Supp->setEnabled(false);
-    List->clear();
-    if (!W->NumberLabel()->text().isEmpty()) {
-        if (!ReadList()) {
-            SharedDatabase->clearError();
-            List->clear();
-            message(m_texts.readError, Msg::Critical, kErr);
-            W->LoadFailed = true;
-            return false;
-        }
-        saveOrder();
-    }
-    const int n = List->topLevelItemCount();
-    if (W->SSTab1->currentIndex() == Page) {
-        if (n > 0) {
-            if (listFrameEnabled())
-                List->setFocus();
-            if (!Remembered.isEmpty())
-                for (int i = 0; i < n; ++i) {
-                    QTreeWidgetItem *it = List->topLevelItem(i);
-                    if (it->text(NumberColumn) == Remembered) {
-                        List->setCurrentItem(it);
-                        it->setSelected(true);
-                    }
-                }
-        } else if (listFrameEnabled()) {
-            FirstField()->setFocus();
-        }
-    }
-    W->SSTab1->setTabIcon(Page, n > 0 ? Pictures::icon(Pictures::Kind::Star) : QIcon());
-    return true;
-}
-
-void ClientSubTab::RefreshTab()
-{
-    if (!Refresh())
-        closeWindow();
-}
-
-void ClientSubTab::closeWindow()
-{
-    W->LoadFailed = true;
-    W->CloseRoutine();
-}
-
-void ClientSubTab::saveOrder()
-{
-    QVector<qint64> numbers, places;
-    for (int i = 0; i < List->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *it = List->topLevelItem(i);
-        numbers << it->text(NumberColumn).toLongLong();
-        places << it->data(NumberColumn, kPlaceRole).toLongLong();
-    }
-    // A failure is rolled back silently: the list shows the order read.
-    if (ClientRows::SaveOrder(*SharedDatabase, F, clientNumber(), numbers, places) != Tx::Outcome::Done)
-        SharedDatabase->clearError();
-}
-
-void ClientSubTab::OpenSelected()
-{
-    const QList<QTreeWidgetItem *> sel = List->selectedItems();
-    if (sel.isEmpty())
-        return;
-    Remembered = sel.first()->text(NumberColumn);
-    if (LoadRow(Remembered.toLongLong())) {
-        RowLabel->setText(Remembered);
-        Supp->setEnabled(true);
-        FirstField()->setFocus();
-    } else {
-        RefreshTab();
-    }
-}
-
-void ClientSubTab::Move(int step)
-{
-    const QList<QTreeWidgetItem *> sel = List->selectedItems();
-    if (sel.isEmpty())
-        return;
-    QTreeWidgetItem *it = sel.first();
-    QTreeWidgetItem *other = ClientWidgets::NeighbourRow(it, step);
-    if (!other)
-        return;
-    Remembered = it->text(NumberColumn);
-    ClientWidgets::ExchangeRowNumbers(it, other, NumberColumn, kPlaceRole);
-    saveOrder();
-    RefreshTab();
-}
-
-void ClientSubTab::DeleteLoaded()
-{
-    const qint64 number = General::KeepDigits(RowLabel->text()).toLongLong();
-    if (number == 0)
-        return;
-    if (Msg::MsgBox(m_texts.deleteQuestion, Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Suppression")) != Msg::ResYes)
-        return;
-    if (!DeleteRow(*SharedDatabase, F, clientNumber(), number)) {
-        SharedDatabase->clearError();
-        message(m_texts.deleteError, Msg::Critical, kErr);
-        return;
-    }
-    RefreshTab();
-    message(m_texts.deleted, Msg::Information, QStringLiteral("Supprimé"));
-}
-
-void ClientSubTab::Save()
-{
-    // A date box left by a click on the button is completed before anything is read.
-    if (!FormBehaviour::validateFocusedField(W))
-        return;
-    if (!CheckFields() || !W->NameCheck())
-        return;
-    if (!W->SaveClient(true)) {
-        closeWindow();
-        return;
-    }
-    if (SaveRow())
-        RefreshTab();
-}
-
-bool ClientSubTab::loaded(ReadResult r, const QString &readError, const QString &gone, const QString &goneTitle)
+// A row's load outcome; false after its message (read error, or the row has gone).
+bool loaded(ReadResult r, const QString &readError, const QString &gone, const QString &goneTitle)
 {
     if (r == ReadResult::Failed) {
         SharedDatabase->clearError();
@@ -326,59 +133,32 @@ bool ClientSubTab::loaded(ReadResult r, const QString &readError, const QString 
     return r == ReadResult::Found;
 }
 
-void ClientSubTab::installNavigation(const QList<QWidget *> &fields, std::function<void()> escapeInFirst)
+// The family's order written where it changed; a failure is rolled back silently: the list
+// shows the order read.
+bool writeOrder(Family f, qint64 client, const QVector<qint64> &numbers, const QVector<qint64> &stored)
 {
-    FormBehaviour::installFieldNavigation(fields, std::move(escapeInFirst));
-}
-
-void ClientSubTab::installDateBox(QLineEdit *box)
-{
-    FormBehaviour::setLeaveCheck(box, [box] {
-        if (!box->text().isEmpty())
-            box->setText(General::CompleteDateText(box->text(), 1));
+    if (SaveOrder(*SharedDatabase, f, client, numbers, stored) == Tx::Outcome::Done)
         return true;
-    });
+    SharedDatabase->clearError();
+    return false;
 }
 
-bool ClientSubTab::refillCodes(QComboBox *combo, const QString &table, const QString &message)
+// A row of the family deleted; the error is cleared on failure.
+bool removeRow(Family f, qint64 client, qint64 number)
 {
-    return W->refillCodes(combo, table, message);
+    if (ClientRows::DeleteRow(*SharedDatabase, f, client, number))
+        return true;
+    SharedDatabase->clearError();
+    return false;
 }
-
-void ClientSubTab::editCodes(QComboBox *combo, const QString &table, const QString &message)
-{
-    const QString chosen = SaisTables::Open(W, table);
-    if (!refillCodes(combo, table, message)) {
-        closeWindow();
-        return;
-    }
-    if (!chosen.isEmpty())
-        ClientEditor::SelectCode(combo, chosen, false);
-}
-
-bool ClientSubTab::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == List && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            OpenSelected();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
-            QCoreApplication::sendEvent(List, &back);
-            return true;
-        }
-    }
-    return QObject::eventFilter(o, e);
-}
+} // namespace
 
 // --- Contacts ----------------------------------------------------------------------------------
 
-ContactsTab::ContactsTab(GesSocietes *window) : ClientSubTab(window, Family::Contacts, 1), Company(window)
+ContactsTab::ContactsTab(GesSocietes *window)
+    : SubRecordTab(window, 1, QStringLiteral("Frm_Contact_1"), 5), Company(window)
 {
-    Texts t;
-    t.readError = QStringLiteral("Erreur lors de la lecture des contacts");
+    ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer ce contact ?");
     t.deleteError = QStringLiteral("Erreur lors de la suppression du contact");
     t.deleted = QStringLiteral("Contact effacé");
@@ -391,7 +171,8 @@ ContactsTab::ContactsTab(GesSocietes *window) : ClientSubTab(window, Family::Con
     List = ClientWidgets::ReportList(ListFrame, QStringLiteral("ListViewCont"),
                                      {QStringLiteral("Civ."), QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Fonction"),
                                       QStringLiteral("Téléphone"), QStringLiteral("N°")});
-    buildCommon({}, 5, t);
+    buildToolButtons(QStringLiteral("Contact"), QStringLiteral("RgCont"), QString(), t, [this] { return CheckFields(); },
+                     [this] { return SaveRow(); }, [this](qint64 n) { return removeRow(Family::Contacts, Client(), n); });
     List->setColumnWidth(0, 60);
     List->setColumnWidth(1, 160);
     List->setColumnWidth(2, 140);
@@ -439,15 +220,9 @@ ContactsTab::ContactsTab(GesSocietes *window) : ClientSubTab(window, Family::Con
     g->addWidget(lbl(QStringLiteral("Prénom :")), 0, 2);
     g->addWidget(PrenomCont, 0, 3, 1, 3);
     g->addWidget(lbl(QStringLiteral("Fonction :")), 1, 0);
-    auto *fonc = new QHBoxLayout;
-    fonc->addWidget(FonctionCont, 1);
-    fonc->addWidget(DeroutFonc);
-    g->addLayout(fonc, 1, 1);
+    g->addLayout(WithButton(FonctionCont, DeroutFonc), 1, 1);
     g->addWidget(lbl(QStringLiteral("Service :")), 1, 2);
-    auto *serv = new QHBoxLayout;
-    serv->addWidget(ServiceCont, 1);
-    serv->addWidget(DeroutServ);
-    g->addLayout(serv, 1, 3, 1, 3);
+    g->addLayout(WithButton(ServiceCont, DeroutServ), 1, 3, 1, 3);
     g->addWidget(lbl(QStringLiteral("Téléphone :")), 2, 0);
     g->addWidget(TelCont, 2, 1);
     g->addWidget(lbl(QStringLiteral("Mobile :")), 2, 2);
@@ -478,17 +253,15 @@ ContactsTab::ContactsTab(GesSocietes *window) : ClientSubTab(window, Family::Con
     right->addLayout(buttons);
     h->addLayout(right, 1);
 
-    QList<QWidget *> order = {List, Civilite[0], Civilite[1], Civilite[2], NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont,
-                              MobCont, DtNaissCont, FaxCont, MailCont, CommentCont, Valid, Aba, Supp};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    installNavigation({NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont, MobCont, DtNaissCont, FaxCont, MailCont, CommentCont},
-                      [this] { Civilite[ChosenCivility()]->setFocus(); });
+    chainEditor({List, Civilite[0], Civilite[1], Civilite[2], NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont, MobCont,
+                 DtNaissCont, FaxCont, MailCont, CommentCont, Valid, Aba, Supp},
+                {NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont, MobCont, DtNaissCont, FaxCont, MailCont, CommentCont},
+                [this] { Civilite[ChosenCivility()]->setFocus(); });
     connect(DeroutFonc, &QToolButton::clicked, this, [this] {
-        editCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"));
+        EditCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"), true);
     });
     connect(DeroutServ, &QToolButton::clicked, this, [this] {
-        editCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"));
+        EditCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"), true);
     });
     Civilite[0]->setChecked(true);
     Civilite_Click(0);
@@ -496,12 +269,12 @@ ContactsTab::ContactsTab(GesSocietes *window) : ClientSubTab(window, Family::Con
 
 bool ContactsTab::FillFunctionCombo()
 {
-    return refillCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"));
+    return Window->RefillCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"));
 }
 
 bool ContactsTab::FillServiceCombo()
 {
-    return refillCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"));
+    return Window->RefillCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"));
 }
 
 void ContactsTab::Civilite_Click(int index)
@@ -516,6 +289,8 @@ void ContactsTab::ClearEditor()
     // The General page's main-contact civility and the buttons follow the stored texts.
     QComboBox *sexe = Company->SexeContact;
     const int kept = sexe->currentIndex();
+    // Quietly: a stored civility the list lacks stays kept with nothing chosen.
+    const QSignalBlocker quiet(sexe);
     sexe->clear();
     for (int i = 0; i < 3; ++i) {
         sexe->addItem(Civilities[0][i]);
@@ -531,21 +306,29 @@ void ContactsTab::ClearEditor()
     ServiceCont->setCurrentIndex(0);
 }
 
-bool ContactsTab::ReadList()
+bool ContactsTab::FillList()
 {
     QVector<ContactItem> rows;
-    if (!ListContacts(*SharedDatabase, clientNumber(), &rows))
-        return false;
+    if (!ListContacts(*SharedDatabase, Client(), &rows))
+        return ListFailed(QStringLiteral("Erreur lors de la lecture des contacts"));
     for (const ContactItem &c : rows)
-        addItem({Civilities[0][c.civility], shown(c.nom), shown(c.prenom), shown(c.fonction), shown(c.tel)}, c.number, c.hierar,
-                Pictures::icon(Pictures::civilityPortrait(c.civility)));
+        AddIconRow({Civilities[0][c.civility], shown(c.nom), shown(c.prenom), shown(c.fonction), shown(c.tel)}, c.number, c.hierar,
+                   Pictures::icon(Pictures::civilityPortrait(c.civility)));
+    RenumberListed();
     return true;
 }
 
-bool ContactsTab::LoadRow(qint64 number)
+bool ContactsTab::WriteOrder(const QVector<qint64> &ranks, const QVector<qint64> &stored)
+{
+    return writeOrder(Family::Contacts, Client(), ranks, stored);
+}
+
+QAbstractButton *ContactsTab::DeleteButton() const { return Supp; }
+
+bool ContactsTab::ReadRow(qint64 number)
 {
     Contact c;
-    if (!loaded(LoadContact(*SharedDatabase, clientNumber(), number, &c),
+    if (!loaded(LoadContact(*SharedDatabase, Client(), number, &c),
                 QStringLiteral("Erreur lors de la lecture des contacts"), QStringLiteral("Ce contact a disparu !!!"), kErr))
         return false;
     Civilite[c.civility]->setChecked(true);
@@ -557,9 +340,11 @@ bool ContactsTab::LoadRow(qint64 number)
     MobCont->setText(c.mob);
     MailCont->setText(c.mail);
     CommentCont->setPlainText(c.comment);
-    DtNaissCont->setText(dateText(c.naissance));
-    ClientEditor::SelectCode(FonctionCont, c.fonction);
-    ClientEditor::SelectCode(ServiceCont, c.service);
+    DtNaissCont->setText(DateText(c.naissance));
+    StoredChoice::Missing missing;
+    ClientEditor::ShowStoredCode(FonctionCont, c.fonction, missing, QStringLiteral("Fonction"));
+    ClientEditor::ShowStoredCode(ServiceCont, c.service, missing, QStringLiteral("Service"));
+    missing.tell();
     return true;
 }
 
@@ -574,7 +359,7 @@ bool ContactsTab::CheckFields()
 
 bool ContactsTab::SaveRow()
 {
-    Remembered.clear();
+    SelectedRank.clear();
     Contact c;
     c.number = General::KeepDigits(RowLabel->text()).toLongLong();
     c.civility = ChosenCivility();
@@ -588,7 +373,7 @@ bool ContactsTab::SaveRow()
     c.mail = MailCont->text();
     c.naissance = typedDate(DtNaissCont);
     c.comment = CommentCont->toPlainText();
-    const WriteResult w = WriteContact(*SharedDatabase, clientNumber(), c, List->topLevelItemCount() + 1,
+    const WriteResult w = WriteContact(*SharedDatabase, Client(), c, List->topLevelItemCount() + 1,
                                        General::GetComputerName(), Clock::today());
     SharedDatabase->clearError();
     if (!w.ok) {
@@ -598,7 +383,7 @@ bool ContactsTab::SaveRow()
             message(QStringLiteral("Erreur lors de la mise à jour"), Msg::Critical, kErr);
         return false;
     }
-    Remembered = QString::number(w.number);
+    SelectedRank = QString::number(w.number);
     return true;
 }
 
@@ -619,21 +404,20 @@ bool ContactsTab::eventFilter(QObject *o, QEvent *e)
                     return true;
                 }
                 if (k->key() == Qt::Key_Escape) {
-                    RefreshTab();
+                    RefreshOrClose();
                     return true;
                 }
             }
     }
-    return ClientSubTab::eventFilter(o, e);
+    return SubRecordTab::eventFilter(o, e);
 }
 
 // --- Contracts ---------------------------------------------------------------------------------
 
-ContractsTab::ContractsTab(ClientEditor *window) : ClientSubTab(window, Family::Contracts, 2)
+ContractsTab::ContractsTab(ClientEditor *window) : SubRecordTab(window, 2, QStringLiteral("Frm_Contrat_1"), 5)
 {
     const bool company = window->IsCompany;
-    Texts t;
-    t.readError = QStringLiteral("Erreur lors de la lecture des contrats");
+    ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer ce contrat ?");
     t.deleteError = QStringLiteral("Erreur lors de la suppression du contrat");
     t.deleted = QStringLiteral("Contrat effacé");
@@ -646,7 +430,8 @@ ContractsTab::ContractsTab(ClientEditor *window) : ClientSubTab(window, Family::
     List = ClientWidgets::ReportList(ListFrame, QStringLiteral("ListViewContrat"),
                                      {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Début"), QStringLiteral("Fin"),
                                       QStringLiteral("RefInt"), QStringLiteral("NoID")});
-    buildCommon({}, 5, t);
+    buildToolButtons(QStringLiteral("Contrat"), QStringLiteral("RgContrat"), QStringLiteral("CONTRATS"), t, [this] { return CheckFields(); },
+                     [this] { return SaveRow(); }, [this](qint64 n) { return removeRow(Family::Contracts, Client(), n); });
     // The design's widths (in twips at 96 dots per inch); a date column at least as wide as a date.
     const int date = List->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 28;
     const int widths[] = {96, 167, qMax(73, date), qMax(73, date), 96};
@@ -683,10 +468,7 @@ ContractsTab::ContractsTab(ClientEditor *window) : ClientSubTab(window, Family::
     auto lbl = [&](const QString &text) { return Label(f, QStringLiteral("Lbl_Contrat_%1").arg(n++), text); };
     auto *g = new QGridLayout;
     g->addWidget(lbl(QStringLiteral("Type de Contrat :")), 0, 0);
-    auto *type = new QHBoxLayout;
-    type->addWidget(LibContrat, 1);
-    type->addWidget(DeroutContrat);
-    g->addLayout(type, 0, 1, 1, 3);
+    g->addLayout(WithButton(LibContrat, DeroutContrat), 0, 1, 1, 3);
     g->addWidget(lbl(QStringLiteral("Date de prise d'effet :")), 1, 0);
     g->addWidget(DateDebContrat, 1, 1);
     g->addWidget(lbl(QStringLiteral("Date de fin d'effet :")), 1, 2);
@@ -709,9 +491,7 @@ ContractsTab::ContractsTab(ClientEditor *window) : ClientSubTab(window, Family::
 
     const QList<QWidget *> order = {List, LibContrat, DateDebContrat, DateFinContrat, RefIntContrat, RefExtContrat, CommentContrat,
                                     Valid, Aba, Supp};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    installNavigation(order.mid(1, 6), [this] { RefreshTab(); });
+    chainEditor(order, order.mid(1, 6));
     connect(DeroutContrat, &QToolButton::clicked, this, &ContractsTab::DeroutContrat_Click);
 }
 
@@ -743,9 +523,9 @@ bool ContractsTab::FillContractTypeCombo()
 
 void ContractsTab::DeroutContrat_Click()
 {
-    GesContrats::OpenModal(W);
+    GesContrats::OpenModal(Window);
     if (!FillContractTypeCombo())
-        closeWindow();
+        CloseAfterFailure();
 }
 
 void ContractsTab::ProposeEndDate()
@@ -754,7 +534,7 @@ void ContractsTab::ProposeEndDate()
     if (!code.isEmpty() && !DateDebContrat->text().isEmpty() && DateFinContrat->text().isEmpty()) {
         const QDate end = ProposedEndDate(typedDate(DateDebContrat), code);
         if (end.isValid())
-            DateFinContrat->setText(dateText(end));
+            DateFinContrat->setText(DateText(end));
     }
     DateFinContrat->selectAll();
 }
@@ -767,35 +547,44 @@ void ContractsTab::ClearEditor()
     CommentContrat->clear();
 }
 
-bool ContractsTab::ReadList()
+bool ContractsTab::FillList()
 {
     QVector<ContractItem> rows;
-    if (!ListContracts(*SharedDatabase, clientNumber(), &rows))
-        return false;
+    if (!ListContracts(*SharedDatabase, Client(), &rows))
+        return ListFailed(QStringLiteral("Erreur lors de la lecture des contrats"));
     const QDate today = Clock::today();
     for (const ContractItem &c : rows) {
-        const QString start = c.start.isValid() ? dateText(c.start) : QStringLiteral(" ");
-        const QString end = c.end.isValid() ? dateText(c.end) : QStringLiteral(" ");
+        const QString start = c.start.isValid() ? DateText(c.start) : QStringLiteral(" ");
+        const QString end = c.end.isValid() ? DateText(c.end) : QStringLiteral(" ");
         const bool ended = c.end.isValid() && c.end < today;
-        addItem({c.code, c.label, start, end, shown(c.refInt)}, c.number, c.hierar,
-                ended ? endedContractIcon() : Pictures::icon(Pictures::Kind::Contract));
+        AddIconRow({c.code, c.label, start, end, shown(c.refInt)}, c.number, c.hierar,
+                   ended ? endedContractIcon() : Pictures::icon(Pictures::Kind::Contract));
     }
+    RenumberListed();
     return true;
 }
 
-bool ContractsTab::LoadRow(qint64 number)
+bool ContractsTab::WriteOrder(const QVector<qint64> &ranks, const QVector<qint64> &stored)
+{
+    return writeOrder(Family::Contracts, Client(), ranks, stored);
+}
+
+QAbstractButton *ContractsTab::DeleteButton() const { return Supp; }
+
+bool ContractsTab::ReadRow(qint64 number)
 {
     Contract c;
-    if (!loaded(LoadContract(*SharedDatabase, clientNumber(), number, &c),
+    if (!loaded(LoadContract(*SharedDatabase, Client(), number, &c),
                 QStringLiteral("Erreur lors de la lecture des contrats"), QStringLiteral("Ce contrat a été supprimé !!"), QStringLiteral("Disparu")))
         return false;
-    DateDebContrat->setText(dateText(c.start));
-    DateFinContrat->setText(dateText(c.end));
+    DateDebContrat->setText(DateText(c.start));
+    DateFinContrat->setText(DateText(c.end));
     RefIntContrat->setText(c.refInt);
     RefExtContrat->setText(c.refClient);
     CommentContrat->setPlainText(c.comment);
-    // A code no longer among the types leaves "/": the contract cannot be saved until one is chosen.
-    ClientEditor::SelectCode(LibContrat, c.code);
+    // A code no longer among the types is named and leaves nothing chosen: the contract cannot
+    // be saved until one is chosen.
+    ShowStoredCode(LibContrat, c.code, QStringLiteral("Type de Contrat"));
     return true;
 }
 
@@ -823,7 +612,7 @@ bool ContractsTab::SaveRow()
     c.refInt = RefIntContrat->text();
     c.refClient = RefExtContrat->text();
     c.comment = CommentContrat->toPlainText();
-    const WriteResult w = WriteContract(*SharedDatabase, clientNumber(), c, General::GetComputerName(), Clock::today());
+    const WriteResult w = WriteContract(*SharedDatabase, Client(), c, General::GetComputerName(), Clock::today());
     SharedDatabase->clearError();
     if (w.ok)
         return true;
@@ -843,7 +632,7 @@ bool ContractsTab::eventFilter(QObject *o, QEvent *e)
     }
     if (e->type() == QEvent::FocusIn) {
         if (o == DateDebContrat && DateDebContrat->text().isEmpty()) {
-            DateDebContrat->setText(dateText(Clock::today()));
+            DateDebContrat->setText(DateText(Clock::today()));
             DateDebContrat->selectAll();
         } else if (o == DateFinContrat) {
             // After the box being left has been completed (its check runs once the focus
@@ -854,20 +643,20 @@ bool ContractsTab::eventFilter(QObject *o, QEvent *e)
             }, Qt::QueuedConnection);
         }
     }
-    return ClientSubTab::eventFilter(o, e);
+    return SubRecordTab::eventFilter(o, e);
 }
 
 // --- Free data ---------------------------------------------------------------------------------
 
-FreeDataTab::FreeDataTab(ClientEditor *window) : ClientSubTab(window, Family::FreeData, 4)
+FreeDataTab::FreeDataTab(ClientEditor *window) : SubRecordTab(window, 4, QStringLiteral("Frm_Donnees_1"), 4)
 {
-    Texts t;
-    t.readError = QStringLiteral("Erreur lors de la lecture des données");
+    ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer cette donnée ?");
     t.deleteError = QStringLiteral("Erreur lors de la suppression de la donnée");
     t.deleted = QStringLiteral("Donnée effacé");
     List = window->ListViewDonnee;
-    buildCommon({}, 4, t);
+    buildToolButtons(QStringLiteral("Donnee"), QStringLiteral("RgDonnee"), QStringLiteral("DONNE"), t, [this] { return CheckFields(); },
+                     [this] { return SaveRow(); }, [this](qint64 n) { return removeRow(Family::FreeData, Client(), n); });
     for (int c = 0; c < 4; ++c)
         List->setColumnWidth(c, 96);
 
@@ -896,10 +685,7 @@ FreeDataTab::FreeDataTab(ClientEditor *window) : ClientSubTab(window, Family::Fr
     }
     for (int i = 0; i < 2; ++i) {
         g->addWidget(Lbl_Donnees[6 + i], 3, i * 2);
-        auto *h = new QHBoxLayout;
-        h->addWidget(TblDonnee[i], 1);
-        h->addWidget(DetDonnees[i]);
-        g->addLayout(h, 3, i * 2 + 1);
+        g->addLayout(WithButton(TblDonnee[i], DetDonnees[i]), 3, i * 2 + 1);
     }
     g->addWidget(Lbl_Donnees[8], 4, 0, Qt::AlignTop);
     auto *bottom = new QHBoxLayout;
@@ -918,9 +704,7 @@ FreeDataTab::FreeDataTab(ClientEditor *window) : ClientSubTab(window, Family::Fr
     for (QLineEdit *d : Donnee)
         order << d;
     order << TblDonnee[0] << TblDonnee[1] << Commentaire << Valid << Aba << Supp;
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    installNavigation(order.mid(1, 9), [this] { RefreshTab(); });
+    chainEditor(order, order.mid(1, 9));
 }
 
 void FreeDataTab::ApplyDefinitions()
@@ -934,14 +718,14 @@ void FreeDataTab::ApplyDefinitions()
 
 bool FreeDataTab::FillDataTableCombo(int index)
 {
-    return refillCodes(TblDonnee[index], QStringLiteral("qx_tabledonne%1").arg(index + 1),
+    return Window->RefillCodes(TblDonnee[index], QStringLiteral("qx_tabledonne%1").arg(index + 1),
                        QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1));
 }
 
 void FreeDataTab::DetDonnees_Click(int index)
 {
-    editCodes(TblDonnee[index], QStringLiteral("qx_tabledonne%1").arg(index + 1),
-              QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1));
+    EditCodes(TblDonnee[index], QStringLiteral("qx_tabledonne%1").arg(index + 1),
+              QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1), true);
 }
 
 void FreeDataTab::ClearEditor()
@@ -953,27 +737,37 @@ void FreeDataTab::ClearEditor()
         c->setCurrentIndex(0);
 }
 
-bool FreeDataTab::ReadList()
+bool FreeDataTab::FillList()
 {
     QVector<FreeDataItem> rows;
-    if (!ListFreeData(*SharedDatabase, clientNumber(), &rows))
-        return false;
+    if (!ListFreeData(*SharedDatabase, Client(), &rows))
+        return ListFailed(QStringLiteral("Erreur lors de la lecture des données"));
     for (const FreeDataItem &d : rows)
-        addItem({d.ch1, shown(d.ch2), shown(d.ch3), shown(d.ch7)}, d.number, d.hierar, Pictures::icon(Pictures::Kind::Item));
+        AddIconRow({d.ch1, shown(d.ch2), shown(d.ch3), shown(d.ch7)}, d.number, d.hierar, Pictures::icon(Pictures::Kind::Item));
+    RenumberListed();
     return true;
 }
 
-bool FreeDataTab::LoadRow(qint64 number)
+bool FreeDataTab::WriteOrder(const QVector<qint64> &ranks, const QVector<qint64> &stored)
+{
+    return writeOrder(Family::FreeData, Client(), ranks, stored);
+}
+
+QAbstractButton *FreeDataTab::DeleteButton() const { return Supp; }
+
+bool FreeDataTab::ReadRow(qint64 number)
 {
     FreeData d;
-    if (!loaded(LoadFreeData(*SharedDatabase, clientNumber(), number, &d),
+    if (!loaded(LoadFreeData(*SharedDatabase, Client(), number, &d),
                 QStringLiteral("Erreur lors de la lecture des données"), QStringLiteral("Cette donnée a été supprimée !!"), QStringLiteral("Disparu")))
         return false;
     for (int i = 0; i < 6; ++i)
         Donnee[i]->setText(d.ch[i]);
     Commentaire->setPlainText(d.ch[8]);
+    StoredChoice::Missing missing;
     for (int i = 0; i < 2; ++i)
-        ClientEditor::SelectCode(TblDonnee[i], d.ch[6 + i].isEmpty() ? QStringLiteral("/") : d.ch[6 + i]);
+        ClientEditor::ShowStoredCode(TblDonnee[i], d.ch[6 + i], missing, ClientEditor::FreeFieldName(Lbl_Donnees[6 + i], QStringLiteral("Table de données %1").arg(i + 1)));
+    missing.tell();
     return true;
 }
 
@@ -995,7 +789,7 @@ bool FreeDataTab::SaveRow()
     d.ch[6] = ClientEditor::ChosenCode(TblDonnee[0]);
     d.ch[7] = ClientEditor::ChosenCode(TblDonnee[1]);
     d.ch[8] = Commentaire->toPlainText();
-    const WriteResult w = WriteFreeData(*SharedDatabase, clientNumber(), d, General::GetComputerName(), Clock::today());
+    const WriteResult w = WriteFreeData(*SharedDatabase, Client(), d, General::GetComputerName(), Clock::today());
     SharedDatabase->clearError();
     if (w.ok)
         return true;
@@ -1036,7 +830,7 @@ QString pickRecipients(QWidget *owner, const QVector<MailChoice> &choices, const
 {
     DialogExchange.clear();
     QWidget *w = nullptr;
-    if (const BoardWindows::Factory f = BoardWindows::factory(QStringLiteral("Frm_EnvoiMailClient")))
+    if (const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_EnvoiMailClient")))
         w = f();
     QPointer<QWidget> guard;
     if (w) {

@@ -3,17 +3,15 @@
 // colours. Creating needs the create right and modifying the modify right of "DEFZONES".
 // Opened modally by the client windows (Open); it hands nothing back.
 
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 #include <array>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 namespace ClientWidgets { class ColourBox; }
 
-class DefZones : public QDialog {
+class DefZones : public QDialog, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit DefZones(QWidget *parent = nullptr);
@@ -21,27 +19,22 @@ public:
     // Shows a fresh editor modally over owner and releases it.
     static void Open(QWidget *owner);
 
-    QTreeWidget *ListView1 = nullptr;   // columns: label, then (width 0) number and background
+    // ListView1's columns: label, then (hidden) number and background.
     QLineEdit *LibZone = nullptr;
     ClientWidgets::ColourBox *PicFond = nullptr;
     ClientWidgets::ColourBox *PicTexte = nullptr;
     QLabel *NoZone = nullptr;           // hidden: the number being edited, empty for a new zone
-    QPushButton *Valider = nullptr;
-    QPushButton *Supprimer = nullptr;
-    QPushButton *Abandonner = nullptr;
-    QPushButton *Quitter = nullptr;
 
-    bool Activated = false;
     std::array<bool, 3> Rights {{false, false, false}}; // create, modify, delete
 
-    void ResetZoneEditor();
+    void ResetForm() override;
     bool FillZoneList();
     bool LoadZone();
     bool SaveZone();
     void OpenSelectedZone();
-    void Valider_Click();
-    void Supprimer_Click();
-    void Quitter_Click();
+    void Valider_Click() override;
+    void Supprimer_Click() override;
+    void Quitter_Click() { Quit(); }
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -2,9 +2,8 @@
 
 #include "clients/clienteditor.h"
 #include "clients/clientsubrecords.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/gesparticuliers.h"
-#include "clients/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -79,12 +78,9 @@ DependantTab::DependantTab(ClientEditor *window) : SubRecordTab(window, Tab, QSt
     g->addWidget(label(2, QStringLiteral("Prénom :")), 2, 0);
     g->addWidget(PrenomAyant, 2, 1);
     g->addWidget(label(3, QStringLiteral("Parenté :")), 3, 0);
-    auto *kin = new QHBoxLayout;
-    kin->addWidget(LibParente, 1);
-    kin->addWidget(DetParente);
-    g->addLayout(kin, 3, 1);
+    g->addLayout(WithButton(LibParente, DetParente), 3, 1);
     g->addWidget(label(4, QStringLiteral("Anniversaire :")), 4, 0);
-    DtNaissAyant->setFixedWidth(DtNaissAyant->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    FitDateBox(DtNaissAyant);
     g->addWidget(DtNaissAyant, 4, 1, Qt::AlignLeft);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {Valid_Ayant, Aba_Ayant, Supp_Ayant})
@@ -97,13 +93,10 @@ DependantTab::DependantTab(ClientEditor *window) : SubRecordTab(window, Tab, QSt
     InstallDateBox(DtNaissAyant, false);
     FormBehaviour::installSelectAllOnEntry(NomAyant);
     FormBehaviour::installSelectAllOnEntry(PrenomAyant);
-    const QList<QWidget *> order = {CivAyant, NomAyant, PrenomAyant, LibParente, DetParente, DtNaissAyant, Valid_Ayant, Aba_Ayant, Supp_Ayant};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    FormBehaviour::installFieldNavigation({CivAyant, NomAyant, PrenomAyant, LibParente, DtNaissAyant}, [this] { RefreshOrClose(); });
-    List->installEventFilter(this);
+    chainEditor({CivAyant, NomAyant, PrenomAyant, LibParente, DetParente, DtNaissAyant, Valid_Ayant, Aba_Ayant, Supp_Ayant},
+                {CivAyant, NomAyant, PrenomAyant, LibParente, DtNaissAyant});
+    watchList();
 
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     connect(Valid_Ayant, &QPushButton::clicked, this, &DependantTab::Valid_Ayant_Click);
     connect(Aba_Ayant, &QPushButton::clicked, this, &DependantTab::RefreshOrClose);
     connect(Supp_Ayant, &QPushButton::clicked, this, &DependantTab::Supp_Ayant_Click);
@@ -119,6 +112,8 @@ DependantTab::DependantTab(ClientEditor *window) : SubRecordTab(window, Tab, QSt
                             {}, [this] { return Refresh(); }};
 }
 
+QAbstractButton *DependantTab::DeleteButton() const { return Supp_Ayant; }
+
 QWidget *DependantTab::FirstField() const { return CivAyant; }
 
 bool DependantTab::FillRelationshipCombo()
@@ -128,13 +123,7 @@ bool DependantTab::FillRelationshipCombo()
 
 void DependantTab::DetParente_Click()
 {
-    const QString chosen = SaisTables::Open(Window, QStringLiteral("qx_parentes"));
-    if (!FillRelationshipCombo()) {
-        Window->CloseClientWindow();
-        return;
-    }
-    if (!chosen.isEmpty())
-        ClientEditor::SelectCode(LibParente, chosen, false);
+    EditCodes(LibParente, QStringLiteral("qx_parentes"), QStringLiteral("Erreur lors de la lecture des parentés"), false);
 }
 
 void DependantTab::ClearEditor()
@@ -172,9 +161,12 @@ bool DependantTab::ReadRow(qint64 rank)
     RgAyant->setText(QString::number(d.rgayant));
     NomAyant->setText(d.nom);
     PrenomAyant->setText(d.prenom);
-    CivAyant->setCurrentIndex(d.sexe);
-    DtNaissAyant->setText(d.birth.isValid() ? d.birth.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    ClientEditor::SelectCode(LibParente, d.code);
+    DtNaissAyant->setText(DateText(d.birth));
+    StoredChoice::Missing missing;
+    StoredChoice::Select(CivAyant, StoredChoice::Positions(3), QString::number(d.sexe), &missing,
+                         QStringLiteral("Civilité"));
+    ClientEditor::ShowStoredCode(LibParente, d.code, missing, QStringLiteral("Parenté"));
+    missing.tell();
     return true;
 }
 
@@ -202,7 +194,7 @@ bool DependantTab::SaveDependant()
     d.rgayant = qMax<qint64>(0, General::KeepDigits(RgAyant->text()).toLongLong());
     d.nom = NomAyant->text();
     d.prenom = PrenomAyant->text();
-    d.sexe = qMax(0, CivAyant->currentIndex());
+    d.sexe = StoredChoice::Value(CivAyant, StoredChoice::Positions(3), QStringLiteral("0")).toInt();
     d.code = ClientEditor::ChosenCode(LibParente);
     d.birth = BoxDate(DtNaissAyant);
     // The highest number and the existence test share one message here.

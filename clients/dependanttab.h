@@ -34,7 +34,7 @@ protected:
     bool FillList() override;
     bool ReadRow(qint64 rank) override;
     QWidget *FirstField() const override;
-    QPushButton *DeleteButton() const override { return Supp_Ayant; }
+    QAbstractButton *DeleteButton() const override;
 
 private:
     bool SaveDependant();

@@ -3,9 +3,9 @@
 #include "clients/clienteditor.h"
 #include "clients/clientrecord.h"
 #include "clients/clientsubrecords.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/documentfiles.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
@@ -81,21 +81,15 @@ DocumentTab::DocumentTab(ClientEditor *window) : SubRecordTab(window, Tab, QStri
 
     auto *g = new QGridLayout(ed);
     auto label = [ed](int i, const QString &text) { return ClientWidgets::Label(ed, QStringLiteral("Lbl_Doc_%1").arg(i), text); };
-    auto pair = [](QWidget *a, QWidget *b) {
-        auto *h = new QHBoxLayout;
-        h->addWidget(a, 1);
-        h->addWidget(b);
-        return h;
-    };
     g->addWidget(label(0, QStringLiteral("Type de Document :")), 0, 0);
-    g->addLayout(pair(LibTypeDoc, DeroutTypeDoc), 0, 1);
+    g->addLayout(WithButton(LibTypeDoc, DeroutTypeDoc), 0, 1);
     g->addWidget(label(1, QStringLiteral("Titre :")), 1, 0);
     g->addWidget(CommentDoc, 1, 1);
     g->addWidget(label(2, QStringLiteral("Date :")), 2, 0);
-    DateDoc->setFixedWidth(DateDoc->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    FitDateBox(DateDoc);
     g->addWidget(DateDoc, 2, 1, Qt::AlignLeft);
     g->addWidget(label(3, QStringLiteral("Chemin :")), 3, 0);
-    auto *path = pair(ChemDoc, detfic);
+    auto *path = WithButton(ChemDoc, detfic);
     path->addWidget(Btn_OuvreDoc);
     g->addLayout(path, 3, 1);
     auto *buttons = new QVBoxLayout;
@@ -109,13 +103,9 @@ DocumentTab::DocumentTab(ClientEditor *window) : SubRecordTab(window, Tab, QStri
     InstallDateBox(DateDoc, true);
     FormBehaviour::installSelectAllOnEntry(CommentDoc);
     FormBehaviour::installSelectAllOnEntry(ChemDoc);
-    const QList<QWidget *> order = {LibTypeDoc, DeroutTypeDoc, CommentDoc, DateDoc, ChemDoc, detfic, Valid_Doc, Aba_Doc};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        QWidget::setTabOrder(order[i], order[i + 1]);
-    FormBehaviour::installFieldNavigation({LibTypeDoc, CommentDoc, DateDoc, ChemDoc}, [this] { RefreshOrClose(); });
-    List->installEventFilter(this);
+    chainEditor({LibTypeDoc, DeroutTypeDoc, CommentDoc, DateDoc, ChemDoc, detfic, Valid_Doc, Aba_Doc}, {LibTypeDoc, CommentDoc, DateDoc, ChemDoc});
+    watchList();
 
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     connect(Valid_Doc, &QPushButton::clicked, this, &DocumentTab::Valid_Doc_Click);
     connect(Aba_Doc, &QPushButton::clicked, this, &DocumentTab::RefreshOrClose);
     connect(Supp_Doc, &QPushButton::clicked, this, &DocumentTab::Supp_Doc_Click);
@@ -130,6 +120,8 @@ DocumentTab::DocumentTab(ClientEditor *window) : SubRecordTab(window, Tab, QStri
 
 int DocumentTab::Kind() const { return Window->IsCompany ? Clients::CompanyKind : Clients::PersonKind; }
 
+QAbstractButton *DocumentTab::DeleteButton() const { return Supp_Doc; }
+
 QWidget *DocumentTab::FirstField() const { return LibTypeDoc; }
 
 bool DocumentTab::FillDocTypeCombo()
@@ -139,13 +131,7 @@ bool DocumentTab::FillDocTypeCombo()
 
 void DocumentTab::DeroutTypeDoc_Click()
 {
-    const QString chosen = SaisTables::Open(Window, QStringLiteral("qx_typedoc"));
-    if (!FillDocTypeCombo()) {
-        Window->CloseClientWindow();
-        return;
-    }
-    if (!chosen.isEmpty())
-        ClientEditor::SelectCode(LibTypeDoc, chosen, false);
+    EditCodes(LibTypeDoc, QStringLiteral("qx_typedoc"), QStringLiteral("Erreur lors de la lecture des types de document"), false);
 }
 
 void DocumentTab::ClearEditor()
@@ -167,7 +153,8 @@ bool DocumentTab::FillList()
     const QString space = QStringLiteral(" ");
     for (const Clients::DocumentRow &d : rows) {
         const QString comment = Clients::ShownText(d.comment);
-        AddListRow({d.date.isValid() ? d.date.toString(QStringLiteral("dd/MM/yyyy")) : EmptyDate, d.label.isEmpty() ? space : d.label,
+        // A document without a date (stored as EmptyDate) shows none.
+        AddListRow({d.date.isValid() ? d.date.toString(QStringLiteral("dd/MM/yyyy")) : QString(), d.label.isEmpty() ? space : d.label,
                     comment.isEmpty() ? space : comment, QString(), d.path},
                    d.rgdoc, d.hierar);
     }
@@ -188,10 +175,11 @@ bool DocumentTab::ReadRow(qint64 rank)
                       QStringLiteral("Disparu"), Msg::Exclamation))
         return false;
     RgDoc->setText(QString::number(d.rgdoc));
-    DateDoc->setText(d.date.isValid() ? d.date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    DateDoc->setText(DateText(d.date));
     CommentDoc->setText(d.comment);
     ChemDoc->setText(d.path);
-    ClientEditor::SelectCode(LibTypeDoc, d.code);
+    // A type no longer in the list is named and leaves none chosen: the save asks for one.
+    ShowStoredCode(LibTypeDoc, d.code, QStringLiteral("Type de Document"));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "clients/frm_envoimailclient.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/modal.h"
 #include "core/sharedstate.h"
 

@@ -2,7 +2,7 @@
 #include "core/helpers/general.h"
 
 #include "clients/civilities.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/pictures.h"
 #include "core/msgbox.h"

@@ -1,8 +1,9 @@
 #include "clients/gescontrats.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/contracttypes.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
@@ -183,7 +184,11 @@ bool GesContrats::ReadContract()
     if (found) {
         CodeContrat->setText(t.code);
         LibContrat->setText(t.label);
-        DureeContrat->setCurrentIndex(t.duree >= 0 && t.duree <= 12 ? int(t.duree) : 0);
+        // A duration the list does not offer is named and kept.
+        StoredChoice::Missing missing;
+        StoredChoice::Select(DureeContrat, StoredChoice::Positions(DureeContrat->count()), QString::number(t.duree), &missing,
+                             QStringLiteral("Durée par défaut"));
+        missing.tell();
         Supprimer->setEnabled(true);
     }
     return true;
@@ -207,7 +212,7 @@ bool GesContrats::SaveContract()
         Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
-    switch (ContractTypes::Save(*SharedDatabase, CodeContrat->text(), LibContrat->text(), qMax(0, DureeContrat->currentIndex()))) {
+    switch (ContractTypes::Save(*SharedDatabase, CodeContrat->text(), LibContrat->text(), StoredChoice::Value(DureeContrat, StoredChoice::Positions(DureeContrat->count()), QStringLiteral("0")).toInt())) {
     case Tx::Outcome::Done:
         return true;
     case Tx::Outcome::ReadFailed:

@@ -1,20 +1,18 @@
 #include "clients/gesparticuliers.h"
 
 #include "clients/clientsubtabs.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/dependanttab.h"
-#include "clients/documenttab.h"
-#include "clients/memotab.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/images.h"
 #include "core/helpers/pictures.h"
 #include "core/msgbox.h"
+#include "messaging/modulemail.h"
 #include "shell/rights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +23,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace ClientWidgets;
@@ -70,30 +67,13 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
 
     // General tab.
     auto *general = new QWidget(this);
-    QFrame *addr = frame(0, QStringLiteral("Frm_Gene_0"));
-    QFrame *phones = frame(0, QStringLiteral("Frm_Gene_1"));
-    QFrame *other = frame(0, QStringLiteral("Frm_Gene_2"));
-    QFrame *birth = frame(0, QStringLiteral("Frm_Gene_3"));
-    AdrPart = lineBox(addr, "AdrPart", Name, QStringLiteral("Saisissez l'adresse"));
-    CompPart = lineBox(addr, "CompPart", Name, QStringLiteral("Saisissez le complément d'adresse"));
-    CpPart = lineBox(addr, "CpPart", Postcode, QStringLiteral("Saisissez le code postal"));
-    VillePart = lineBox(addr, "VillePart", Name, QStringLiteral("Saisissez la ville"));
-    PaysPart = lineBox(addr, "PaysPart", Name, QStringLiteral("Saisissez le pays"));
-    EtatPart = lineBox(addr, "EtatPart", Name, QStringLiteral("Saisissez l'Etat"));
-    auto *ga = new QGridLayout(addr);
-    const int addrRows = labelledRows(ga, addr, {{QStringLiteral("Adresse :"), AdrPart}, {QStringLiteral("Complément :"), CompPart},
-                                                 {QStringLiteral("Code Postal :"), CpPart}, {QStringLiteral("Ville :"), VillePart},
-                                                 {QStringLiteral("Pays :"), PaysPart}, {QStringLiteral("Etat :"), EtatPart}});
-    ga->addWidget(iconBlock(), 0, 2, addrRows, 1);
-
-    TelPart = lineBox(phones, "TelPart", Phone, QStringLiteral("Saisissez le numéro de téléphone"));
-    MobPart = lineBox(phones, "MobPart", Phone, QStringLiteral("Saisissez le numéro de mobile"));
-    FaxPart = lineBox(phones, "FaxPart", Phone, QStringLiteral("Saisissez le numéro de Fax"));
-    MailPart = lineBox(phones, "MailPart", Mail, QStringLiteral("Saisissez l'adresse mail"));
-    WebPart = lineBox(phones, "WebPart", Web, QStringLiteral("Saisissez le site internet"));
-    labelledRows(new QGridLayout(phones), phones,
-                 {{QStringLiteral("Téléphone :"), TelPart}, {QStringLiteral("Mobile :"), MobPart}, {QStringLiteral("Fax :"), FaxPart},
-                  {QStringLiteral("Mail :"), MailPart}, {QStringLiteral("Site internet :"), WebPart}});
+    const auto [addr, phones, other, birth] = generalFrames(general, true);
+    addressFrame(addr, {{{&AdrPart, "AdrPart"}, {&CompPart, "CompPart"}, {&CpPart, "CpPart"}, {&VillePart, "VillePart"},
+                         {&PaysPart, "PaysPart"}, {&EtatPart, "EtatPart"}}},
+                 QStringLiteral("Saisissez l'Etat"));
+    phoneFrame(phones, {{{&TelPart, "TelPart"}, {&MobPart, "MobPart"}, {&FaxPart, "FaxPart"}, {&MailPart, "MailPart"}, {&WebPart, "WebPart"}}},
+               {QStringLiteral("Saisissez le numéro de téléphone"), QStringLiteral("Saisissez le numéro de mobile"),
+                QStringLiteral("Saisissez le numéro de Fax"), QStringLiteral("Saisissez l'adresse mail")});
 
     AnnivPart = lineBox(birth, "AnnivPart", 10, QStringLiteral("Saisissez la date d'anniversaire"));
     auto *gb = new QGridLayout(birth);
@@ -110,63 +90,14 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     CommentPart = commentBox(other, "CommentPart", QStringLiteral("Saisissez un commentaire"));
     layOtherFrame(other, QStringLiteral("Entreprise :"), ListEntPart, CommentPart);
 
-    auto *gg = new QGridLayout(general);
-    gg->addWidget(addr, 0, 0);
-    gg->addWidget(birth, 1, 0);
-    gg->addWidget(phones, 0, 1);
-    gg->addWidget(other, 1, 1);
-    gg->setRowStretch(1, 1);
-    gg->setColumnStretch(0, 1);
-    gg->setColumnStretch(1, 1);
-
-    auto emptyTab = [this](int tab, const QString &f) {
-        auto *page = new QWidget(this);
-        auto *v = new QVBoxLayout(page);
-        v->addWidget(frame(tab, f), 1);
-        return page;
-    };
-    SSTab1->addTab(general, QStringLiteral("&Général"));
-    SSTab1->addTab(emptyTab(1, QStringLiteral("Frm_Perso_0")), QStringLiteral("&Personnel"));
-    QWidget *contracts = emptyTab(2, QStringLiteral("Frm_Contrat_0"));
-    contracts->layout()->addWidget(frame(2, QStringLiteral("Frm_Contrat_1")));
-    SSTab1->addTab(contracts, QStringLiteral("Con&trats"));
-    SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
-    SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
-    SSTab1->addTab(emptyTab(5, QStringLiteral("Frm_Memo_0")), QStringLiteral("&Mémos"));
-    new MemoTab(this);
-    SSTab1->addTab(emptyTab(6, QStringLiteral("Frm_Doc_0")), QStringLiteral("&Documents"));
-    new DocumentTab(this);
+    addTabs(general, QStringLiteral("&Personnel"), {QStringLiteral("Frm_Perso_0")}, false);
     new DependantTab(this);
-    SSTab1->addTab(emptyTab(7, QStringLiteral("Frm_Histo_0")), QStringLiteral("&Historique"));
+    layOutWindow(band);
 
-    SendMail = Button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(SendMail);
-    buttons->addWidget(Btn_HistoRessource);
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(band);
-    main->addWidget(picattente);
-    main->addWidget(SSTab1, 1);
-    main->addLayout(buttons);
-    resize(900, 560);
-
-    QList<QWidget *> order = {SexePart, NomPart, PrenomPart, AdrPart, CompPart, CpPart, VillePart, PaysPart, EtatPart,
-                              TelPart, MobPart, FaxPart, MailPart, WebPart, AnnivPart, Cloture, LibSecteur, LibZone,
-                              ListEntPart, CommentPart};
-    for (QLineEdit *f : ChampsLibre)
-        order << f;
-    for (QComboBox *c : LibTableLibre)
-        order << c;
-    QList<QWidget *> nav = order;
-    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << SendMail << Btn_HistoRessource
-          << PicFond << PicTexte << Btn_Photo << Btn_PhotoOff;
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
     // Esc in the civility closes the window, as Quitter does.
-    FormBehaviour::installFieldNavigation(nav, [this] { CloseWindow(); });
+    chainTabs({SexePart, NomPart, PrenomPart, AdrPart, CompPart, CpPart, VillePart, PaysPart, EtatPart, TelPart, MobPart, FaxPart,
+               MailPart, WebPart, AnnivPart, Cloture, LibSecteur, LibZone, ListEntPart, CommentPart},
+              false, [this] { CloseWindow(); });
     FormBehaviour::installSelectAllOnEntry(ListEntPart);
     FormBehaviour::setLeaveCheck(AnnivPart, [this] { AnnivPart_Validate(); return true; });
 
@@ -204,11 +135,8 @@ void GesParticuliers::FirstActivation()
     EnterModificationLockIfNeeded();
     ShowClientIcon();
     SSTab1->setCurrentIndex(0);
-    for (int tab : {2, 5, 4, 1, 6})
-        if (!RefreshSubTab(tab)) {
-            LoadFailed = true;
-            return CloseWindow();
-        }
+    if (!RefreshSubTabs({2, 5, 4, 1, 6}))
+        return CloseWindow();
     UpdateFreeFieldsTabIcon();
     SSTab1_Click();
     SexePart->setFocus();
@@ -248,36 +176,12 @@ void GesParticuliers::AnnivPart_Validate()
     AnnivPart->setText(General::CompleteDateText(AnnivPart->text(), 1));
 }
 
-QString GesParticuliers::MailLink(const QString &addresses)
-{
-    QStringList kept;
-    for (const QString &item : addresses.split(QLatin1Char(';'))) {
-        const QString a = item.trimmed();
-        if (!a.contains(QLatin1Char('@')))
-            continue;
-        bool clean = true;
-        for (const QChar c : a)
-            if (c.category() == QChar::Other_Control || c == QLatin1Char('?') || c == QLatin1Char('&') || c == QLatin1Char('#'))
-                clean = false;
-        if (clean)
-            kept << a;
-    }
-    if (kept.isEmpty())
-        return QString();
-    return QStringLiteral("mailto:") + kept.join(QStringLiteral("; "));
-}
-
 void GesParticuliers::SendMail_Click()
 {
     if (NoPart->text().isEmpty() || !MailPart->text().contains(QLatin1Char('@')))
         return;
-    const QString link = MailLink(MailPart->text());
-    if (link.isEmpty())
-        return;
-    if (MailOpener())
-        MailOpener()(link);
-    else
-        QDesktopServices::openUrl(QUrl(link));
+    // The one mail link of the program: every piece escaped, none adding a field.
+    ModuleMail::SendMailTo(MailPart->text(), QString(), QString(), QString(), QString());
 }
 
 bool GesParticuliers::NameCheck()
@@ -292,43 +196,22 @@ bool GesParticuliers::NameCheck()
 void GesParticuliers::FillFromRecord(const Clients::ClientRecord &r)
 {
     ListEntPart->setEditText(r.libsoc);
-    SexePart->setCurrentIndex(r.sexecont == 2 ? 2 : r.sexecont == 1 ? 1 : 0);
     NomPart->setText(r.nomcont);
     PrenomPart->setText(r.prenomcont);
     // A stored date outside 1850 to 2100 is reported and shown empty, as when it is typed.
     AnnivPart->setText(r.birthday.isValid() ? General::CompleteDateText(r.birthday.toString(QStringLiteral("dd/MM/yyyy")), 1) : QString());
-    AdrPart->setText(r.adrsoc);
-    CompPart->setText(r.adrcompsoc);
-    CpPart->setText(r.cpsoc);
-    VillePart->setText(r.villesoc);
-    PaysPart->setText(r.payssoc);
-    EtatPart->setText(r.etatsoc);
-    TelPart->setText(r.telsoc);
-    MobPart->setText(r.mobsoc);
-    FaxPart->setText(r.faxsoc);
-    MailPart->setText(r.mailsoc);
-    WebPart->setText(r.websoc);
+    showPlace(r);
     CommentPart->setPlainText(r.commentsoc);
 }
 
 void GesParticuliers::FillRecord(Clients::ClientRecord &r) const
 {
     r.libsoc = ListEntPart->currentText();
-    r.sexecont = SexePart->currentIndex();
+    r.sexecont = ChosenCivility();
     r.nomcont = NomPart->text();
     r.prenomcont = PrenomPart->text();
     r.birthday = QDate::fromString(AnnivPart->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-    r.adrsoc = AdrPart->text();
-    r.adrcompsoc = CompPart->text();
-    r.cpsoc = CpPart->text();
-    r.villesoc = VillePart->text();
-    r.payssoc = PaysPart->text();
-    r.etatsoc = EtatPart->text();
-    r.telsoc = TelPart->text();
-    r.mobsoc = MobPart->text();
-    r.faxsoc = FaxPart->text();
-    r.mailsoc = MailPart->text();
-    r.websoc = WebPart->text();
+    readPlace(r);
     r.commentsoc = CommentPart->toPlainText();
 }
 

@@ -20,10 +20,10 @@ public:
     QLineEdit *WebPart = nullptr, *AnnivPart = nullptr;
     QComboBox *ListEntPart = nullptr; // editable: its text is the employer
     QPlainTextEdit *CommentPart = nullptr;
-    QPushButton *SendMail = nullptr;
     int PortraitIndex = 0;            // the civility whose portrait Image5 shows
 
     QLabel *NumberLabel() const override { return NoPart; }
+    QComboBox *CivilityBox() const override { return SexePart; }
 
     bool LoadPerson() { return LoadRecord(); }
     bool SavePerson(bool ensureOnly) { return SaveClient(ensureOnly); }
@@ -32,10 +32,6 @@ public:
     void SexePart_Click();
     void AnnivPart_Validate();
     void SendMail_Click();
-
-    // The mail link for the typed addresses: items separated by ";", each kept only when it
-    // holds "@" and nothing that would add header fields to the link; "" when none is left.
-    static QString MailLink(const QString &addresses);
 
 protected:
     void FirstActivation() override;

@@ -1,9 +1,7 @@
 #include "clients/gessocietes.h"
 
 #include "clients/clientsubtabs.h"
-#include "clients/clientwidgets.h"
-#include "clients/documenttab.h"
-#include "clients/memotab.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/images.h"
@@ -60,21 +58,10 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
 
     // General tab.
     auto *general = new QWidget(this);
-    QFrame *addr = frame(0, QStringLiteral("Frm_Gene_0"));
-    QFrame *phones = frame(0, QStringLiteral("Frm_Gene_1"));
-    QFrame *other = frame(0, QStringLiteral("Frm_Gene_2"));
-    QFrame *contact = frame(0, QStringLiteral("Frm_Gene_3"));
-    AdrSoc = lineBox(addr, "AdrSoc", Name, QStringLiteral("Saisissez l'adresse"));
-    AdrCompSoc = lineBox(addr, "AdrCompSoc", Name, QStringLiteral("Saisissez le complément d'adresse"));
-    CpSoc = lineBox(addr, "CpSoc", Postcode, QStringLiteral("Saisissez le code postal"));
-    VilleSoc = lineBox(addr, "VilleSoc", Name, QStringLiteral("Saisissez la ville"));
-    PaysSoc = lineBox(addr, "PaysSoc", Name, QStringLiteral("Saisissez le pays"));
-    EtatSoc = lineBox(addr, "EtatSoc", Name, QStringLiteral("Saisissez l'état"));
-    auto *ga = new QGridLayout(addr);
-    const int addrRows = labelledRows(ga, addr, {{QStringLiteral("Adresse :"), AdrSoc}, {QStringLiteral("Complément :"), AdrCompSoc},
-                                                 {QStringLiteral("Code Postal :"), CpSoc}, {QStringLiteral("Ville :"), VilleSoc},
-                                                 {QStringLiteral("Pays :"), PaysSoc}, {QStringLiteral("Etat :"), EtatSoc}});
-    ga->addWidget(iconBlock(), 0, 2, addrRows, 1);
+    const auto [addr, phones, other, contact] = generalFrames(general, false);
+    addressFrame(addr, {{{&AdrSoc, "AdrSoc"}, {&AdrCompSoc, "AdrCompSoc"}, {&CpSoc, "CpSoc"}, {&VilleSoc, "VilleSoc"}, {&PaysSoc, "PaysSoc"},
+                         {&EtatSoc, "EtatSoc"}}},
+                 QStringLiteral("Saisissez l'état"));
 
     SexeContact = new QComboBox(contact);
     SexeContact->setObjectName(QStringLiteral("SexeContact"));
@@ -91,78 +78,25 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     gc->setColumnStretch(2, 1);
     gc->setRowStretch(3, 1);
 
-    TelSoc = lineBox(phones, "TelSoc", Phone, QStringLiteral("Saisissez le téléphone du contact principal"));
-    MobSoc = lineBox(phones, "MobSoc", Phone, QStringLiteral("Saisissez le numéro de mobile du contact principal"));
-    FaxSoc = lineBox(phones, "FaxSoc", Phone, QStringLiteral("Saisissez le Fax du contact principal"));
-    MailSoc = lineBox(phones, "MailSoc", Mail, QStringLiteral("Saisissez l'adresse mail du contact principal"));
-    WebSoc = lineBox(phones, "WebSoc", Web, QStringLiteral("Saisissez le site internet"));
-    labelledRows(new QGridLayout(phones), phones,
-                 {{QStringLiteral("Téléphone :"), TelSoc}, {QStringLiteral("Mobile :"), MobSoc}, {QStringLiteral("Fax :"), FaxSoc},
-                  {QStringLiteral("Mail :"), MailSoc}, {QStringLiteral("Site internet :"), WebSoc}});
+    phoneFrame(phones, {{{&TelSoc, "TelSoc"}, {&MobSoc, "MobSoc"}, {&FaxSoc, "FaxSoc"}, {&MailSoc, "MailSoc"}, {&WebSoc, "WebSoc"}}},
+               {QStringLiteral("Saisissez le téléphone du contact principal"), QStringLiteral("Saisissez le numéro de mobile du contact principal"),
+                QStringLiteral("Saisissez le Fax du contact principal"), QStringLiteral("Saisissez l'adresse mail du contact principal")});
 
     GroupeSoc = lineBox(other, "GroupeSoc", Name, QString());
     CommentSoc = commentBox(other, "CommentSoc", QString());
     layOtherFrame(other, QStringLiteral("Groupe :"), GroupeSoc, CommentSoc);
 
-    auto *gg = new QGridLayout(general);
-    gg->addWidget(addr, 0, 0);
-    gg->addWidget(contact, 1, 0);
-    gg->addWidget(phones, 0, 1);
-    gg->addWidget(other, 1, 1);
-    gg->setColumnStretch(0, 1);
-    gg->setColumnStretch(1, 1);
-
-    auto emptyTab = [this](int tab, QStringList frames) {
-        auto *page = new QWidget(this);
-        auto *v = new QVBoxLayout(page);
-        for (const QString &f : frames)
-            v->addWidget(frame(tab, f), 1);
-        return page;
-    };
-    SSTab1->addTab(general, QStringLiteral("&Général"));
-    SSTab1->addTab(emptyTab(1, {QStringLiteral("Frm_Contact_0"), QStringLiteral("Frm_Contact_1")}), QStringLiteral("&Contacts"));
-    SSTab1->addTab(emptyTab(2, {QStringLiteral("Frm_Contrat_0"), QStringLiteral("Frm_Contrat_1")}), QStringLiteral("Con&trats"));
-    SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
-    SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
-    SSTab1->addTab(emptyTab(5, {QStringLiteral("Frm_Memo_0")}), QStringLiteral("&Mémos"));
-    new MemoTab(this);
-    SSTab1->addTab(emptyTab(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
-    new DocumentTab(this);
-    SSTab1->addTab(emptyTab(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
-
-    SendMail = Button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(SendMail);
-    buttons->addWidget(Btn_HistoRessource);
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(band);
-    main->addWidget(picattente);
-    main->addWidget(SSTab1, 1);
-    main->addLayout(buttons);
-    resize(900, 560);
+    addTabs(general, QStringLiteral("&Contacts"), {QStringLiteral("Frm_Contact_0"), QStringLiteral("Frm_Contact_1")}, true);
+    layOutWindow(band);
 
     // The design keeps Valider off until the record and its tabs are loaded.
     Valider->setEnabled(false);
 
     // The tab control holds the fields of its pages, so it stays out of the chain: being no
     // tab stop, it is passed over anyway.
-    QList<QWidget *> order = {LibSoc, AdrSoc, AdrCompSoc, CpSoc, VilleSoc, PaysSoc, EtatSoc, SexeContact, NomContact,
-                              PrenomContact, TelSoc, MobSoc, FaxSoc, MailSoc, WebSoc, Cloture, LibSecteur, LibZone,
-                              GroupeSoc, CommentSoc};
-    for (QLineEdit *f : ChampsLibre)
-        order << f;
-    for (QComboBox *c : LibTableLibre)
-        order << c;
-    QList<QWidget *> nav = order;
-    nav.insert(1, SSTab1);
-    order << ListViewDonnee << Valider << Abandonner << Supprimer << Quitter << SendMail << Btn_HistoRessource << PicFond << PicTexte
-          << Btn_Photo << Btn_PhotoOff;
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    FormBehaviour::installFieldNavigation(nav, [this] { ShowOrCloseCompany(); });
+    chainTabs({LibSoc, AdrSoc, AdrCompSoc, CpSoc, VilleSoc, PaysSoc, EtatSoc, SexeContact, NomContact, PrenomContact, TelSoc, MobSoc,
+               FaxSoc, MailSoc, WebSoc, Cloture, LibSecteur, LibZone, GroupeSoc, CommentSoc},
+              true, [this] { ShowOrCloseCompany(); });
     ClientSubTabs::Install(this);
     connect(SendMail, &QPushButton::clicked, this, [this] { ClientSubTabs::SendMailToContacts(this); });
 }
@@ -215,11 +149,8 @@ void GesSocietes::display()
     for (int t = 0; t < SSTab1->count(); ++t)
         SSTab1->setTabIcon(t, QIcon());
     WindowShown = true;
-    for (int tab : {1, 2, 5, 4, 6})
-        if (!RefreshSubTab(tab)) {
-            LoadFailed = true;
-            return;
-        }
+    if (!RefreshSubTabs({1, 2, 5, 4, 6}))
+        return;
     UpdateFreeFieldsTabIcon();
     EnableCompany(true);
     // The mode is in the caption before the first tab opens, so that a user with the create
@@ -279,20 +210,9 @@ void GesSocietes::FillFromRecord(const Clients::ClientRecord &r)
     NoIdSoc->setText(QString::number(r.number));
     LibSoc->setText(r.libsoc);
     GroupeSoc->setText(r.groupesoc);
-    SexeContact->setCurrentIndex(r.sexecont >= 0 && r.sexecont <= 2 ? int(r.sexecont) : 0);
     NomContact->setText(r.nomcont);
     PrenomContact->setText(r.prenomcont);
-    AdrSoc->setText(r.adrsoc);
-    AdrCompSoc->setText(r.adrcompsoc);
-    CpSoc->setText(r.cpsoc);
-    VilleSoc->setText(r.villesoc);
-    PaysSoc->setText(r.payssoc);
-    EtatSoc->setText(r.etatsoc);
-    TelSoc->setText(r.telsoc);
-    MobSoc->setText(r.mobsoc);
-    FaxSoc->setText(r.faxsoc);
-    MailSoc->setText(r.mailsoc);
-    WebSoc->setText(r.websoc);
+    showPlace(r);
     CommentSoc->setPlainText(r.commentsoc);
 }
 
@@ -300,20 +220,10 @@ void GesSocietes::FillRecord(Clients::ClientRecord &r) const
 {
     r.libsoc = LibSoc->text();
     r.groupesoc = GroupeSoc->text();
-    r.sexecont = SexeContact->currentIndex();
+    r.sexecont = ChosenCivility();
     r.nomcont = NomContact->text();
     r.prenomcont = PrenomContact->text();
-    r.adrsoc = AdrSoc->text();
-    r.adrcompsoc = AdrCompSoc->text();
-    r.cpsoc = CpSoc->text();
-    r.villesoc = VilleSoc->text();
-    r.payssoc = PaysSoc->text();
-    r.etatsoc = EtatSoc->text();
-    r.telsoc = TelSoc->text();
-    r.mobsoc = MobSoc->text();
-    r.faxsoc = FaxSoc->text();
-    r.mailsoc = MailSoc->text();
-    r.websoc = WebSoc->text();
+    readPlace(r);
     r.commentsoc = CommentSoc->toPlainText();
 }
 

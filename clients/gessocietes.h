@@ -19,11 +19,11 @@ public:
     QLineEdit *MailSoc = nullptr, *WebSoc = nullptr, *NomContact = nullptr, *PrenomContact = nullptr;
     QComboBox *SexeContact = nullptr;
     QPlainTextEdit *CommentSoc = nullptr;
-    QPushButton *SendMail = nullptr;  // a mail to the company and its contacts
     // Rows the sub-tabs select again after refilling their lists.
     QString SelectedContactKey, SelectedContractKey, SelectedMemoKey;
 
     QLabel *NumberLabel() const override { return NoIdSoc; }
+    QComboBox *CivilityBox() const override { return SexeContact; }
 
     bool LoadCompany() { return LoadRecord(); }
     bool SaveCompany(bool ensureOnly) { return SaveClient(ensureOnly); }

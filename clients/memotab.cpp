@@ -4,10 +4,9 @@
 #include "clients/clientprints.h"
 #include "clients/clientrecord.h"
 #include "clients/clientsubrecords.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -97,10 +96,7 @@ MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLitera
         return ClientWidgets::Label(ed, QStringLiteral("Lbl_Memo_%1").arg(i), text);
     };
     g->addWidget(label(0, QStringLiteral("Type Mémo :")), 0, 0);
-    auto *type = new QHBoxLayout;
-    type->addWidget(LibMemo, 1);
-    type->addWidget(DetMemo);
-    g->addLayout(type, 0, 1);
+    g->addLayout(WithButton(LibMemo, DetMemo), 0, 1);
     g->addWidget(label(1, QStringLiteral("Date Mémo :")), 0, 2);
     g->addWidget(DateMemo, 0, 3);
     g->addWidget(label(2, QStringLiteral("Titre Mémo :")), 1, 0);
@@ -114,22 +110,15 @@ MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLitera
     g->addLayout(buttons, 0, 4, 3, 1);
     g->setColumnStretch(1, 1);
     g->setRowStretch(2, 1);
-    DateMemo->setFixedWidth(DateMemo->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    FitDateBox(DateMemo);
 
     InstallDateBox(DateMemo, true);
     FormBehaviour::installSelectAllOnEntry(TitreMemo);
     FormBehaviour::installSelectAllOnEntry(CommentMemo);
-    QWidget::setTabOrder(LibMemo, DateMemo);
-    QWidget::setTabOrder(DateMemo, TitreMemo);
-    QWidget::setTabOrder(TitreMemo, CommentMemo);
-    QWidget::setTabOrder(CommentMemo, Valid_Memo);
-    QWidget::setTabOrder(Valid_Memo, Aba_Memo);
-    QWidget::setTabOrder(Aba_Memo, ImprMemo);
-    QWidget::setTabOrder(ImprMemo, Supp_Memo);
-    FormBehaviour::installFieldNavigation({LibMemo, DateMemo, TitreMemo, CommentMemo}, [this] { RefreshOrClose(); });
-    List->installEventFilter(this);
+    chainEditor({LibMemo, DateMemo, TitreMemo, CommentMemo, Valid_Memo, Aba_Memo, ImprMemo, Supp_Memo},
+                {LibMemo, DateMemo, TitreMemo, CommentMemo});
+    watchList();
 
-    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
     connect(Valid_Memo, &QPushButton::clicked, this, &MemoTab::Valid_Memo_Click);
     connect(Aba_Memo, &QPushButton::clicked, this, &MemoTab::RefreshOrClose);
     connect(Supp_Memo, &QPushButton::clicked, this, &MemoTab::Supp_Memo_Click);
@@ -141,20 +130,13 @@ MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLitera
     window->SubTabs[Tab] = {[this] { return FillMemoTypeCombo(); }, {}, [this] { return Refresh(); }};
 }
 
+QAbstractButton *MemoTab::DeleteButton() const { return Supp_Memo; }
+
 QWidget *MemoTab::FirstField() const { return LibMemo; }
 
 bool MemoTab::FillMemoTypeCombo() { return Window->RefillCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError); }
 
-void MemoTab::DetMemo_Click()
-{
-    const QString chosen = SaisTables::Open(Window, QStringLiteral("qx_typememo"));
-    if (!FillMemoTypeCombo()) {
-        Window->CloseClientWindow();
-        return;
-    }
-    if (!chosen.isEmpty())
-        ClientEditor::SelectCode(LibMemo, chosen, false);
-}
+void MemoTab::DetMemo_Click() { EditCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError, false); }
 
 void MemoTab::ClearEditor()
 {
@@ -175,7 +157,8 @@ bool MemoTab::FillList()
     const QString space = QStringLiteral(" ");
     for (const Clients::MemoRow &m : rows) {
         const QString title = Clients::ShownText(m.title);
-        AddListRow({m.date.isValid() ? m.date.toString(QStringLiteral("dd/MM/yyyy")) : EmptyDate,
+        // A memo without a date (stored as EmptyDate) shows none, in the list and its print.
+        AddListRow({m.date.isValid() ? m.date.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
                     m.label.isEmpty() ? space : m.label, title.isEmpty() ? space : title, QString(),
                     Clients::ShownText(m.comment)},
                    m.rgmemo, m.hierar);
@@ -196,10 +179,11 @@ bool MemoTab::ReadRow(qint64 rank)
                       QStringLiteral("Ce mémo a été supprimé !!"), QStringLiteral("Disparu"), Msg::Exclamation))
         return false;
     RgMemo->setText(QString::number(m.rgmemo));
-    DateMemo->setText(m.date.isValid() ? m.date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    DateMemo->setText(DateText(m.date));
     TitreMemo->setText(m.title);
     CommentMemo->setPlainText(m.comment);
-    ClientEditor::SelectCode(LibMemo, m.code);
+    // A type no longer in the list is named and leaves none chosen: the save asks for one.
+    ShowStoredCode(LibMemo, m.code, QStringLiteral("Type Mémo"));
     return true;
 }
 

@@ -38,7 +38,7 @@ protected:
     bool FillList() override;
     bool ReadRow(qint64 rank) override;
     QWidget *FirstField() const override;
-    QPushButton *DeleteButton() const override { return Supp_Memo; }
+    QAbstractButton *DeleteButton() const override;
     bool WriteOrder(const QVector<qint64> &ranks, const QVector<qint64> &stored) override;
 
 private:

@@ -2,7 +2,8 @@
 
 #include "clients/clienteditor.h"
 #include "clients/clientsubrecords.h"
-#include "clients/clientwidgets.h"
+#include "core/codetables/saistables.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -14,6 +15,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -22,17 +24,35 @@
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int HierarRole = Qt::UserRole + 1;
-}
 
-SubRecordTab::SubRecordTab(ClientEditor *window, int tab, const QString &frame1Name, int rankColumn)
+// A tool button with a picture; a click takes the focus, so that the box being left is
+// checked first.
+QToolButton *toolButton(QWidget *parent, const QString &name, QStyle::StandardPixmap pic, const QString &tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setIcon(parent->style()->standardIcon(pic));
+    b->setIconSize(QSize(20, 20));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+} // namespace
+
+SubRecordTab::SubRecordTab(ClientEditor *window, int tab, const QString &editorFrameName, int rankColumn)
     : QObject(window), Window(window), TabIndex(tab), RankColumn(rankColumn)
 {
     ListFrame = window->TabFrames[tab].value(0);
+    EditorFrame = window->TabFrames[tab].value(1);
+    if (EditorFrame)
+        return;
     EditorFrame = new QFrame(ListFrame->parentWidget());
-    EditorFrame->setObjectName(frame1Name);
+    EditorFrame->setObjectName(editorFrameName);
     EditorFrame->setFrameShape(QFrame::StyledPanel);
     window->TabFrames[tab].append(EditorFrame);
     if (QLayout *l = ListFrame->parentWidget()->layout())
@@ -58,6 +78,18 @@ QTreeWidgetItem *SubRecordTab::AddListRow(const QStringList &texts, qint64 rank,
     return it;
 }
 
+QTreeWidgetItem *SubRecordTab::AddIconRow(const QStringList &texts, qint64 rank, qint64 hierar, const QIcon &icon)
+{
+    QStringList all = texts;
+    while (all.size() <= RankColumn)
+        all << QString();
+    all[RankColumn] = QString::number(rank);
+    QTreeWidgetItem *it = ClientWidgets::AddRow(List, all);
+    it->setData(RankColumn, HierarRole, hierar);
+    it->setIcon(0, icon);
+    return it;
+}
+
 void SubRecordTab::RenumberListed()
 {
     QVector<qint64> ranks, stored;
@@ -73,6 +105,8 @@ void SubRecordTab::RenumberListed()
 bool SubRecordTab::Refresh()
 {
     ClearEditor();
+    if (RowLabel)
+        RowLabel->clear();
     DeleteButton()->setEnabled(false);
     List->clear();
     if (Client() > 0 && !FillList())
@@ -99,8 +133,10 @@ bool SubRecordTab::Refresh()
 void SubRecordTab::RefreshOrClose()
 {
     if (!Refresh())
-        Window->CloseAfterFailure();
+        CloseAfterFailure();
 }
+
+void SubRecordTab::CloseAfterFailure() { Window->CloseAfterFailure(); }
 
 void SubRecordTab::OpenSelected()
 {
@@ -109,6 +145,8 @@ void SubRecordTab::OpenSelected()
         return;
     SelectedRank = sel->text(RankColumn);
     if (ReadRow(RowRank(sel, RankColumn))) {
+        if (RowLabel)
+            RowLabel->setText(SelectedRank);
         DeleteButton()->setEnabled(true);
         FirstField()->setFocus();
     } else {
@@ -151,6 +189,55 @@ QToolButton *SubRecordTab::ListButton(QWidget *parent, const QString &name, cons
     return b;
 }
 
+void SubRecordTab::watchList()
+{
+    List->installEventFilter(this);
+    connect(List, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+}
+
+void SubRecordTab::chainEditor(const QList<QWidget *> &order, const QList<QWidget *> &fields, std::function<void()> escapeInFirst)
+{
+    for (int i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    FormBehaviour::installFieldNavigation(fields, escapeInFirst ? std::move(escapeInFirst) : [this] { RefreshOrClose(); });
+}
+
+void SubRecordTab::buildToolButtons(const QString &family, const QString &rowLabelName, const QString &arrowSuffix,
+                                    const ToolTexts &texts, std::function<bool()> checks, std::function<bool()> write,
+                                    std::function<bool(qint64)> remove)
+{
+    List->setParent(ListFrame);
+    List->setColumnHidden(RankColumn, true);
+    List->setToolTip(texts.listTip);
+    List->setIconSize(QSize(16, 16));
+    watchList();
+    Up = toolButton(ListFrame, QStringLiteral("VERSHAUT") + arrowSuffix, QStyle::SP_ArrowUp, texts.upTip);
+    Down = toolButton(ListFrame, QStringLiteral("VERSBAS") + arrowSuffix, QStyle::SP_ArrowDown, texts.downTip);
+    auto *arrows = new QVBoxLayout;
+    arrows->addWidget(Up);
+    arrows->addWidget(Down);
+    arrows->addStretch();
+    auto *lh = new QHBoxLayout(ListFrame);
+    lh->addLayout(arrows);
+    lh->addWidget(List, 1);
+
+    RowLabel = new QLabel(EditorFrame);
+    RowLabel->setObjectName(rowLabelName);
+    RowLabel->hide();
+    Valid = toolButton(EditorFrame, QStringLiteral("Valid_") + family, QStyle::SP_DialogApplyButton, texts.validTip);
+    Aba = toolButton(EditorFrame, QStringLiteral("Aba_") + family, QStyle::SP_DialogCancelButton, texts.abaTip);
+    Supp = toolButton(EditorFrame, QStringLiteral("Supp_") + family, QStyle::SP_TrashIcon, texts.suppTip);
+    Supp->setEnabled(false);
+    FormBehaviour::setCausesValidation(Aba, false);
+    connect(Up, &QToolButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(Down, &QToolButton::clicked, this, [this] { MoveSelected(1); });
+    connect(Valid, &QToolButton::clicked, this, [this, checks = std::move(checks), write = std::move(write)] { SaveChecked(checks, write); });
+    connect(Aba, &QToolButton::clicked, this, [this] { RefreshOrClose(); });
+    connect(Supp, &QToolButton::clicked, this, [this, texts, remove = std::move(remove)] {
+        DeleteRow(RowLabel, texts.deleteQuestion, remove, texts.deleteError, texts.deleted, true);
+    });
+}
+
 bool SubRecordTab::ReadyToSave(const QComboBox *type, const QString &noType, const QLineEdit *date)
 {
     if (!FormBehaviour::validateFocusedField(Window))
@@ -173,6 +260,21 @@ bool SubRecordTab::ReadyToSave(const QComboBox *type, const QString &noType, con
     return true;
 }
 
+void SubRecordTab::SaveChecked(const std::function<bool()> &checks, const std::function<bool()> &write)
+{
+    // A date box left by a click on the button is completed before anything is read.
+    if (!FormBehaviour::validateFocusedField(Window))
+        return;
+    if (!checks() || !Window->CheckClientName())
+        return;
+    if (!Window->SaveClient(true)) {
+        CloseAfterFailure();
+        return;
+    }
+    if (write())
+        RefreshOrClose();
+}
+
 bool SubRecordTab::ReadReported(int outcome, const QString &failed, const QString &missing, const QString &missingTitle, int missingIcon)
 {
     switch (Clients::RowRead(outcome)) {
@@ -189,7 +291,7 @@ bool SubRecordTab::ReadReported(int outcome, const QString &failed, const QStrin
 }
 
 void SubRecordTab::DeleteRow(const QLabel *rankLabel, const QString &question, const std::function<bool(qint64)> &remove,
-                             const QString &failed, const QString &done)
+                             const QString &failed, const QString &done, bool afterFailedRefresh)
 {
     const qint64 rank = General::KeepDigits(rankLabel->text()).toLongLong();
     if (rank == 0)
@@ -201,8 +303,9 @@ void SubRecordTab::DeleteRow(const QLabel *rankLabel, const QString &question, c
         return;
     }
     if (!Refresh()) {
-        Window->CloseAfterFailure();
-        return;
+        CloseAfterFailure();
+        if (!afterFailedRefresh)
+            return;
     }
     Msg::MsgBox(done, Msg::Ok | Msg::Information, QStringLiteral("Supprimé"));
 }
@@ -219,14 +322,39 @@ bool SubRecordTab::WriteReported(int outcome, bool creating, const QString &read
     return false;
 }
 
+bool SubRecordTab::ListFailed(const QString &readError)
+{
+    SharedDatabase->clearError();
+    List->clear();
+    Msg::MsgBox(readError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+    Window->LoadFailed = true;
+    return false;
+}
+
+void SubRecordTab::EditCodes(QComboBox *combo, const QString &table, const QString &message, bool markFailed)
+{
+    const QString chosen = SaisTables::Open(Window, table);
+    if (!Window->RefillCodes(combo, table, message)) {
+        if (markFailed)
+            CloseAfterFailure();
+        else
+            Window->CloseClientWindow();
+        return;
+    }
+    if (!chosen.isEmpty())
+        ClientEditor::SelectCode(combo, chosen, false);
+}
+
 void SubRecordTab::InstallDateBox(QLineEdit *box, bool todayWhenEmpty)
 {
     box->setMaxLength(10);
     FormBehaviour::installSelectAllOnEntry(box);
     // Installed after the select-all filter, so it runs first: today is in the box before
     // its text is selected.
-    if (todayWhenEmpty)
+    if (todayWhenEmpty) {
+        m_todayBoxes.insert(box);
         box->installEventFilter(this);
+    }
     FormBehaviour::setLeaveCheck(box, [box] {
         box->setText(General::CompleteDateText(box->text(), 1));
         return true;
@@ -239,10 +367,35 @@ QDate SubRecordTab::BoxDate(const QLineEdit *box)
     return t.isEmpty() ? QDate() : General::ParseDayFirstDate(General::CompleteDateText(t, 1));
 }
 
+QHBoxLayout *SubRecordTab::WithButton(QWidget *field, QWidget *button)
+{
+    auto *h = new QHBoxLayout;
+    h->addWidget(field, 1);
+    h->addWidget(button);
+    return h;
+}
+
+void SubRecordTab::FitDateBox(QLineEdit *box)
+{
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+}
+
+QString SubRecordTab::DateText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+void SubRecordTab::ShowStoredCode(QComboBox *combo, const QString &code, const QString &field)
+{
+    StoredChoice::Missing missing;
+    ClientEditor::ShowStoredCode(combo, code, missing, field);
+    missing.tell();
+}
+
 bool SubRecordTab::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusIn) {
-        if (auto *box = qobject_cast<QLineEdit *>(o); box && box->text().isEmpty())
+        if (auto *box = qobject_cast<QLineEdit *>(o); box && m_todayBoxes.contains(box) && box->text().isEmpty())
             box->setText(Clock::today().toString(QStringLiteral("dd/MM/yyyy")));
     }
     if (o == List && e->type() == QEvent::KeyPress) {

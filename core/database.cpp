@@ -2,9 +2,24 @@
 #include "core/helpers/general.h"
 #include "core/sharedstate.h"
 
-#include <QStringDecoder>
-
 namespace Db {
+
+namespace {
+StatementObserver &observerSlot()
+{
+    static StatementObserver o;
+    return o;
+}
+} // namespace
+
+void setStatementObserver(StatementObserver observer) { observerSlot() = std::move(observer); }
+const StatementObserver &statementObserver() { return observerSlot(); }
+
+QString serverNotAnswering()
+{
+    return QStringLiteral("Le serveur de base de données ne répond pas : l'opération n'a pas été faite. "
+                          "Réessayez quand il sera de nouveau accessible.");
+}
 
 // --- SqlStatement -----------------------------------------------------------
 
@@ -262,17 +277,27 @@ namespace {
 QString savepointName(int depth) { return QStringLiteral("qx_sp%1").arg(depth); }
 }
 
+bool Database::beginOutermost()
+{
+    switch (kind()) {
+    case BackendKind::SqliteFile: return rawExecute(QStringLiteral("BEGIN IMMEDIATE"));
+    case BackendKind::MySql: return rawExecute(QStringLiteral("START TRANSACTION"));
+    case BackendKind::SqlServer: return rawExecute(QStringLiteral("BEGIN TRANSACTION"));
+    }
+    return false;
+}
+
+bool Database::commitOutermost() { return rawExecute(QStringLiteral("COMMIT")); }
+
 bool Database::beginTrans()
 {
-    if (!isOpen())
+    if (!isOpen() && !reconnect())
         return false;
     bool ok = false;
     if (m_depth == 0) {
-        switch (kind()) {
-        case BackendKind::SqliteFile: ok = rawExecute(QStringLiteral("BEGIN IMMEDIATE")); break;
-        case BackendKind::MySql: ok = rawExecute(QStringLiteral("START TRANSACTION")); break;
-        case BackendKind::SqlServer: ok = rawExecute(QStringLiteral("BEGIN TRANSACTION")); break;
-        }
+        ok = beginOutermost();
+        if (!ok)
+            outermostEnded();
     } else if (kind() == BackendKind::SqlServer) {
         ok = rawExecute(QStringLiteral("SAVE TRANSACTION ") + savepointName(m_depth));
     } else {
@@ -285,7 +310,7 @@ bool Database::beginTrans()
 
 bool Database::commitTrans()
 {
-    if (m_depth == 0 || !isOpen())
+    if (m_depth == 0)
         return true;
     if (m_depth > 1) {
         // An inner commit only folds the savepoint into the outer transaction.
@@ -295,19 +320,19 @@ bool Database::commitTrans()
             --m_depth;
         return ok;
     }
-    if (rawExecute(QStringLiteral("COMMIT"))) {
-        m_depth = 0;
-        return true;
-    }
-    // A commit that fails leaves nothing half written: the whole transaction goes.
-    rawExecute(QStringLiteral("ROLLBACK"));
+    const bool ok = commitOutermost();
+    // A commit that fails leaves nothing half written: the whole transaction goes (with the
+    // connection, when that went away).
+    if (!ok && !lastError().connectionLost)
+        rawExecute(QStringLiteral("ROLLBACK"));
     m_depth = 0;
-    return false;
+    outermostEnded();
+    return ok;
 }
 
 bool Database::rollback()
 {
-    if (m_depth == 0 || !isOpen())
+    if (m_depth == 0)
         return true;
     if (m_depth > 1) {
         QString sp = savepointName(m_depth - 1);
@@ -324,21 +349,19 @@ bool Database::rollback()
     }
     bool ok = rawExecute(QStringLiteral("ROLLBACK"));
     m_depth = 0;
+    outermostEnded();
     return ok;
 }
 
-void Database::resetTransactionDepth() { m_depth = 0; }
+void Database::resetTransactionDepth()
+{
+    if (m_depth == 0)
+        return;
+    m_depth = 0;
+    outermostEnded();
+}
 
 // --- Date codec -------------------------------------------------------------
-
-QString textFromUtf8(const char *bytes, qsizetype size)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(bytes);
-    if (size < 3 || u[0] != 0xEF || u[1] != 0xBB || u[2] != 0xBF)
-        return QString::fromUtf8(bytes, size);
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decode(QByteArrayView(bytes, size));
-}
 
 namespace DateCodec {
 

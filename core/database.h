@@ -67,6 +67,12 @@ struct DbError {
     QString description;       // never holds a secret
     bool missingObject = false; // "no such table / column" (and nothing else)
     bool passwordRefused = false; // the file's key was refused (stands for the engine's 3031)
+    // The connection to the server went away (or could not be opened again): the statement's
+    // work is not there, except for a commit whose outcome could not be found out.
+    bool connectionLost = false;
+    // A commit whose answer was lost and whose outcome could not be found out (the server did
+    // not answer again): the transaction may have landed.
+    bool commitInDoubt = false;
     bool isError() const { return number != 0; }
 };
 
@@ -177,6 +183,23 @@ public:
     bool rollback();
     int transactionDepth() const { return m_depth; }
 
+    // A server connection that went away is opened again, with the same connect text and
+    // session settings, by the next statement: a read outside a transaction runs again once on
+    // the new connection; inside a transaction every statement fails until the caller's
+    // rollback, and the transaction helper runs the whole transaction again. A file never loses
+    // its connection.
+    // Opens a lost connection again now (a poll calls it before its tick): true when open.
+    virtual bool reconnect() { return isOpen(); }
+    // The open transaction went with a lost connection: nothing of it is stored.
+    virtual bool transactionLost() const { return false; }
+    // The last operation failed because the server's connection went away, and no statement has
+    // succeeded since: its messages give way to one notice (see Msg::MsgBox).
+    bool connectionTrouble() const { return m_trouble > 0 && m_troubleOpen; }
+    // Grows with each such failure: one notice per value.
+    quint64 troubleId() const { return m_trouble; }
+    // Grows with each reopened connection (what the old one held, named locks included, is gone).
+    quint64 connectionGeneration() const { return m_generation; }
+
     // The pending error, kept until clearError().
     const DbError &lastError() const { return m_error; }
     bool hasError() const { return m_error.isError(); }
@@ -188,15 +211,50 @@ public:
 
 protected:
     virtual bool rawExecute(const QString &sql) = 0; // no parameters, used for transaction control
+    // The statements of the outermost transaction; a back-end may do more around them.
+    virtual bool beginOutermost();
+    virtual bool commitOutermost();
+    // The outermost transaction has ended (committed, rolled back or lost).
+    virtual void outermostEnded() {}
     void setError(const DbError &e) { m_error = e; }
     void countStatement() { ++m_statementCount; }
-    void resetTransactionDepth(); // the engine ended every transaction (close, lost connection)
+    // The same for a statement about to go to the engine, shown to the statement observer
+    // (text() giving its text is called only while one is set).
+    template <class Text> void countStatement(const Text &text);
+    void resetTransactionDepth(); // the engine ended every transaction (close)
+    // A failure for a lost connection (a new trouble), and a statement that succeeded.
+    void noteTrouble() { ++m_trouble; m_troubleOpen = true; }
+    void noteSuccess() { m_troubleOpen = false; }
+    void noteReconnected() { ++m_generation; }
 
 private:
     DbError m_error;
     int m_depth = 0;
     qint64 m_statementCount = 0;
+    quint64 m_trouble = 0;
+    bool m_troubleOpen = false;
+    quint64 m_generation = 0;
 };
+
+// Tests cut a server's connection at chosen statements: the observer is called before each
+// statement goes to the server (answered false; it may cut the connection then) and after the
+// server has run it (answered true; true makes the answer count as lost on the way back, as
+// when the connection is cut while the answer travels: the observer has cut it).
+// Tests also read the statements a piece of work sends through it.
+using StatementObserver = std::function<bool(const QString &sql, bool answered)>;
+void setStatementObserver(StatementObserver observer);
+const StatementObserver &statementObserver();
+
+template <class Text> void Database::countStatement(const Text &text)
+{
+    ++m_statementCount;
+    if (const StatementObserver &observer = statementObserver())
+        observer(text(), false);
+}
+
+// The description of an error for a lost server connection (the driver's own goes to the
+// log), and the notice that stands for the messages of the failed operation.
+QString serverNotAnswering();
 
 // SQLite file: text columns are declared with this collation (registered on every
 // connection), which compares without regard to case, accented letters included;
@@ -206,6 +264,10 @@ inline constexpr const char *SqliteNoCaseCollation = "qxnocase";
 // Opens the file road. password empty = a plain SQLite file. create: make the file when missing.
 // On failure returns nullptr and fills *error (passwordRefused set for a wrong key).
 std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &password, bool create, DbError *error);
+// Creates an empty database file that only its owner can read and write (0600, whatever the
+// folder and the umask): its journals take the file's mode. Never takes over a file that
+// exists. False with the system's reason in *error.
+bool createPrivateFile(const QString &path, QString *error = nullptr);
 // Opens an ODBC connection with a connect text (never shown in a message).
 std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error);
 

@@ -1,4 +1,5 @@
 #include "core/msgbox.h"
+#include "core/sharedstate.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,6 +9,8 @@
 namespace Msg {
 namespace {
 Answerer &answererSlot() { static Answerer a; return a; }
+// The connection trouble whose notice has been shown.
+quint64 g_noticed = 0;
 }
 
 QString applicationTitle() { return QStringLiteral("Quibrix"); }
@@ -23,6 +26,20 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     m.buttons = flags & 7;
     m.icon = flags & 0x70;
     m.defaultButton = flags & 0x300;
+    // While the server's connection is lost, the boxes of the failed operation (plain ones, not
+    // questions) would show the engine's text or the statement: one notice per failure stands
+    // for them all, and what they said goes to the log.
+    if (m.buttons == Ok && SharedDatabase && SharedDatabase->connectionTrouble()) {
+        qWarning("message left out for the lost server connection: %s", qPrintable(m.text));
+        // Inside a transaction that went with the connection, the transaction helper runs the
+        // whole again and tells what became of it.
+        if (SharedDatabase->troubleId() == g_noticed || SharedDatabase->transactionLost())
+            return ResOk;
+        g_noticed = SharedDatabase->troubleId();
+        m.text = Db::serverNotAnswering();
+        m.title = QStringLiteral("Erreur");
+        m.icon = Exclamation;
+    }
     if (answererSlot())
         return answererSlot()(m);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))

@@ -14,10 +14,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -35,6 +37,26 @@ inline QPointer<QWidget> &owner()
 }
 
 class SlotBase;
+
+// A window without a place of its own opens over the window that owns it, as a dialog does
+// by itself, not in a corner of the screen; it then keeps the place it is moved to.
+inline void placeOverOwner(QWidget *w)
+{
+    if (!w->isWindow() || qobject_cast<QDialog *>(w) || w->testAttribute(Qt::WA_Moved) || !w->parentWidget()
+        || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QWidget *owner = w->parentWidget()->window();
+    if (!owner->isVisible())
+        return;
+    QRect frame = w->frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    if (const QScreen *screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        frame.moveLeft(qMax(room.left(), qMin(frame.left(), room.right() - frame.width() + 1)));
+        frame.moveTop(qMax(room.top(), qMin(frame.top(), room.bottom() - frame.height() + 1)));
+    }
+    w->move(frame.topLeft());
+}
 
 // Every slot of the program, in construction order, for the unload of every window.
 inline QList<SlotBase *> &registry()
@@ -77,6 +99,7 @@ public:
             if (auto s = m_state.lock())
                 if (s->window == o)
                     s->closed = false;
+            placeOverOwner(static_cast<QWidget *>(o));
         }
         return false;
     }

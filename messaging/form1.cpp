@@ -1,6 +1,7 @@
 #include "messaging/form1.h"
+#include "messaging/postit.h"
 
-#include "shell/principal.h"
+#include "core/openers.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -41,4 +42,8 @@ void Form1::Timer1_Timer()
     }
 }
 
-void Form1::Command1_Click() { PrincipalInstance.get()->zyva(); }
+void Form1::Command1_Click()
+{
+    if (const auto receive = Openers::get<Openers::Kind::ReceiveMessages>())
+        receive();
+}

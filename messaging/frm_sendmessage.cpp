@@ -9,7 +9,7 @@
 #include "core/sharedstate.h"
 #include "messaging/messagestore.h"
 #include "output/liste.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -7,8 +7,7 @@
 #include "core/sharedstate.h"
 #include "messaging/messagestore.h"
 #include "messaging/postit.h"
-#include "planning/view/boardsettings.h"
-#include "shell/principal.h"
+#include "core/helpers/boardsettings.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -88,6 +87,10 @@ void ReceiveMessages()
 {
     // A message box of a pass runs the timers: a second pass waits for the next tick.
     if (g_running || !SharedDatabase || !SharedDatabase->isOpen())
+        return;
+    // While the server does not answer, a pass tries to open its connection again and
+    // otherwise waits for the next one without a message.
+    if (SharedDatabase->connectionTrouble() && !SharedDatabase->reconnect())
         return;
     g_running = true;
     Connection::PurgeDeletedMessages();

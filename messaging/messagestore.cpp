@@ -74,16 +74,9 @@ MessageRow rowFrom(const Db::Recordset &rs)
 
 bool isEmptyDay(const QDate &d) { return !d.isValid() || d == EmptyDay(); }
 
-// On a server, every transaction that numbers messages first locks the version row: the
-// gap locks of "max() for update" alone make concurrent inserters deadlock one another.
-// On the file the IMMEDIATE transaction already serialises them.
-bool lockNumbering(Db::Database &db)
-{
-    if (db.kind() != Db::BackendKind::MySql)
-        return true;
-    Db::Recordset rs;
-    return db.query(Db::SqlStatement("select numver from qx_versions where nomtable = 'qx' for update"), rs);
-}
+// On a server, the transactions that number messages take turns: the gap locks of
+// "max() for update" alone make concurrent inserters deadlock one another.
+const QString NumberingTurn = QStringLiteral("qx_messages");
 
 } // namespace
 
@@ -166,9 +159,9 @@ SendResult WriteMessage(Db::Database &db, const Outgoing &m, const QString &send
     SendOutcome failure = SendOutcome::WriteFailed;
     QString statement;
     QString error;
-    const Tx::Outcome o = Tx::Run(db, [&]() {
+    const Tx::Outcome o = Tx::RunSerialised(db, NumberingTurn, [&]() {
         qint64 number = 0;
-        if (!lockNumbering(db) || !Tx::NextNumber(db, QStringLiteral("qx_messages"), QStringLiteral("noidmessage"), &number)) {
+        if (!Tx::NextNumber(db, QStringLiteral("qx_messages"), QStringLiteral("noidmessage"), &number)) {
             failure = SendOutcome::NumberReadFailed;
             return Tx::Outcome::ReadFailed;
         }
@@ -271,12 +264,10 @@ ClaimResult ClaimDelivery(Db::Database &db, const MessageRow &row, const QString
     bool taken = false;
     bool shownFailed = false;
     QString error;
-    const Tx::Outcome o = Tx::Run(db, [&]() {
+    const bool receipt = row.accuse == 1 && isEmptyDay(row.dtrecep);
+    const Tx::Outcome o = Tx::RunSerialised(db, receipt ? NumberingTurn : QString(), [&]() {
         taken = false;
         res.receiptWritten = false;
-        const bool receipt = row.accuse == 1 && isEmptyDay(row.dtrecep);
-        if (receipt && !lockNumbering(db))
-            return Tx::Outcome::ReadFailed;
         Db::SqlStatement upd(QStringLiteral("update qx_messages set  dtrecep = "));
         upd.date(now.date()).sql(QStringLiteral(", hrecep = ")).rawText(hhmm(now.time()));
         upd.sql(QStringLiteral(", archivedest = 1  where  noidmessage = ")).integer(row.noidmessage);

@@ -12,18 +12,20 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ModuleMail {
 
 namespace {
 
-QString percent(const QByteArray &bytes)
+// Every byte but letters, digits and those of keep as "%XX".
+QString percent(const QByteArray &bytes, const char *keep = "")
 {
     QString out;
     out.reserve(bytes.size() * 3);
     for (char ch : bytes) {
         const unsigned char b = static_cast<unsigned char>(ch);
-        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'))
+        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b && std::strchr(keep, b)))
             out += QLatin1Char(char(b));
         else
             out += QLatin1Char('%') + QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
@@ -81,13 +83,9 @@ void SendMailTo(const QString &to, const QString &cc, const QString &bcc, const 
         p = p.trimmed();
         if (p.isEmpty() || std::any_of(p.cbegin(), p.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
             continue;
-        p.replace(QLatin1Char('%'), QLatin1String("%25"));
-        p.replace(QLatin1Char(','), QLatin1String("%2C"));
-        p.replace(QLatin1Char('?'), QLatin1String("%3F"));
-        p.replace(QLatin1Char('&'), QLatin1String("%26"));
-        p.replace(QLatin1Char('#'), QLatin1String("%23"));
-        p.replace(QLatin1Char(' '), QLatin1String("%20"));
-        escaped << p;
+        // The UTF-8 bytes are escaped, never the text: a character that UTF-8 cannot hold
+        // becomes an escaped "?", not the "?" that opens the link's fields.
+        escaped << percent(p.toUtf8(), "@.-_~+=!$'*/");
     }
     if (escaped.isEmpty())
         return;

@@ -4,10 +4,10 @@
 #include "core/helpers/formbehaviour.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
 #include "messaging/frm_sendmessage.h"
 #include "messaging/messagestore.h"
-#include "shell/principal.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -50,12 +50,6 @@ void paint(QWidget *w, const QColor &back, const QColor &fore)
 
 int postit::DesignHeight() { return twips(6150); }
 int postit::ClientFrameHeight() { return twips(780); }
-
-std::function<void(QWidget *, qint64, bool)> &postit::ClientRecordOpener()
-{
-    static std::function<void(QWidget *, qint64, bool)> f;
-    return f;
-}
 
 postit::postit(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -272,12 +266,15 @@ void postit::Detail_Click()
                     QStringLiteral("Désolé"));
         return;
     }
-    if (!ClientRecordOpener()) {
+    // The client's record window over the post-it: a company when the message names a contact
+    // as well, a private person otherwise; none registered, it is not available.
+    const auto openCard = Openers::get<Openers::Kind::MessageClientCard>();
+    if (!openCard) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information,
                     QStringLiteral("Désolé"));
         return;
     }
-    ClientRecordOpener()(this, ClientTag.toLongLong(), !ContactTag.isEmpty());
+    openCard(this, ClientTag.toLongLong(), !ContactTag.isEmpty());
 }
 
 void postit::Quitter_Click()

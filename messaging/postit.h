@@ -4,10 +4,18 @@
 // followed to its client, or closed (which frees its post-it slot). Texts from other users
 // are shown as plain text only.
 
+#include <QPointer>
 #include <QString>
 #include <QVector>
 #include <QWidget>
-#include <functional>
+
+namespace General {
+// The post-it windows of the received messages: 31 slots, filled by the message poll and
+// freed by the post-it when it closes; unloaded at shut-down.
+constexpr int PostitSlotCount = 31;
+inline bool PostitSlotInUse[PostitSlotCount] = {};
+inline QPointer<QWidget> PostitWindows[PostitSlotCount];
+}
 
 class QCheckBox;
 class QFrame;
@@ -73,10 +81,6 @@ public:
     static int DesignHeight();
     static int ClientFrameHeight();
 
-    // Opens the client's record window over the post-it (company: GesSocietes on noidsoc,
-    // private person: GesParticuliers on noidsoc). Set by the client records; unset, the
-    // post-it says that the window is not available.
-    static std::function<void(QWidget *owner, qint64 noidsoc, bool company)> &ClientRecordOpener();
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -63,18 +63,47 @@ QByteArray mailbox(const QString &name, const QString &address)
     return headerName(name) + " <" + address.toLatin1() + '>';
 }
 
-// What the server answered last (its reply lines, never what we sent).
+// The server's last refusal (a 4xx or 5xx reply, all its lines) and, when it answered a
+// RCPT command, the address refused. Of what we send only the RCPT addresses are kept, never
+// a login or a password.
 struct Transcript {
-    QByteArray lastReply;
+    QByteArray verb;          // of the last command sent, when it is one of the protocol's
+    QByteArray recipient;     // the address of the last RCPT sent
+    QList<QByteArray> reply;  // the lines of the reply being read
+    QByteArray refusal;
+    QByteArray refusedRecipient;
 };
 
 int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
-    if (type == CURLINFO_HEADER_IN) {
-        auto *t = static_cast<Transcript *>(user);
+    auto *t = static_cast<Transcript *>(user);
+    if (type == CURLINFO_HEADER_OUT) {
+        // An AUTH exchange sends lines that are no command (the login, the password): only a
+        // known verb is kept.
         const QByteArray line = QByteArray(data, int(size)).trimmed();
-        if (!line.isEmpty())
-            t->lastReply = line;
+        const QByteArray verb = line.left(line.indexOf(' ') < 0 ? line.size() : line.indexOf(' ')).toUpper();
+        static const QList<QByteArray> verbs = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "RSET", "NOOP", "QUIT"};
+        t->verb = verbs.contains(verb) ? verb : QByteArray();
+        t->recipient = verb == "RCPT" && line.toUpper().startsWith("RCPT TO:") ? line.mid(8).trimmed() : QByteArray();
+    } else if (type == CURLINFO_HEADER_IN) {
+        for (const QByteArray &raw : QByteArray(data, int(size)).split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.isEmpty())
+                continue;
+            t->reply << line;
+            // "550-..." goes on, "550 ..." (or a bare code) ends the reply.
+            if (line.size() > 3 && line.at(3) == '-')
+                continue;
+            if (line.at(0) == '4' || line.at(0) == '5') {
+                t->refusal = t->reply.join('\n');
+                t->refusedRecipient = t->recipient;
+            } else if (t->verb != "QUIT") {
+                // Passed by (an EHLO refused, then HELO taken): no refusal stands.
+                t->refusal.clear();
+                t->refusedRecipient.clear();
+            }
+            t->reply.clear();
+        }
     }
     return 0;
 }
@@ -124,12 +153,38 @@ void QXMailer::AddAttachment(const QString &filePath) { m_attachments << filePat
 
 QStringList QXMailer::SplitAddresses(const QString &text)
 {
+    // A separator inside a quoted name ("Dupont, Jean") or between angle brackets is part of
+    // its address.
     QStringList out;
-    for (const QString &piece : text.split(QRegularExpression(QStringLiteral("[;,]")))) {
+    QString piece;
+    bool quoted = false;
+    int angle = 0;
+    auto flush = [&] {
         const QString t = piece.trimmed();
         if (!t.isEmpty())
             out << t;
+        piece.clear();
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted && c == QLatin1Char('\\') && i + 1 < text.size()) {
+            piece += c;
+            piece += text.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char('"') && angle == 0)
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('<'))
+            ++angle;
+        else if (!quoted && c == QLatin1Char('>') && angle > 0)
+            --angle;
+        else if (!quoted && angle == 0 && (c == QLatin1Char(';') || c == QLatin1Char(','))) {
+            flush();
+            continue;
+        }
+        piece += c;
     }
+    flush();
     return out;
 }
 
@@ -152,8 +207,10 @@ bool QXMailer::ParseAddress(const QString &text, QString *name, QString *address
     const int at = a.lastIndexOf(QLatin1Char('@'));
     if (at <= 0 || at == a.size() - 1 || !isAscii(a))
         return false;
+    // A separator would make two addresses of one (MAIL FROM, From and Reply-To).
     for (QChar c : a)
-        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('(') || c == QLatin1Char(')'))
+        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',')
+            || c == QLatin1Char(';'))
             return false;
     if (name)
         *name = n;
@@ -322,9 +379,18 @@ bool QXMailer::SendMail(bool showFailure)
 
     if (code == CURLE_OK)
         return true;
-    QString text = frenchReason(code, sendsPassword);
-    if (!transcript.lastReply.isEmpty() && transcript.lastReply.at(0) >= '4' && transcript.lastReply.at(0) <= '5')
-        text += QStringLiteral("\nRéponse du serveur : ") + QString::fromUtf8(transcript.lastReply);
-    text += QStringLiteral("\n(") + QString::fromUtf8(curl_easy_strerror(code)) + QLatin1Char(')');
+    // A refusal the server stated is not a broken connection: libcurl reports both alike.
+    const bool refused = !transcript.refusal.isEmpty() && (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR);
+    QString text;
+    if (refused && !transcript.refusedRecipient.isEmpty())
+        text = QStringLiteral("Le serveur SMTP a refusé le destinataire ") + QString::fromUtf8(transcript.refusedRecipient)
+               + QStringLiteral(" : le message n'a été envoyé à personne.");
+    else if (refused)
+        text = QStringLiteral("Le serveur SMTP a refusé le message.");
+    else
+        text = frenchReason(code, sendsPassword);
+    if (!transcript.refusal.isEmpty())
+        text += QStringLiteral("\nRéponse du serveur : ") + QString::fromUtf8(transcript.refusal);
+    text += QStringLiteral("\n(") + QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code)) + QLatin1Char(')');
     return fail(text);
 }

@@ -40,10 +40,11 @@ public:
     const QString &lastError() const { return m_lastError; }
 
     // --- The pieces, for the window's checks and the tests ---------------------------------
-    // The addresses of a recipient text: split at ";" and ",", trimmed, empties dropped.
+    // The addresses of a recipient text: split at ";" and "," outside quotes and angle
+    // brackets, trimmed, empties dropped.
     static QStringList SplitAddresses(const QString &text);
     // An address as "name <addr>" or "addr": false when it holds a line break, no "@",
-    // blanks or non-ASCII characters in the address itself, or stray "<" ">".
+    // blanks, ",", ";" or non-ASCII characters in the address itself, or stray "<" ">".
     static bool ParseAddress(const QString &text, QString *name, QString *address);
     // A header value: line breaks dropped, RFC 2047 encoded words when not plain ASCII.
     static QByteArray EncodeHeaderText(const QString &text);

@@ -1,7 +1,8 @@
 #include "resources/gesequipes.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/helpers/images.h"
 #include "core/helpers/pictures.h"
@@ -128,9 +129,17 @@ bool GesEquipes::LoadTeam()
         return false;
     }
     LibEquipe->setText(label);
-    for (const TeamMember &m : members)
+    // A member whose resource was deleted since stays, marked, and is named.
+    StoredChoice::Missing missing;
+    for (const TeamMember &m : members) {
         addMember(m);
+        if (m.gone) {
+            StoredChoice::MarkGone(ListView1->topLevelItem(ListView1->topLevelItemCount() - 1), 0, StoredChoice::NumberText(m.noid));
+            missing.add(EntityTerms::Singular(ResourceTerms), StoredChoice::NumberText(m.noid));
+        }
+    }
     updateTabStop();
+    missing.tell();
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "resources/gesressources.h"
 
-#include "clients/frm_gesicones.h"
-#include "clients/saistables.h"
+#include "core/widgets/frm_gesicones.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -10,6 +10,7 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "output/liste.h"
 #include "resources/resourcepictures.h"
 #include "resources/resourcetexts.h"
@@ -79,18 +80,6 @@ QLabel *hidden(QWidget *parent, const QString &name)
 } // namespace
 
 // --- Hooks ------------------------------------------------------------------------------------
-
-std::function<void(QWidget *, qint64, const QString &)> &GesRessources::OpenStatistics()
-{
-    static std::function<void(QWidget *, qint64, const QString &)> hook;
-    return hook;
-}
-
-std::function<void(QWidget *)> &GesRessources::OpenSkillsEditor()
-{
-    static std::function<void(QWidget *)> hook;
-    return hook;
-}
 
 std::function<void(QWidget *, qint64)> &GesRessources::OpenProfileEditor()
 {
@@ -592,6 +581,7 @@ void GesRessources::FirstActivation()
             closeCard();
             return;
         }
+        OpeningMissing.tell();
         RefreshContractsTab();
         if (!CloseRequested)
             RefreshMemosTab();
@@ -741,7 +731,7 @@ ResourceRow GesRessources::rowFromCard() const
     r.noid = resourceNumber();
     r.libelle = CodeRessource->text();
     r.typeressource = TypeRessource[1]->isChecked() ? 1 : TypeRessource[2]->isChecked() ? 2 : 0;
-    r.civilite = Civilite->currentIndex();
+    r.civilite = StoredChoice::Value(Civilite, StoredChoice::Positions(3), QStringLiteral("0")).toInt();
     r.nom = NomRessource->text();
     r.prenom = PrenomRessource->text();
     r.adresse = AdrRessource->text();
@@ -757,7 +747,7 @@ ResourceRow GesRessources::rowFromCard() const
     r.anniversaire = General::ParseDayFirstDate(AnnivRess->text());
     r.coulfond = PicFond->value();
     r.coultexte = PicTexte->value();
-    r.noidprofil = CodeProfilHoraire->itemText(qMax(0, LibProfilHoraire->currentIndex())).toLongLong();
+    r.noidprofil = StoredChoice::Value(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire), QStringLiteral("0")).toLongLong();
     r.nomico = NomIco->text();
     return r;
 }
@@ -826,7 +816,7 @@ bool GesRessources::LoadResource()
     }
     CodeRessource->setText(r.libelle);
     TypeRessource[r.typeressource]->setChecked(true);
-    Civilite->setCurrentIndex(r.civilite);
+    StoredChoice::Select(Civilite, StoredChoice::Positions(3), QString::number(r.civilite), &OpeningMissing, QStringLiteral("Civilité"));
     QLineEdit *boxes[] = {NomRessource, PrenomRessource, AdrRessource, ComplementRessource, CpRessource, VilleRessource,
                           PaysRessource, EtatRessource, TelephoneRessource, MobileRessource, FaxRessource, MailRessource};
     const QString *texts[] = {&r.nom, &r.prenom, &r.adresse, &r.complement, &r.cp, &r.ville, &r.pays, &r.etat,
@@ -841,12 +831,8 @@ bool GesRessources::LoadResource()
     if (!LoadResourceServices())
         return false;
     FillingProfiles = true;
-    LibProfilHoraire->setCurrentIndex(0);
-    for (int i = 1; i < CodeProfilHoraire->count(); ++i)
-        if (CodeProfilHoraire->itemText(i) == QString::number(r.noidprofil)) {
-            LibProfilHoraire->setCurrentIndex(i);
-            break;
-        }
+    StoredChoice::Select(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire), QString::number(r.noidprofil), &OpeningMissing,
+                         QStringLiteral("Profil horaire"), Qt::CaseSensitive, StoredChoice::NumberText(r.noidprofil));
     FillingProfiles = false;
     setTabMark(1, LibProfilHoraire->currentIndex() >= 1);
     return true;
@@ -876,12 +862,13 @@ void GesRessources::Valider_Click()
 
 void GesRessources::Btn_HistoRessource_Click()
 {
-    if (!OpenStatistics()) {
+    const auto openStatistics = Openers::get<Openers::Kind::ResourceStatistics>();
+    if (!openStatistics) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
         return;
     }
     Modal::ScopedDepth depth;
-    OpenStatistics()(this, resourceNumber(), CodeRessource->text());
+    openStatistics(this, resourceNumber(), CodeRessource->text());
 }
 
 // --- Services ---------------------------------------------------------------------------------
@@ -902,8 +889,14 @@ bool GesRessources::LoadResourceServices()
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des services"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
-    for (const ServiceRow &s : rows)
+    // A service deleted since stays, marked: the card keeps it unless it is removed.
+    for (const ServiceRow &s : rows) {
         addServiceRow(s.label, s.code);
+        if (s.gone) {
+            StoredChoice::MarkGone(ListViewServ->topLevelItem(ListViewServ->topLevelItemCount() - 1), 0, s.code);
+            OpeningMissing.add(QStringLiteral("Service"), s.code);
+        }
+    }
     SuppService->setEnabled(ListViewServ->topLevelItemCount() > 0);
     return true;
 }

@@ -10,7 +10,8 @@
 // birthday). Members of a control array carry their index in their name (TypeRessource_1).
 // The records are read and written through resources/resourcestore.h.
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
+#include "core/helpers/storedchoice.h"
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "resources/resourcestore.h"
@@ -43,10 +44,9 @@ public:
     static void Open(QWidget *owner, const QString &noid);
 
     // Windows of other parts that the card opens; unset, their button says the window is not
-    // available yet. The statistics of one resource (number, label); the skills editor; the
-    // hour-profile editor (profile number, 0 to create one).
-    static std::function<void(QWidget *owner, qint64 noid, const QString &label)> &OpenStatistics();
-    static std::function<void(QWidget *owner)> &OpenSkillsEditor();
+    // available yet. The statistics of one resource and the skills editor come through the
+    // openers (ResourceStatistics, SkillsEditor); the hour-profile editor (profile number, 0
+    // to create one) is set by the working-time windows.
     static std::function<void(QWidget *owner, qint64 profile)> &OpenProfileEditor();
 
     // --- Hidden values ----------------------------------------------------------------------
@@ -154,6 +154,8 @@ public:
     void HorGraphique_Click();
     void HorDetail_Click();
     bool ListSkills();
+    // What the opening's loads found no longer offered, said once the card is filled.
+    StoredChoice::Missing OpeningMissing;
     bool RefreshSkillRows();
     bool FillContractTypeCombo();
     void RefreshContractsTab();
@@ -224,6 +226,9 @@ private:
     QTreeWidget *subList(QWidget *parent, const QString &name, const QStringList &titles, const QList<int> &widths);
     bool fillCodePair(QComboBox *labels, QComboBox *codes, const QString &table, const QString &error);
     void selectCode(QComboBox *labels, QComboBox *codes, const QString &code);
+    // A stored code shown again ("/" or empty selects "/"): one the list no longer has leaves
+    // nothing chosen, is named under field and is kept for the save.
+    void showStoredCode(QComboBox *labels, QComboBox *codes, const QString &code, StoredChoice::Missing &missing, const QString &field);
     QString chosenCode(QComboBox *labels, QComboBox *codes) const;
     QString codeLabel(QComboBox *labels, QComboBox *codes, const QString &code) const;
 

@@ -3,7 +3,7 @@
 
 #include "resources/gesressources.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/msgbox.h"
 #include "resources/worktime/profileweek.h"
 

@@ -2,13 +2,15 @@
 
 #include "resources/gesressources.h"
 
-#include "clients/saistables.h"
-#include "clients/codetables.h"
+#include "core/codetables/saistables.h"
+#include "core/codetables/codetables.h"
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"
+#include "core/helpers/storedchoice.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "output/apercu.h"
 #include "output/liste.h"
 #include "resources/resourcetexts.h"
@@ -67,10 +69,16 @@ void GesRessources::selectCode(QComboBox *labels, QComboBox *codes, const QStrin
         }
 }
 
+void GesRessources::showStoredCode(QComboBox *labels, QComboBox *codes, const QString &code, StoredChoice::Missing &missing,
+                                   const QString &field)
+{
+    const QString stored = code.trimmed().isEmpty() ? QStringLiteral("/") : code;
+    StoredChoice::Select(labels, StoredChoice::ItemTexts(codes), stored, &missing, field, Qt::CaseInsensitive);
+}
+
 QString GesRessources::chosenCode(QComboBox *labels, QComboBox *codes) const
 {
-    const int at = labels->currentIndex();
-    return at >= 1 ? codes->itemText(at) : QStringLiteral("/");
+    return StoredChoice::Value(labels, StoredChoice::ItemTexts(codes), QStringLiteral("/"));
 }
 
 QString GesRessources::codeLabel(QComboBox *labels, QComboBox *codes, const QString &code) const
@@ -110,8 +118,14 @@ bool GesRessources::ListSkills()
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des compétences"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
-    for (const SkillRow &s : rows)
+    // A skill deleted since stays, marked: the card keeps it unless it is removed.
+    for (const SkillRow &s : rows) {
         addSkillRow(s.domain, s.label, s.id);
+        if (s.gone) {
+            StoredChoice::MarkGone(ListView2->topLevelItem(ListView2->topLevelItemCount() - 1), 1, StoredChoice::NumberText(s.id));
+            OpeningMissing.add(QStringLiteral("Compétence"), StoredChoice::NumberText(s.id));
+        }
+    }
     Supp_Ress->setEnabled(ListView2->topLevelItemCount() > 0);
     return true;
 }
@@ -167,13 +181,14 @@ void GesRessources::Supp_Ress_Click()
 
 void GesRessources::DeroutComp_Click()
 {
-    if (!OpenSkillsEditor()) {
+    const auto openSkills = Openers::get<Openers::Kind::SkillsEditor>();
+    if (!openSkills) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
         return;
     }
     {
         Modal::ScopedDepth depth;
-        OpenSkillsEditor()(this);
+        openSkills(this);
     }
     if (!RefreshSkillRows()) {
         closeCard();
@@ -295,8 +310,10 @@ bool GesRessources::LoadContract()
     DateFinContrat->setText(dateText(c.end));
     CommentContrat->setPlainText(c.comment);
     Supp_Contrat->setEnabled(true);
-    LibContrat->setCurrentIndex(0);
-    selectCode(LibContrat, CodeContrat, c.code);
+    // A type no longer in the list is named and leaves none chosen: the save asks for one.
+    StoredChoice::Missing missing;
+    showStoredCode(LibContrat, CodeContrat, c.code, missing, QStringLiteral("Type de Contrat"));
+    missing.tell();
     return true;
 }
 
@@ -453,8 +470,9 @@ void GesRessources::ListViewMemo_DblClick()
     DateMemo->setText(dateText(m.date));
     TitreMemo->setText(m.title);
     CommentMemo->setPlainText(m.comment);
-    LibMemo->setCurrentIndex(0);
-    selectCode(LibMemo, CodeMemo, m.code);
+    StoredChoice::Missing missing;
+    showStoredCode(LibMemo, CodeMemo, m.code, missing, QStringLiteral("Type Mémo"));
+    missing.tell();
     Supp_Memo->setEnabled(true);
     LibMemo->setFocus();
 }
@@ -651,11 +669,12 @@ void GesRessources::ListViewAyant_DblClick()
     RgAyant->setText(QString::number(d.rgayant));
     NomAyant->setText(d.nom);
     PrenomAyant->setText(d.prenom);
-    CivAyant->setCurrentIndex(d.sexe);
     DtNaissAyant->setText(dateText(d.naissance));
     Supp_Ayant->setEnabled(true);
-    LibParente->setCurrentIndex(0);
-    selectCode(LibParente, CodeParente, d.codeparente);
+    StoredChoice::Missing missing;
+    StoredChoice::Select(CivAyant, StoredChoice::Positions(3), QString::number(d.sexe), &missing, QStringLiteral("Civilité"));
+    showStoredCode(LibParente, CodeParente, d.codeparente, missing, QStringLiteral("Parenté"));
+    missing.tell();
     CivAyant->setFocus();
 }
 
@@ -667,7 +686,7 @@ void GesRessources::Valid_Ayant_Click()
     d.rgayant = General::KeepDigits(RgAyant->text()).toLongLong();
     d.nom = NomAyant->text();
     d.prenom = PrenomAyant->text();
-    d.sexe = qMax(0, CivAyant->currentIndex());
+    d.sexe = StoredChoice::Value(CivAyant, StoredChoice::Positions(3), QStringLiteral("0")).toInt();
     d.codeparente = chosenCode(LibParente, CodeParente);
     d.naissance = typedDate(DtNaissAyant);
     bool ayantFailed = false;

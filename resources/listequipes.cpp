@@ -1,6 +1,6 @@
 #include "resources/listequipes.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
@@ -37,7 +37,8 @@ qint64 ListEquipes::PickTeam(QWidget *owner, QVector<qint64> *members)
         QVector<TeamMember> rows;
         if (team > 0 && LoadTeam(*SharedDatabase, team, &label, &rows) == LoadResult::Loaded)
             for (const TeamMember &m : rows)
-                members->append(m.noid);
+                if (!m.gone) // the members that still stand
+                    members->append(m.noid);
         SharedDatabase->clearError();
     }
     return team;

@@ -7,7 +7,6 @@
 #include "core/sharedstate.h"
 
 #include <QSet>
-#include <optional>
 
 namespace Resources {
 
@@ -54,11 +53,11 @@ Outcome writeSubRecord(Db::Database &db, const QString &table, const QString &co
 // On a server, creators of one kind of record take their turn: the highest-plus-one read of
 // several workstations at once would otherwise deadlock on the unindexed table's gap locks
 // more often than a retry absorbs. Inside the caller's transaction the caller holds the turn.
-void takeCreatorsTurn(std::optional<Tx::ServerTurn> &turn, Db::Database &db, const QString &table, bool creating)
+QString creatorsTurn(Db::Database &db, const QString &table, bool creating)
 {
-    if (creating && db.transactionDepth() == 0)
-        turn.emplace(db, table, 60);
+    return creating && db.transactionDepth() == 0 ? table : QString();
 }
+constexpr int CreatorsTurnSeconds = 60;
 
 } // namespace
 
@@ -97,7 +96,7 @@ LoadResult LoadResource(Db::Database &db, qint64 noid, ResourceRow *row)
     r.noid = noid;
     r.libelle = Shown(rs.text(0));
     r.typeressource = ThreeWay(rs.text(1));
-    r.civilite = ThreeWay(rs.text(2));
+    r.civilite = int(General::KeepDigits(rs.text(2)).toInt()); // as stored: the card names one its list lacks
     QString *texts[] = {&r.nom, &r.prenom, &r.adresse, &r.complement, &r.cp, &r.ville, &r.pays, &r.etat,
                         &r.telephone, &r.mobile, &r.fax, &r.mail};
     for (int i = 0; i < 12; ++i)
@@ -114,27 +113,29 @@ LoadResult LoadResource(Db::Database &db, qint64 noid, ResourceRow *row)
 bool LoadServices(Db::Database &db, qint64 noid, QVector<ServiceRow> *rows)
 {
     rows->clear();
-    SqlStatement s(QStringLiteral("select r.codeserv,s.libelle from qx_ressserv r,qx_services s  where r.noressource = "));
-    s.integer(noid).sql(QStringLiteral(" and  r.codeserv = s.code"));
+    SqlStatement s(QStringLiteral("select r.codeserv,s.libelle,s.code from qx_ressserv r left join qx_services s on r.codeserv = s.code "
+                                  " where r.noressource = "));
+    s.integer(noid);
     Db::Recordset rs;
     if (!readRows(db, s, rs))
         return false;
     for (; !rs.eof(); rs.moveNext())
-        rows->append({rs.text(0), rs.text(1)});
+        rows->append({rs.text(0), rs.text(1), rs.isNull(2)});
     return true;
 }
 
 bool LoadSkills(Db::Database &db, qint64 noid, QVector<SkillRow> *rows)
 {
     rows->clear();
-    SqlStatement s(QStringLiteral("select r.idcompetence,d.libelle as libdom,c.libelle as libcomp "
-                                  "from qx_resscompetences r,qx_competences c,qx_domaines d where r.noressource = "));
-    s.integer(noid).sql(QStringLiteral(" and r.idcompetence = c.noid and c.codedomaine = d.code order by d.libelle,c.libelle"));
+    SqlStatement s(QStringLiteral("select r.idcompetence,d.libelle as libdom,c.libelle as libcomp,c.noid "
+                                  "from qx_resscompetences r left join qx_competences c on r.idcompetence = c.noid "
+                                  " left join qx_domaines d on c.codedomaine = d.code where r.noressource = "));
+    s.integer(noid).sql(QStringLiteral(" order by d.libelle,c.libelle"));
     Db::Recordset rs;
     if (!readRows(db, s, rs))
         return false;
     for (; !rs.eof(); rs.moveNext())
-        rows->append({rs.toInt(0), rs.text(1), rs.text(2)});
+        rows->append({rs.toInt(0), rs.text(1), rs.text(2), rs.isNull(3)});
     return true;
 }
 
@@ -147,9 +148,7 @@ Outcome SaveResource(Db::Database &db, ResourceRow *row, const QStringList &serv
     const QString computer = General::NormalizeSqlText(ComputerName);
     qint64 number = row->noid;
     QString errorText;
-    std::optional<Tx::ServerTurn> turn;
-    takeCreatorsTurn(turn, db, QStringLiteral("qx_ressources"), number <= 0);
-    const Outcome r = Tx::Run(db, [&]() {
+    const Outcome r = Tx::RunSerialised(db, creatorsTurn(db, QStringLiteral("qx_ressources"), number <= 0), [&]() {
         bool insert = true;
         if (number <= 0) {
             if (!rights[0]) {
@@ -253,7 +252,7 @@ Outcome SaveResource(Db::Database &db, ResourceRow *row, const QStringList &serv
             }
         }
         return Outcome::Done;
-    }, &errorText);
+    }, &errorText, CreatorsTurnSeconds);
     rep.errorText = errorText;
     if (r == Outcome::Done)
         row->noid = number;
@@ -488,8 +487,7 @@ DependantRow dependantFrom(const Db::Recordset &rs)
     d.rgayant = rs.toInt(0);
     d.nom = rs.text(1);
     d.prenom = rs.text(2);
-    const qint64 sexe = rs.toInt(3);
-    d.sexe = sexe >= 0 && sexe <= 2 ? int(sexe) : 0;
+    d.sexe = int(rs.toInt(3)); // as stored: the card names a civility its list lacks
     d.codeparente = rs.text(4);
     d.naissance = ShownDate(rs.toDate(5));
     return d;
@@ -634,9 +632,9 @@ LoadResult LoadTeam(Db::Database &db, qint64 noequipe, QString *label, QVector<T
     if (rs.recordCount() == 0)
         return LoadResult::NotFound;
     *label = Shown(rs.text(0));
-    SqlStatement m(QStringLiteral("select e.noressource,r.libelle,r.typeressource,r.nomico from qx_equipes_ress e,qx_ressources r "
-                                  " where e.noequipe = "));
-    m.integer(noequipe).sql(QStringLiteral(" and  e.noressource = r.noid order by r.typeressource,r.libelle"));
+    SqlStatement m(QStringLiteral("select e.noressource,r.libelle,r.typeressource,r.nomico,r.noid from qx_equipes_ress e "
+                                  " left join qx_ressources r on e.noressource = r.noid where e.noequipe = "));
+    m.integer(noequipe).sql(QStringLiteral(" order by r.typeressource,r.libelle"));
     if (!readRows(db, m, rs))
         return LoadResult::Failed;
     QSet<qint64> seen;
@@ -644,7 +642,7 @@ LoadResult LoadTeam(Db::Database &db, qint64 noequipe, QString *label, QVector<T
         if (seen.contains(rs.toInt(0)))
             continue;
         seen.insert(rs.toInt(0));
-        members->append({rs.toInt(0), rs.text(1), int(rs.toInt(2)), Shown(rs.text(3))});
+        members->append({rs.toInt(0), rs.text(1), int(rs.toInt(2)), Shown(rs.text(3)), rs.isNull(4)});
     }
     return LoadResult::Loaded;
 }
@@ -660,9 +658,7 @@ Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const
         f = TeamFault::NoRight;
         return Outcome::Refused;
     }
-    std::optional<Tx::ServerTurn> turn;
-    takeCreatorsTurn(turn, db, QStringLiteral("qx_equipes"), number <= 0);
-    const Outcome r = Tx::Run(db, [&]() {
+    const Outcome r = Tx::RunSerialised(db, creatorsTurn(db, QStringLiteral("qx_equipes"), number <= 0), [&]() {
         bool found = false;
         if (number <= 0) {
             if (!Tx::NextNumber(db, QStringLiteral("qx_equipes"), QStringLiteral("noequipe"), &number)) {
@@ -695,7 +691,7 @@ Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const
             }
         }
         return Outcome::Done;
-    });
+    }, nullptr, CreatorsTurnSeconds);
     if (r == Outcome::Done)
         *noequipe = number;
     return r;

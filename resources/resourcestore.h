@@ -45,15 +45,19 @@ struct ResourceRow {
     QString nomico;            // bare file name, empty for none
 };
 
+// A link whose catalogue row was deleted since is read with gone set (and no label), so that
+// the card keeps it.
 struct ServiceRow {
     QString code;
     QString label;
+    bool gone = false;
 };
 
 struct SkillRow {
     qint64 id = 0;
     QString domain;
     QString label;
+    bool gone = false;
 };
 
 // "/" (or null) read back as empty, any other text as stored.
@@ -184,6 +188,7 @@ struct TeamMember {
     QString libelle;
     int typeressource = 0;
     QString nomico;
+    bool gone = false;   // the resource was deleted since: the editor keeps the member
 };
 struct TeamRow {
     qint64 noequipe = 0;

@@ -2,7 +2,8 @@
 """SMTP server for the tests: stores each message received as NNN.eml in a folder.
 Accepts any AUTH LOGIN/PLAIN with user 'qxuser' and password 'qxpass'; others are refused.
 With a certificate and its key as fourth and fifth arguments, it offers STARTTLS and
-AUTH only over TLS. Each message file starts with the envelope and the AUTH login used."""
+AUTH only over TLS. Each message file starts with the envelope and the AUTH login used.
+A recipient whose address begins with "refuse" is refused with a 550 reply of two lines."""
 import sys, asyncio, pathlib, itertools, ssl
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
@@ -13,6 +14,13 @@ key = sys.argv[5] if len(sys.argv) > 5 else None
 counter = itertools.count(1)
 
 class Sink:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("refuse"):
+            return "550-5.1.1 <%s>: Recipient address rejected\r\n550 5.1.1 User unknown in local recipient table" % address
+        envelope.rcpt_tos.append(address)
+        envelope.rcpt_options.extend(rcpt_options)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         n = next(counter)
         data = session.auth_data

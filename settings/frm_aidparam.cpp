@@ -1,7 +1,7 @@
 #include "settings/frm_aidparam.h"
 
 #include "core/connection/connection.h"
-#include "core/connection/connectionhooks.h"
+#include "core/openers.h"
 #include "core/connection/registry.h"
 #include "core/connection/secrets.h"
 #include "core/helpers/formbehaviour.h"
@@ -361,10 +361,10 @@ void Frm_AidParam::showEvent(QShowEvent *e)
 void Frm_AidParam::closeEvent(QCloseEvent *e)
 {
     QWidget::closeEvent(e);
-    if (ConnectionHooks::activer)
-        ConnectionHooks::activer();
-    if (ConnectionHooks::JeReviens)
-        ConnectionHooks::JeReviens();
+    if (const auto takeInput = Openers::get<Openers::Kind::TakeInput>())
+        takeInput();
+    if (const auto reconnect = Openers::get<Openers::Kind::Reconnect>())
+        reconnect();
     NewDatabaseAssistantOpen = false;
 }
 

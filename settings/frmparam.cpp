@@ -1,11 +1,12 @@
 #include "settings/frmparam.h"
 
 #include "clients/freedefinitions.h"
-#include "core/connection/connectionhooks.h"
+#include "core/openers.h"
 #include "core/connection/description.h"
 #include "core/connection/scrambler.h"
 #include "core/connection/secrets.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
 #include "settings/freedefinitionsavers.h"
@@ -451,10 +452,10 @@ void FrmParam::closeEvent(QCloseEvent *e)
 {
     SettingsFormOpen = false;
     QWidget::closeEvent(e);
-    if (ConnectionHooks::ChangeAff)
-        ConnectionHooks::ChangeAff();
-    if (ConnectionHooks::relire)
-        ConnectionHooks::relire();
+    if (const auto redisplay = Openers::get<Openers::Kind::Redisplay>())
+        redisplay();
+    if (const auto rereadTimers = Openers::get<Openers::Kind::RereadTimers>())
+        rereadTimers();
 }
 
 void FrmParam::Form_Activate()
@@ -585,10 +586,16 @@ bool FrmParam::LoadUserList()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         CodeUtil->addItem(Codage::DecodeText(rs.text(0)));
     CodeUtil->setCurrentIndex(0);
-    const int i = CodeUtil->findText(StoredLogin, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i >= 0 && !StoredLogin.isEmpty()) {
-        Mdp->setText(StoredPassword.isEmpty() ? QString() : StoredSecretPlaceholder());
-        CodeUtil->setCurrentIndex(i);
+    if (!StoredLogin.isEmpty()) {
+        // A user deleted since is named and kept in the list (with the password), never
+        // replaced by another one.
+        StoredChoice::Missing missing;
+        const bool listed = StoredChoice::Select(CodeUtil, StoredChoice::ItemTexts(CodeUtil), StoredLogin, &missing,
+                                                 QStringLiteral("Utilisateur de la connexion automatique")) >= 0;
+        if (listed || OfferUserList)
+            Mdp->setText(StoredPassword.isEmpty() ? QString() : StoredSecretPlaceholder());
+        if (OfferUserList)
+            missing.tell();
     }
     LogUtil->setText(StoredLogin);
     return true;
@@ -686,7 +693,7 @@ void FrmParam::Valider_Click()
     v.trayOpens = OuvAuto[1]->isChecked() ? 1 : OuvAuto[2]->isChecked() ? 2 : 0;
     v.autoLogin = UserManagementOn && ConnectAuto[0]->isChecked();
     if (v.autoLogin) {
-        v.login = LogUtil->isHidden() ? CodeUtil->currentText() : LogUtil->text();
+        v.login = LogUtil->isHidden() ? StoredChoice::Value(CodeUtil, StoredChoice::ItemTexts(CodeUtil), QString()) : LogUtil->text();
         v.password = secretOf(Mdp, StoredPassword);
     }
     v.mailFrom = TxtMailFROM->text();

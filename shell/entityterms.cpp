@@ -166,4 +166,6 @@ QString IndefiniteArticle(const EntityTermArray &t)
 QString TheSingular(const EntityTermArray &t) { return Article(t) + Singular(t); }
 QString OfSingular(const EntityTermArray &t) { return OfArticle(t) + Singular(t); }
 
+QString TypeOf(const EntityTermArray &t) { return (Elides(t) ? QStringLiteral("Type d'") : QStringLiteral("Type de ")) + Singular(t); }
+
 } // namespace EntityTerms

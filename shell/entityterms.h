@@ -57,5 +57,7 @@ QString IndefiniteArticle(const EntityTermArray &t);
 QString TheSingular(const EntityTermArray &t);
 // OfArticle + singular ("de la Tâche", "de l'Équipe", "du Client").
 QString OfSingular(const EntityTermArray &t);
+// "Type de Tâche", "Type d'Intervention": the name of a list of kinds of the entity.
+QString TypeOf(const EntityTermArray &t);
 
 } // namespace EntityTerms

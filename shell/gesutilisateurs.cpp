@@ -6,7 +6,9 @@
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/modal.h"
+#include "core/helpers/storedchoice.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
@@ -64,18 +66,6 @@ QPixmap stateDot(const QColor &c)
 
 int twips(int t) { return t / 15; } // at 96 dots per inch
 } // namespace
-
-std::function<void(QWidget *, const QString &)> &GesUtilisateurs::OpenResourceWindow()
-{
-    static std::function<void(QWidget *, const QString &)> f;
-    return f;
-}
-
-std::function<void()> &GesUtilisateurs::OnClosed()
-{
-    static std::function<void()> f;
-    return f;
-}
 
 GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -307,10 +297,11 @@ void GesUtilisateurs::closeEvent(QCloseEvent *e)
 {
     UsersFormOpen = false;
     e->accept();
-    if (!ShuttingDown && OnClosed())
+    // The main window reconnects once the window has gone, except while quitting.
+    if (!ShuttingDown && Openers::get<Openers::Kind::Reconnect>())
         QTimer::singleShot(0, [] {
-            if (!ShuttingDown && GesUtilisateurs::OnClosed())
-                GesUtilisateurs::OnClosed()();
+            if (const auto reconnect = Openers::get<Openers::Kind::Reconnect>(); !ShuttingDown && reconnect)
+                reconnect();
         });
 }
 
@@ -439,18 +430,13 @@ bool GesUtilisateurs::LoadUser()
     m_storedUser = true;
     CodeUtil->setText(user.code);
     LibUtil->setText(user.label);
-    RessourceUtil->setCurrentIndex(-1);
-    const QString res = QString::number(user.resource);
-    int pick = 0;
-    for (int i = 0; i < CodeRessourceUtil->count(); ++i)
-        if (CodeRessourceUtil->itemText(i) == res) {
-            pick = i;
-            break;
-        }
-    RessourceUtil->setCurrentIndex(pick);
+    // A resource or group deleted since is named and kept: no other stands in its place.
+    StoredChoice::Missing missing;
+    StoredChoice::Select(RessourceUtil, StoredChoice::ItemTexts(CodeRessourceUtil), QString::number(user.resource), &missing,
+                         EntityTerms::Singular(ResourceTerms), Qt::CaseSensitive, StoredChoice::NumberText(user.resource));
     RessourceUtil_Click();
 
-    Db::SqlStatement gs(QStringLiteral("select qx_utilgroupe.nogroupe, qx_groupes.codegroupe from qx_utilgroupe inner join "
+    Db::SqlStatement gs(QStringLiteral("select qx_utilgroupe.nogroupe, qx_groupes.codegroupe, qx_groupes.nogroupe from qx_utilgroupe left join "
                                        "qx_groupes on qx_utilgroupe.nogroupe = qx_groupes.nogroupe where qx_utilgroupe.codeutil = "));
     gs.rawText(Codage::EncodeText(CodeUtil->text()));
     Db::Recordset rs;
@@ -462,9 +448,14 @@ bool GesUtilisateurs::LoadUser()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         ListGroupe->addItem(Codage::DecodeText(rs.text(1)));
         CodeGroupe->addItem(QString::number(rs.toInt(0)));
+        if (rs.isNull(2)) {
+            StoredChoice::MarkGone(ListGroupe->item(ListGroupe->count() - 1), StoredChoice::NumberText(rs.toInt(0)));
+            missing.add(QStringLiteral("Groupe"), StoredChoice::NumberText(rs.toInt(0)));
+        }
         if (rs.toInt(0) == 0)
             m_loadedAdmin = true;
     }
+    missing.tell();
     Supprimer->setEnabled(true);
     return true;
 }
@@ -726,7 +717,8 @@ void GesUtilisateurs::RessourceUtil_Click()
 
 void GesUtilisateurs::DetRessource_Click()
 {
-    if (!OpenResourceWindow()) {
+    const auto openCard = Openers::get<Openers::Kind::ResourceCard>();
+    if (!openCard) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
                     QStringLiteral("Désolé"));
         return;
@@ -734,7 +726,7 @@ void GesUtilisateurs::DetRessource_Click()
     const int at = RessourceUtil->currentIndex();
     {
         Modal::ScopedDepth depth;
-        OpenResourceWindow()(this, at >= 0 ? CodeRessourceUtil->itemText(at) : QString());
+        openCard(this, at >= 0 ? CodeRessourceUtil->itemText(at) : QString());
     }
     if (!FillResourceCombo()) {
         requestClose();
@@ -746,14 +738,15 @@ void GesUtilisateurs::DetRessource_Click()
 
 void GesUtilisateurs::NouvRessource_Click()
 {
-    if (!OpenResourceWindow()) {
+    const auto openCard = Openers::get<Openers::Kind::ResourceCard>();
+    if (!openCard) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
                     QStringLiteral("Désolé"));
         return;
     }
     {
         Modal::ScopedDepth depth;
-        OpenResourceWindow()(this, QString());
+        openCard(this, QString());
     }
     if (!FillResourceCombo())
         requestClose();
@@ -792,8 +785,7 @@ bool GesUtilisateurs::SaveUser()
     edit.code = CodeUtil->text();
     edit.label = LibUtil->text();
     edit.creating = !m_storedUser;
-    const int at = RessourceUtil->currentIndex();
-    edit.resource = at >= 0 ? CodeRessourceUtil->itemText(at).toLongLong() : 0;
+    edit.resource = StoredChoice::Value(RessourceUtil, StoredChoice::ItemTexts(CodeRessourceUtil), QStringLiteral("0")).toLongLong();
     edit.setPassword = MdpVide->isChecked() || !MotDePasse1->text().isEmpty();
     edit.password = MdpVide->isChecked() ? QString() : MotDePasse1->text();
     edit.groups = numbers(CodeGroupe);

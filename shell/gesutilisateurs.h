@@ -26,11 +26,8 @@ class GesUtilisateurs : public QWidget {
 public:
     explicit GesUtilisateurs(QWidget *parent = nullptr);
 
-    // Opens the resource window on a resource number (empty: a new resource), modally.
-    // Set by the resources subsystem; unset, the two resource buttons say it is not there.
-    static std::function<void(QWidget *owner, const QString &noid)> &OpenResourceWindow();
-    // Called when the window closes (the main window's JeReviens), except while quitting.
-    static std::function<void()> &OnClosed();
+    // The two resource buttons open the resource card through the openers (none: they say
+    // it is not there); closing the window asks the main window to reconnect.
 
     QTreeWidget *ListView1 = nullptr;
     std::array<QLabel *, 6> Lbl_Util {};

@@ -7,18 +7,14 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/connection/choixbase.h"
-#include "clients/gescivilites.h"
-#include "clients/gescontrats.h"
-#include "clients/saistables.h"
+#include "core/openers.h"
+#include "core/codetables/saistables.h"
 #include "output/liste.h"
 #include "output/apercu.h"
 #include "output/apercupagede.h"
 #include "shell/gesgroupeutil.h"
 #include "shell/intro.h"
-#include "shell/principal.h"
 #include "shell/gesutilisateurs.h"
-#include "tasks/catalogues/gescompetences.h"
-#include "tasks/catalogues/gesurgences.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -45,6 +41,7 @@ namespace {
 
 const QString kExt = QStringLiteral(".ini");
 
+// The windows of this folder and below; the others come through the openers.
 QMap<QString, WindowGetter> &getters()
 {
     static QMap<QString, WindowGetter> g = {
@@ -52,16 +49,10 @@ QMap<QString, WindowGetter> &getters()
         {QStringLiteral("GesUtilisateurs"), [] { return static_cast<QWidget *>(GesUtilisateursInstance.get()); }},
         {QStringLiteral("ChoixBase"), [] { return static_cast<QWidget *>(ChoixBaseInstance.get()); }},
         {QStringLiteral("Intro"), [] { return static_cast<QWidget *>(IntroInstance.get()); }},
-        {QStringLiteral("GesCivilites"), [] { return static_cast<QWidget *>(GesCivilitesInstance.get()); }},
-        {QStringLiteral("GesContrats"), [] { return static_cast<QWidget *>(GesContratsInstance.get()); }},
         {QStringLiteral("SaisTables"), [] { return static_cast<QWidget *>(SaisTablesInstance.get()); }},
-        {QStringLiteral("GesCompetences"), [] { return static_cast<QWidget *>(GesCompetencesInstance.get()); }},
-        {QStringLiteral("GesUrgences"), [] { return static_cast<QWidget *>(GesUrgencesInstance.get()); }},
         {QStringLiteral("Liste"), [] { return static_cast<QWidget *>(ListeInstance.get()); }},
         {QStringLiteral("apercu"), [] { return static_cast<QWidget *>(apercuInstance.get()); }},
         {QStringLiteral("apercupagede"), [] { return static_cast<QWidget *>(apercupagedeInstance.get()); }},
-        // The main window exists for the whole run; the dump never creates a second one.
-        {QStringLiteral("Principal"), [] { return static_cast<QWidget *>(PrincipalInstance.peek()); }},
     };
     return g;
 }
@@ -279,10 +270,10 @@ QStringList DumpWindowNames()
             QStringLiteral("SaisTables")};
 }
 
-void RegisterWindow(const QString &name, WindowGetter getter) { getters().insert(name, std::move(getter)); }
-
 QWidget *WindowByName(const QString &name)
 {
+    if (const auto get = Openers::get<Openers::Kind::LoadedWindow>(name))
+        return get();
     const auto it = getters().constFind(name);
     return it == getters().constEnd() || !*it ? nullptr : (*it)();
 }

@@ -42,12 +42,11 @@ QString EscapeIniText(const QString &text);
 QString UnescapeIniText(const QString &text);
 
 // The windows the dump visits, by name, in order. A window of the list that this build
-// registers no getter for is skipped. A getter returns the window, loading it hidden when
-// it is not loaded yet.
+// has no getter for is skipped. A getter returns the window, loading it hidden when it is
+// not loaded yet: the windows of the folders above come through the openers (LoadedWindow).
 using WindowGetter = std::function<QWidget *()>;
 QStringList DumpWindowNames();
-void RegisterWindow(const QString &name, WindowGetter getter);
-QWidget *WindowByName(const QString &name); // null when not registered
+QWidget *WindowByName(const QString &name); // null when there is none
 
 } // namespace ModLang
 

@@ -95,7 +95,7 @@ namespace Startup {
 namespace {
 void removeFileWithJournals(const QString &path)
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+    for (const char *suffix : {"", "-wal", "-shm", "-journal", "-turns"})
         QFile::remove(path + QLatin1String(suffix));
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell/tray.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -13,27 +14,31 @@ int &forcedAvailability()
 }
 }
 
+QImage IconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x1f, 0x5f, 0xa8));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
+    p.setPen(Qt::white);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setBold(true);
+    f.setPixelSize(int(size * 0.72));
+    p.setFont(f);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("Q"));
+    p.end();
+    return image;
+}
+
 QIcon DefaultIcon()
 {
     static const QIcon icon = [] {
         QIcon ic;
-        for (int size : {16, 22, 32, 48, 64}) {
-            QPixmap pm(size, size);
-            pm.fill(Qt::transparent);
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setBrush(QColor(0x1f, 0x5f, 0xa8));
-            p.setPen(Qt::NoPen);
-            p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
-            p.setPen(Qt::white);
-            QFont f(QStringLiteral("Liberation Sans"));
-            f.setBold(true);
-            f.setPixelSize(int(size * 0.72));
-            p.setFont(f);
-            p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("Q"));
-            p.end();
-            ic.addPixmap(pm);
-        }
+        for (int size : {16, 22, 32, 48, 64})
+            ic.addPixmap(QPixmap::fromImage(IconImage(size)));
         return ic;
     }();
     return icon;

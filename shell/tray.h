@@ -5,6 +5,7 @@
 // Linux trays send only that.
 
 #include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,6 +21,9 @@ QString CutTip(const QString &title);
 
 // The picture of the icon (the main window's Image1), drawn so that no file is needed.
 QIcon DefaultIcon();
+// That picture at one size in pixels: also the icon files that the install puts in the
+// desktop's icon theme.
+QImage IconImage(int size);
 
 // Whether a system tray exists; tests may force the answer.
 bool IsAvailable();

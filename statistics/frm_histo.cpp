@@ -8,11 +8,10 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
 #include "output/apercu.h"
 #include "planning/periodicity/periodicity_workingtime.h"
-#include "planning/view/planning.h"
-#include "resources/gesressources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -1081,9 +1080,10 @@ namespace StatisticsWindows {
 
 void RegisterOpeners()
 {
-    BoardWindows::setFactory(QStringLiteral("Frm_Histo"), [] { return static_cast<QWidget *>(new Frm_Histo); });
-    BoardWindows::setFactory(QStringLiteral("Frm_HistoClient"), [] { return static_cast<QWidget *>(new Frm_HistoClient); });
-    GesRessources::OpenStatistics() = [](QWidget *owner, qint64 noid, const QString &code) {
+    using Openers::Kind;
+    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new Frm_Histo); }, QStringLiteral("Frm_Histo"));
+    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new Frm_HistoClient); }, QStringLiteral("Frm_HistoClient"));
+    Openers::set<Kind::ResourceStatistics>([](QWidget *owner, qint64 noid, const QString &code) {
         QPointer<Frm_Histo> w = new Frm_Histo(owner);
         w->setWindowFlags(Qt::Dialog);
         w->NoRessource->setText(QString::number(noid));
@@ -1093,7 +1093,7 @@ void RegisterOpeners()
             w->close();
             w->deleteLater();
         }
-    };
+    });
 }
 
 } // namespace StatisticsWindows

@@ -13,6 +13,7 @@
 #include "core/msgbox.h"
 #include "core/helpers/images.h"
 #include "core/helpers/pictures.h"
+#include "core/helpers/storedchoice.h"
 #include "core/sharedstate.h"
 #include "shell/entityterms.h"
 
@@ -92,12 +93,6 @@ QString agreementE(const EntityTermArray &t) { return EntityTerms::IsFeminine(t)
 
 } // namespace
 
-std::function<void(QWidget *, qint64)> &GesTaches::OpenClientCard()
-{
-    static std::function<void(QWidget *, qint64)> f;
-    return f;
-}
-
 GesTaches::GesTaches(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("GesTaches"));
@@ -164,6 +159,8 @@ GesTaches::GesTaches(QWidget *parent) : QDialog(parent)
     captionsFromTerms();
     installBehaviour();
     resize(860, 700);
+    // Only a save or a delete of this window asks its opener to redraw.
+    PlanningNeedsRedraw = false;
 }
 
 // --- Layout ------------------------------------------------------------------------------------
@@ -666,7 +663,10 @@ void GesTaches::firstActivation()
             ResourceIndex = i + 1;
             break;
         }
-    selectTaskType(Module1::ReadRegistryValue(QStringLiteral("Planning"), QStringLiteral("TacheDef"), QStringLiteral("0")));
+    // "0" is no default type, not the no-type entry.
+    const QString defaultType = Module1::ReadRegistryValue(QStringLiteral("Planning"), QStringLiteral("TacheDef"), QStringLiteral("0"));
+    if (defaultType != QLatin1String("0"))
+        selectTaskType(defaultType);
 
     QString suffix;
     if (NoTache->text().isEmpty()) {
@@ -717,14 +717,21 @@ void GesTaches::firstActivation()
         LibTache->setFocus();
 }
 
+QStringList GesTaches::taskTypeNumbers() const
+{
+    QStringList numbers;
+    for (const QStringList &row : Tableau)
+        numbers << row.value(0);
+    return numbers;
+}
+
 void GesTaches::selectTaskType(const QString &id)
 {
-    for (int r = 0; r < Tableau.size(); ++r)
-        if (Tableau.at(r).value(0) == id) {
-            TaskTypeIndex = r + 1;
-            LibTache->setCurrentIndex(r);
-            return;
-        }
+    const int r = StoredChoice::Find(taskTypeNumbers(), id);
+    if (r >= 0) {
+        TaskTypeIndex = r + 1;
+        LibTache->setCurrentIndex(r);
+    }
 }
 
 void GesTaches::SSTab1_Click()
@@ -813,18 +820,21 @@ bool GesTaches::FillTaskTypes()
         rows << row;
     }
     const QSignalBlocker block(LibTache);
-    Tableau = rows;
     LibTache->clear();
     TaskTypesFound = !rows.isEmpty();
-    if (rows.isEmpty()) {
-        LibTache->addItem(QStringLiteral("Pas ") + (EntityTerms::Elides(TaskTerms) ? QStringLiteral("d'") : QStringLiteral("de "))
-                          + TaskTerms[1] + QStringLiteral(" défini") + agreementE(TaskTerms) + QLatin1Char('s'));
-    }
-    for (const QStringList &row : rows)
-        LibTache->addItem(swatch(LibTache, row.at(2)), row.at(1));
+    // Row 0 is the no-type entry (number 0), which a task stored without a type selects; an
+    // empty catalogue shows it as its one entry. The fill chooses the first type by label.
+    const QString noType = rows.isEmpty() ? QStringLiteral("Pas ") + (EntityTerms::Elides(TaskTerms) ? QStringLiteral("d'") : QStringLiteral("de "))
+                                                + TaskTerms[1] + QStringLiteral(" défini") + agreementE(TaskTerms) + QLatin1Char('s')
+                                          : QStringLiteral("/");
+    LibTache->addItem(noType);
+    rows.prepend({QStringLiteral("0"), noType});
+    for (int r = 1; r < rows.size(); ++r)
+        LibTache->addItem(swatch(LibTache, rows.at(r).at(2)), rows.at(r).at(1));
+    Tableau = rows;
     LibTache->setIconSize(swatch(LibTache, QStringLiteral("0")).availableSizes().value(0));
-    TaskTypeIndex = 1;
-    LibTache->setCurrentIndex(0);
+    TaskTypeIndex = TaskTypesFound ? 2 : 1;
+    LibTache->setCurrentIndex(TaskTypeIndex - 1);
     return true;
 }
 
@@ -1023,10 +1033,14 @@ void GesTaches::ShowRecipientControls()
     ListUtil->setVisible(MultiRecipient);
 }
 
-void GesTaches::SetAlertLeadIndex(int minutes)
+void GesTaches::SetAlertLeadIndex(int minutes, StoredChoice::Missing *missing)
 {
     AlerteAvant->setCurrentIndex(0);
-    AlerteAvant->setCurrentIndex(Tasks::AlertLeadEntry(minutes));
+    QStringList values{QString()}; // "Pas d'alerte"
+    for (int e = 1; e < AlerteAvant->count(); ++e)
+        values << QString::number(Tasks::AlertLeadMinutes(e));
+    StoredChoice::Select(AlerteAvant, values, QString::number(minutes), missing, QStringLiteral("Délai de l'alerte"), Qt::CaseSensitive,
+                         QStringLiteral("%1 min").arg(minutes));
 }
 
 int GesTaches::GetAlertLeadMinutes() const { return Tasks::AlertLeadMinutes(AlerteAvant->currentIndex()); }

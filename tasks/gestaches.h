@@ -9,13 +9,13 @@
 // (frames Frm_Facture_0 "Recettes" and Frm_Facture_1 "Charges", for the cost and income
 // lines) and "&Alertes && état" (frames Frm_Alerte_0, the reminder, and Frm_Alerte_1, the
 // done state). Members of a control array carry their index in their name (TxtHeures_2).
-// The task itself is read and written through tasks/taskrecord.h.
+// The task itself is read and written through tasks/data/taskrecord.h.
 
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "planning/periodicity/periodicity_handover.h"
-#include "tasks/taskfields.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskfields.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QDialog>
 #include <QHash>
@@ -39,15 +39,15 @@ class QScrollBar;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace StoredChoice { class Missing; }
 
 class GesTaches : public QDialog {
     Q_OBJECT
 public:
     explicit GesTaches(QWidget *parent = nullptr);
 
-    // Opens the card of a client (Btn_DetCli); set by the client windows. Unset, the button
-    // says that the window is not available yet.
-    static std::function<void(QWidget *owner, qint64 client)> &OpenClientCard();
+    // Btn_DetCli opens the card of a client through the openers (TaskClientCard); without it
+    // the button says that the window is not available yet.
 
     // --- Hidden values carried between the window, its opener and the task record --------------
     QLabel *NoTache = nullptr;
@@ -177,7 +177,8 @@ public:
     void ApplyClientChoice();
     void SelectRecipient();
     void ShowRecipientControls();
-    void SetAlertLeadIndex(int minutes);
+    // Minutes no entry has leave nothing chosen (named in missing) and are saved back unchanged.
+    void SetAlertLeadIndex(int minutes, StoredChoice::Missing *missing = nullptr);
     int GetAlertLeadMinutes() const;
     // True when the task is blocked for this user (administrative block, user management on,
     // not an administrator): nothing can be changed.
@@ -278,9 +279,16 @@ private:
     void clearChangedFlags(std::initializer_list<QLineEdit *> boxes);
     QTreeWidgetItem *addListRow(QTreeWidget *list, int &counter, const QString &text, const QString &id);
     bool buildRecipientList();           // Valider, steps 2 to 6; false after a message
+    bool reminderOn() const;
     Tasks::TaskRecord recordFromControls() const;
     void showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &report);
+    void showReminder(const Tasks::TaskRecord &r, StoredChoice::Missing &missing);
+    // By id: a type the list does not hold leaves the choice as it is (presets, refills).
     void selectTaskType(const QString &id);
+    QStringList taskTypeNumbers() const; // column 0 of Tableau
+    // The single choice of a resource, client or recipient list after a change of its rows:
+    // the one row's entry, or nothing chosen when that row is gone.
+    void settleSingleChoice(QComboBox *shown, const QComboBox *codes, int &index, const QString &code);
     void installLinkBehaviour();
     void installCostBehaviour();
     bool costEvent(QObject *o, QEvent *e);

@@ -4,11 +4,12 @@
 // in the same transaction as the line.
 
 #include "tasks/gestaches.h"
-#include "tasks/costlines.h"
+#include "tasks/data/costlines.h"
 
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/pictures.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
@@ -427,19 +428,18 @@ bool GesTaches::ReadCostLine(int kind)
     b.qty->setText(QString::number(line.quantity));
     b.unit->setText(General::FormatDecimalText(2, line.unit));
     b.total->setText(General::FormatDecimalText(2, line.total));
+    // An item or resource deleted since is named, and nothing stands in its place.
+    StoredChoice::Missing missing;
     if (kind == 1) {
-        ChargeResourceIndex = 1;
-        const int i = line.noidressource != 0 ? CodeRessource->findText(QString::number(line.noidressource), Qt::MatchExactly) : -1;
-        if (i >= 0)
-            ChargeResourceIndex = i + 2;
-        LibChargeRessource->setCurrentIndex(ChargeResourceIndex - 1);
+        const QStringList resources = QStringList{QStringLiteral("0")} + StoredChoice::ItemTexts(CodeRessource);
+        ChargeResourceIndex = StoredChoice::Select(LibChargeRessource, resources, QString::number(line.noidressource), &missing,
+                                                   ResourceTerms[0], Qt::CaseSensitive, StoredChoice::NumberText(line.noidressource)) + 1;
     }
-    b.item->setCurrentIndex(0);
-    const int entry = b.codes.indexOf(QString::number(line.noidcout));
-    if (entry > 0)
-        b.item->setCurrentIndex(entry);
+    StoredChoice::Select(b.item, b.codes, QString::number(line.noidcout), &missing, QStringLiteral("Type"), Qt::CaseSensitive,
+                         StoredChoice::NumberText(line.noidcout));
     b.supp->setEnabled(true);
     b.item->setFocus();
+    missing.tell();
     return true;
 }
 
@@ -470,6 +470,8 @@ void GesTaches::ValidCostLine_Click(int kind)
     line.total = General::FormatDecimalForSql(2, b.total->text());
     if (kind == 1 && ChargeResourceIndex > 1 && ChargeResourceIndex - 2 < CodeRessource->count())
         line.noidressource = CodeRessource->itemText(ChargeResourceIndex - 2).toLongLong();
+    else if (kind == 1 && ChargeResourceIndex < 1)
+        line.noidressource = StoredChoice::Kept(LibChargeRessource).toLongLong(); // deleted since: kept as stored
     // A new task is stored with its reminder as Valider stores it, in the line's transaction.
     if (!buildRecipientList())
         return;

@@ -281,15 +281,16 @@ void GesTaches::LibHorPredef_Click()
         break;
     }
     auto pad = [](const QString &t) { return t.size() >= 2 ? t : QString(2 - t.size(), QLatin1Char('0')) + t; };
+    const Tasks::SlotEnd end = Tasks::SlotEndOf(times);
     TxtHeures[0]->setText(pad(times.hordeb.mid(0, 2)));
     TxtMinutes[0]->setText(pad(times.hordeb.mid(3, 2)));
-    TxtHeures[1]->setText(pad(times.horfin.mid(0, 2)));
-    TxtMinutes[1]->setText(pad(times.horfin.mid(3, 2)));
-    if (times.jourfin == 1) {
+    TxtHeures[1]->setText(pad(end.time.mid(0, 2)));
+    TxtMinutes[1]->setText(pad(end.time.mid(3, 2)));
+    if (end.days > 0) {
         DtDebut->setText(General::CompleteDateText(DtDebut->text(), 1));
         const QDate start = Periodicity::ParseDisplayDate(DtDebut->text());
         if (start.isValid())
-            DtFin->setText(Periodicity::FormatDisplayDate(start.addDays(1)));
+            DtFin->setText(Periodicity::FormatDisplayDate(start.addDays(end.days)));
     } else {
         DtFin->setText(DtDebut->text());
     }

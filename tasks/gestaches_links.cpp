@@ -10,11 +10,14 @@
 #include "core/helpers/general.h"
 #include "core/helpers/images.h"
 #include "core/helpers/pictures.h"
+#include "core/helpers/storedchoice.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "messaging/frm_sendmail.h"
+#include "messaging/qxmailer.h"
 #include "output/liste.h"
 #include "resources/listequipes.h"
 #include "shell/entityterms.h"
@@ -235,8 +238,11 @@ bool GesTaches::addPicked(QTreeWidget *list, int &counter, const QString &text, 
 
 void GesTaches::rebuildClientList()
 {
-    // From the single choice: the combo's client (if any) becomes the first entry.
+    // From the single choice: the combo's client (if any) becomes the first entry. A client
+    // deleted since stays while nothing else is chosen (the save names it).
     if (ListClient->topLevelItemCount() > 1)
+        return;
+    if (ClientIndex < 1 && ListClient->topLevelItemCount() == 1 && StoredChoice::IsGone(ListClient->topLevelItem(0)))
         return;
     ListClient->clear();
     ClientKeyCounter = 0;
@@ -260,13 +266,8 @@ void GesTaches::settleClients()
 {
     const int n = ListClient->topLevelItemCount();
     AffMultiClient->setChecked(n >= 2);
-    if (n == 1) {
-        const int entry = comboEntryOf(CodeClient, ListClient->topLevelItem(0)->text(1));
-        if (entry > 0) {
-            ClientIndex = entry;
-            LibClient->setCurrentIndex(entry - 1);
-        }
-    }
+    if (n == 1)
+        settleSingleChoice(LibClient, CodeClient, ClientIndex, ListClient->topLevelItem(0)->text(1));
     ArrangeGeneralTab();
     if (n >= 2)
         ListClient->setFocus();
@@ -279,13 +280,8 @@ void GesTaches::settleResources()
 {
     const int n = ListRessource->topLevelItemCount();
     AffMultiRessource->setChecked(n >= 2);
-    if (n == 1) {
-        const int entry = comboEntryOf(CodeRessource, ListRessource->topLevelItem(0)->text(1));
-        if (entry > 0) {
-            ResourceIndex = entry;
-            LibRessource->setCurrentIndex(entry - 1);
-        }
-    }
+    if (n == 1)
+        settleSingleChoice(LibRessource, CodeRessource, ResourceIndex, ListRessource->topLevelItem(0)->text(1));
     ArrangeGeneralTab();
     if (n >= 2)
         ListRessource->setFocus();
@@ -385,11 +381,8 @@ void GesTaches::SuppClient_Click()
     const int n = ListClient->topLevelItemCount();
     AffMultiClient->setChecked(n >= 2);
     if (n == 1) {
-        const int entry = comboEntryOf(CodeClient, ListClient->topLevelItem(0)->text(1));
-        if (entry > 0) {
-            LibClient->setCurrentIndex(entry - 1);
-            SelectClient();
-        }
+        settleSingleChoice(LibClient, CodeClient, ClientIndex, ListClient->topLevelItem(0)->text(1));
+        Btn_DetCli->setVisible(ClientIndex > 1);
     } else {
         finishRemoval(ListClient, position);
     }
@@ -410,11 +403,7 @@ void GesTaches::SuppRessource_Click()
     const int n = ListRessource->topLevelItemCount();
     AffMultiRessource->setChecked(n >= 2);
     if (n == 1) {
-        const int entry = comboEntryOf(CodeRessource, ListRessource->topLevelItem(0)->text(1));
-        if (entry > 0) {
-            LibRessource->setCurrentIndex(entry - 1);
-            SelectResource();
-        }
+        settleSingleChoice(LibRessource, CodeRessource, ResourceIndex, ListRessource->topLevelItem(0)->text(1));
     } else {
         finishRemoval(ListRessource, position);
     }
@@ -534,11 +523,9 @@ void GesTaches::SuppGroupe_Click()
     const int n = ListUtil->topLevelItemCount();
     MultiRecipient = n >= 2;
     if (n == 1) {
-        const int k = CodeUtil->findText(CodeListUtil->item(0)->text(), Qt::MatchExactly);
-        if (k >= 0) {
-            LibUtil->setCurrentIndex(k);
+        settleSingleChoice(LibUtil, CodeUtil, RecipientIndex, CodeListUtil->item(0)->text());
+        if (RecipientIndex > 0)
             SelectRecipient();
-        }
     } else if (n >= 2) {
         finishRemoval(ListUtil, i);
     }
@@ -585,12 +572,13 @@ void GesTaches::Btn_DetCli_Click()
         Msg::MsgBox(QStringLiteral("Ce") + ce + ClientTerms[0] + QStringLiteral(" n'existe plus !!"), Msg::Ok | Msg::Information, kSorry);
         return;
     }
-    if (!OpenClientCard()) {
+    const auto openCard = Openers::get<Openers::Kind::TaskClientCard>();
+    if (!openCard) {
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, kSorry);
         return;
     }
     QPointer<GesTaches> self(this);
-    OpenClientCard()(this, client);
+    openCard(this, client);
     if (!self || !read(rs))
         return;
     if (rs.recordCount() == 0) {
@@ -671,10 +659,29 @@ void GesTaches::SendMail_Click()
             Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical, kErr);
             return;
         }
+        // A stored address may carry blanks or line breaks around it: no part of it. One that
+        // is still no address (a line break inside it joins no two addresses) is named, so that
+        // it does not stop the mail to the others.
+        QStringList wrong;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            const QString address = General::NormalizeSqlText(rs.text(1));
-            if (address != QLatin1String("/"))
-                addresses << address;
+            const QString stored = rs.text(1).trimmed();
+            if (General::NormalizeSqlText(stored) == QLatin1String("/"))
+                continue;
+            for (const QString &a : QXMailer::SplitAddresses(stored)) {
+                if (QXMailer::ParseAddress(a, nullptr, nullptr))
+                    addresses << a;
+                else
+                    wrong << rs.text(0) + QStringLiteral(" : ") + a;
+            }
+        }
+        if (!wrong.isEmpty()) {
+            const QString text = QStringLiteral("Adresse de messagerie incorrecte :\n") + wrong.join(QLatin1Char('\n'));
+            if (addresses.isEmpty())
+                Msg::MsgBox(text, Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+            else if (Msg::MsgBox(text + QStringLiteral("\n\nVoulez-vous envoyer le mail aux autres destinataires ?"),
+                                 Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Confirmation"))
+                     != Msg::ResYes)
+                return;
         }
     }
     DialogResult = addresses.join(QLatin1Char(';'));

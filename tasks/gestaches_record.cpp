@@ -10,6 +10,7 @@
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
 #include "core/helpers/pictures.h"
+#include "core/helpers/storedchoice.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "planning/periodicity/periodicity.h"
@@ -81,43 +82,48 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
     CommentEffect->setPlainText(r.commenteffect);
     BlocTache->setChecked(r.blocadm != 0);
 
-    // Type, urgency and project: a stored value no longer offered leaves the choice as it was.
-    selectTaskType(QString::number(r.noidtache));
-    for (int i = 0; i < TabUrgence.size(); ++i)
-        if (TabUrgence.at(i).value(0).compare(r.urgence, Qt::CaseInsensitive) == 0) {
-            UrgencyIndex = i + 1;
-            LibUrgence->setCurrentIndex(i);
-            break;
-        }
-    for (int i = 0; i < CodeProjet->count(); ++i)
-        if (CodeProjet->itemText(i).compare(r.codeprojet, Qt::CaseInsensitive) == 0) {
-            LibProjet->setCurrentIndex(i);
-            break;
-        }
+    // A stored choice the lists no longer offer is named once the load is over, and nothing
+    // (or a row marked as gone) stands in its place: no other entry is written for it.
+    StoredChoice::Missing missing;
+    TaskTypeIndex = StoredChoice::Select(LibTache, taskTypeNumbers(), QString::number(r.noidtache), &missing, EntityTerms::TypeOf(TaskTerms),
+                                         Qt::CaseSensitive, StoredChoice::NumberText(r.noidtache)) + 1;
+    QStringList urgencies;
+    for (const QStringList &row : TabUrgence)
+        urgencies << row.value(0);
+    // "/" is no urgency: nothing is chosen and "/" is written back.
+    const bool noUrgency = General::NormalizeSqlText(r.urgence) == QLatin1String("/");
+    UrgencyIndex = StoredChoice::Select(LibUrgence, urgencies, r.urgence, noUrgency ? nullptr : &missing, QStringLiteral("Urgence"),
+                                        Qt::CaseInsensitive) + 1;
+    StoredChoice::Select(LibProjet, StoredChoice::ItemTexts(CodeProjet), r.codeprojet, &missing, QStringLiteral("Projet"), Qt::CaseInsensitive);
 
-    // Resources and clients: one in the combo, several in the list; unknown ones are skipped.
-    ResourceKeyCounter = 0;
-    ListRessource->clear();
-    for (qint64 id : r.resources) {
-        const int i = CodeRessource->findText(QString::number(id), Qt::MatchExactly);
-        if (i < 0)
-            continue;
-        addListRow(ListRessource, ResourceKeyCounter, LibRessource->itemText(i), CodeRessource->itemText(i))->setIcon(0, LibRessource->itemIcon(i));
-        ResourceIndex = i + 1;
-    }
-    AffMultiRessource->setChecked(ListRessource->topLevelItemCount() >= 2);
+    // Resources and clients: one in the combo, several in the list; one that no longer exists
+    // is listed as gone (the save refuses it until it is removed) or, alone, leaves the combo
+    // with nothing chosen.
+    auto showLinks = [&](const QVector<qint64> &ids, QTreeWidget *list, int &counter, QComboBox *shown, const QComboBox *codes,
+                         int &index, const QString &field) {
+        counter = 0;
+        list->clear();
+        for (qint64 id : ids) {
+            const QString code = QString::number(id);
+            const int i = codes->findText(code, Qt::MatchExactly);
+            QTreeWidgetItem *row = addListRow(list, counter, i < 0 ? QString() : shown->itemText(i), code);
+            if (i < 0) {
+                StoredChoice::MarkGone(row, 0, StoredChoice::NumberText(id));
+                missing.add(field, StoredChoice::NumberText(id));
+                continue;
+            }
+            row->setIcon(0, shown->itemIcon(i));
+            index = i + 1;
+        }
+        if (list->topLevelItemCount() == 1)
+            settleSingleChoice(shown, codes, index, list->topLevelItem(0)->text(1));
+        return list->topLevelItemCount() >= 2;
+    };
+    AffMultiRessource->setChecked(showLinks(r.resources, ListRessource, ResourceKeyCounter, LibRessource, CodeRessource, ResourceIndex,
+                                            ResourceTerms[0]));
     if (!AffMultiRessource->isChecked())
         ApplyResourceChoice();
-    ClientKeyCounter = 0;
-    ListClient->clear();
-    for (qint64 id : r.clients) {
-        const int i = CodeClient->findText(QString::number(id), Qt::MatchExactly);
-        if (i < 0)
-            continue;
-        addListRow(ListClient, ClientKeyCounter, LibClient->itemText(i), CodeClient->itemText(i))->setIcon(0, LibClient->itemIcon(i));
-        ClientIndex = i + 1;
-    }
-    AffMultiClient->setChecked(ListClient->topLevelItemCount() >= 2);
+    AffMultiClient->setChecked(showLinks(r.clients, ListClient, ClientKeyCounter, LibClient, CodeClient, ClientIndex, ClientTerms[0]));
     if (AffMultiClient->isChecked()) {
         Btn_DetCli->setVisible(true);
     } else {
@@ -174,7 +180,14 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
     }
     showRuleState();
 
-    // Reminder: its recipients that are still users, one chosen in the combo or several listed.
+    // Reminder: its recipients, one chosen in the combo or several listed; a user deleted since
+    // is listed as gone (alone, the combo has nothing chosen and the save asks for one).
+    showReminder(r, missing);
+    missing.tell();
+}
+
+void GesTaches::showReminder(const Tasks::TaskRecord &r, StoredChoice::Missing &missing)
+{
     CodeListUtil->clear();
     ListUtil->clear();
     RecipientKeyCounter = 0;
@@ -185,26 +198,34 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
         RgAlerte->clear();
     } else if (r.reminder.active) {
         CommentAlerte->setText(r.reminder.comment);
-        SetAlertLeadIndex(r.reminder.leadMinutes);
+        SetAlertLeadIndex(r.reminder.leadMinutes, &missing);
         for (const QString &stored : r.reminder.storedCodes) {
             const QString code = QStringLiteral("U") + stored;
             const int entry = CodeUtil->findText(code, Qt::MatchExactly);
-            if (entry < 0)
-                continue;
             CodeListUtil->addItem(code);
             // Shown by the user's label, as the combo and the pick list show it.
-            addListRow(ListUtil, RecipientKeyCounter, LibUtil->itemText(entry), QString())->setIcon(0, Pictures::icon(Pictures::Kind::User));
+            QTreeWidgetItem *row = addListRow(ListUtil, RecipientKeyCounter, entry < 0 ? QString() : LibUtil->itemText(entry), QString());
+            row->setIcon(0, Pictures::icon(Pictures::Kind::User));
+            if (entry < 0) {
+                StoredChoice::MarkGone(row, 0, Codage::DecodeText(stored));
+                missing.add(QStringLiteral("Destinataire de l'alerte"), Codage::DecodeText(stored));
+            }
         }
     }
     MultiRecipient = ListUtil->topLevelItemCount() >= 2;
     if (ListUtil->topLevelItemCount() == 1) {
-        const int i = CodeUtil->findText(CodeListUtil->item(0)->text(), Qt::MatchExactly);
-        if (i >= 0) {
-            LibUtil->setCurrentIndex(i);
+        settleSingleChoice(LibUtil, CodeUtil, RecipientIndex, CodeListUtil->item(0)->text());
+        if (RecipientIndex > 0)
             SelectRecipient();
-        }
     }
     ShowRecipientControls();
+}
+
+void GesTaches::settleSingleChoice(QComboBox *shown, const QComboBox *codes, int &index, const QString &code)
+{
+    const int i = codes->findText(code, Qt::MatchExactly);
+    index = i + 1;
+    shown->setCurrentIndex(i);
 }
 
 // --- Periodicity ---------------------------------------------------------------------------
@@ -245,11 +266,16 @@ Tasks::TaskRecord GesTaches::recordFromControls() const
 {
     Tasks::TaskRecord r;
     r.noid = Tasks::ParseTaskNumber(NoTache->text());
+    // Nothing chosen where the stored entry is no longer offered: the stored value goes back.
     if (TaskTypeIndex > 0 && TaskTypeIndex <= Tableau.size())
         r.noidtache = Tableau.at(TaskTypeIndex - 1).value(0).toLongLong();
+    else
+        r.noidtache = StoredChoice::Kept(LibTache).toLongLong();
     if (UrgencyIndex > 0 && UrgencyIndex <= TabUrgence.size())
         r.urgence = TabUrgence.at(UrgencyIndex - 1).value(0);
-    r.codeprojet = LibProjet->currentIndex() >= 0 ? CodeProjet->itemText(LibProjet->currentIndex()) : QStringLiteral("/");
+    else if (!StoredChoice::Kept(LibUrgence).isNull())
+        r.urgence = StoredChoice::Kept(LibUrgence);
+    r.codeprojet = StoredChoice::Value(LibProjet, StoredChoice::ItemTexts(CodeProjet), QStringLiteral("/"));
     r.blocage = Module1::ReadRegistryValue(QStringLiteral("Planning"), QStringLiteral("BlocAuto"), QStringLiteral("0")) == QLatin1String("1");
     r.commentaire = Commentaire->toPlainText();
     r.origine = RgOrig->text().toInt();
@@ -275,8 +301,9 @@ Tasks::TaskRecord GesTaches::recordFromControls() const
         r.resources << ListRessource->topLevelItem(i)->text(1).toLongLong();
     for (int i = 0; i < ListClient->topLevelItemCount(); ++i)
         r.clients << ListClient->topLevelItem(i)->text(1).toLongLong();
-    r.reminder.active = AlerteAvant->currentIndex() > 0;
-    r.reminder.leadMinutes = GetAlertLeadMinutes();
+    r.reminder.active = reminderOn();
+    const QString keptLead = StoredChoice::Kept(AlerteAvant);
+    r.reminder.leadMinutes = keptLead.isNull() ? GetAlertLeadMinutes() : keptLead.toInt();
     r.reminder.comment = CommentAlerte->text();
     for (int i = 0; i < ListEnvoi->count(); ++i)
         r.reminder.recipients << ListEnvoi->item(i)->text();
@@ -327,12 +354,7 @@ bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Task
         ResourceKeyCounter = 0;
         addListRow(ListRessource, ResourceKeyCounter, LibRessource->itemText(ResourceIndex - 1), CodeRessource->itemText(ResourceIndex - 1));
     }
-    if (ListClient->topLevelItemCount() < 2) {
-        ListClient->clear();
-        ClientKeyCounter = 0;
-        if (ClientIndex > 1 && ClientIndex <= CodeClient->count())
-            addListRow(ListClient, ClientKeyCounter, LibClient->itemText(ClientIndex - 1), CodeClient->itemText(ClientIndex - 1));
-    }
+    rebuildClientList();
     Tasks::TaskRecord r = recordFromControls();
     Tasks::SaveOptions options;
     options.fromCostTab = fromCostTab;
@@ -340,10 +362,14 @@ bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Task
     options.thenWrite = thenWrite;
     // A client or resource removed elsewhere while the window was open is named, not stored.
     options.checkLinks = true;
-    for (int i = 0; i < ListClient->topLevelItemCount(); ++i)
-        options.clientLabels.insert(ListClient->topLevelItem(i)->text(1).toLongLong(), ListClient->topLevelItem(i)->text(0));
-    for (int i = 0; i < ListRessource->topLevelItemCount(); ++i)
-        options.resourceLabels.insert(ListRessource->topLevelItem(i)->text(1).toLongLong(), ListRessource->topLevelItem(i)->text(0));
+    auto labels = [](const QTreeWidget *list, QHash<qint64, QString> &out) {
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *row = list->topLevelItem(i);
+            out.insert(row->text(1).toLongLong(), StoredChoice::IsGone(row) ? StoredChoice::GoneValue(row) : row->text(0));
+        }
+    };
+    labels(ListClient, options.clientLabels);
+    labels(ListRessource, options.resourceLabels);
     if (!Tasks::SaveTask(r, options))
         return false;
     PlanningNeedsRedraw = true;
@@ -353,6 +379,12 @@ bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Task
     NoTache->setText(QString::number(r.noid));
     RgAlerte->setText(NoTache->text());
     return true;
+}
+
+bool GesTaches::reminderOn() const
+{
+    // A lead time is chosen, or the stored one that the list does not offer is kept.
+    return AlerteAvant->currentIndex() > 0 || !StoredChoice::Kept(AlerteAvant).isNull();
 }
 
 bool GesTaches::buildRecipientList()
@@ -387,7 +419,7 @@ bool GesTaches::buildRecipientList()
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             ListEnvoi->addItem(Codage::DecodeText(rs.text(0)));
     }
-    if (AlerteAvant->currentIndex() > 0 && ListEnvoi->count() == 0) {
+    if (reminderOn() && ListEnvoi->count() == 0) {
         Msg::MsgBox(QStringLiteral("Vous n'allez envoyer le message à personne !!!"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }

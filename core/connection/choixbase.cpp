@@ -1,6 +1,6 @@
 #include "core/connection/choixbase.h"
 #include "core/connection/connection.h"
-#include "core/connection/connectionhooks.h"
+#include "core/openers.h"
 #include "core/connection/description.h"
 #include "core/connection/listodbc.h"
 #include "core/connection/registry.h"
@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +29,8 @@ void writeBase(const QString &name, const QString &value) { Module1::WriteRegist
 
 void reconnect()
 {
-    if (ConnectionHooks::JeReviens) {
-        ConnectionHooks::JeReviens();
+    if (const auto reconnectMain = Openers::get<Openers::Kind::Reconnect>()) {
+        reconnectMain();
     } else {
         DatabaseJustCreated = false;
         Connection::OpenDatabase(false);
@@ -113,6 +114,8 @@ ChoixBase::ChoixBase(QWidget *parent) : QWidget(parent, Qt::Window)
     FormBehaviour::installFieldNavigation({NomFic, Description, NomODBC}, [this] { close(); });
     for (QLineEdit *e : {NomFic, Description, NomODBC})
         FormBehaviour::installSelectAllOnEntry(e);
+    // Installed last, so it sees the key first: Enter in the file box validates the choice.
+    NomFic->installEventFilter(this);
 
     connect(OptionACCESS, &QRadioButton::clicked, this, &ChoixBase::OptionACCESS_Click);
     connect(OptionODBC, &QRadioButton::clicked, this, &ChoixBase::OptionODBC_Click);
@@ -120,6 +123,18 @@ ChoixBase::ChoixBase(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(Btn_ODBC, &QPushButton::clicked, this, &ChoixBase::Btn_ODBC_Click);
     connect(Valider, &QPushButton::clicked, this, &ChoixBase::Valider_Click);
     m_activated = false;
+}
+
+bool ChoixBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == NomFic && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Valider->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ChoixBase::showEvent(QShowEvent *event)
@@ -263,6 +278,6 @@ void ChoixBase::closeEvent(QCloseEvent *event)
     }
     QWidget::closeEvent(event);
     DatabaseChoiceOpen = false;
-    if (ConnectionHooks::activer)
-        ConnectionHooks::activer();
+    if (const auto takeInput = Openers::get<Openers::Kind::TakeInput>())
+        takeInput();
 }

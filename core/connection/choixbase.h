@@ -1,7 +1,7 @@
 #pragma once
 // ChoixBase: the modeless window where the user chooses the database (a SQLite file or an
 // ODBC data source) and edits its description. A file choice is opened at once; Valider
-// asks the main window to reconnect and log in again (ConnectionHooks).
+// asks the main window to reconnect and log in again (through the openers).
 
 #include "core/sharedstate.h"
 #include "core/windowref.h"
@@ -49,6 +49,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ShowOdbcSettings();

@@ -123,13 +123,13 @@ bool createFile()
         return false;
     }
     const QString password = DialogResult;
-    // The file is made here, exclusively: one that appeared meanwhile is never taken over.
-    QFile exclusive(AccessDatabasePath);
-    if (!exclusive.open(QIODevice::NewOnly)) {
-        Msg::MsgBox(exclusive.errorString() + QLatin1Char('\n') + AccessDatabasePath, Msg::Exclamation, QStringLiteral("Erreur"));
+    // The file is made here, exclusively and private: one that appeared meanwhile is never
+    // taken over.
+    QString why;
+    if (!Db::createPrivateFile(AccessDatabasePath, &why)) {
+        Msg::MsgBox(why + QLatin1Char('\n') + AccessDatabasePath, Msg::Exclamation, QStringLiteral("Erreur"));
         return false;
     }
-    exclusive.close();
     Db::DbError err;
     std::unique_ptr<Db::Database> created = Db::openSqliteFile(AccessDatabasePath, password, true, &err);
     if (!created) {

@@ -106,6 +106,71 @@ QString desktopValue(QString v)
     return v;
 }
 
+// The program that an autostart entry starts: the first argument of the Exec key of its
+// [Desktop Entry] group, unquoted and unescaped as the desktop-entry rules say; empty when
+// the file has none.
+QString entryProgram(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QString exec;
+    bool inEntry = false;
+    for (const QByteArray &raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (inEntry && eq > 0 && line.left(eq).trimmed() == QLatin1String("Exec")) {
+            exec = line.mid(eq + 1).trimmed();
+            break;
+        }
+    }
+    // String escapes first (\s, \\ ...), then the quoting of the command line.
+    QString value;
+    for (int i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == exec.size()) {
+            value += c;
+            continue;
+        }
+        switch (exec.at(++i).unicode()) {
+        case 's': value += QLatin1Char(' '); break;
+        case 't': value += QLatin1Char('\t'); break;
+        case 'n': value += QLatin1Char('\n'); break;
+        case 'r': value += QLatin1Char('\r'); break;
+        case '\\': value += QLatin1Char('\\'); break;
+        default: value += QLatin1Char('\\'); value += exec.at(i);
+        }
+    }
+    QString program;
+    if (value.startsWith(QLatin1Char('"'))) {
+        for (int i = 1; i < value.size(); ++i) {
+            QChar c = value.at(i);
+            if (c == QLatin1Char('"'))
+                break;
+            if (c == QLatin1Char('\\') && i + 1 < value.size())
+                c = value.at(++i);
+            program += c;
+        }
+    } else {
+        program = value.section(QLatin1Char(' '), 0, 0);
+    }
+    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+// The autostart entry starts this program (an entry of the same name may be another's).
+bool entryIsOurs(const QString &path)
+{
+    QString program = entryProgram(path);
+    if (!program.isEmpty() && !QFileInfo(program).isAbsolute())
+        program = QStandardPaths::findExecutable(program);
+    const QString ours = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    return !program.isEmpty() && !ours.isEmpty() && QFileInfo(program).canonicalFilePath() == ours;
+}
+
 } // namespace
 
 QString SettingsFilePath()
@@ -218,12 +283,13 @@ bool AddToWindowsStartup(const QString &args)
 bool RemoveFromWindowsStartup()
 {
     const QString path = StartupEntryPath();
-    return QFileInfo::exists(path) && QFile::remove(path);
+    return IsInWindowsStartup() && QFile::remove(path);
 }
 
 bool IsInWindowsStartup()
 {
-    return QFileInfo(StartupEntryPath()).isFile();
+    const QString path = StartupEntryPath();
+    return QFileInfo(path).isFile() && entryIsOurs(path);
 }
 
 } // namespace Module1

@@ -32,6 +32,8 @@ bool DeleteRegistryEntry(const QString &section, const QString &valueName = QStr
 
 // The logon entry: an XDG autostart file named after the application's title, whose
 // command line is the program's full path, then one blank and args when args are given.
+// The entry counts as this program's only when its Exec starts this program's file; another
+// program's entry of the same name is neither reported nor removed.
 bool AddToWindowsStartup(const QString &args = QString());
 bool RemoveFromWindowsStartup();
 bool IsInWindowsStartup();

@@ -1,6 +1,10 @@
 #include "core/db/odbcdatabase.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <cstdio>
+#include <iterator>
 #include <sql.h>
 #include <sqlext.h>
 #include <vector>
@@ -433,7 +437,7 @@ QList<QPair<QString, QString>> parseConnectText(const QString &text)
 
 OdbcDatabase::~OdbcDatabase() { close(); }
 
-void OdbcDatabase::close()
+void OdbcDatabase::dropHandles()
 {
     if (m_dbc) {
         SQLDisconnect(m_dbc);
@@ -444,7 +448,82 @@ void OdbcDatabase::close()
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
         m_env = nullptr;
     }
+}
+
+void OdbcDatabase::close()
+{
+    if (m_dbc && m_session != 0 && m_markTable) {
+        // The session's commit mark goes with it.
+        Db::SqlStatement del(QStringLiteral("delete from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid = "));
+        del.integer(m_session);
+        runOnce(del, nullptr, nullptr, nullptr);
+    }
+    dropHandles();
+    m_open = false;
+    m_transactionLost = false;
     resetTransactionDepth();
+}
+
+// Opens the handles with the connect text and sets the session up as every statement of the
+// program expects it.
+bool OdbcDatabase::connect(DbError *error)
+{
+    DbError &err = *error;
+    err = DbError();
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+        err.number = 1; err.sqlState = QStringLiteral("HY001");
+        err.description = QStringLiteral("Unable to allocate an ODBC Environment Handle");
+        return false;
+    }
+    m_env = env;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!ok(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+        err = diagError(SQL_HANDLE_ENV, env, m_secret);
+        dropHandles();
+        return false;
+    }
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
+    // The narrow entry point: the driver then takes every narrow text in the connection's
+    // character set (a wide connect would make it read them as Latin-1).
+    QByteArray connectBytes = toDriver(m_connectText);
+    SQLCHAR outText[2048];
+    SQLSMALLINT outLen = 0;
+    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, driverText(connectBytes), SQLSMALLINT(connectBytes.size()), outText,
+                                    SQLSMALLINT(sizeof outText), &outLen, SQL_DRIVER_NOPROMPT);
+    connectBytes.fill('\0');
+    std::fill(std::begin(outText), std::end(outText), SQLCHAR(0));
+    if (!ok(rc)) {
+        err = diagError(SQL_HANDLE_DBC, dbc, m_secret);
+        err.connectionLost = true;
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        dropHandles();
+        return false;
+    }
+    m_dbc = dbc;
+
+    SQLCHAR name[256] = {0};
+    SQLSMALLINT nameLen = 0;
+    if (ok(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &nameLen)))
+        m_dbms = fromDriver0(name);
+    const QString upper = m_dbms.toUpper();
+    m_kind = (upper.contains(QLatin1String("MYSQL")) || upper.contains(QLatin1String("MARIADB"))) ? BackendKind::MySql
+                                                                                                : BackendKind::SqlServer;
+    SQLCHAR catalog[1024] = {0};
+    SQLINTEGER catalogLen = 0;
+    if (ok(SQLGetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof catalog - 1, &catalogLen)))
+        m_catalog = fromDriver0(catalog);
+    if (m_kind == BackendKind::MySql) {
+        // A backslash in a literal is a plain character, as on every other engine.
+        if (!runOnce(SqlStatement(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@sql_mode, ''), 'NO_BACKSLASH_ESCAPES')")),
+                     nullptr, nullptr, nullptr)) {
+            err = lastError();
+            dropHandles();
+            return false;
+        }
+    }
+    return true;
 }
 
 std::unique_ptr<OdbcDatabase> OdbcDatabase::open(const QString &connectText, DbError *error)
@@ -475,65 +554,103 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::open(const QString &connectText, DbE
     // Texts travel as UTF-8 with four-byte characters (the euro sign, any letter).
     if (!hasCharset)
         text += QStringLiteral("CHARSET=utf8mb4;");
-
-    SQLHENV env = nullptr;
-    SQLHDBC dbc = nullptr;
-    if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
-        err.number = 1; err.sqlState = QStringLiteral("HY001");
-        err.description = QStringLiteral("Unable to allocate an ODBC Environment Handle");
+    d->m_connectText = text;
+    if (!d->connect(&err)) {
+        err.connectionLost = false; // nothing was open
         return nullptr;
     }
-    d->m_env = env;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (!ok(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
-        err = diagError(SQL_HANDLE_ENV, env, d->m_secret);
-        return nullptr;
-    }
-    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(15), 0);
-    // The narrow entry point: the driver then takes every narrow text in the connection's
-    // character set (a wide connect would make it read them as Latin-1).
-    QByteArray connectBytes = toDriver(text);
-    SQLCHAR outText[2048];
-    SQLSMALLINT outLen = 0;
-    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, driverText(connectBytes), SQLSMALLINT(connectBytes.size()), outText,
-                                    SQLSMALLINT(sizeof outText), &outLen, SQL_DRIVER_NOPROMPT);
-    connectBytes.fill('\0');
-    if (!ok(rc)) {
-        err = diagError(SQL_HANDLE_DBC, dbc, d->m_secret);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        return nullptr;
-    }
-    d->m_dbc = dbc;
-
-    SQLCHAR name[256] = {0};
-    SQLSMALLINT nameLen = 0;
-    if (ok(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &nameLen)))
-        d->m_dbms = fromDriver0(name);
-    const QString upper = d->m_dbms.toUpper();
-    d->m_kind = (upper.contains(QLatin1String("MYSQL")) || upper.contains(QLatin1String("MARIADB"))) ? BackendKind::MySql
-                                                                                                    : BackendKind::SqlServer;
-    if (d->m_kind == BackendKind::MySql) {
-        // A backslash in a literal is a plain character, as on every other engine.
-        if (!d->rawExecute(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@sql_mode, ''), 'NO_BACKSLASH_ESCAPES')"))) {
-            err = d->lastError();
-            return nullptr;
-        }
-    }
+    d->m_open = true;
+    d->m_session = qint64(QRandomGenerator::system()->generate64() >> 2) + 1;
     d->clearError();
     d->resetStatementCount();
     return d;
 }
 
-QString OdbcDatabase::databaseName() const
+bool OdbcDatabase::reconnect()
 {
-    if (!m_dbc)
-        return QString();
-    SQLCHAR buf[1024] = {0};
-    SQLINTEGER len = 0;
-    if (!ok(SQLGetConnectAttr(m_dbc, SQL_ATTR_CURRENT_CATALOG, buf, sizeof buf - 1, &len)))
-        return QString();
-    return fromDriver0(buf);
+    if (!m_open)
+        return false;
+    if (m_dbc)
+        return true;
+    return reopen(SqlStatement());
 }
+
+namespace {
+// The turns of the event loop: the statements of one operation (one event handled) see the
+// same value, so that a server that does not answer is tried once per operation.
+quint64 g_turn = 0;
+bool g_turnPosted = false;
+quint64 currentTurn()
+{
+    if (!g_turnPosted && QCoreApplication::instance()) {
+        g_turnPosted = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+            g_turnPosted = false;
+            ++g_turn;
+        }, Qt::QueuedConnection);
+    }
+    return g_turn;
+}
+// Without an event loop, a server that did not answer is tried again after this long.
+constexpr qint64 HoldMs = 2000;
+
+DbError notOpen()
+{
+    DbError e;
+    e.number = 1;
+    e.sqlState = QStringLiteral("08003");
+    e.description = QStringLiteral("connection not open");
+    return e;
+}
+
+DbError lostError()
+{
+    DbError e;
+    e.number = 2006;
+    e.sqlState = QStringLiteral("08S01");
+    e.description = serverNotAnswering();
+    e.connectionLost = true;
+    return e;
+}
+
+QElapsedTimer &monotonic()
+{
+    static QElapsedTimer t;
+    if (!t.isValid())
+        t.start();
+    return t;
+}
+} // namespace
+
+void OdbcDatabase::failLost() { setError(lostError()); }
+
+// Opens the lost connection again; on failure the error is pending, its driver text logged.
+bool OdbcDatabase::reopen(const SqlStatement &cause)
+{
+    if (m_heldSince >= 0 && m_heldTurn == currentTurn() && monotonic().elapsed() - m_heldSince < HoldMs) {
+        failLost();
+        return false;
+    }
+    dropHandles();
+    DbError err;
+    if (!connect(&err)) {
+        qWarning("database server unreachable (%s %d): %s%s%s", qPrintable(err.sqlState), err.number, qPrintable(err.description),
+                 cause.isEmpty() ? "" : "; statement: ", qPrintable(cause.textSql()));
+        m_heldSince = monotonic().elapsed();
+        m_heldTurn = currentTurn();
+        err.connectionLost = true;
+        err.description = serverNotAnswering();
+        setError(err);
+        noteTrouble();
+        return false;
+    }
+    m_heldSince = -1;
+    noteReconnected();
+    qWarning("database connection opened again");
+    return true;
+}
+
+QString OdbcDatabase::databaseName() const { return m_catalog; }
 
 bool OdbcDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr, nullptr); }
 
@@ -550,31 +667,188 @@ bool OdbcDatabase::queryRows(const SqlStatement &stmt, const RowHandler &handler
     return run(stmt, nullptr, &handler);
 }
 
+namespace {
+// A statement that changes nothing: run again on a new connection without harm.
+bool isRead(const SqlStatement &stmt)
+{
+    const QString t = stmt.textSql().trimmed();
+    for (const char *word : {"select", "show", "with"})
+        if (t.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The driver's answer when the connection is gone: SQLSTATE class 08 (08S01 for a connection
+// cut during a statement, 08003 for a handle whose connection was lost before), the client's
+// "server has gone away" and "lost connection", and the server's answers on the way out.
+bool connectionGone(const DbError &e)
+{
+    if (e.sqlState.startsWith(QLatin1String("08")))
+        return true;
+    switch (e.number) {
+    case 2002: case 2003: case 2005: case 2006: case 2013: case 2055: // the client library's
+    case 1053: case 1927: case 4031: // shutdown in progress, connection killed, idle timeout
+        return true;
+    default:
+        return false;
+    }
+}
+// A lost connection's error: the driver's text and the statement go to the log, the error
+// says in French what the user may be shown.
+DbError withLoss(DbError e, const SqlStatement &stmt)
+{
+    e.connectionLost = connectionGone(e);
+    if (e.connectionLost) {
+        qWarning("database connection lost (%s %d): %s; statement: %s", qPrintable(e.sqlState), e.number, qPrintable(e.description),
+                 qPrintable(stmt.textSql()));
+        e.description = serverNotAnswering();
+    }
+    return e;
+}
+} // namespace
+
 bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler)
 {
-    if (!m_dbc) {
-        DbError e;
-        e.number = 1;
-        e.sqlState = QStringLiteral("08003");
-        e.description = QStringLiteral("connection not open");
+    if (!m_open) {
+        setError(notOpen());
+        return false;
+    }
+    if (m_transactionLost) {
+        failLost();
+        return false;
+    }
+    if (!m_dbc && !reopen(stmt))
+        return false;
+    const bool inTransaction = transactionDepth() > 0;
+    bool handed = false;
+    if (runOnce(stmt, rs, handler, &handed)) {
+        if (inTransaction && !isRead(stmt))
+            m_wrote = true;
+        // The table of commit marks may have been created (the schema routine's added step).
+        if (!m_markTable && stmt.textSql().startsWith(QLatin1String("create table"), Qt::CaseInsensitive))
+            m_markTable = true;
+        noteSuccess();
+        return true;
+    }
+    if (!lastError().connectionLost)
+        return false;
+    dropHandles();
+    if (inTransaction) {
+        // The server rolled the transaction back: nothing more runs in it, nor outside it in
+        // its place, until the caller has ended it.
+        m_transactionLost = true;
+        noteTrouble();
+        return false;
+    }
+    // A read runs again once on a new connection; a write may have landed and is not run
+    // blindly a second time.
+    if (!isRead(stmt) || handed) {
+        noteTrouble();
+        return false;
+    }
+    if (!reopen(stmt))
+        return false;
+    if (rs)
+        *rs = Recordset();
+    if (runOnce(stmt, rs, handler, &handed)) {
+        noteSuccess();
+        return true;
+    }
+    if (lastError().connectionLost) {
+        dropHandles();
+        noteTrouble();
+    }
+    return false;
+}
+
+bool OdbcDatabase::commitOutermost()
+{
+    const bool mark = m_wrote && m_markTable && m_kind == BackendKind::MySql;
+    const qint64 serial = ++m_serial;
+    if (mark) {
+        Db::SqlStatement s(QStringLiteral("insert into ") + QLatin1String(CommitMarkTable) + QStringLiteral(" (noid, numtx) values ("));
+        s.integer(m_session).sql(QStringLiteral(", ")).integer(serial).sql(QStringLiteral(") on duplicate key update numtx = values(numtx)"));
+        if (!run(s, nullptr, nullptr)) {
+            if (!lastError().missingObject)
+                return false;
+            // A database whose schema has not been brought up to date: commits without marks.
+            m_markTable = false;
+            clearError();
+        }
+    }
+    if (run(SqlStatement(QStringLiteral("COMMIT")), nullptr, nullptr))
+        return true;
+    if (!lastError().connectionLost)
+        return false;
+    if (!mark || !m_markTable) {
+        // Nothing tells whether it landed.
+        DbError e = lastError();
+        e.commitInDoubt = m_wrote;
         setError(e);
+        return false;
+    }
+    // The answer of the commit was lost: the mark, read on a new connection, tells whether it
+    // landed. A server that does not answer at once is given two more tries.
+    const DbError lost = lastError();
+    m_transactionLost = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_heldSince = -1;
+        if (!m_dbc && !reopen(SqlStatement(QStringLiteral("COMMIT"))))
+            continue;
+        Recordset rs;
+        Db::SqlStatement q(QStringLiteral("select numtx from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid = "));
+        q.integer(m_session);
+        bool handed = false;
+        if (runOnce(q, &rs, nullptr, &handed)) {
+            rs.moveFirst();
+            const bool done = rs.recordCount() > 0 && rs.toInt(0) == serial;
+            qWarning("a commit whose answer was lost %s", done ? "had landed" : "had not landed");
+            clearError();
+            if (done) {
+                noteSuccess();
+                return true;
+            }
+            DbError e = lost;
+            e.commitInDoubt = false;
+            setError(e);
+            return false;
+        }
+        if (!lastError().connectionLost)
+            break;
+        dropHandles();
+    }
+    DbError e = lost;
+    e.commitInDoubt = true;
+    setError(e);
+    noteTrouble();
+    return false;
+}
+
+void OdbcDatabase::outermostEnded()
+{
+    m_transactionLost = false;
+    m_wrote = false;
+}
+
+// One statement on the open connection, as it goes; handedOut: rows reached the handler.
+bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler, bool *handedOut)
+{
+    if (!m_dbc) {
+        setError(notOpen());
         return false;
     }
     SQLHSTMT st = nullptr;
     if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st))) {
-        setError(diagError(SQL_HANDLE_DBC, m_dbc, m_secret));
+        setError(withLoss(diagError(SQL_HANDLE_DBC, m_dbc, m_secret), stmt));
         return false;
     }
     auto fail = [&](SQLSMALLINT type, SQLHANDLE h) {
-        DbError e = diagError(type, h, m_secret);
+        setError(withLoss(diagError(type, h, m_secret), stmt));
         SQLFreeHandle(SQL_HANDLE_STMT, st);
-        if (e.sqlState.startsWith(QLatin1String("08")))
-            resetTransactionDepth(); // the connection is gone, and its transaction with it
-        setError(e);
         return false;
     };
 
-    countStatement();
+    countStatement([&] { return stmt.textSql(); });
     BoundParams bound;
     SQLRETURN rc;
     QByteArray text = toDriver(stmt.textSql());
@@ -627,8 +901,11 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
                     cols.push_back(d);
                 }
                 auto take = [&](const RowView &row) {
-                    if (handler)
+                    if (handler) {
+                        if (handedOut)
+                            *handedOut = true;
                         return (*handler)(row);
+                    }
                     QVariantList values;
                     values.reserve(ncol);
                     for (int c = 0; c < ncol; ++c)
@@ -694,6 +971,15 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
         if (!ok(rc)) return fail(SQL_HANDLE_STMT, st);
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
+    if (const StatementObserver &observer = statementObserver(); observer && observer(stmt.textSql(), true)) {
+        // What the driver answers when the connection is cut while the answer travels.
+        DbError e;
+        e.number = 2013;
+        e.sqlState = QStringLiteral("08S01");
+        e.description = QStringLiteral("Lost connection to server during query");
+        setError(withLoss(e, stmt));
+        return false;
+    }
     if (rs && haveResult)
         *rs = Recordset(columns, rows);
     return true;

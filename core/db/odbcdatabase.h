@@ -14,8 +14,12 @@ public:
     static std::unique_ptr<OdbcDatabase> open(const QString &connectText, DbError *error);
 
     BackendKind kind() const override { return m_kind; }
-    bool isOpen() const override { return m_dbc != nullptr; }
+    // Open from a successful open until close(), also while a lost connection waits to be
+    // opened again.
+    bool isOpen() const override { return m_open; }
     void close() override;
+    bool reconnect() override;
+    bool transactionLost() const override { return m_transactionLost && transactionDepth() > 0; }
     bool execute(const SqlStatement &stmt) override;
     bool query(const SqlStatement &stmt, Recordset &rs) override;
     bool queryRows(const SqlStatement &stmt, const RowHandler &handler) override;
@@ -25,18 +29,44 @@ public:
 
 protected:
     bool rawExecute(const QString &sql) override;
+    bool commitOutermost() override;
+    void outermostEnded() override;
 
 private:
     OdbcDatabase() = default;
+    bool connect(DbError *error);
+    void dropHandles();
+    bool reopen(const SqlStatement &cause);
     bool run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler);
+    bool runOnce(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler, bool *handed);
+    void failLost();
+    bool landed(qint64 serial);
 
     void *m_env = nullptr;
     void *m_dbc = nullptr;
+    bool m_open = false;
     BackendKind m_kind = BackendKind::SqlServer;
     QString m_dbms;
-    QString m_secret; // the password of the connect text, kept out of every message
+    QString m_catalog;     // the database the session works in, as the connection opened it
+    QString m_connectText; // kept for reopening a lost connection; never shown or logged
+    QString m_secret;      // the password of the connect text, kept out of every message
     qint64 m_rowsAffected = 0;
+    // A lost connection inside a transaction: every statement fails until its rollback.
+    bool m_transactionLost = false;
+    // A reopening that failed: the statements of the same operation fail without trying again.
+    qint64 m_heldSince = -1;
+    quint64 m_heldTurn = 0;
+    // The commit mark: a row of this session's in qx_commits, rewritten by each outermost
+    // transaction that wrote, so that a commit whose answer was lost can be looked up.
+    qint64 m_session = 0;
+    qint64 m_serial = 0;
+    bool m_wrote = false;
+    bool m_markTable = true;
 };
+
+// The table of commit marks (one row per open session), created by the schema routine's
+// added step on servers.
+inline constexpr const char *CommitMarkTable = "qx_commits";
 
 // Splits "A=1;B={x;y};" into pairs, honouring braces ("}}" inside braces is one "}").
 QList<QPair<QString, QString>> parseConnectText(const QString &text);

@@ -1,11 +1,12 @@
 #include "core/db/sqlitedatabase.h"
+#include "core/db/sqlitetext.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace Db {
 
@@ -14,122 +15,6 @@ namespace {
 const int BusyTimeoutMs = 10000;
 
 QString fromFile(const void *p, int bytes) { return textFromUtf8(static_cast<const char *>(p), bytes); }
-
-bool isAscii(const unsigned char *p, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (p[i] & 0x80)
-            return false;
-    return true;
-}
-
-// Compares two texts without regard to case; accented letters fold too (É = é),
-// unlike SQLite's NOCASE, which folds ASCII letters only.
-int noCaseCollate(void *, int n1, const void *v1, int n2, const void *v2)
-{
-    auto p1 = static_cast<const unsigned char *>(v1);
-    auto p2 = static_cast<const unsigned char *>(v2);
-    if (isAscii(p1, n1) && isAscii(p2, n2)) {
-        int n = qMin(n1, n2);
-        for (int i = 0; i < n; ++i) {
-            int c1 = (p1[i] >= 'A' && p1[i] <= 'Z') ? p1[i] + 32 : p1[i];
-            int c2 = (p2[i] >= 'A' && p2[i] <= 'Z') ? p2[i] + 32 : p2[i];
-            if (c1 != c2)
-                return c1 < c2 ? -1 : 1;
-        }
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    }
-    QString a = fromFile(p1, n1);
-    QString b = fromFile(p2, n2);
-    int r = a.compare(b, Qt::CaseInsensitive);
-    return r == 0 ? 0 : (r < 0 ? -1 : 1);
-}
-
-struct LikeToken { bool any = false; bool one = false; uint ch = 0; };
-
-bool likeMatch(const std::vector<LikeToken> &pat, const QList<uint> &s)
-{
-    // Iterative wildcard match with back-tracking to the last '%'.
-    size_t p = 0, star = size_t(-1);
-    qsizetype i = 0, mark = 0;
-    while (i < s.size()) {
-        if (p < pat.size() && !pat[p].any && (pat[p].one || pat[p].ch == s[i])) {
-            ++p; ++i;
-        } else if (p < pat.size() && pat[p].any) {
-            star = p++;
-            mark = i;
-        } else if (star != size_t(-1)) {
-            p = star + 1;
-            i = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pat.size() && pat[p].any)
-        ++p;
-    return p == pat.size();
-}
-
-QString valueText(sqlite3_value *v)
-{
-    const unsigned char *text = sqlite3_value_text(v);
-    return fromFile(text, sqlite3_value_bytes(v));
-}
-
-// Folds case and drops accents ("Éléonore" -> "eleonore"), as the server's collation
-// compares texts in LIKE, so that a search gives the same rows on both back-ends.
-QList<uint> likeFold(const QString &text)
-{
-    const QString d = text.toCaseFolded().normalized(QString::NormalizationForm_D);
-    QList<uint> out;
-    out.reserve(d.size());
-    for (const uint c : d.toUcs4())
-        if (QChar::category(char32_t(c)) != QChar::Mark_NonSpacing)
-            out.append(c);
-    return out;
-}
-
-// like(pattern, text [, escape]): LIKE without regard to case or accents.
-void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL
-        || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    QList<uint> pattern = likeFold(valueText(argv[0]));
-    QList<uint> text = likeFold(valueText(argv[1]));
-    uint escape = 0;
-    bool hasEscape = false;
-    if (argc == 3) {
-        QList<uint> e = likeFold(valueText(argv[2]));
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-        escape = e[0];
-        hasEscape = true;
-    }
-    std::vector<LikeToken> tokens;
-    tokens.reserve(size_t(pattern.size()));
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        LikeToken t;
-        uint c = pattern[i];
-        if (hasEscape && c == escape && i + 1 < pattern.size()) {
-            t.ch = pattern[++i];
-        } else if (c == U'%') {
-            if (!tokens.empty() && tokens.back().any)
-                continue;
-            t.any = true;
-        } else if (c == U'_') {
-            t.one = true;
-        } else {
-            t.ch = c;
-        }
-        tokens.push_back(t);
-    }
-    sqlite3_result_int(ctx, likeMatch(tokens, text) ? 1 : 0);
-}
 
 bool isPlainSqliteFile(const QString &path, bool *empty)
 {
@@ -292,7 +177,22 @@ void SqliteDatabase::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    m_turns.reset();
     resetTransactionDepth();
+}
+
+bool SqliteDatabase::beginOutermost()
+{
+    // A wait that runs out goes on to the engine's own lock, which waits its busy time.
+    if (m_turns)
+        m_turns->take(BusyTimeoutMs);
+    return rawExecute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void SqliteDatabase::outermostEnded()
+{
+    if (m_turns)
+        m_turns->release();
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const QString &password, bool create, DbError *error)
@@ -316,14 +216,15 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
 
     std::unique_ptr<SqliteDatabase> d(new SqliteDatabase);
     d->m_path = path;
-    // One connection is used by one thread at a time: no per-call mutexes.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (!exists) {
-        // A new file is its owner's alone (it holds password hashes and scrambled codes); the
-        // engine gives its journal files the mode of the file.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
+    // One connection is used by one thread at a time: no per-call mutexes. The engine never
+    // creates the file itself (it would make it readable by everyone).
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    QString why;
+    if (!exists && !createPrivateFile(path, &why)) {
+        err.number = SQLITE_CANTOPEN;
+        err.sqlState = QString::number(SQLITE_CANTOPEN);
+        err.description = QStringLiteral("unable to open database file: ") + why;
+        return nullptr;
     }
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -353,9 +254,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
         }
     }
 
-    sqlite3_create_collation(d->m_db, SqliteNoCaseCollation, SQLITE_UTF8, nullptr, noCaseCollate);
-    for (int args : {2, 3})
-        sqlite3_create_function(d->m_db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr);
+    registerTextFunctions(d->m_db);
 
     // SQLCipher accepts any key; a wrong (or missing) one shows at the first read.
     if (!d->rawExecute(QStringLiteral("select count(*) from sqlite_master"))) {
@@ -374,6 +273,10 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
     // its own cache anyway, and another workstation's write empties this one at the next read.
     // Every page it holds stays in the program's memory.
     d->rawExecute(QStringLiteral("PRAGMA cache_size = -2000"));
+    // Writers take their turns in the order they come (a folder that takes no file goes without).
+    d->m_turns = std::make_unique<FileTurns>(path);
+    if (!d->m_turns->usable())
+        d->m_turns.reset();
     d->clearError();
     d->resetStatementCount();
     return d;
@@ -421,10 +324,11 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandl
             setError(makeError(m_db, rc));
             return false;
         }
+        const char *start = tail;
         tail = next;
         if (!st)
             continue; // blank or comment only
-        countStatement();
+        countStatement([&] { return QString::fromUtf8(start, int(next - start)).trimmed(); });
         int n = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= n; ++i) {
             if (used >= params.size() || !bindValue(st, i, params[used++])) {
@@ -491,6 +395,19 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandl
 std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &password, bool create, DbError *error)
 {
     return SqliteDatabase::open(path, password, create, error);
+}
+
+bool createPrivateFile(const QString &path, QString *error)
+{
+    // The file holds password hashes and scrambled codes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 } // namespace Db

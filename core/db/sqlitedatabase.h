@@ -2,6 +2,9 @@
 // The file road: a SQLite file through SQLCipher. A password encrypts the file.
 
 #include "core/database.h"
+#include "core/db/fileturns.h"
+
+#include <memory>
 
 struct sqlite3;
 
@@ -25,6 +28,9 @@ public:
 
 protected:
     bool rawExecute(const QString &sql) override;
+    // A writer takes its turn before its IMMEDIATE transaction and ends it with the transaction.
+    bool beginOutermost() override;
+    void outermostEnded() override;
 
 private:
     SqliteDatabase() = default;
@@ -33,6 +39,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    std::unique_ptr<FileTurns> m_turns;
     qint64 m_rowsAffected = 0;
 };
 

@@ -52,6 +52,19 @@ SliceShape shapeOf(const QString &startTime, const QString &endTime, const QStri
 
 QString twoDecimals(float value) { return FormatDecimalText(2, SingleToText(value)); }
 
+// An end at 00:00 of a later day is the midnight that ends the day before: 24:00 of that day,
+// so that 18:00 to midnight counts the evening, not one more day.
+void midnightAsDayEnd(const QString &startDate, QString &endDate, QString &endTime)
+{
+    if (clockMinutes(endTime) != 0)
+        return;
+    const QDate from = ParseDayFirstDate(startDate), to = ParseDayFirstDate(endDate);
+    if (!from.isValid() || !to.isValid() || to <= from)
+        return;
+    endDate = to.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+    endTime = QStringLiteral("24:00");
+}
+
 } // namespace
 
 float HoursBetween(const QString &fromTime, const QString &toTime)
@@ -59,12 +72,14 @@ float HoursBetween(const QString &fromTime, const QString &toTime)
     return float((clockMinutes(toTime) - clockMinutes(fromTime)) / 60.0);
 }
 
-QString TaskDurationDays(const QString &startDate, const QString &startTime, const QString &endDate,
-                         const QString &endTime, const QString &dayStart, const QString &dayEnd,
+QString TaskDurationDays(const QString &startDate, const QString &startTime, const QString &givenEndDate,
+                         const QString &givenEndTime, const QString &dayStart, const QString &dayEnd,
                          const QString &workingDays)
 {
-    if (startDate.isEmpty() || endDate.isEmpty() || startTime.isEmpty() || endTime.isEmpty())
+    if (startDate.isEmpty() || givenEndDate.isEmpty() || startTime.isEmpty() || givenEndTime.isEmpty())
         return QStringLiteral("0");
+    QString endDate = givenEndDate, endTime = givenEndTime;
+    midnightAsDayEnd(startDate, endDate, endTime);
     const QDate from = ParseDayFirstDate(startDate);
     const QDate to = ParseDayFirstDate(endDate);
     float days = 0;
@@ -83,12 +98,14 @@ QString TaskDurationDays(const QString &startDate, const QString &startTime, con
     return twoDecimals(days);
 }
 
-QString TaskDurationHours(const QString &startDate, const QString &startTime, const QString &endDate,
-                          const QString &endTime, const QString &dayStart, const QString &dayEnd,
+QString TaskDurationHours(const QString &startDate, const QString &startTime, const QString &givenEndDate,
+                          const QString &givenEndTime, const QString &dayStart, const QString &dayEnd,
                           const QString &)
 {
-    if (startDate.isEmpty() || endDate.isEmpty() || startTime.isEmpty() || endTime.isEmpty())
+    if (startDate.isEmpty() || givenEndDate.isEmpty() || startTime.isEmpty() || givenEndTime.isEmpty())
         return QStringLiteral("0");
+    QString endDate = givenEndDate, endTime = givenEndTime;
+    midnightAsDayEnd(startDate, endDate, endTime);
     const SliceShape sh = shapeOf(startTime, endTime, dayStart, dayEnd);
     float hours = 0;
     if (!sh.fullBounds && !sh.countsWhole() && !sh.countsHalf())

@@ -83,6 +83,8 @@ float HoursBetween(const QString &fromTime, const QString &toTime);
 
 // Working days and hours of a time slice, two decimals, regional separator; "0" when a
 // date or time of the slice is empty. workingDays: seven characters, Monday first, "0" off.
+// An end at 00:00 of a later day counts as 24:00 of the day before (every count of a slice
+// ending at midnight goes through here).
 QString TaskDurationDays(const QString &startDate, const QString &startTime, const QString &endDate,
                          const QString &endTime, const QString &dayStart, const QString &dayEnd,
                          const QString &workingDays);

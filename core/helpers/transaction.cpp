@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 
 namespace Tx {
 
@@ -33,12 +34,19 @@ namespace {
 constexpr int RetryForMs = 5000;
 }
 
-Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *errorText)
+namespace {
+
+// One run of the transaction, lost races run again. *again: the connection went away before
+// the commit was sent, or a commit whose answer was lost had not landed, so that nothing of it
+// is stored and the whole may run once more on a new connection.
+Outcome attempt(Db::Database &db, const std::function<Outcome()> &body, QString *errorText, bool *again)
 {
     const bool outermost = db.transactionDepth() == 0;
+    *again = false;
     Outcome r = Outcome::WriteFailed;
     QElapsedTimer clock;
     clock.start();
+    auto lostBeforeCommit = [&](const Db::DbError &e) { return outermost && e.connectionLost && !e.commitInDoubt; };
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0)
             QThread::msleep(QRandomGenerator::global()->bounded(2, 10 + 10 * std::min(attempt, 10)));
@@ -51,13 +59,17 @@ Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *err
             db.clearError();
             if (outermost && LostRace(failure) && mayRetry)
                 continue;
+            *again = lostBeforeCommit(failure);
             return WaitedTooLong(failure, db.kind()) ? Outcome::Busy : Outcome::ReadFailed;
         }
         r = body();
+        // An inner transaction that failed for a lost connection has cleared its error.
+        bool lost = db.transactionLost();
         if (r == Outcome::Done) {
             if (db.commitTrans())
                 return Outcome::Done;
             r = Outcome::WriteFailed;
+            lost = lostBeforeCommit(db.lastError());
         }
         const Db::DbError failure = db.lastError();
         if (errorText && failure.isError())
@@ -69,13 +81,40 @@ Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *err
         // already rolled the caller's work back, so the failure goes up.
         if (r != Outcome::Refused && outermost && LostRace(failure) && mayRetry)
             continue;
+        *again = outermost && r != Outcome::Refused && (lost || lostBeforeCommit(failure));
         return r;
     }
 }
 
+// The transaction, in the turn of name when one is given (see RunSerialised). A connection
+// that went away takes the turn again, which went with it, and runs the whole once more.
+Outcome runInTurn(Db::Database &db, const QString &name, int waitSeconds, const std::function<Outcome()> &body, QString *errorText)
+{
+    const bool outermost = db.transactionDepth() == 0;
+    for (int round = 0;; ++round) {
+        std::optional<ServerTurn> turn;
+        if (!name.isEmpty()) {
+            turn.emplace(db, name, outermost ? waitSeconds : std::min(waitSeconds, 2));
+            if (!turn->ok() && outermost)
+                return turn->timedOut() ? Outcome::Busy : Outcome::ReadFailed;
+        }
+        bool again = false;
+        const Outcome r = attempt(db, body, errorText, &again);
+        if (!again || round > 0)
+            return r;
+    }
+}
+
+} // namespace
+
+Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *errorText)
+{
+    return runInTurn(db, QString(), 0, body, errorText);
+}
+
 ServerTurn::ServerTurn(Db::Database &db, const QString &name, int waitSeconds) : m_db(db)
 {
-    if (db.kind() != Db::BackendKind::MySql)
+    if (db.kind() != Db::BackendKind::MySql || name.isEmpty())
         return;
     // Lock names are the server's, shared by all its databases: the database's name goes in.
     m_name = QStringLiteral("qx:") + QString::fromLatin1(QCryptographicHash::hash((db.databaseName() + QLatin1Char('/') + name).toUtf8(),
@@ -88,6 +127,7 @@ ServerTurn::ServerTurn(Db::Database &db, const QString &name, int waitSeconds) :
         m_state = State::Failed;
         return;
     }
+    m_generation = db.connectionGeneration();
     rs.moveFirst();
     if (rs.recordCount() == 0 || rs.isNull(0))
         m_state = State::Failed;
@@ -97,7 +137,8 @@ ServerTurn::ServerTurn(Db::Database &db, const QString &name, int waitSeconds) :
 
 ServerTurn::~ServerTurn()
 {
-    if (m_state != State::Held)
+    // A turn whose connection went away went with it.
+    if (m_state != State::Held || m_db.connectionGeneration() != m_generation)
         return;
     const bool hadError = m_db.hasError();
     Db::SqlStatement s(QStringLiteral("select release_lock("));
@@ -112,11 +153,7 @@ ServerTurn::~ServerTurn()
 Outcome RunSerialised(Db::Database &db, const QString &name, const std::function<Outcome()> &body, QString *errorText,
                       int waitSeconds)
 {
-    const bool outermost = db.transactionDepth() == 0;
-    ServerTurn turn(db, name, outermost ? waitSeconds : std::min(waitSeconds, 2));
-    if (!turn.ok() && outermost)
-        return turn.timedOut() ? Outcome::Busy : Outcome::ReadFailed;
-    return Run(db, body, errorText);
+    return runInTurn(db, name, waitSeconds, body, errorText);
 }
 
 Db::SqlStatement &ForUpdate(Db::SqlStatement &stmt, Db::BackendKind kind)

@@ -30,15 +30,19 @@ bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind);
 // Runs body in a transaction (a savepoint inside the caller's). Done commits; any other
 // outcome rolls back. errorText, when given, receives the failing statement's error
 // description. The connection's pending error is cleared before returning. A lost race
-// runs the whole body again after a short random pause, for a few seconds at most.
+// runs the whole body again after a short random pause, for a few seconds at most. A server
+// connection that went away before the commit was sent (or under a commit that, looked up on
+// the new connection, had not landed) runs the whole body once more on a new connection; a
+// commit whose outcome could not be found out is never run again.
 Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *errorText = nullptr);
 
 // Run, with the writers that name the same thing taking turns on a MySQL/MariaDB server (a
 // named server lock held from before the transaction to after its end), so that their reads
 // of a missing row or of a highest number never meet in gap locks that deadlock the inserts.
-// Busy when the turn did not come within waitSeconds. On the file the IMMEDIATE transaction
-// already serialises writers. Inside the caller's transaction a turn that does not come is
-// not waited for (the caller may hold what the holder waits for).
+// An empty name takes no turn. Busy when the turn did not come within waitSeconds. On the file
+// every writer already takes its turn before its IMMEDIATE transaction. Inside the caller's
+// transaction a turn that does not come is not waited for (the caller may hold what the
+// holder waits for). A connection that went away takes the turn again for the second run.
 Outcome RunSerialised(Db::Database &db, const QString &name, const std::function<Outcome()> &body,
                       QString *errorText = nullptr, int waitSeconds = 10);
 
@@ -57,6 +61,7 @@ private:
     Db::Database &m_db;
     QString m_name;
     State m_state = State::NotNeeded;
+    quint64 m_generation = 0;
 };
 
 // Appends what makes a read inside a write transaction lock the rows it read until the

@@ -1,6 +1,8 @@
-// The index step: run at every open, it creates the indexes that are missing and changes
-// nothing else, so that workstations of older builds still read the database.
+// The index step: run at every open, it creates the indexes that are missing and, on a
+// server, the table of commit marks, and changes nothing else, so that workstations of older
+// builds still read the database.
 
+#include "core/db/odbcdatabase.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
@@ -141,6 +143,13 @@ int EnsureIndexes()
         Msg::MsgBox(QStringLiteral("Impossible de lire la liste des index de la base"), Msg::Ok | Msg::Exclamation,
                     QStringLiteral("Attention"));
         return 0;
+    }
+    // A server connection whose commit's answer is lost looks up its mark there to tell
+    // whether the commit landed; without the table it cannot tell, and nothing else changes.
+    if (DatabaseKind == Db::BackendKind::MySql && !cat.tables.contains(QLatin1String(Db::CommitMarkTable))) {
+        if (!SharedDatabase->execute(Db::SqlStatement(QStringLiteral("create table if not exists ") + QLatin1String(Db::CommitMarkTable)
+                                                      + QStringLiteral(" (noid bigint not null primary key, numtx bigint not null)"))))
+            SharedDatabase->clearError();
     }
     int created = 0;
     QStringList failed;

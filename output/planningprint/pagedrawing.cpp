@@ -132,8 +132,9 @@ Header drawHeader(QPainter &p, const DrawingData &d, const PageGeometry &g, int 
             const QDate m = start.addDays(lastDay);
             const bool odd = m.month() % 2 == 1;
             box(p, x0 + s0, T, x2, T + band, Black, colourFromLong(odd ? s.MoisPair : s.MoisImPair));
-            const QString label = loc.toString(m, QStringLiteral("MMMM yyyy"));
-            textAt(p, f, centred(x0 + s0, x2, widthOf(f, label)), T, label, colourFromLong(odd ? s.TxtMoisPair : s.TxtMoisImPair));
+            const QString label = Board::monthBandLabel(f, m, x2 - (x0 + s0));
+            if (!label.isEmpty())
+                textAt(p, f, centred(x0 + s0, x2, widthOf(f, label)), T, label, colourFromLong(odd ? s.TxtMoisPair : s.TxtMoisImPair));
         };
         for (int k = 1; k < N; ++k)
             if (start.addDays(k).month() != start.addDays(k - 1).month()) {
@@ -162,8 +163,9 @@ Header drawHeader(QPainter &p, const DrawingData &d, const PageGeometry &g, int 
             const int week = start.addDays(lastDay).weekNumber();
             const bool even = week % 2 == 0;
             box(p, x0 + s0, y2, x2, y2 + band, Black, colourFromLong(even ? s.SemPair : s.SemImPair));
-            const QString label = prefix + QString::number(week);
-            textAt(p, f, centred(x0 + s0, x2, widthOf(f, label)), y2, label, colourFromLong(even ? s.TxtSemPair : s.TxtSemImPair));
+            const QString label = Board::weekBandLabel(f, prefix, week, x2 - (x0 + s0));
+            if (!label.isEmpty())
+                textAt(p, f, centred(x0 + s0, x2, widthOf(f, label)), y2, label, colourFromLong(even ? s.TxtSemPair : s.TxtSemImPair));
         };
         for (int k = 1; k < N; ++k)
             if (start.addDays(k).weekNumber() != start.addDays(k - 1).weekNumber()) {

@@ -181,12 +181,13 @@ QString PrintGrid::cellText(int row, int col) const
     }
 }
 
-bool LoadBoardBars(const PrintInputs &in, const PrintDisplay &display, PrintGrid &grid)
+bool LoadBoardBars(const PrintInputs &in, const PrintDisplay &display, const Board::BoardWorkingHours &hours, PrintGrid &grid)
 {
     grid.m_bars.clear();
     grid.m_source.reset();
     grid.m_phrase = display.BarPhrase;
-    const BoardData::BoardState st = boardState(in, display);
+    BoardData::BoardState st = boardState(in, display);
+    st.WorkingDays = hours.WorkingDays;
     auto src = std::make_shared<BoardData::BoardSource>();
     if (!BoardData::ReadBoardSource(st, in.DateDeb, in.DateFin, *src))
         return false;

@@ -9,7 +9,7 @@
 #include "planning/board/boarddata.h"
 #include "planning/board/bartexts.h"
 #include "planning/view/boardhours.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 
 #include <QFont>
 #include <functional>
@@ -78,14 +78,15 @@ public:
     static void setHtmlConverter(std::function<QString(const QString &)> convert);
 
 private:
-    friend bool LoadBoardBars(const PrintInputs &, const PrintDisplay &, PrintGrid &);
+    friend bool LoadBoardBars(const PrintInputs &, const PrintDisplay &, const Board::BoardWorkingHours &, PrintGrid &);
     BoardData::TabPlanning m_bars;
     std::shared_ptr<const BoardData::BoardSource> m_source;
     QString m_phrase;
 };
 
-// The bars of the period through the board's reader; the grid of the drawing from them.
+// The bars of the period through the board's reader, the periodic rules expanded on the working
+// days of the hours read; the grid of the drawing from them.
 // On a failure: the messages of the board's bar loader and false.
-bool LoadBoardBars(const PrintInputs &in, const PrintDisplay &display, PrintGrid &grid);
+bool LoadBoardBars(const PrintInputs &in, const PrintDisplay &display, const Board::BoardWorkingHours &hours, PrintGrid &grid);
 
 } // namespace PlanningPrint

@@ -313,6 +313,10 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
         SharedDatabase->clearError();
         return;
     }
+    if (links.isEmpty()) { // no task has one: no row to read
+        ofTask.clear();
+        return;
+    }
     QHash<qint64, QVector<int>> byNumber;
     NestedSqlText = entityStatement(select, keyColumn, links);
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
@@ -502,6 +506,8 @@ template <class Fill>
 bool readEntities(const char *select, const char *keyColumn, const QVector<QPair<qint64, qint64>> &links,
                   std::initializer_list<const Db::SqlStatement *> conditions, QVector<QPair<qint64, int>> &byNumber, Fill fill)
 {
+    if (links.isEmpty()) // no task has one: no row to read
+        return true;
     Db::SqlStatement st = entityStatement(select, keyColumn, links);
     appendClauses(st, conditions);
     SharedSqlText = st;
@@ -719,7 +725,7 @@ void readResources(BoardSource &src, const QVector<qint64> &tasks)
                });
 }
 
-void readPeriodic(BoardSource &src, const QDate &from, const QDate &toExclusive)
+void readPeriodic(const BoardState &state, BoardSource &src, const QDate &from, const QDate &toExclusive)
 {
     bool any = false;
     for (const SourceRecord &r : src.records)
@@ -730,10 +736,14 @@ void readPeriodic(BoardSource &src, const QDate &from, const QDate &toExclusive)
     if (!any)
         return;
     // The company's working weekdays (daily rules "every working day"); none read keeps Monday-Friday.
-    Periodicity::CompanyWorkingTime time;
-    if (Periodicity::ReadCompanyWorkingTime(*SharedDatabase, time) == Periodicity::ReadStatus::Ok)
-        src.workingDays = Periodicity::WorkingDaysFromMask(time.jourstrav, src.workingDays);
-    SharedDatabase->clearError();
+    if (state.WorkingDays) {
+        src.workingDays = *state.WorkingDays;
+    } else {
+        Periodicity::CompanyWorkingTime time;
+        if (Periodicity::ReadCompanyWorkingTime(*SharedDatabase, time) == Periodicity::ReadStatus::Ok)
+            src.workingDays = Periodicity::WorkingDaysFromMask(time.jourstrav, src.workingDays);
+        SharedDatabase->clearError();
+    }
     if (!Periodicity::ReadRules(*SharedDatabase, mastersSubquery(), src.rules)) {
         src.rules.clear();
         return; // the masters keep their own bars
@@ -958,7 +968,7 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
         numbers.append(numberTest(QStringLiteral("d3.noid"), taskNumbers));
         src.prospects = ReadProspects(numbers);
     }
-    readPeriodic(src, from, toExclusive);
+    readPeriodic(state, src, from, toExclusive);
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace BoardData {
 
@@ -317,6 +318,9 @@ struct BoardState {
     // Filters.
     BoardFilterChoices filters;
     BoardFilterClauses clauses;
+    // The company's working weekdays (Monday first) as the board's hours read them: the bars'
+    // read expands the periodic rules on them. Unset, it reads them itself.
+    std::optional<std::array<bool, 7>> WorkingDays;
     // Set by LoadBoardRows.
     QString ImagesFolder;
     QString UserResourceLabel;

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
 
 namespace Periodicity {
@@ -62,8 +63,6 @@ const QStringList &MonthNames()
 }
 
 namespace {
-std::function<QStringList()> &weekdayTable() { static std::function<QStringList()> f; return f; }
-std::function<QStringList()> &monthTable() { static std::function<QStringList()> f; return f; }
 QStringList tableOr(const std::function<QStringList()> &table, const QStringList &builtIn)
 {
     const QStringList t = table ? table() : QStringList();
@@ -71,14 +70,8 @@ QStringList tableOr(const std::function<QStringList()> &table, const QStringList
 }
 } // namespace
 
-void SetMainWindowNameTables(std::function<QStringList()> weekdays, std::function<QStringList()> months)
-{
-    weekdayTable() = std::move(weekdays);
-    monthTable() = std::move(months);
-}
-
-QStringList MainWindowWeekdays() { return tableOr(weekdayTable(), WeekdayNames()); }
-QStringList MainWindowMonths() { return tableOr(monthTable(), MonthNames()); }
+QStringList MainWindowWeekdays() { return tableOr(Openers::get<Openers::Kind::WeekdayNames>(), WeekdayNames()); }
+QStringList MainWindowMonths() { return tableOr(Openers::get<Openers::Kind::MonthNames>(), MonthNames()); }
 
 QDate ParseDisplayDate(const QString &text)
 {

@@ -76,9 +76,8 @@ const QStringList &WeekdayNames();
 const QStringList &MonthNames();
 
 // The captions of the main window's hidden tables Jour (7) and Mois (12), which the editor's
-// check boxes and the rule's month names show; the main window hands them in. Without it, or
-// with a table of another size, the French names above.
-void SetMainWindowNameTables(std::function<QStringList()> weekdays, std::function<QStringList()> months);
+// check boxes and the rule's month names show, asked of the main window through the openers.
+// Without it, or with a table of another size, the French names above.
 QStringList MainWindowWeekdays();
 QStringList MainWindowMonths();
 

@@ -1,6 +1,6 @@
 #include "planning/view/boardediting.h"
 #include "planning/view/periodkinds.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 
 #include <cmath>
 

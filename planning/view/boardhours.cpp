@@ -1,5 +1,6 @@
 #include "planning/view/boardhours.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
+#include "planning/periodicity/periodicity_workingtime.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 
@@ -62,14 +63,7 @@ void applyWorkingHoursRow(BoardWorkingHours &hours, const QStringList &columns)
                           &hours.HorDApMens, &hours.HorFApMens, &hours.HorDMatAnn, &hours.HorFApAnn};
     for (int c = 0; c < 8; ++c)
         *fields[c] = normaliseWorkingTime(columns.value(c), c);
-    const QString days = columns.value(8);
-    for (int k = 0; k < 7; ++k) {
-        if (k >= days.size())
-            break;
-        QChar ch = days[k];
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            hours.WorkingDays[k] = ch == QLatin1Char('1');
-    }
+    hours.WorkingDays = Periodicity::WorkingDaysFromMask(columns.value(8), hours.WorkingDays);
 }
 
 bool LoadWorkingHours(BoardWorkingHours &hours)

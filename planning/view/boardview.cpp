@@ -104,17 +104,30 @@ template <class Test> int shrink(int size, int minimum, Test tooBig)
     return size;
 }
 
+// The first of the labels that fits the width, else nothing.
+QString firstThatFits(const QFont &font, const QStringList &labels, double width)
+{
+    for (const QString &label : labels)
+        if (textWidth(font, label) <= width)
+            return label;
+    return QString();
+}
+
 } // namespace
 
 QString monthBandLabel(const QFont &font, const QDate &month, double width)
 {
     const QLocale loc = boardLocale();
-    for (const char *form : {"MMMM yyyy", "MMM yyyy", "MMMM", "MMM"}) {
-        const QString label = loc.toString(month, QString::fromLatin1(form));
-        if (textWidth(font, label) <= width)
-            return label;
-    }
-    return QString();
+    QStringList labels;
+    for (const char *form : {"MMMM yyyy", "MMM yyyy", "MMMM", "MMM"})
+        labels << loc.toString(month, QString::fromLatin1(form));
+    return firstThatFits(font, labels, width);
+}
+
+QString weekBandLabel(const QFont &font, const QString &prefix, int week, double width)
+{
+    const QString number = QString::number(week);
+    return firstThatFits(font, {prefix + number, QLatin1Char('s') + number}, width);
 }
 
 HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
@@ -186,8 +199,9 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
                 const QColor text = colourFromLong(even ? s.TxtSemPair : s.TxtSemImPair);
                 const double x1 = bandStart * dw, x2 = k * dw;
                 box(p, x1, 300 + E, x2, 600 + 2 * E, Black, back);
-                const QString label = prefix + QString::number(week);
-                textAt(p, f, centred(x1, x2, textWidth(f, label)), 300 + E, label, text);
+                const QString label = weekBandLabel(f, prefix, week, x2 - x1);
+                if (!label.isEmpty())
+                    textAt(p, f, centred(x1, x2, textWidth(f, label)), 300 + E, label, text);
             }
             bandStart = k;
         }

@@ -6,7 +6,7 @@
 
 #include "planning/view/boardhours.h"
 #include "planning/view/boardlayout.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/board/tabplanning.h"
 
 #include <QDate>
@@ -52,6 +52,9 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in);
 // The label of a month band of that width (twips): "septembre 2027" where it fits, else
 // "sept. 2027", "septembre", "sept.", else nothing.
 QString monthBandLabel(const QFont &font, const QDate &month, double width);
+// The label of a week band of that width (twips): the prefix and the number ("Semaine 51")
+// where it fits, else "s51", else nothing; a band cut by the period's edge is narrow.
+QString weekBandLabel(const QFont &font, const QString &prefix, int week, double width);
 
 // --- Rows and bars --------------------------------------------------------------------------
 struct Hover {

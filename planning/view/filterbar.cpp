@@ -5,7 +5,7 @@
 #include "core/connection/registry.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
-#include "resources/multiselectdropdown.h"
+#include "core/widgets/multiselectdropdown.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>

@@ -1,5 +1,5 @@
 #include "planning/view/frm_param_filtres.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/view/frm_param_filtres_table.h"
 
 #include <QComboBox>

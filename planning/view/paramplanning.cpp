@@ -1,6 +1,8 @@
 #include "planning/view/paramplanning.h"
 #include "core/helpers/fonts.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
+#include "core/helpers/storedchoice.h"
+#include "shell/entityterms.h"
 #include "planning/view/phraseeditor.h"
 #include "planning/view/phraseeditorwidget.h"
 #include "core/modal.h"
@@ -399,7 +401,7 @@ void ParamPlanning::SaveSettings()
     writePlanningSetting(QStringLiteral("NbRessMax"), NbRessMax->text());
     writePlanningSetting(QStringLiteral("HautMaxRess"), HautMaxRess->text());
     writePlanningSetting(QStringLiteral("BlocAuto"), BlocAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    writePlanningSetting(QStringLiteral("TacheDef"), NoTache.value(LibTache->currentIndex(), QStringLiteral("0")));
+    writePlanningSetting(QStringLiteral("TacheDef"), StoredChoice::Value(LibTache, NoTache, QStringLiteral("0")));
     for (int i = 0; i < 3; ++i)
         writePlanningSetting(QString::fromLatin1(WidthValues[i]), LargMaxRess[i]->text());
     writePlanningSetting(QStringLiteral("NbHisto"), keepDigits(NbHisto->text()));
@@ -430,11 +432,12 @@ bool ParamPlanning::LoadDefaultTaskChoices()
         NoTache << row.value(0).toString();
         LibTache->addItem(row.value(1).toString());
     }
-    LibTache->setCurrentIndex(0);
+    // A default type deleted since is named and kept.
+    StoredChoice::Missing missing;
     const QString def = readPlanningSetting(QStringLiteral("TacheDef"), QStringLiteral("0"));
-    const int at = NoTache.indexOf(def);
-    if (at >= 0)
-        LibTache->setCurrentIndex(at);
+    StoredChoice::Select(LibTache, NoTache, def, &missing, EntityTerms::TypeOf(TaskTerms) + QStringLiteral(" par défaut"),
+                         Qt::CaseSensitive, StoredChoice::NumberText(def.toLongLong()));
+    missing.tell();
     return true;
 }
 

@@ -1,5 +1,5 @@
 #include "planning/view/planning.h"
-#include "tasks/taskhistory.h"
+#include "tasks/data/taskhistory.h"
 #include "core/helpers/general.h"
 #include "core/helpers/qtfrench.h"
 #include "core/helpers/fonts.h"
@@ -11,6 +11,7 @@
 #include "core/helpers/transaction.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
 #include "shell/rights.h"
 #include "planning/board/prospects.h"
@@ -97,18 +98,9 @@ void PicBox::resizeEvent(QResizeEvent *) { ensureSize(); }
 namespace BoardWindows {
 namespace {
 Loaders &loaderSlot() { static Loaders l; return l; }
-QMap<QString, Factory> &factories() { static QMap<QString, Factory> f; return f; }
 std::function<bool()> &undoSlot() { static std::function<bool()> u; return u; }
 std::function<bool()> &stampSlot() { static std::function<bool()> s; return s; }
-std::function<void(QWidget *, qint64)> &cardSlot() { static std::function<void(QWidget *, qint64)> c; return c; }
-QMap<QString, BoardCommand> &commands() { static QMap<QString, BoardCommand> c; return c; }
 }
-void setBoardCommand(const QString &item, BoardCommand c) { commands()[item] = std::move(c); }
-BoardCommand boardCommand(const QString &item) { return commands().value(item); }
-void setResourceCard(std::function<void(QWidget *, qint64)> open) { cardSlot() = std::move(open); }
-std::function<void(QWidget *, qint64)> resourceCard() { return cardSlot(); }
-void setFactory(const QString &name, Factory f) { factories()[name] = std::move(f); }
-Factory factory(const QString &name) { return factories().value(name); }
 void setUndo(std::function<bool()> u) { undoSlot() = std::move(u); }
 std::function<bool()> undo() { return undoSlot(); }
 void setStampReader(std::function<bool()> r) { stampSlot() = std::move(r); }
@@ -417,12 +409,12 @@ void Planning::PicRessource_DblClick(int y)
         return;
     const BoardData::BoardRow &row = ListViewRessource.rows.at(SelectedRowIndex - 1);
     if (state.BoardPresentation == 0) {
-        // A resource's card, through the opener the resource windows set.
-        const auto open = BoardWindows::resourceCard();
+        // A resource's card, through the openers.
+        const auto open = Openers::get<Openers::Kind::ResourceCard>();
         if (!open || row.smallIcon < BoardData::IconResourceToDefine || row.smallIcon > BoardData::IconResourceType3
             || row.recordNo <= 0)
             return;
-        open(this, row.recordNo);
+        open(this, QString::number(row.recordNo));
         RefreshBoard();
         return;
     }
@@ -432,7 +424,7 @@ void Planning::PicRessource_DblClick(int y)
         window = company ? QStringLiteral("GesSocietes") : QStringLiteral("GesParticuliers");
         input = company ? QStringLiteral("NoIdSoc") : QStringLiteral("NoPart");
     }
-    if (auto f = window.isEmpty() ? BoardWindows::Factory() : BoardWindows::factory(window)) {
+    if (auto f = window.isEmpty() ? Openers::Opener<Openers::Kind::Window>() : Openers::get<Openers::Kind::Window>(window)) {
         if (QWidget *w = f()) {
             QPointer<QWidget> guard(w);
             if (!w->parentWidget())
@@ -473,7 +465,7 @@ void Planning::buildMenus()
         const QString window = QString::fromLatin1(name);
         connect(add(mm, name, caption, QKeySequence(Qt::CTRL | key)), &QAction::triggered, this,
                 [this, window] {
-                    if (auto command = BoardWindows::boardCommand(window)) {
+                    if (auto command = Openers::get<Openers::Kind::BoardCommand>(window)) {
                         ClosePopups();
                         command(this);
                     } else {
@@ -835,7 +827,10 @@ void Planning::LoadDisplaySettings()
 
 bool Planning::LoadWorkingHours()
 {
-    return Board::LoadWorkingHours(BoardWorkingHours);
+    if (!Board::LoadWorkingHours(BoardWorkingHours))
+        return false;
+    state.WorkingDays = BoardWorkingHours.WorkingDays;
+    return true;
 }
 
 void Planning::SetPeriodKind(bool refresh)
@@ -1343,6 +1338,10 @@ void Planning::Timer3_Timer()
         return;
     if (RangeSelecting || BarDragging || Trait[0]->isVisible() || Trait[1]->isVisible() || GuideGrabbed)
         return;
+    // While the server does not answer, a tick tries to open its connection again and
+    // otherwise waits for the next one without a message.
+    if (SharedDatabase && SharedDatabase->connectionTrouble() && !SharedDatabase->reconnect())
+        return;
     if (!BoardWindows::readChangeStamp())
         return;
     if (LastRefreshStamp == SeenRefreshStamp)
@@ -1386,7 +1385,7 @@ void Planning::openModal(const QString &itemName, const QString &window, bool cl
     if (window == QLatin1String("ParamPlanning"))
         w = new ParamPlanning(this, {PicDates->fontFamily, PicRessource->fontFamily, PicDetail->fontFamily});
     else if (window == QLatin1String("Frm_Param_Filtres")) w = new Frm_Param_Filtres(this);
-    else if (auto f = BoardWindows::factory(window)) w = f();
+    else if (auto f = Openers::get<Openers::Kind::Window>(window)) w = f();
     if (!w) {
         // Not part of the program yet: said so, and the board stays as it is.
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information,

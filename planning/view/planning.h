@@ -10,7 +10,7 @@
 #include "planning/view/boardediting.h"
 #include "planning/view/boardhours.h"
 #include "planning/view/boardlayout.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/view/boardview.h"
 #include "planning/view/filterbar.h"
 #include "planning/board/tabplanning.h"
@@ -81,15 +81,13 @@ private:
     QColor m_back;
 };
 
-// Windows the board's menus open that other parts of the program provide: a factory per
-// window name ("DefTaches", "GesHoraires", "GesUrgences", "GesConges", "GesJoursFer",
-// "Frm_Histo", "Frm_HistoClient"; the print and export items by their own names "MenImage",
-// "MenImpCrit", "TestEdit"; the record windows of the rows "GesRessources", "GesSocietes",
-// "GesParticuliers"). An item whose window has no factory says it is not available.
+// The windows the board's menus open that other parts of the program provide come through
+// the openers (core/openers.h): a Window per window name ("DefTaches", "GesHoraires",
+// "GesUrgences", "GesConges", "GesJoursFer", "Frm_Histo", "Frm_HistoClient"; the record
+// windows of the rows "GesSocietes", "GesParticuliers"), a BoardCommand per print and export
+// item ("MenImage", "MenImpCrit", "TestEdit"), the ResourceCard of a row and the LeaveEditor.
+// An item whose window has no opener says it is not available.
 namespace BoardWindows {
-using Factory = std::function<QWidget *()>;
-void setFactory(const QString &name, Factory factory);
-Factory factory(const QString &name);
 // A stand-in for the undo of this computer's last task change (tests); none set: the item
 // runs lecturesbase::UndoLastTaskChange.
 void setUndo(std::function<bool()> undo);
@@ -107,25 +105,10 @@ Loaders loaders();
 bool hasCustomBarLoader();
 // Reads the change stamp into LastRefreshStamp; none set: the board reads qx_refresh itself.
 void setStampReader(std::function<bool()> reader);
-// Opens the card of a resource (a double-click on its row header); none set: nothing happens.
-void setResourceCard(std::function<void(QWidget *owner, qint64 resource)> open);
-std::function<void(QWidget *owner, qint64 resource)> resourceCard();
-// Opens the leave editor (GesIndispo) on an entry (entry > 0) or, for a new entry, preset
-// with the row's resource and the dates and times; none set: the board says that the window
-// is not available. The editor sets PlanningNeedsRedraw after a save or a deletion.
-struct LeaveEditorInput {
-    qint64 entry = 0;                  // NoConge; 0 for a new entry
-    qint64 resource = 0;               // MemoRessource
-    QString startDate, endDate;        // DtDebut, DtFin
-    QString startHours, startMinutes, endHours, endMinutes; // TxtHeures / TxtMinutes (0) and (1)
-};
-void setLeaveEditor(std::function<void(QWidget *owner, const LeaveEditorInput &input)> open);
-std::function<void(QWidget *owner, const LeaveEditorInput &input)> leaveEditor();
-// What an item of the board's menu does with the board itself (the print and export items);
-// none set: the item opens the window of its name.
-using BoardCommand = std::function<void(Planning *board)>;
-void setBoardCommand(const QString &item, BoardCommand command);
-BoardCommand boardCommand(const QString &item);
+// A double-click on a resource's row header opens its card (none: nothing happens). The
+// leave editor opens on an entry or, for a new one, preset with the row's resource and the
+// dates and times (none: the board says that the window is not available). A print or export
+// item without its command opens the window of its name.
 bool readChangeStamp();
 }
 

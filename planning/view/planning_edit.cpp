@@ -8,13 +8,14 @@
 #include "planning/view/frmmenu.h"
 #include "planning/view/periodkinds.h"
 #include "planning/view/tooltipwindow.h"
-#include "planning/view/boardsettings.h"
-#include "tasks/boardwrites.h"
+#include "core/helpers/boardsettings.h"
+#include "tasks/data/boardwrites.h"
 #include "tasks/gestaches.h"
 #include "core/helpers/keycodes.h"
 #include "core/helpers/locks.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/openers.h"
 #include "core/sharedstate.h"
 #include "shell/entityterms.h"
 
@@ -34,18 +35,6 @@
 
 using namespace BoardEdit;
 using BoardData::BoardBar;
-
-namespace BoardWindows {
-namespace {
-std::function<void(QWidget *, const LeaveEditorInput &)> &leaveSlot()
-{
-    static std::function<void(QWidget *, const LeaveEditorInput &)> s;
-    return s;
-}
-}
-void setLeaveEditor(std::function<void(QWidget *, const LeaveEditorInput &)> open) { leaveSlot() = std::move(open); }
-std::function<void(QWidget *, const LeaveEditorInput &)> leaveEditor() { return leaveSlot(); }
-} // namespace BoardWindows
 
 namespace {
 
@@ -903,14 +892,14 @@ bool Planning::openTaskEditor(qint64 task, const BoardEdit::Range *range, qint64
 
 bool Planning::openLeaveEditor(qint64 entry, const BoardEdit::Range *range, qint64 rowKey)
 {
-    const auto open = BoardWindows::leaveEditor();
+    const auto open = Openers::get<Openers::Kind::LeaveEditor>();
     if (!open) {
         info(kNotAvailable);
         if (entry > 0)
             lecturesbase::ReleaseLocks(0); // taken for a window that did not open
         return false;
     }
-    BoardWindows::LeaveEditorInput in;
+    Openers::LeaveEditorInput in;
     in.entry = entry;
     if (entry <= 0 && range) {
         in.resource = rowKey;

@@ -1,5 +1,5 @@
 #include "planning/view/tooltipwindow.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 
 #include <QEvent>
 #include <QFrame>

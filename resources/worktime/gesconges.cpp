@@ -1,27 +1,22 @@
 #include "resources/worktime/gesconges.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/modapi.h"
 #include "core/helpers/pictures.h"
-#include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "shell/rights.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
@@ -45,17 +40,17 @@ QDate yearless(const QString &text)
 }
 } // namespace
 
-GesConges::GesConges(QWidget *parent) : QDialog(parent)
+GesConges::GesConges(QWidget *parent) : QDialog(parent), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("GesConges"));
     setWindowTitle(QStringLiteral("Gestion des congés"));
     setWindowIcon(Pictures::icon(Pictures::Kind::Item));
 
-    auto *listFrame = new QGroupBox(QStringLiteral("Liste des congés - Double-Cliquez pour modifier"), this);
-    listFrame->setObjectName(QStringLiteral("Frame1"));
-    ListView1 = ReportList(listFrame, QStringLiteral("ListView1"),
-                           {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Début"), QStringLiteral("Fin"),
-                            QStringLiteral("Nombre"), QString()});
+    QGroupBox *listFrame =
+        buildFramedList(QStringLiteral("Liste des congés - Double-Cliquez pour modifier"),
+                        {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Début"),
+                         QStringLiteral("Fin"), QStringLiteral("Nombre"), QString()},
+                        [this] { ChooseSelectedRow(); });
     const int widths[] = {96, 200, 58, 58, 64};
     for (int c = 0; c < 5; ++c)
         ListView1->setColumnWidth(c, widths[c]);
@@ -64,7 +59,6 @@ GesConges::GesConges(QWidget *parent) : QDialog(parent)
         ListView1->headerItem()->setTextAlignment(c, Qt::AlignRight);
     ListView1->setMinimumWidth(560);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the band takes the rest of the width
-    (new QVBoxLayout(listFrame))->addWidget(ListView1);
 
     auto edit = [this](const char *name, const char *tip) {
         auto *e = new QLineEdit(this);
@@ -86,10 +80,8 @@ GesConges::GesConges(QWidget *parent) : QDialog(parent)
         Labels[size_t(i)] = Label(this, QString(), QString::fromUtf8(captions[i]));
         General::NameArrayElement(Labels[size_t(i)], QStringLiteral("Label"), i);
     }
-    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"), QStringLiteral("Cliquez ici pour valider le congé"));
-    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Cliquez ici pour abandonner la saisie"));
-    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Cliquez ici pour supprimer le congé"));
-    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Cliquez ici pour quitter"));
+    buildButtons({QStringLiteral("Cliquez ici pour valider le congé"), QStringLiteral("Cliquez ici pour abandonner la saisie"),
+                  QStringLiteral("Cliquez ici pour supprimer le congé"), QStringLiteral("Cliquez ici pour quitter")});
     FormBehaviour::setCausesValidation(Quitter, false);
     FormBehaviour::setCausesValidation(Abandonner, false);
 
@@ -109,20 +101,8 @@ GesConges::GesConges(QWidget *parent) : QDialog(parent)
     g->addWidget(Labels[6], 2, 2);
     g->addWidget(PicTexte, 2, 3, Qt::AlignLeft);
     g->setColumnStretch(3, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(listFrame, 1);
-    main->addLayout(g);
-    main->addLayout(buttons);
-    resize(620, 460);
-
-    const QList<QWidget *> order = {ListView1, CodeConge, LibConge, NbDefConge, DebutConge, FinConge, PicConge, PicTexte,
-                                    Valider, Abandonner, Supprimer, Quitter};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    layOut(listFrame, 1, {g}, QSize(620, 460),
+           {ListView1, CodeConge, LibConge, NbDefConge, DebutConge, FinConge, PicConge, PicTexte, Valider, Abandonner, Supprimer, Quitter});
     ListView1->installEventFilter(this);
     FormBehaviour::setLeaveCheck(CodeConge, [this] {
         ValidateCode();
@@ -137,24 +117,9 @@ GesConges::GesConges(QWidget *parent) : QDialog(parent)
         NbDefConge->setText(General::KeepDigits(NbDefConge->text()));
         return true;
     });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &GesConges::ChooseSelectedRow);
-    connect(Valider, &QPushButton::clicked, this, &GesConges::Valider_Click);
-    connect(Abandonner, &QPushButton::clicked, this, &GesConges::ResetForm);
-    connect(Supprimer, &QPushButton::clicked, this, &GesConges::Supprimer_Click);
-    connect(Quitter, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void GesConges::Open(QWidget *owner)
-{
-    GesConges *w = GesCongesInstance.fresh(owner);
-    Modal::exec(w);
-    GesCongesInstance.release();
-}
-
-void GesConges::closeLater()
-{
-    QTimer::singleShot(0, this, [this] { reject(); });
-}
+void GesConges::Open(QWidget *owner) { OpenModal(GesCongesInstance, owner); }
 
 void GesConges::showEvent(QShowEvent *e)
 {
@@ -191,16 +156,8 @@ void GesConges::ResetForm()
     Valider->setEnabled(false);
     Supprimer->setEnabled(false);
     SetEditMode(false);
-    if (!LoadLeaveTypeList()) {
+    if (!listRefilled(LoadLeaveTypeList(), CodeConge))
         ListFailed = true;
-        if (Activated)
-            closeLater();
-        return;
-    }
-    if (ListView1->topLevelItemCount() == 0)
-        CodeConge->setFocus();
-    else
-        ListView1->setFocus();
 }
 
 bool GesConges::LoadLeaveTypeList()
@@ -209,7 +166,7 @@ bool GesConges::LoadLeaveTypeList()
     BackColours.clear();
     QVector<WorkTime::LeaveType> rows;
     if (!SharedDatabase || !WorkTime::ListLeaveTypes(*SharedDatabase, &rows)) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+        error(kReadError);
         return false;
     }
     for (const WorkTime::LeaveType &t : rows) {
@@ -232,7 +189,7 @@ bool GesConges::ReadLeaveType()
     WorkTime::LeaveType t;
     const WorkTime::Read r = SharedDatabase ? WorkTime::LoadLeaveType(*SharedDatabase, CodeConge->text().trimmed(), &t) : WorkTime::Read::Failed;
     if (r == WorkTime::Read::Failed) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+        error(kReadError);
         return false;
     }
     if (r == WorkTime::Read::Missing) {
@@ -289,7 +246,7 @@ bool GesConges::SaveLeaveType()
     // An empty number, or one the column cannot hold, fails as a refused write would.
     const QString digits = General::KeepDigits(NbDefConge->text());
     if (digits.isEmpty() || digits.size() > 5 || digits.toInt() > 32767) {
-        Msg::MsgBox(failed, Msg::Ok | Msg::Critical, kErr);
+        error(failed);
         return false;
     }
     WorkTime::LeaveType t;
@@ -300,19 +257,12 @@ bool GesConges::SaveLeaveType()
     t.number = digits.toInt();
     t.back = PicConge->value();
     t.text = PicTexte->value();
-    switch (SharedDatabase ? WorkTime::SaveLeaveType(*SharedDatabase, t, FormRights) : Tx::Outcome::ReadFailed) {
-    case Tx::Outcome::Done:
-        return true;
-    case Tx::Outcome::ReadFailed:
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
-        return false;
-    case Tx::Outcome::Refused:
+    const Tx::Outcome saved = SharedDatabase ? WorkTime::SaveLeaveType(*SharedDatabase, t, FormRights) : Tx::Outcome::ReadFailed;
+    if (saved == Tx::Outcome::Refused) {
         Msg::MsgBox(QStringLiteral("Vous n'avez pas le droit de modifier les congés"), Msg::Ok | Msg::Information, kSorry);
         return false;
-    default:
-        Msg::MsgBox(failed, Msg::Ok | Msg::Critical, kErr);
-        return false;
     }
+    return saveReported(saved, kReadError, failed);
 }
 
 void GesConges::Valider_Click()
@@ -332,8 +282,7 @@ void GesConges::Supprimer_Click()
 {
     if (CodeConge->isEnabled() || CodeConge->text().trimmed().isEmpty() || !SharedDatabase)
         return;
-    if (Msg::MsgBox(QStringLiteral("Etes vous sûr(e) de vouloir supprimer ce code congé ?"), Msg::YesNo | Msg::Question | Msg::Default2,
-                    QStringLiteral("Confirmation")) != Msg::ResYes)
+    if (!confirmed(QStringLiteral("Etes vous sûr(e) de vouloir supprimer ce code congé ?")))
         return;
     bool inUse = false;
     switch (WorkTime::DeleteLeaveType(*SharedDatabase, CodeConge->text().trimmed(), FormRights, &inUse)) {
@@ -350,47 +299,30 @@ void GesConges::Supprimer_Click()
                         QStringLiteral("Impossible"));
         return;
     default:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression"), Msg::Ok | Msg::Critical, kErr);
+        error(QStringLiteral("Erreur lors de la suppression"));
         return;
     }
 }
 
 bool GesConges::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(o, e);
-    const auto *k = static_cast<QKeyEvent *>(e);
-    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    const bool esc = k->key() == Qt::Key_Escape;
-    if (!enter && !esc)
-        return QDialog::eventFilter(o, e);
-    if (o == ListView1) {
-        if (enter)
-            ChooseSelectedRow();
-        else
-            reject();
+    const Key k = keyOf(e);
+    if (listKey(o, k))
         return true;
-    }
-    if (o == LibConge && esc) {
+    if (o == LibConge && k == Key::Esc) {
         ResetForm();
         if (!ListFailed)
             CodeConge->setFocus();
         return true;
     }
-    if (o == CodeConge || o == LibConge || o == NbDefConge || o == DebutConge || o == FinConge) {
-        if (enter) {
-            if (o == CodeConge) {
-                // Its check first, which may move the focus itself.
-                ValidateCode();
-                if (CodeConge->hasFocus())
-                    focusNextChild();
-            } else {
-                focusNextChild();
-            }
-        } else {
-            focusPreviousChild();
-        }
+    if (o == CodeConge && k == Key::Enter) {
+        // Its check first, which may move the focus itself.
+        ValidateCode();
+        if (CodeConge->hasFocus())
+            focusNextChild();
         return true;
     }
+    if ((o == CodeConge || o == LibConge || o == NbDefConge || o == DebutConge || o == FinConge) && stepKey(k))
+        return true;
     return QDialog::eventFilter(o, e);
 }

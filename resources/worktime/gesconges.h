@@ -4,7 +4,7 @@
 // its default number of days and its two colours. Opened modally by the board's settings
 // menu and by the leave entry window; it hands nothing back but the table.
 
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include "resources/worktime/worktimestore.h"
 
 #include <QDialog>
@@ -13,11 +13,9 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 namespace ClientWidgets { class ColourBox; }
 
-class GesConges : public QDialog {
+class GesConges : public QDialog, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit GesConges(QWidget *parent = nullptr);
@@ -25,33 +23,28 @@ public:
     // Shows a fresh window modally over owner and releases it.
     static void Open(QWidget *owner);
 
-    QTreeWidget *ListView1 = nullptr;  // "Code", "Libellé", "Début", "Fin", "Nombre", the band
+    // ListView1's columns: "Code", "Libellé", "Début", "Fin", "Nombre", the band.
     QVector<qint32> BackColours;       // coulfond of each row, in list order
     QLineEdit *CodeConge = nullptr, *LibConge = nullptr, *NbDefConge = nullptr, *DebutConge = nullptr, *FinConge = nullptr;
     ClientWidgets::ColourBox *PicConge = nullptr, *PicTexte = nullptr;
     std::array<QLabel *, 7> Labels{};  // the captions of the seven fields, in their order
-    QPushButton *Valider = nullptr, *Abandonner = nullptr, *Supprimer = nullptr, *Quitter = nullptr;
 
-    bool Activated = false;
     bool ListFailed = false;
     WorkTime::Rights FormRights = {false, false, false};
 
-    void ResetForm();
+    void ResetForm() override;
     void SetEditMode(bool editing);
     bool LoadLeaveTypeList();
     bool ReadLeaveType();
     bool SaveLeaveType();
     void ValidateCode();       // the code box is left
     void ChooseSelectedRow();  // double-click or Enter in the list
-    void Valider_Click();
-    void Supprimer_Click();
+    void Valider_Click() override;
+    void Supprimer_Click() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
-    void closeLater();
 };
 
 inline WindowRef<GesConges> GesCongesInstance;

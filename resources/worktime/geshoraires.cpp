@@ -1,6 +1,6 @@
 #include "resources/worktime/geshoraires.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/modapi.h"

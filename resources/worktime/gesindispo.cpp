@@ -1,7 +1,8 @@
 #include "resources/worktime/gesindispo.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
 #include "core/modal.h"
@@ -10,7 +11,7 @@
 #include "resources/resourcepictures.h"
 #include "resources/worktime/gesconges.h"
 #include "resources/worktime/leaveentry.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskrecord.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 
@@ -345,18 +346,16 @@ bool GesIndispo::LoadLeaveEntry()
     case Leave::LoadResult::Loaded:
         break;
     }
-    LibConge->setCurrentIndex(0);
-    for (int i = 1; i < CodeConge.size(); ++i)
-        if (CodeConge.at(i).toUpper() == e.code.toUpper()) {
-            LibConge->setCurrentIndex(i);
-            break;
-        }
+    // A leave type or resource that no longer exists is named and not replaced by another
+    // one: the save asks for one.
+    StoredChoice::Missing missing;
+    StoredChoice::Select(LibConge, CodeConge, e.code, &missing, QStringLiteral("Type de congé"), Qt::CaseInsensitive);
     Commentaire->setText(e.comment);
     BlocTache->setChecked(e.blocked);
-    // A resource that no longer exists is not replaced by another one: the save asks for one.
-    const int at = CodeRessource.indexOf(QString::number(e.resource));
-    LibRessource->setCurrentIndex(at);
-    SelectedResourceIndex = at + 1;
+    SelectedResourceIndex = StoredChoice::Select(LibRessource, CodeRessource, QString::number(e.resource), &missing,
+                                                 EntityTerms::Singular(ResourceTerms), Qt::CaseSensitive,
+                                                 StoredChoice::NumberText(e.resource)) + 1;
+    missing.tell();
     if (e.start.isValid()) {
         DtDebut->setText(displayDate(e.start.date()));
         Times[0].setText(e.start.toString(QStringLiteral("HH:mm")));
@@ -542,15 +541,13 @@ void GesIndispo::LibHorPredef_Click()
         break;
     }
     Times[0].setText(slot.hordeb);
-    // An end at "24:00" is midnight at the end of its day: the next day at 00:00.
-    const bool midnight = slot.horfin.left(2) == QLatin1String("24");
-    Times[1].setText(midnight ? QStringLiteral("00:00") : slot.horfin);
-    int endOffset = (slot.jourfin == 1 ? 1 : 0) + (midnight ? 1 : 0);
-    if (endOffset > 0) {
+    const Tasks::SlotEnd end = Tasks::SlotEndOf(slot);
+    Times[1].setText(end.time);
+    if (end.days > 0) {
         DtDebut->setText(General::CompleteDateText(DtDebut->text(), 1));
         const QDate from = General::ParseDayFirstDate(DtDebut->text());
         if (from.isValid())
-            DtFin->setText(displayDate(from.addDays(endOffset)));
+            DtFin->setText(displayDate(from.addDays(end.days)));
     } else {
         DtFin->setText(DtDebut->text());
     }

@@ -8,7 +8,7 @@
 #include "core/windowref.h"
 #include "resources/worktime/timefield.h"
 #include "resources/worktime/worktimestore.h"
-#include "tasks/taskfields.h"
+#include "tasks/data/taskfields.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,50 +1,43 @@
 #include "resources/worktime/gesjoursfer.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/modapi.h"
 #include "core/helpers/pictures.h"
-#include "core/modal.h"
 #include "core/msgbox.h"
 #include "shell/rights.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
 namespace {
-const QString kErr = QStringLiteral("Erreur");
 const QString kReadError = QStringLiteral("Erreur lors de la lecture des jours fériés");
 } // namespace
 
-GesJoursFer::GesJoursFer(QWidget *parent) : QDialog(parent)
+GesJoursFer::GesJoursFer(QWidget *parent) : QDialog(parent), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("GesJoursFer"));
     setWindowTitle(QStringLiteral("Gestion des Jours Fériés"));
     setWindowIcon(Pictures::icon(Pictures::Kind::Item));
 
-    auto *listFrame = new QGroupBox(QStringLiteral("Liste des jours fériés - Double-cliquez pour modifier"), this);
-    listFrame->setObjectName(QStringLiteral("Frame1"));
-    ListView1 = ReportList(listFrame, QStringLiteral("ListView1"),
-                           {QStringLiteral("Date"), QStringLiteral("Libellé"), QStringLiteral("Annuel"), QStringLiteral("NoFerie")});
+    QGroupBox *listFrame = buildFramedList(
+        QStringLiteral("Liste des jours fériés - Double-cliquez pour modifier"),
+        {QStringLiteral("Date"), QStringLiteral("Libellé"), QStringLiteral("Annuel"), QStringLiteral("NoFerie")},
+        [this] { OpenSelectedRow(); });
     ListView1->setColumnWidth(0, 100);
     ListView1->setColumnWidth(1, 180);
     ListView1->setColumnWidth(2, 60);
     ListView1->setColumnHidden(3, true);
     ListView1->setMinimumWidth(380);
-    (new QVBoxLayout(listFrame))->addWidget(ListView1);
 
     Annuel = new QRadioButton(QStringLiteral("Annuel"), this);
     Annuel->setObjectName(QStringLiteral("Annuel"));
@@ -65,10 +58,8 @@ GesJoursFer::GesJoursFer(QWidget *parent) : QDialog(parent)
     RgFerie->hide();
     for (QLineEdit *e : {DateFerie, LibFerie})
         FormBehaviour::installSelectAllOnEntry(e);
-    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"), QStringLiteral("Cliquez ici pour valider le jour férié"));
-    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Cliquez ici pour abandonner la saisie"));
-    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Cliquez ici pour supprimer le jour férié"));
-    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Cliquez ici pour quitter"));
+    buildButtons({QStringLiteral("Cliquez ici pour valider le jour férié"), QStringLiteral("Cliquez ici pour abandonner la saisie"),
+                  QStringLiteral("Cliquez ici pour supprimer le jour férié"), QStringLiteral("Cliquez ici pour quitter")});
     FormBehaviour::setCausesValidation(Quitter, false);
 
     auto *g = new QGridLayout;
@@ -81,19 +72,7 @@ GesJoursFer::GesJoursFer(QWidget *parent) : QDialog(parent)
     g->addWidget(DateFerie, 1, 1);
     g->addWidget(Label(this, QStringLiteral("Lbl_Libelle"), QStringLiteral("Libellé :")), 2, 0);
     g->addWidget(LibFerie, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(listFrame, 1);
-    main->addLayout(g);
-    main->addLayout(buttons);
-    resize(460, 440);
-
-    const QList<QWidget *> order = {ListView1, Annuel, UneFois, DateFerie, LibFerie, Valider, Abandonner, Supprimer, Quitter};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    layOut(listFrame, 1, {g}, QSize(460, 440), {ListView1, Annuel, UneFois, DateFerie, LibFerie, Valider, Abandonner, Supprimer, Quitter});
     for (QWidget *w : {static_cast<QWidget *>(ListView1), static_cast<QWidget *>(Annuel), static_cast<QWidget *>(UneFois),
                        static_cast<QWidget *>(DateFerie), static_cast<QWidget *>(LibFerie)})
         w->installEventFilter(this);
@@ -104,24 +83,11 @@ GesJoursFer::GesJoursFer(QWidget *parent) : QDialog(parent)
     connect(Annuel, &QRadioButton::clicked, this, &GesJoursFer::Option_Click);
     connect(UneFois, &QRadioButton::clicked, this, &GesJoursFer::Option_Click);
     connect(LibFerie, &QLineEdit::textChanged, this, &GesJoursFer::UpdateValidateButton);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &GesJoursFer::OpenSelectedRow);
-    connect(Valider, &QPushButton::clicked, this, &GesJoursFer::Valider_Click);
-    connect(Abandonner, &QPushButton::clicked, this, &GesJoursFer::ResetForm);
-    connect(Supprimer, &QPushButton::clicked, this, &GesJoursFer::Supprimer_Click);
-    connect(Quitter, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void GesJoursFer::Open(QWidget *owner)
 {
-    GesJoursFer *w = GesJoursFerInstance.fresh(owner);
-    HolidaysFormOpen = true;
-    Modal::exec(w);
-    GesJoursFerInstance.release();
-}
-
-void GesJoursFer::closeLater()
-{
-    QTimer::singleShot(0, this, [this] { reject(); });
+    OpenModal<GesJoursFer>(GesJoursFerInstance, owner, [](GesJoursFer *) { HolidaysFormOpen = true; });
 }
 
 void GesJoursFer::closeEvent(QCloseEvent *e)
@@ -155,14 +121,7 @@ void GesJoursFer::ResetForm()
     Loading = false;
     Supprimer->setEnabled(false);
     UpdateValidateButton();
-    if (!LoadHolidayList()) {
-        closeLater();
-        return;
-    }
-    if (ListView1->topLevelItemCount() == 0)
-        DateFerie->setFocus();
-    else
-        ListView1->setFocus();
+    listRefilled(LoadHolidayList(), DateFerie);
 }
 
 void GesJoursFer::UpdateValidateButton()
@@ -177,7 +136,7 @@ bool GesJoursFer::LoadHolidayList()
     ListView1->clear();
     QVector<WorkTime::Holiday> rows;
     if (!SharedDatabase || !WorkTime::ListHolidays(*SharedDatabase, &rows)) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+        error(kReadError);
         return false;
     }
     for (const WorkTime::Holiday &h : rows) {
@@ -215,14 +174,9 @@ bool GesJoursFer::ReadHoliday()
     QTreeWidgetItem *it = ListView1->currentItem();
     WorkTime::Holiday h;
     const WorkTime::Read r = SharedDatabase ? WorkTime::LoadHoliday(*SharedDatabase, it->text(3).toLongLong(), &h) : WorkTime::Read::Failed;
-    if (r == WorkTime::Read::Failed) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
+    if (!readReported(r != WorkTime::Read::Failed, r != WorkTime::Read::Missing, kReadError,
+                      QStringLiteral("Quelqu'un a supprimé ce jour férié")))
         return false;
-    }
-    if (r == WorkTime::Read::Missing) {
-        Msg::MsgBox(QStringLiteral("Quelqu'un a supprimé ce jour férié"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
-        return false;
-    }
     KeptDate = h.date.toString(QStringLiteral("dd/MM/yyyy"));
     DateFerie->setText(KeptDate);
     Loading = true;
@@ -258,16 +212,8 @@ bool GesJoursFer::SaveHoliday()
     } else {
         h.date = General::ParseDayFirstDate(DateFerie->text());
     }
-    switch (SharedDatabase ? WorkTime::SaveHoliday(*SharedDatabase, &h, FormRights) : Tx::Outcome::ReadFailed) {
-    case Tx::Outcome::Done:
-        return true;
-    case Tx::Outcome::ReadFailed:
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kErr);
-        return false;
-    default:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la mis à jour des jours fériés"), Msg::Ok | Msg::Critical, kErr);
-        return false;
-    }
+    return saveReported(SharedDatabase ? WorkTime::SaveHoliday(*SharedDatabase, &h, FormRights) : Tx::Outcome::ReadFailed, kReadError,
+                        QStringLiteral("Erreur lors de la mis à jour des jours fériés"));
 }
 
 void GesJoursFer::Valider_Click()
@@ -283,11 +229,10 @@ void GesJoursFer::Supprimer_Click()
 {
     if (RgFerie->text().isEmpty())
         return;
-    if (Msg::MsgBox(QStringLiteral("Supprimer ce jour férié ?"), Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Confirmation"))
-        != Msg::ResYes)
+    if (!confirmed(QStringLiteral("Supprimer ce jour férié ?")))
         return;
     if (!SharedDatabase || WorkTime::DeleteHoliday(*SharedDatabase, RgFerie->text().toLongLong(), FormRights) != Tx::Outcome::Done) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du jour férié"), Msg::Ok | Msg::Critical, kErr);
+        error(QStringLiteral("Erreur lors de la suppression du jour férié"));
         return;
     }
     ResetForm();
@@ -295,33 +240,14 @@ void GesJoursFer::Supprimer_Click()
 
 bool GesJoursFer::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(o, e);
-    const auto *k = static_cast<QKeyEvent *>(e);
-    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    const bool esc = k->key() == Qt::Key_Escape;
-    if (!enter && !esc)
-        return QDialog::eventFilter(o, e);
-    if (o == ListView1) {
-        if (enter)
-            OpenSelectedRow();
-        else
-            reject();
+    const Key k = keyOf(e);
+    if (listKey(o, k))
+        return true;
+    if ((o == Annuel || o == UneFois) && k == Key::Esc) {
+        ResetForm();
         return true;
     }
-    if (o == Annuel || o == UneFois) {
-        if (enter)
-            focusNextChild();
-        else
-            ResetForm();
+    if ((o == Annuel || o == UneFois || o == DateFerie || o == LibFerie) && stepKey(k))
         return true;
-    }
-    if (o == DateFerie || o == LibFerie) {
-        if (enter)
-            focusNextChild();
-        else
-            focusPreviousChild();
-        return true;
-    }
     return QDialog::eventFilter(o, e);
 }

@@ -4,18 +4,16 @@
 // settings menu; the board marks the holidays at its next load.
 
 #include "core/sharedstate.h"
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include "resources/worktime/worktimestore.h"
 
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 
-class GesJoursFer : public QDialog {
+class GesJoursFer : public QDialog, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit GesJoursFer(QWidget *parent = nullptr);
@@ -26,16 +24,14 @@ public:
     QRadioButton *Annuel = nullptr, *UneFois = nullptr;
     QLineEdit *DateFerie = nullptr, *LibFerie = nullptr;
     QLabel *RgFerie = nullptr;         // number of the holiday shown; empty for a new one
-    QTreeWidget *ListView1 = nullptr;  // "Date", "Libellé", "Annuel", NoFerie (hidden)
-    QPushButton *Valider = nullptr, *Abandonner = nullptr, *Supprimer = nullptr, *Quitter = nullptr;
+    // ListView1's columns: "Date", "Libellé", "Annuel", NoFerie (hidden).
 
-    bool Activated = false;
     bool Loading = false;
     QString KeptDate;                  // the date field's last completed text
     QString ShownDate;                 // what the window itself last wrote into the date field
     WorkTime::Rights FormRights = {false, false, false};
 
-    void ResetForm();
+    void ResetForm() override;
     void UpdateValidateButton();
     bool LoadHolidayList();
     bool ReadHoliday();
@@ -43,8 +39,8 @@ public:
     void DateFerie_Validate();
     void Option_Click();
     void OpenSelectedRow();
-    void Valider_Click();
-    void Supprimer_Click();
+    void Valider_Click() override;
+    void Supprimer_Click() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -52,7 +48,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void closeLater();
     int dateMode() const;
 };
 

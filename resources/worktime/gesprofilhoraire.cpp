@@ -1,11 +1,11 @@
 #include "resources/worktime/gesprofilhoraire.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "resources/worktime/profileweek.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "resources/worktime/leaveentry.h"
 
 #include "core/sharedstate.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskrecord.h"
 
 namespace Leave {
 
@@ -62,7 +62,9 @@ Fault SaveLeaveEntry(LeaveEntry *entry, const WorkTime::Rights &rights)
     r.resources = {entry->resource};
     if (!r.isLeave() || entry->resource <= 0)
         return Fault::Failed;
-    if (!Tasks::SaveTask(r))
+    Tasks::SaveOptions options;
+    options.object = QStringLiteral("du congé");
+    if (!Tasks::SaveTask(r, options))
         return Fault::Failed;
     entry->number = r.noid;
     return Fault::None;

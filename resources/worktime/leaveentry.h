@@ -1,7 +1,7 @@
 #pragma once
 // The leave (or unavailability) entry of one resource: a task row whose codeconge holds a
 // leave type, with task type 0, one time slice carrying its day and hour counts, one resource
-// and no client. It is loaded, saved and deleted through the task records (tasks/taskrecord.h),
+// and no client. It is loaded, saved and deleted through the task records (tasks/data/taskrecord.h),
 // so that its number, its transaction, its undo snapshot and the change stamp follow the one
 // rule of every task write.
 

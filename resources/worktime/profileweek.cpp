@@ -1,7 +1,7 @@
 #include "resources/worktime/profileweek.h"
 
 #include "core/helpers/general.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -1,15 +1,14 @@
 #include "tasks/catalogues/deftaches.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/helpers/modapi.h"
 #include "core/helpers/pictures.h"
-#include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "output/liste.h"
-#include "planning/view/boardsettings.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 #include "tasks/catalogues/skills.h"
@@ -18,14 +17,11 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,19 +43,18 @@ QString demonstrative()
         return QStringLiteral("Cet ");
     return QStringLiteral("Ce ");
 }
-void sorry(const QString &text) { Msg::MsgBox(text, Msg::Ok | Msg::Exclamation, kSorry); }
 QString twoDigits(const QString &text) { return text.left(2).rightJustified(2, QLatin1Char('0')); }
 }
 
-DefTaches::DefTaches(QWidget *parent) : QDialog(parent)
+DefTaches::DefTaches(QWidget *parent) : QDialog(parent), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("DefTaches"));
     setWindowTitle(QStringLiteral("Définition des ") + plural());
     setWindowIcon(Pictures::icon(Pictures::Kind::List));
     const bool feminine = TaskTerms[2] == QLatin1String("1");
 
-    ListView1 = ReportList(this, QStringLiteral("ListView1"),
-                           {QStringLiteral("Libellé"), QStringLiteral("Description"), QStringLiteral("NoId"), QStringLiteral("fond")});
+    buildList(this, {QStringLiteral("Libellé"), QStringLiteral("Description"), QStringLiteral("NoId"), QStringLiteral("fond")},
+              [this] { OpenSelectedType(); });
     ListView1->setToolTip(QStringLiteral("Double-cliquez ici pour modifier un") + (feminine ? QStringLiteral("e") : QString())
                           + QLatin1Char(' ') + singular());
     ListView1->setColumnWidth(0, 167);
@@ -125,10 +120,8 @@ DefTaches::DefTaches(QWidget *parent) : QDialog(parent)
     Supp_Ress = Button(this, QStringLiteral("Supp_Ress"), QStringLiteral("-"), QStringLiteral("Cliquez ici pour supprimer la compétence sélectionnée"));
     for (QPushButton *b : {Ajout_Ress, Supp_Ress})
         b->setFixedWidth(32);
-    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"), QStringLiteral("Cliquez ici pour valider"));
-    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Cliquez ici pour abandonner la saisie"));
-    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Suppression"));
-    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Cliquez ici pour quitter"));
+    buildButtons({QStringLiteral("Cliquez ici pour valider"), QStringLiteral("Cliquez ici pour abandonner la saisie"),
+                  QStringLiteral("Suppression"), QStringLiteral("Cliquez ici pour quitter")});
     FormBehaviour::setCausesValidation(Quitter, false);
 
     auto *editor = new QGridLayout;
@@ -159,23 +152,9 @@ DefTaches::DefTaches(QWidget *parent) : QDialog(parent)
     skButtons->addWidget(Supp_Ress);
     skButtons->addStretch();
     sk->addLayout(skButtons);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(ListView1, 3);
-    main->addLayout(editor);
-    main->addWidget(duration);
-    main->addWidget(skills, 2);
-    main->addLayout(buttons);
-    resize(520, 640);
-
-    const QList<QWidget *> order = {ListView1, LibTache, PicFond, PicTexte, Indetermine, determine, TxtHeures[0], TxtMinutes[0],
-                                    de, TxtHeures[1], TxtMinutes[1], TxtHeures[2], TxtMinutes[2], ListView2, Ajout_Ress,
-                                    Supp_Ress, Valider, Abandonner, Supprimer, Quitter};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    layOut(ListView1, 3, {editor, duration, {skills, 2}}, QSize(520, 640),
+           {ListView1, LibTache, PicFond, PicTexte, Indetermine, determine, TxtHeures[0], TxtMinutes[0], de, TxtHeures[1],
+            TxtMinutes[1], TxtHeures[2], TxtMinutes[2], ListView2, Ajout_Ress, Supp_Ress, Valider, Abandonner, Supprimer, Quitter});
 
     FormBehaviour::installSelectAllOnEntry(LibTache);
     for (QWidget *w : {static_cast<QWidget *>(ListView1), static_cast<QWidget *>(LibTache), static_cast<QWidget *>(Indetermine),
@@ -196,21 +175,11 @@ DefTaches::DefTaches(QWidget *parent) : QDialog(parent)
     connect(LibTache, &QLineEdit::textChanged, this, [this] { Valider->setEnabled(hasValue(LibTache->text())); });
     for (QRadioButton *r : {Indetermine, determine, de})
         connect(r, &QRadioButton::clicked, this, &DefTaches::ApplyDurationKind);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &DefTaches::OpenSelectedType);
     connect(Ajout_Ress, &QPushButton::clicked, this, &DefTaches::Ajout_Ress_Click);
     connect(Supp_Ress, &QPushButton::clicked, this, &DefTaches::Supp_Ress_Click);
-    connect(Valider, &QPushButton::clicked, this, &DefTaches::Valider_Click);
-    connect(Abandonner, &QPushButton::clicked, this, &DefTaches::ResetEditor);
-    connect(Supprimer, &QPushButton::clicked, this, &DefTaches::Supprimer_Click);
-    connect(Quitter, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void DefTaches::Open(QWidget *owner)
-{
-    DefTaches *w = DefTachesInstance.fresh(owner);
-    Modal::exec(w);
-    DefTachesInstance.release();
-}
+void DefTaches::Open(QWidget *owner) { OpenModal(DefTachesInstance, owner); }
 
 void DefTaches::showEvent(QShowEvent *e)
 {
@@ -218,14 +187,9 @@ void DefTaches::showEvent(QShowEvent *e)
     if (Activated)
         return;
     ModAPI::LockListViewHeader(ListView1);
-    ResetEditor();
+    ResetForm();
     WindowRights = lecturesbase::RightsFor(ScreenCodes::DefTaches);
     Activated = true;
-}
-
-void DefTaches::closeLater()
-{
-    QTimer::singleShot(0, this, [this] { reject(); });
 }
 
 void DefTaches::clearEditor()
@@ -246,25 +210,20 @@ void DefTaches::clearEditor()
     ApplyDurationKind();
 }
 
-void DefTaches::ResetEditor()
+void DefTaches::ResetForm()
 {
     TimeFieldKind = 0;
     clearEditor();
     Supprimer->setEnabled(false);
     ListView1->clear();
-    if (FillTaskTypeList()) {
-        LibTache->setFocus();
-        return;
-    }
-    if (Activated)
-        closeLater();
+    listRefilled(FillTaskTypeList(), LibTache, LibTache);
 }
 
 bool DefTaches::FillTaskTypeList()
 {
     QVector<TaskTypes::TaskType> rows;
     if (!SharedDatabase || !TaskTypes::ReadAll(*SharedDatabase, &rows)) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des taches"), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la lecture des taches"));
         return false;
     }
     const QIcon icon = Pictures::icon(Pictures::Kind::Item);
@@ -272,12 +231,7 @@ bool DefTaches::FillTaskTypeList()
         QTreeWidgetItem *it = AddRow(ListView1, {t.label, TaskTypes::Description(t), QString::number(t.number), QString::number(t.back)});
         it->setIcon(0, icon);
         // Each type in its own colours, as its tasks are shown.
-        const QColor text = Board::colourFromLong(t.text);
-        const QColor back = Board::colourFromLong(t.back);
-        for (int c = 0; c < 4; ++c) {
-            it->setForeground(c, text);
-            it->setBackground(c, back);
-        }
+        colourRow(it, 4, t.text, t.back);
     }
     return true;
 }
@@ -296,7 +250,7 @@ void DefTaches::OpenSelectedType()
     if (LoadTaskType())
         LibTache->setFocus();
     else
-        ResetEditor();
+        ResetForm();
 }
 
 bool DefTaches::LoadTaskType()
@@ -305,14 +259,9 @@ bool DefTaches::LoadTaskType()
     TaskTypes::TaskType t;
     bool found = false;
     const qint64 number = NoTache->text().toLongLong();
-    if (!SharedDatabase || !TaskTypes::Read(*SharedDatabase, number, &t, &found)) {
-        Msg::MsgBox(readError, Msg::Ok | Msg::Critical, kError);
+    const bool read = SharedDatabase && TaskTypes::Read(*SharedDatabase, number, &t, &found);
+    if (!readReported(read, found, readError, demonstrative() + singular() + QStringLiteral(" n'existe plus !")))
         return false;
-    }
-    if (!found) {
-        Msg::MsgBox(demonstrative() + singular() + QStringLiteral(" n'existe plus !"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
-        return false;
-    }
     LibTache->setText(t.label);
     PicFond->setValue(t.back);
     PicTexte->setValue(t.text);
@@ -336,12 +285,20 @@ bool DefTaches::LoadTaskType()
     QString statement;
     if (!TaskTypes::ReadSkills(*SharedDatabase, number, &skills, &statement)) {
         Msg::MsgBox(statement, Msg::Ok);
-        Msg::MsgBox(readError, Msg::Ok | Msg::Critical, kError);
+        error(readError);
         return false;
     }
     SkillKeyCounter = 0;
-    for (const TaskTypes::RequiredSkill &s : skills)
+    // A skill deleted since stays, marked, and is named.
+    StoredChoice::Missing missing;
+    for (const TaskTypes::RequiredSkill &s : skills) {
         addSkillRow(s.domain, s.label, QString::number(s.number));
+        if (s.gone) {
+            StoredChoice::MarkGone(ListView2->topLevelItem(ListView2->topLevelItemCount() - 1), 1, StoredChoice::NumberText(s.number));
+            missing.add(QStringLiteral("Compétence"), StoredChoice::NumberText(s.number));
+        }
+    }
+    missing.tell();
     Supp_Ress->setEnabled(ListView2->topLevelItemCount() > 0);
     Supprimer->setEnabled(true);
     return true;
@@ -360,7 +317,7 @@ bool DefTaches::SaveTaskType()
         return false;
     }
     if (!SharedDatabase) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + plural(), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la lecture des ") + plural());
         return false;
     }
     TaskTypes::TaskType t;
@@ -376,16 +333,8 @@ bool DefTaches::SaveTaskType()
     QVector<qint64> skills;
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i)
         skills << ListView2->topLevelItem(i)->text(2).toLongLong();
-    switch (TaskTypes::Save(*SharedDatabase, t, skills, nullptr)) {
-    case Tx::Outcome::Done:
-        return true;
-    case Tx::Outcome::ReadFailed:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + plural(), Msg::Ok | Msg::Critical, kError);
-        return false;
-    default:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la création de ") + article() + singular(), Msg::Ok | Msg::Critical, kError);
-        return false;
-    }
+    return saveReported(TaskTypes::Save(*SharedDatabase, t, skills, nullptr), QStringLiteral("Erreur lors de la lecture des ") + plural(),
+                        QStringLiteral("Erreur lors de la création de ") + article() + singular());
 }
 
 void DefTaches::Valider_Click()
@@ -397,7 +346,7 @@ void DefTaches::Valider_Click()
     // The box being left is cleaned first, as leaving it for the button does.
     FormBehaviour::validateFocusedField(this);
     if (SaveTaskType())
-        ResetEditor();
+        ResetForm();
 }
 
 void DefTaches::Supprimer_Click()
@@ -409,15 +358,13 @@ void DefTaches::Supprimer_Click()
         return;
     }
     const QString demo = demonstrative();
-    if (Msg::MsgBox(QStringLiteral("Supprimer ") + demo.toLower() + singular() + QStringLiteral(" ?"),
-                    Msg::YesNo | Msg::Question | Msg::Default2, QStringLiteral("Confirmation"))
-        != Msg::ResYes)
+    if (!confirmed(QStringLiteral("Supprimer ") + demo.toLower() + singular() + QStringLiteral(" ?")))
         return;
     if (!SharedDatabase)
         return;
     switch (TaskTypes::Delete(*SharedDatabase, NoTache->text().toLongLong())) {
     case Tx::Outcome::Done:
-        ResetEditor();
+        ResetForm();
         return;
     case Tx::Outcome::Refused:
         Msg::MsgBox(QStringLiteral("Impossible de supprimer cette tâche - Des données existent"), Msg::Ok | Msg::Information, kSorry);
@@ -426,7 +373,7 @@ void DefTaches::Supprimer_Click()
         Msg::MsgBox(QStringLiteral("ERreur lors de la lecture des données"), Msg::Ok | Msg::Information, kError);
         return;
     default:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression"), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la suppression"));
         return;
     }
 }
@@ -501,9 +448,7 @@ void DefTaches::Supp_Ress_Click()
         return;
     if (!skillRightsAllow())
         return;
-    if (Msg::MsgBox(QStringLiteral("Confirmez vous la suppression de cette compétence ?"), Msg::YesNo | Msg::Question | Msg::Default2,
-                    QStringLiteral("Confirmation"))
-        != Msg::ResYes)
+    if (!confirmed(QStringLiteral("Confirmez vous la suppression de cette compétence ?")))
         return;
     delete it;
     followSkillRows();
@@ -560,30 +505,13 @@ bool DefTaches::eventFilter(QObject *o, QEvent *e)
             else if (o == TxtMinutes[i])
                 TimeFieldKind = 1;
         }
-    } else if (e->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const bool esc = k->key() == Qt::Key_Escape;
-        if (o == ListView1) {
-            if (enter) { OpenSelectedType(); return true; }
-            if (esc) { reject(); return true; }
-        } else if (o == LibTache) {
-            if (enter) { focusNextChild(); return true; }
-            if (esc) {
-                if (ListView1->topLevelItemCount() == 0)
-                    reject();
-                else
-                    focusPreviousChild();
-                return true;
-            }
-        } else if (enter || esc) {
-            // The duration options and the time boxes.
-            if (enter)
-                focusNextChild();
-            else
-                focusPreviousChild();
-            return true;
-        }
+        return QDialog::eventFilter(o, e);
     }
+    const Key k = keyOf(e);
+    if (listKey(o, k) || escapeFromFirst(o, k, LibTache))
+        return true;
+    // The label, the duration options and the time boxes.
+    if (o != ListView1 && stepKey(k))
+        return true;
     return QDialog::eventFilter(o, e);
 }

@@ -4,7 +4,7 @@
 // (Open) by the board's settings menu and the task window; it hands nothing back. Rights of
 // "DEFTACHES": opening a type needs modify, saving a new one create, deleting delete.
 
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 #include <array>
 
@@ -17,7 +17,7 @@ class QScrollBar;
 class QTreeWidget;
 namespace ClientWidgets { class ColourBox; }
 
-class DefTaches : public QDialog {
+class DefTaches : public QDialog, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit DefTaches(QWidget *parent = nullptr);
@@ -25,7 +25,7 @@ public:
     // Shows a fresh window modally over owner and releases it.
     static void Open(QWidget *owner);
 
-    QTreeWidget *ListView1 = nullptr;   // "Libellé", "Description", then (hidden) "NoId", "fond"
+    // ListView1's columns: "Libellé", "Description", then (hidden) "NoId", "fond".
     QLabel *NoTache = nullptr;          // hidden: the opened type's number, empty for a new one
     QLineEdit *LibTache = nullptr;
     ClientWidgets::ColourBox *PicFond = nullptr;
@@ -40,23 +40,18 @@ public:
     QTreeWidget *ListView2 = nullptr;   // required skills: "Domaine", "Libellé", "CD" (hidden)
     QPushButton *Ajout_Ress = nullptr;
     QPushButton *Supp_Ress = nullptr;
-    QPushButton *Valider = nullptr;
-    QPushButton *Abandonner = nullptr;
-    QPushButton *Supprimer = nullptr;
-    QPushButton *Quitter = nullptr;
 
     std::array<bool, 3> WindowRights {{false, false, false}}; // create, modify, delete
     int TimeFieldKind = 0;              // 0 an hour box had the focus last, 1 a minute box
     int SkillKeyCounter = 0;
-    bool Activated = false;
 
-    void ResetEditor();
+    void ResetForm() override;
     bool FillTaskTypeList();
     bool LoadTaskType();
     bool SaveTaskType();
     void OpenSelectedType();            // double-click or Enter in the list
-    void Valider_Click();
-    void Supprimer_Click();
+    void Valider_Click() override;
+    void Supprimer_Click() override;
     void Ajout_Ress_Click();
     void Supp_Ress_Click();
     void ApplyDurationKind();
@@ -74,7 +69,6 @@ private:
     bool skillRightsAllow();
     void addSkillRow(const QString &domain, const QString &label, const QString &number);
     void followSkillRows();
-    void closeLater();
 };
 
 inline WindowRef<DefTaches> DefTachesInstance;

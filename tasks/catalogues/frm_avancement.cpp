@@ -1,13 +1,15 @@
 #include "tasks/catalogues/frm_avancement.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
+#include "shell/entityterms.h"
 #include "core/helpers/general.h"
 #include "core/helpers/modapi.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "shell/rights.h"
 #include "tasks/catalogues/steps.h"
 #include "tasks/catalogues/tasktypes.h"
@@ -231,18 +233,27 @@ bool Frm_Avancement::LoadStep()
     }
     if (found)
         LibEtape->setText(label == EmptyTextMarker ? QString() : label);
+    // A criterion whose task type was deleted stays, marked, and is named; the step keeps it.
+    StoredChoice::Missing missing;
     for (const Steps::Criterion &c : criteria) {
         // The labels come from the types already read: one statement, whatever the criteria.
         TaskTypeRow type {c.taskType, QStringLiteral("??????")};
+        bool found = false;
         for (const TaskTypeRow &r : Tableau)
             if (r.number == c.taskType) {
                 type.label = r.label;
+                found = true;
                 break;
             }
         auto *it = new QTreeWidgetItem(ListView1);
         it->setData(0, Qt::UserRole, QStringLiteral("C") + QString::number(++CriterionCount));
         setRow(it, type, c.kind);
+        if (!found) {
+            StoredChoice::MarkGone(it, 0, StoredChoice::NumberText(c.taskType), type.label);
+            missing.add(EntityTerms::TypeOf(TaskTerms), StoredChoice::NumberText(c.taskType));
+        }
     }
+    missing.tell();
     return true;
 }
 
@@ -259,12 +270,15 @@ void Frm_Avancement::ChooseCriterion()
     QTreeWidgetItem *it = ListView1->currentItem();
     if (!it || !it->isSelected())
         return;
-    SelectTaskTypeEntry(1);
-    for (int r = 0; r < Tableau.size(); ++r)
-        if (QString::number(Tableau[r].number) == it->text(1)) {
-            SelectTaskTypeEntry(r + 1);
-            break;
-        }
+    // A deleted type leaves the list with nothing chosen: validating the criterion then
+    // changes nothing, and the step keeps it as stored.
+    QStringList numbers;
+    for (const TaskTypeRow &r : Tableau)
+        numbers << QString::number(r.number);
+    StoredChoice::Missing missing;
+    TaskTypeEntry = StoredChoice::Select(LibTache, numbers, it->text(1), &missing, EntityTerms::TypeOf(TaskTerms), Qt::CaseSensitive,
+                                         StoredChoice::NumberText(it->text(1).toLongLong())) + 1;
+    missing.tell();
     LibCritere->setCurrentIndex(it->text(2) == PositiveText() ? 1 : 2);
     NoCritere->setText(QString::number(ListView1->indexOfTopLevelItem(it) + 1));
     LibTache->setFocus();

@@ -1,44 +1,40 @@
 #include "tasks/catalogues/gescompetences.h"
 
-#include "clients/clientwidgets.h"
-#include "clients/codetables.h"
-#include "clients/saistables.h"
+#include "core/widgets/clientwidgets.h"
+#include "core/codetables/codetables.h"
+#include "core/codetables/saistables.h"
 #include "core/helpers/formbehaviour.h"
+#include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"
-#include "core/modal.h"
 #include "core/msgbox.h"
 #include "tasks/catalogues/skills.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
 namespace {
-const QString kError = QStringLiteral("Erreur");
 const QString kDomains = QStringLiteral("qx_domaines");
 bool hasValue(const QString &text) { return General::QuoteSqlText(text, QStringLiteral("/")) != QLatin1String("/"); }
 }
 
-GesCompetences::GesCompetences(QWidget *parent) : QWidget(parent, Qt::Window)
+GesCompetences::GesCompetences(QWidget *parent) : QWidget(parent, Qt::Window), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("GesCompetences"));
     setWindowTitle(QStringLiteral("Gestion des Compétences"));
     setWindowIcon(Pictures::icon(Pictures::Kind::List));
 
-    ListView1 = ReportList(this, QStringLiteral("ListView1"), {QStringLiteral("Domaine"), QStringLiteral("Libellé"), QStringLiteral("NoId")});
+    buildList(this, {QStringLiteral("Domaine"), QStringLiteral("Libellé"), QStringLiteral("NoId")}, [this] { OpenSelectedSkill(); });
     ListView1->setToolTip(QStringLiteral("Liste des compétences - Double cliquez pour modifier"));
     ListView1->setColumnWidth(0, 235);
     ListView1->setColumnWidth(1, 294);
@@ -58,11 +54,8 @@ GesCompetences::GesCompetences(QWidget *parent) : QWidget(parent, Qt::Window)
     DetDomaine = Button(this, QStringLiteral("DetDomaine"), QStringLiteral("..."),
                         QStringLiteral("Cliquez ici pour modifier/créer les domaines de compétences"));
     DetDomaine->setFixedWidth(32);
-    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"), QStringLiteral("Cliquez ici pour valider la compétence"));
-    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Cliquez ici pour abandonner la saisie"));
-    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"),
-                       QStringLiteral("Cliquez ici pour supprimer la compétence sélectionnée"));
-    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Cliquez ici pour quitter"));
+    buildButtons({QStringLiteral("Cliquez ici pour valider la compétence"), QStringLiteral("Cliquez ici pour abandonner la saisie"),
+                  QStringLiteral("Cliquez ici pour supprimer la compétence sélectionnée"), QStringLiteral("Cliquez ici pour quitter")});
     // Resources and task types refer to skills by number: no deletion.
     Supprimer->setEnabled(false);
 
@@ -73,30 +66,15 @@ GesCompetences::GesCompetences(QWidget *parent) : QWidget(parent, Qt::Window)
     fields->addWidget(Label(this, QStringLiteral("Lbl_Libelle"), QStringLiteral("Libellé :")), 1, 0);
     fields->addWidget(LibCompetence, 1, 1, 1, 2);
     fields->setColumnStretch(1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(ListView1);
-    main->addLayout(fields);
-    main->addLayout(buttons);
-    resize(580, 440);
-
-    const QList<QWidget *> order = {ListView1, LibDomaine, DetDomaine, LibCompetence, Valider, Abandonner, Supprimer, Quitter};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    layOut(ListView1, 0, {fields}, QSize(580, 440),
+           {ListView1, LibDomaine, DetDomaine, LibCompetence, Valider, Abandonner, Supprimer, Quitter});
     FormBehaviour::installSelectAllOnEntry(LibCompetence);
     for (QWidget *w : {static_cast<QWidget *>(ListView1), static_cast<QWidget *>(LibDomaine), static_cast<QWidget *>(LibCompetence)})
         w->installEventFilter(this);
     connect(LibCompetence, &QLineEdit::textChanged, this, &GesCompetences::UpdateValidateButton);
     connect(LibDomaine, qOverload<int>(&QComboBox::currentIndexChanged), this, &GesCompetences::UpdateValidateButton);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &GesCompetences::OpenSelectedSkill);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &GesCompetences::ListView1_ColumnClick);
     connect(DetDomaine, &QPushButton::clicked, this, &GesCompetences::DetDomaine_Click);
-    connect(Valider, &QPushButton::clicked, this, &GesCompetences::Valider_Click);
-    connect(Abandonner, &QPushButton::clicked, this, &GesCompetences::ClearSkillEntry);
-    connect(Quitter, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void GesCompetences::Open(QWidget *owner)
@@ -104,9 +82,7 @@ void GesCompetences::Open(QWidget *owner)
     // One window at a time: the one opened from the menu goes first.
     GesCompetencesInstance.release();
     SkillsFormOpen = false;
-    GesCompetences *w = GesCompetencesInstance.fresh(owner);
-    Modal::exec(w);
-    GesCompetencesInstance.release();
+    OpenModal(GesCompetencesInstance, owner);
     SkillsFormOpen = false;
 }
 
@@ -118,7 +94,7 @@ void GesCompetences::showEvent(QShowEvent *e)
     CodeDomaine = {QStringLiteral("/")};
     LibDomaine->clear();
     LibDomaine->addItem(QStringLiteral("/"));
-    ClearSkillEntry();
+    ResetForm();
     if (ListLoadFailed) {
         closeLater();
         return;
@@ -128,11 +104,6 @@ void GesCompetences::showEvent(QShowEvent *e)
         return;
     }
     Activated = true;
-}
-
-void GesCompetences::closeLater()
-{
-    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void GesCompetences::closeEvent(QCloseEvent *e)
@@ -146,22 +117,13 @@ void GesCompetences::UpdateValidateButton()
     Valider->setEnabled(LibDomaine->currentIndex() > 0 && hasValue(LibCompetence->text()));
 }
 
-void GesCompetences::ClearSkillEntry()
+void GesCompetences::ResetForm()
 {
     LibDomaine->setCurrentIndex(0);
     LibCompetence->clear();
     RgCompetence->clear();
     UpdateValidateButton();
-    if (FillSkillList()) {
-        if (ListView1->topLevelItemCount() == 0)
-            LibDomaine->setFocus();
-        else
-            ListView1->setFocus();
-        return;
-    }
-    if (Activated)
-        closeLater();
-    else
+    if (!listRefilled(FillSkillList(), LibDomaine) && !Activated)
         ListLoadFailed = true;
 }
 
@@ -171,7 +133,7 @@ bool GesCompetences::FillSkillList()
     ListView1->clear();
     QVector<Skills::Skill> rows;
     if (!SharedDatabase || !Skills::ReadAll(*SharedDatabase, &rows)) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des compétences"), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la lecture des compétences"));
         return false;
     }
     // The domain labels are read once; a failed read leaves the codes shown, silently.
@@ -210,7 +172,7 @@ bool GesCompetences::FillDomainList()
     CodeDomaine = {QStringLiteral("/")};
     LibDomaine->addItem(QStringLiteral("/"));
     if (!ok) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des domaines"), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la lecture des domaines"));
         return false;
     }
     for (const CodeTables::CodeRow &d : domains) {
@@ -232,7 +194,7 @@ void GesCompetences::OpenSelectedSkill()
     if (LoadSelectedSkill())
         LibDomaine->setFocus();
     else
-        ClearSkillEntry();
+        ResetForm();
 }
 
 bool GesCompetences::LoadSelectedSkill()
@@ -242,18 +204,16 @@ bool GesCompetences::LoadSelectedSkill()
         return false;
     Skills::Skill s;
     bool found = false;
-    if (!SharedDatabase || !Skills::Read(*SharedDatabase, it->text(2).toLongLong(), &s, &found)) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture de la compétence"), Msg::Ok | Msg::Critical, kError);
+    const bool read = SharedDatabase && Skills::Read(*SharedDatabase, it->text(2).toLongLong(), &s, &found);
+    if (!readReported(read, found, QStringLiteral("Erreur lors de la lecture de la compétence"),
+                      QStringLiteral("Cette compétence n'existe plus !!!")))
         return false;
-    }
-    if (!found) {
-        Msg::MsgBox(QStringLiteral("Cette compétence n'existe plus !!!"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
-        return false;
-    }
     LibCompetence->setText(s.label);
     RgCompetence->setText(QString::number(s.number));
-    LibDomaine->setCurrentIndex(0);
-    selectDomain(s.domainCode);
+    // A domain deleted since is named and leaves none chosen: the save asks for one.
+    StoredChoice::Missing missing;
+    StoredChoice::Select(LibDomaine, CodeDomaine, s.domainCode, &missing, QStringLiteral("Domaine"), Qt::CaseInsensitive);
+    missing.tell();
     return true;
 }
 
@@ -264,31 +224,24 @@ bool GesCompetences::SaveSkill()
         return false;
     }
     if (!SharedDatabase) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des compétences"), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la lecture des compétences"));
         return false;
     }
     qint64 number = 0;
     if (!RgCompetence->text().isEmpty())
         number = qMax<qint64>(1, General::KeepDigits(RgCompetence->text()).toLongLong());
-    switch (Skills::Save(*SharedDatabase, number, CodeDomaine.value(LibDomaine->currentIndex()), LibCompetence->text(), nullptr)) {
-    case Tx::Outcome::Done:
-        return true;
-    case Tx::Outcome::ReadFailed:
-        if (number < 1)
-            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des compétences"), Msg::Ok | Msg::Critical, kError);
-        else
-            Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des compétences"), Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));
-        return false;
-    default:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour"), Msg::Ok | Msg::Critical, kError);
+    const Tx::Outcome saved = Skills::Save(*SharedDatabase, number, CodeDomaine.value(LibDomaine->currentIndex()), LibCompetence->text(), nullptr);
+    if (saved == Tx::Outcome::ReadFailed && number >= 1) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des compétences"), Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));
         return false;
     }
+    return saveReported(saved, QStringLiteral("Erreur lors de la lecture des compétences"), QStringLiteral("Erreur lors de la mise à jour"));
 }
 
 void GesCompetences::Valider_Click()
 {
     if (SaveSkill())
-        ClearSkillEntry();
+        ResetForm();
 }
 
 void GesCompetences::DetDomaine_Click()
@@ -317,18 +270,16 @@ void GesCompetences::ListView1_ColumnClick(int column)
 
 bool GesCompetences::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const bool esc = k->key() == Qt::Key_Escape;
-        if (o == ListView1) {
-            if (enter) { OpenSelectedSkill(); return true; }
-            if (esc) { close(); return true; }
-        } else if (o == LibDomaine || o == LibCompetence) {
-            if (o == LibDomaine && k->key() == Qt::Key_F8) { DetDomaine_Click(); return true; }
-            if (enter) { focusNextChild(); return true; }
-            if (esc) { focusPreviousChild(); return true; }
+    const Key k = keyOf(e);
+    if (listKey(o, k))
+        return true;
+    if (o == LibDomaine || o == LibCompetence) {
+        if (o == LibDomaine && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F8) {
+            DetDomaine_Click();
+            return true;
         }
+        if (stepKey(k))
+            return true;
     }
     return QWidget::eventFilter(o, e);
 }

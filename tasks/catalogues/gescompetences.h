@@ -4,7 +4,7 @@
 // window's menu (SkillsFormOpen), or modally by the resource card (Open). It deletes nothing.
 
 #include "core/sharedstate.h"
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include <QWidget>
 #include <QStringList>
 #include <array>
@@ -13,9 +13,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 
-class GesCompetences : public QWidget {
+class GesCompetences : public QWidget, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit GesCompetences(QWidget *parent = nullptr);
@@ -24,31 +23,26 @@ public:
     // one modally over owner and releases it.
     static void Open(QWidget *owner);
 
-    QTreeWidget *ListView1 = nullptr;    // "Domaine", "Libellé", "NoId" (hidden)
+    // ListView1's columns: "Domaine", "Libellé", "NoId" (hidden).
     QComboBox *LibDomaine = nullptr;     // entry 0 "/" (no domain)
     QStringList CodeDomaine;             // the code of each entry of LibDomaine
     QLineEdit *LibCompetence = nullptr;
     QLabel *RgCompetence = nullptr;      // hidden: the skill being edited, empty for a new one
     QPushButton *DetDomaine = nullptr;
-    QPushButton *Valider = nullptr;
-    QPushButton *Abandonner = nullptr;
-    QPushButton *Supprimer = nullptr;
-    QPushButton *Quitter = nullptr;
 
-    bool Activated = false;
     bool ListLoadFailed = false;
     std::array<bool, 11> ColumnSortDescending {};
 
     bool FillSkillList();
     bool FillDomainList();
-    void ClearSkillEntry();
+    void ResetForm() override;          // empties the entry and fills the list again
     void UpdateValidateButton();
     bool LoadSelectedSkill();
     bool SaveSkill();
     void OpenSelectedSkill();            // double-click or Enter in the list
     void DetDomaine_Click();
     void ListView1_ColumnClick(int column);
-    void Valider_Click();
+    void Valider_Click() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -56,7 +50,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void closeLater();
     void selectDomain(const QString &code);
 };
 

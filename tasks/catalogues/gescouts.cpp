@@ -1,29 +1,23 @@
 #include "tasks/catalogues/gescouts.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"
-#include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "tasks/catalogues/costitems.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
 namespace {
-const QString kError = QStringLiteral("Erreur");
 bool hasValue(const QString &text) { return General::QuoteSqlText(text, QStringLiteral("/")) != QLatin1String("/"); }
 QIcon modePicture(int type)
 {
@@ -32,13 +26,16 @@ QIcon modePicture(int type)
 QString amountText(double amount) { return General::FormatDecimalText(2, QString::number(amount, 'f', 2)); }
 }
 
-GesCouts::GesCouts(QWidget *parent) : QDialog(parent)
+GesCouts::GesCouts(QWidget *parent) : QDialog(parent), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("GesCouts"));
     setWindowTitle(QStringLiteral("Gestion des Coûts"));
 
-    ListView1 = ReportList(this, QStringLiteral("ListView1"),
-                           {QStringLiteral("Type"), QStringLiteral("Libellé"), QStringLiteral("Montant"), QStringLiteral("NoId")});
+    buildList(this, {QStringLiteral("Type"), QStringLiteral("Libellé"), QStringLiteral("Montant"), QStringLiteral("NoId")}, [this] {
+        QTreeWidgetItem *it = ListView1->currentItem();
+        if (it && it->isSelected() && !LoadCostItem())
+            ResetForm();
+    });
     ListView1->setColumnWidth(0, 80);
     ListView1->setColumnWidth(1, 167);
     ListView1->setColumnWidth(2, 60);
@@ -56,10 +53,7 @@ GesCouts::GesCouts(QWidget *parent) : QDialog(parent)
     RgCout->hide();
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
-    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Abandon : Esc"));
-    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Suppression"));
-    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"));
+    buildButtons({QString(), QStringLiteral("Abandon : Esc"), QStringLiteral("Suppression"), QString()});
     Supprimer->setEnabled(false);
     FormBehaviour::setCausesValidation(Quitter, false);
 
@@ -78,19 +72,7 @@ GesCouts::GesCouts(QWidget *parent) : QDialog(parent)
     }
     fields->addWidget(MtCout, 1, 2, Qt::AlignLeft);
     fields->setColumnStretch(2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(ListView1);
-    main->addLayout(fields);
-    main->addLayout(buttons);
-    resize(440, 400);
-
-    const QList<QWidget *> order = {ListView1, LibCout, MtCout, Valider, Abandonner, Supprimer, Quitter};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    layOut(ListView1, 0, {fields}, QSize(440, 400), {ListView1, LibCout, MtCout, Valider, Abandonner, Supprimer, Quitter});
     FormBehaviour::installSelectAllOnEntry(LibCout);
     FormBehaviour::installSelectAllOnEntry(MtCout);
     FormBehaviour::setLeaveCheck(MtCout, [this] {
@@ -100,22 +82,11 @@ GesCouts::GesCouts(QWidget *parent) : QDialog(parent)
     for (QWidget *w : {static_cast<QWidget *>(ListView1), static_cast<QWidget *>(LibCout), static_cast<QWidget *>(MtCout)})
         w->installEventFilter(this);
     connect(LibCout, &QLineEdit::textChanged, this, &GesCouts::UpdateValidateButton);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
-        QTreeWidgetItem *it = ListView1->currentItem();
-        if (it && it->isSelected() && !LoadCostItem())
-            ResetForm();
-    });
-    connect(Valider, &QPushButton::clicked, this, &GesCouts::Valider_Click);
-    connect(Abandonner, &QPushButton::clicked, this, &GesCouts::ResetForm);
-    connect(Quitter, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void GesCouts::Open(QWidget *owner, const QString &mode)
 {
-    GesCouts *w = GesCoutsInstance.fresh(owner);
-    w->Tag = mode;
-    Modal::exec(w);
-    GesCoutsInstance.release();
+    OpenModal<GesCouts>(GesCoutsInstance, owner, [&mode](GesCouts *w) { w->Tag = mode; });
 }
 
 int GesCouts::Mode() const
@@ -140,11 +111,6 @@ void GesCouts::showEvent(QShowEvent *e)
     Activated = true;
 }
 
-void GesCouts::closeLater()
-{
-    QTimer::singleShot(0, this, [this] { reject(); });
-}
-
 void GesCouts::UpdateValidateButton()
 {
     Valider->setEnabled(hasValue(LibCout->text()));
@@ -158,17 +124,8 @@ void GesCouts::ResetForm()
     RgCout->clear();
     Supprimer->setEnabled(false);
     Valider->setEnabled(false);
-    if (!FillCostItemList()) {
-        if (Activated)
-            closeLater();
-        else
-            CloseRequested = true;
-        return;
-    }
-    if (ListView1->topLevelItemCount() == 0)
-        LibCout->setFocus();
-    else
-        ListView1->setFocus();
+    if (!listRefilled(FillCostItemList(), LibCout) && !Activated)
+        CloseRequested = true;
 }
 
 bool GesCouts::FillCostItemList()
@@ -176,7 +133,7 @@ bool GesCouts::FillCostItemList()
     ListView1->clear();
     QVector<CostItems::CostItem> rows;
     if (!SharedDatabase || !CostItems::ReadAll(*SharedDatabase, Mode(), &rows)) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des couts"), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la lecture des couts"));
         return false;
     }
     for (const CostItems::CostItem &c : rows) {
@@ -195,14 +152,10 @@ bool GesCouts::LoadCostItem()
         return false;
     CostItems::CostItem c;
     bool found = false;
-    if (!SharedDatabase || !CostItems::Read(*SharedDatabase, it->text(3).toLongLong(), &c, &found)) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture du coût"), Msg::Ok | Msg::Critical, kError);
+    const bool read = SharedDatabase && CostItems::Read(*SharedDatabase, it->text(3).toLongLong(), &c, &found);
+    if (!readReported(read, found, QStringLiteral("Erreur lors de la lecture du coût"), QStringLiteral("Ce coût n'est plus défini"),
+                      Msg::Critical))
         return false;
-    }
-    if (!found) {
-        Msg::MsgBox(QStringLiteral("Ce coût n'est plus défini"), Msg::Ok | Msg::Critical, QStringLiteral("Disparition"));
-        return false;
-    }
     LibCout->setText(c.label);
     RgCout->setText(QString::number(c.number));
     MtCout->setText(amountText(c.amount));
@@ -219,22 +172,14 @@ void GesCouts::NormaliseAmount()
 bool GesCouts::SaveCostItem()
 {
     if (!SharedDatabase) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des couts"), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la lecture des couts"));
         return false;
     }
     const double amount = General::FormatDecimalForSql(2, MtCout->text()).toDouble();
     const qint64 number = RgCout->text().isEmpty() ? 0 : RgCout->text().toLongLong();
-    switch (CostItems::Save(*SharedDatabase, number, LibCout->text(), Mode(), amount, nullptr)) {
-    case Tx::Outcome::Done:
-        return true;
-    case Tx::Outcome::ReadFailed:
-        Msg::MsgBox(number < 1 ? QStringLiteral("Erreur lors de la lecture des couts") : QStringLiteral("Erreur lors de la lecture des coûts"),
-                    Msg::Ok | Msg::Critical, kError);
-        return false;
-    default:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des coûts"), Msg::Ok | Msg::Critical, kError);
-        return false;
-    }
+    return saveReported(CostItems::Save(*SharedDatabase, number, LibCout->text(), Mode(), amount, nullptr),
+                        number < 1 ? QStringLiteral("Erreur lors de la lecture des couts") : QStringLiteral("Erreur lors de la lecture des coûts"),
+                        QStringLiteral("Erreur lors de la mise à jour des coûts"));
 }
 
 void GesCouts::Valider_Click()
@@ -249,24 +194,17 @@ void GesCouts::Valider_Click()
 
 bool GesCouts::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const bool esc = k->key() == Qt::Key_Escape;
-        if (o == ListView1) {
-            if (enter) { focusNextChild(); return true; }
-            if (esc) { reject(); return true; }
-        } else if (o == LibCout || o == MtCout) {
-            if (enter || esc) {
-                if (o == MtCout)
-                    NormaliseAmount();
-                if (enter)
-                    focusNextChild();
-                else
-                    focusPreviousChild();
-                return true;
-            }
-        }
+    const Key k = keyOf(e);
+    if (o == ListView1 && k == Key::Enter) {
+        focusNextChild();
+        return true;
+    }
+    if (listKey(o, k))
+        return true;
+    if ((o == LibCout || o == MtCout) && k != Key::Other) {
+        if (o == MtCout)
+            NormaliseAmount();
+        return stepKey(k);
     }
     return QDialog::eventFilter(o, e);
 }

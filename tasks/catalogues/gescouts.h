@@ -4,15 +4,13 @@
 // the task window's cost and income tabs; it hands nothing back. Items are never deleted:
 // task cost lines refer to them by number.
 
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
-class GesCouts : public QDialog {
+class GesCouts : public QDialog, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit GesCouts(QWidget *parent = nullptr);
@@ -21,34 +19,26 @@ public:
     static void Open(QWidget *owner, const QString &mode);
 
     QString Tag;                         // the mode, set by the opener before the show
-    QTreeWidget *ListView1 = nullptr;    // "Type", "Libellé", "Montant", "NoId" (hidden)
+    // ListView1's columns: "Type", "Libellé", "Montant", "NoId" (hidden).
     QLineEdit *LibCout = nullptr;
     QLineEdit *MtCout = nullptr;
     QLabel *RgCout = nullptr;            // hidden: the item being edited, empty for a new one
     QLabel *Image1 = nullptr;            // the mode's picture
-    QPushButton *Valider = nullptr;
-    QPushButton *Abandonner = nullptr;
-    QPushButton *Supprimer = nullptr;
-    QPushButton *Quitter = nullptr;
 
-    bool Activated = false;
     bool CloseRequested = false;
 
     int Mode() const;                    // 0 income, 1 costs
-    void ResetForm();
+    void ResetForm() override;
     bool FillCostItemList();
     bool LoadCostItem();
     bool SaveCostItem();
     void UpdateValidateButton();
     void NormaliseAmount();              // the amount box is left
-    void Valider_Click();
+    void Valider_Click() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
-    void closeLater();
 };
 
 inline WindowRef<GesCouts> GesCoutsInstance;

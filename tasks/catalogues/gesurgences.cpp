@@ -1,41 +1,34 @@
 #include "tasks/catalogues/gesurgences.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/modapi.h"
 #include "core/helpers/pictures.h"
-#include "core/modal.h"
-#include "core/msgbox.h"
 #include "core/sharedstate.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "tasks/catalogues/urgencies.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
 namespace {
-const QString kError = QStringLiteral("Erreur");
 const QString kReadError = QStringLiteral("Erreur lors de la lecture des urgences");
 bool isEmptyCode(const QString &text) { return General::QuoteSqlText(text, QStringLiteral("/")) == QLatin1String("/"); }
 }
 
-GesUrgences::GesUrgences(QWidget *parent) : QDialog(parent)
+GesUrgences::GesUrgences(QWidget *parent) : QDialog(parent), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("GesUrgences"));
     setWindowTitle(QStringLiteral("Gestion des Urgences"));
 
-    ListView1 = ReportList(this, QStringLiteral("ListView1"), {QStringLiteral("Code"), QStringLiteral("Libellé"), QString()});
+    buildList(this, {QStringLiteral("Code"), QStringLiteral("Libellé"), QString()}, [this] { ChooseSelectedRow(); });
     ListView1->setColumnWidth(0, 96);
     ListView1->setColumnWidth(1, 167);
     ListView1->header()->setStretchLastSection(true);
@@ -54,10 +47,7 @@ GesUrgences::GesUrgences(QWidget *parent) : QDialog(parent)
         Lbl_Bas[i] = Label(this, QString(), QString::fromUtf8(captions[i]));
         General::NameArrayElement(Lbl_Bas[i], QStringLiteral("Lbl_Bas"), i);
     }
-    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
-    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Abandon : Esc"));
-    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Suppression"));
-    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"));
+    buildButtons({QString(), QStringLiteral("Abandon : Esc"), QStringLiteral("Suppression"), QString()});
     FormBehaviour::setCausesValidation(Quitter, false);
 
     auto *fields = new QGridLayout;
@@ -70,19 +60,8 @@ GesUrgences::GesUrgences(QWidget *parent) : QDialog(parent)
     fields->addWidget(Lbl_Bas[3], 2, 2, Qt::AlignRight);
     fields->addWidget(PicTexte, 2, 3, Qt::AlignLeft);
     fields->setColumnStretch(3, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Abandonner, Supprimer, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(ListView1);
-    main->addLayout(fields);
-    main->addLayout(buttons);
-    resize(440, 420);
-
-    const QList<QWidget *> order = {ListView1, CodeUrgence, LibUrgence, PicUrgence, PicTexte, Valider, Abandonner, Supprimer, Quitter};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    layOut(ListView1, 0, {fields}, QSize(440, 420),
+           {ListView1, CodeUrgence, LibUrgence, PicUrgence, PicTexte, Valider, Abandonner, Supprimer, Quitter});
     FormBehaviour::installSelectAllOnEntry(CodeUrgence);
     FormBehaviour::installSelectAllOnEntry(LibUrgence);
     FormBehaviour::setLeaveCheck(CodeUrgence, [this] {
@@ -91,19 +70,9 @@ GesUrgences::GesUrgences(QWidget *parent) : QDialog(parent)
     });
     for (QWidget *w : {static_cast<QWidget *>(ListView1), static_cast<QWidget *>(CodeUrgence), static_cast<QWidget *>(LibUrgence)})
         w->installEventFilter(this);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &GesUrgences::ChooseSelectedRow);
-    connect(Valider, &QPushButton::clicked, this, &GesUrgences::Valider_Click);
-    connect(Abandonner, &QPushButton::clicked, this, &GesUrgences::ResetForm);
-    connect(Supprimer, &QPushButton::clicked, this, &GesUrgences::Supprimer_Click);
-    connect(Quitter, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void GesUrgences::Open(QWidget *owner)
-{
-    GesUrgences *w = GesUrgencesInstance.fresh(owner);
-    Modal::exec(w);
-    GesUrgencesInstance.release();
-}
+void GesUrgences::Open(QWidget *owner) { OpenModal(GesUrgencesInstance, owner); }
 
 void GesUrgences::showEvent(QShowEvent *e)
 {
@@ -117,11 +86,6 @@ void GesUrgences::showEvent(QShowEvent *e)
         return;
     }
     Activated = true;
-}
-
-void GesUrgences::closeLater()
-{
-    QTimer::singleShot(0, this, [this] { reject(); });
 }
 
 void GesUrgences::resetColours()
@@ -148,16 +112,8 @@ void GesUrgences::ResetForm()
     Valider->setEnabled(false);
     Supprimer->setEnabled(false);
     SetEditMode(false);
-    if (!FillUrgencyList()) {
+    if (!listRefilled(FillUrgencyList(), CodeUrgence))
         CloseRequested = true;
-        if (Activated)
-            closeLater();
-        return;
-    }
-    if (ListView1->topLevelItemCount() == 0)
-        CodeUrgence->setFocus();
-    else
-        ListView1->setFocus();
 }
 
 bool GesUrgences::FillUrgencyList()
@@ -166,7 +122,7 @@ bool GesUrgences::FillUrgencyList()
     List1.clear();
     QVector<Urgencies::Urgency> rows;
     if (!SharedDatabase || !Urgencies::ReadAll(*SharedDatabase, &rows)) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kError);
+        error(kReadError);
         return false;
     }
     for (const Urgencies::Urgency &u : rows) {
@@ -187,7 +143,7 @@ bool GesUrgences::LoadUrgency()
     Urgencies::Urgency u;
     bool found = false;
     if (!SharedDatabase || !Urgencies::Read(*SharedDatabase, CodeUrgence->text(), &u, &found)) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kError);
+        error(kReadError);
         return false;
     }
     if (found) {
@@ -229,20 +185,11 @@ void GesUrgences::ChooseSelectedRow()
 bool GesUrgences::SaveUrgency()
 {
     if (!SharedDatabase) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kError);
+        error(kReadError);
         return false;
     }
     const Urgencies::Urgency u {CodeUrgence->text(), LibUrgence->text(), PicUrgence->value(), PicTexte->value()};
-    switch (Urgencies::Save(*SharedDatabase, u)) {
-    case Tx::Outcome::Done:
-        return true;
-    case Tx::Outcome::ReadFailed:
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, kError);
-        return false;
-    default:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour du code urgence"), Msg::Ok | Msg::Critical, kError);
-        return false;
-    }
+    return saveReported(Urgencies::Save(*SharedDatabase, u), kReadError, QStringLiteral("Erreur lors de la mise à jour du code urgence"));
 }
 
 void GesUrgences::Valider_Click()
@@ -255,22 +202,19 @@ void GesUrgences::Supprimer_Click()
 {
     if (!SharedDatabase || isEmptyCode(CodeUrgence->text()))
         return;
-    const QString confirm = QStringLiteral("Confirmation");
-    if (Msg::MsgBox(QStringLiteral("Supprimer ce code ?"), Msg::YesNo | Msg::Question | Msg::Default2, confirm) != Msg::ResYes)
+    if (!confirmed(QStringLiteral("Supprimer ce code ?")))
         return;
     qint64 uses = 0;
     if (!Urgencies::CountUses(*SharedDatabase, CodeUrgence->text(), &uses)) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du code"), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la suppression du code"));
         return;
     }
     if (uses > 0
-        && Msg::MsgBox(QStringLiteral("Ce code est utilisé ") + QString::number(uses) + QStringLiteral(" fois.") + QChar(13)
-                           + QStringLiteral("Voulez vous quand même le supprimer ?"),
-                       Msg::YesNo | Msg::Question | Msg::Default2, confirm)
-               != Msg::ResYes)
+        && !confirmed(QStringLiteral("Ce code est utilisé ") + QString::number(uses) + QStringLiteral(" fois.") + QChar(13)
+                      + QStringLiteral("Voulez vous quand même le supprimer ?")))
         return;
     if (Urgencies::Delete(*SharedDatabase, CodeUrgence->text()) != Tx::Outcome::Done) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression"), Msg::Ok | Msg::Critical, kError);
+        error(QStringLiteral("Erreur lors de la suppression"));
         return;
     }
     ResetForm();
@@ -278,30 +222,25 @@ void GesUrgences::Supprimer_Click()
 
 bool GesUrgences::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const bool esc = k->key() == Qt::Key_Escape;
-        if (o == ListView1) {
-            if (enter) { ChooseSelectedRow(); return true; }
-            if (esc) { reject(); return true; }
-        } else if (o == CodeUrgence) {
-            if (enter) {
-                // Leaving the code by Enter: its check first, which may move the focus itself.
-                ValidateCode();
-                if (CodeUrgence->hasFocus())
-                    focusNextChild();
-                return true;
-            }
-            if (esc) { focusPreviousChild(); return true; }
-        } else if (o == LibUrgence) {
-            if (enter) { focusNextChild(); return true; }
-            if (esc) {
-                ResetForm();
-                if (!CloseRequested)
-                    CodeUrgence->setFocus();
-                return true;
-            }
+    const Key k = keyOf(e);
+    if (listKey(o, k))
+        return true;
+    if (o == CodeUrgence) {
+        if (k == Key::Enter) {
+            // Leaving the code by Enter: its check first, which may move the focus itself.
+            ValidateCode();
+            if (CodeUrgence->hasFocus())
+                focusNextChild();
+            return true;
+        }
+        if (k == Key::Esc) { focusPreviousChild(); return true; }
+    } else if (o == LibUrgence) {
+        if (k == Key::Enter) { focusNextChild(); return true; }
+        if (k == Key::Esc) {
+            ResetForm();
+            if (!CloseRequested)
+                CodeUrgence->setFocus();
+            return true;
         }
     }
     return QDialog::eventFilter(o, e);

@@ -3,18 +3,16 @@
 // for a code, its label and its two colours. Opened modally (Open) by the board's settings
 // menu, the task window and the language test window; it hands nothing back.
 
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 #include <QVector>
 #include <array>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 namespace ClientWidgets { class ColourBox; }
 
-class GesUrgences : public QDialog {
+class GesUrgences : public QDialog, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit GesUrgences(QWidget *parent = nullptr);
@@ -22,30 +20,25 @@ public:
     // Shows a fresh window modally over owner and releases it.
     static void Open(QWidget *owner);
 
-    QTreeWidget *ListView1 = nullptr;       // "Code", "Libellé", then the colour band
+    // ListView1's columns: "Code", "Libellé", then the colour band.
     QVector<qint32> List1;                  // coulfond of each row, in list order
     QLineEdit *CodeUrgence = nullptr;
     QLineEdit *LibUrgence = nullptr;
     ClientWidgets::ColourBox *PicUrgence = nullptr;
     ClientWidgets::ColourBox *PicTexte = nullptr;
     std::array<QLabel *, 4> Lbl_Bas {};
-    QPushButton *Valider = nullptr;
-    QPushButton *Abandonner = nullptr;
-    QPushButton *Supprimer = nullptr;
-    QPushButton *Quitter = nullptr;
 
-    bool Activated = false;
     bool CloseRequested = false;
 
-    void ResetForm();
+    void ResetForm() override;
     void SetEditMode(bool editing);
     bool FillUrgencyList();
     bool LoadUrgency();
     bool SaveUrgency();
     void ValidateCode();        // the code box is left
     void ChooseSelectedRow();   // double-click or Enter in the list
-    void Valider_Click();
-    void Supprimer_Click();
+    void Valider_Click() override;
+    void Supprimer_Click() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -53,7 +46,6 @@ protected:
 
 private:
     void resetColours();
-    void closeLater();
 };
 
 inline WindowRef<GesUrgences> GesUrgencesInstance;

@@ -1,6 +1,6 @@
 #include "tasks/catalogues/listetapes.h"
 
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "core/helpers/modapi.h"
 #include "core/helpers/pictures.h"
 #include "core/msgbox.h"

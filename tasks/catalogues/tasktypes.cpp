@@ -47,9 +47,9 @@ bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills,
 {
     skills->clear();
     db.clearError();
-    Db::SqlStatement s("select d.libelle, c.libelle, c.noid from qx_tachescompetences t"
-                       " inner join qx_competences c on c.noid = t.noidcomp"
-                       " inner join qx_domaines d on c.codedomaine = d.code where t.noidtache = ");
+    Db::SqlStatement s("select d.libelle, c.libelle, t.noidcomp, c.noid from qx_tachescompetences t"
+                       " left join qx_competences c on c.noid = t.noidcomp"
+                       " left join qx_domaines d on c.codedomaine = d.code where t.noidtache = ");
     s.integer(number);
     Db::Recordset rs;
     if (!db.query(s, rs)) {
@@ -59,7 +59,7 @@ bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills,
         return false;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        skills->append({rs.text(0), rs.text(1), rs.toInt(2)});
+        skills->append({rs.text(0), rs.text(1), rs.toInt(2), rs.isNull(3)});
     return true;
 }
 

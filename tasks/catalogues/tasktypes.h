@@ -30,6 +30,7 @@ struct RequiredSkill {
     QString domain;   // the domain's label
     QString label;    // the skill's label
     qint64 number = 0;
+    bool gone = false; // the skill was deleted since: the editor keeps it
 };
 
 // The list's description of a type: "Durée : 01:30", "De : 08:00 A : 12:00", "Sans durée".

@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(Clients::DependantName(rows[0]), QStringLiteral("Durand Zoë"));
         QCOMPARE(rows[1].label, QStringLiteral("/"));
         QCOMPARE(Clients::DependantName(rows[1]), QStringLiteral("????"));
-        QCOMPARE(rows[1].sexe, 0);
+        QCOMPARE(rows[1].sexe, 9); // as stored: the window names a civility it does not offer
         QCOMPARE(column(Db::SqlStatement("select dtnaiss from qx_ayants where rgayant = 2")).value(0).left(10), QStringLiteral("1900-01-01"));
         QCOMPARE(count(Db::SqlStatement("select count(*) from qx_ayants where noidsoc = 3 and noidressource = 0 and hierar = 0")), 2);
         QVERIFY(Clients::DeleteDependant(db, 3, 2));
@@ -352,6 +352,40 @@ private slots:
         tab->Supp_Memo_Click();
         QCOMPARE(rec.texts().last(), QStringLiteral("Mémo effacé"));
         QCOMPARE(tab->List->topLevelItemCount(), 1);
+        w->close();
+        delete w;
+    }
+
+    // A memo and a document stored without a date show none, in the lists and the memo print.
+    void undatedRowsShowNoDate()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(addClient(1, 0, QStringLiteral("Acme")));
+        const QString none = QStringLiteral("1900-01-01 00:00:00");
+        QVERIFY(insertRow(QStringLiteral("qx_memosoc"), {{"noidsoc", 1}, {"noressource", 0}, {"rgmemo", 1}, {"codememo", "APP"},
+                                                          {"datememo", none}, {"titrememo", "Sans date"}, {"hierar", 0},
+                                                          {"commentaire", "/"}, {"dtsaisie", none}, {"ordisaisie", "P"},
+                                                          {"dtmodif", none}, {"ordimodif", "P"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_documents"), {{"noidsoc", 1}, {"noressource", 0}, {"rgdoc", 1}, {"datedoc", none},
+                                                           {"codetypedoc", "DEV"}, {"chemin", "a.pdf"}, {"commentaire", "/"},
+                                                           {"hierar", 0}}));
+        QPointer<GesSocietes> w = openWindow<GesSocietes>(1);
+        auto *memos = w->findChild<MemoTab *>();
+        auto *docs = w->findChild<DocumentTab *>();
+        QVERIFY(memos && docs);
+        QCOMPARE(listTexts(memos->List, 0), QStringList{QString()});
+        QCOMPARE(listTexts(docs->List, 0), QStringList{QString()});
+        Preview::Tableau printed;
+        {
+            QxTest::ModalDriver driver([&](QWidget *shown) {
+                if (auto *p = qobject_cast<apercu *>(shown))
+                    printed = p->Tableau;
+            });
+            memos->ImprMemo_Click();
+        }
+        QVERIFY(printed.rows() > 1);
+        for (int r = 0; r < printed.rows(); ++r)
+            QVERIFY2(!printed.text(r, 0).contains(QLatin1String("1900")), qPrintable(printed.text(r, 0)));
         w->close();
         delete w;
     }

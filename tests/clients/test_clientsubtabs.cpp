@@ -5,7 +5,7 @@
 #include "clients/freedefinitions.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "messaging/modulemail.h"
@@ -186,6 +186,10 @@ private slots:
         QCOMPARE(rec.count(), 0);
         selectRow(list, 1);
         QTest::keyClick(list, Qt::Key_Return);
+        // O'Brien's job title is no longer in the list: named when the contact opens.
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Fonction : ABSENT")});
+        QCOMPARE(ctl<QComboBox>(w, QStringLiteral("FonctionCont"))->currentIndex(), -1);
+        rec.clear();
         rec.answer(Msg::ResNo);
         ctl<QToolButton>(w, QStringLiteral("Supp_Contact"))->click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Voulez-vous supprimer ce contact ?")});
@@ -369,6 +373,113 @@ private slots:
     }
 
     // The mail button: one address opens at once, several go through the picker in page order.
+    void storedChoiceNoLongerOffered_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("change");  // what the client holds that the window's lists lack
+        QTest::addColumn<int>("page");        // -1: the client itself; else the tab whose first row opens
+        QTest::addColumn<QString>("family");  // the row editor's name (ListView<family>, its Valid button)
+        QTest::addColumn<QString>("stored");  // the columns compared before and after
+        QTest::addColumn<QString>("named");   // in the one message of the load
+        QTest::addColumn<QString>("refusal"); // the save's own refusal ("" when it saves)
+        const struct {
+            const char *change;
+            int page;
+            const char *family, *stored, *named, *refusal;
+        } cases[] = {
+            {"zone", -1, "", "select noidzone from qx_societes", "Zone : n° 44", ""},
+            {"sector", -1, "", "select secteursoc from qx_societes", "Secteur : OLD", ""},
+            {"free table code", -1, "", "select tb1, tb2 from qx_libresoc", " : OLD", ""},
+            {"company civility", -1, "", "select sexecont from qx_societes", "Civilité : 5", ""},
+            {"person civility", -1, "", "select sexecont from qx_societes", "Civilité : 7", ""},
+            {"contact job title", 1, "Cont", "select fonctioncont, servicecont from qx_contactsoc", "Fonction : OLD", ""},
+            {"contract type", 2, "Contrat", "select codecontrat from qx_contratsoc", "Type de Contrat : OLD",
+             "Vous devez renseigner un code contrat !"},
+            {"free data code", 4, "Donnee", "select ch7, ch8 from qx_donneesoc", "OLD", ""},
+            {"memo type", 5, "Memo", "select codememo from qx_memosoc", "Type Mémo : OLD", "Vous devez renseigner au moins le type de mémo !"},
+            {"document type", 6, "Doc", "select codetypedoc from qx_documents", "Type de Document : OLD",
+             "Vous devez renseigner au moins le type de document !"},
+            {"dependant kinship", 1, "Ayant", "select codeparente, sexeayant from qx_ayants", "Parenté : OLD", ""},
+            {"dependant civility", 1, "Ayant", "select codeparente, sexeayant from qx_ayants", "Civilité : 9", ""},
+        };
+        for (const QString &backend : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.change) + QLatin1Char('/') + backend))
+                    << backend << QString::fromLatin1(c.change) << c.page << QString::fromLatin1(c.family) << QString::fromLatin1(c.stored)
+                    << QString::fromUtf8(c.named) << QString::fromUtf8(c.refusal);
+    }
+    // A stored code, number or civility the window's lists do not hold is named once when the
+    // client or its row opens, with nothing chosen in its place; validated unchanged, the row
+    // is written as it was, or the save asks for the field.
+    void storedChoiceNoLongerOffered()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, change);
+        QFETCH(int, page);
+        QFETCH(QString, family);
+        QFETCH(QString, stored);
+        QFETCH(QString, named);
+        QFETCH(QString, refusal);
+        const bool person = change.startsWith(QLatin1String("person")) || change.startsWith(QLatin1String("dependant"));
+        QVERIFY(addClient(1, person ? 1 : 0, QStringLiteral("Atelier Ø")));
+        QVERIFY(insertRow(QStringLiteral("qx_fonctions"), {{"code", "DIR"}, {"libelle", "Directeur"}}));
+        const QVariantMap row{{"noidsoc", 1}, {"hierar", 1}, {"commentaire", "/"}, {"ordisaisie", "X"}, {"ordimodif", "X"}};
+        auto with = [&row](const QVariantMap &more) {
+            QVariantMap all = row;
+            all.insert(more);
+            return all;
+        };
+        bool ok = true;
+        if (change == QLatin1String("zone"))
+            ok = exec(Db::SqlStatement("update qx_societes set noidzone = 44"));
+        else if (change == QLatin1String("sector"))
+            ok = exec(Db::SqlStatement("update qx_societes set secteursoc = 'OLD'"));
+        else if (change == QLatin1String("free table code"))
+            ok = insertRow(QStringLiteral("qx_libresoc"), {{"noidsoc", 1}, {"tb1", "OLD"}, {"tb2", "/"}, {"tb3", "/"}, {"tb4", "/"}});
+        else if (change.endsWith(QLatin1String("civility")) && !change.startsWith(QLatin1String("dependant")))
+            ok = exec(Db::SqlStatement(person ? "update qx_societes set sexecont = 7" : "update qx_societes set sexecont = 5"));
+        else if (change == QLatin1String("contact job title"))
+            ok = addContact(1, 1, 1, QStringLiteral("Durand"), QStringLiteral("OLD"));
+        else if (change == QLatin1String("contract type"))
+            ok = addContract(1, 1, 1, QStringLiteral("OLD"));
+        else if (change == QLatin1String("free data code"))
+            ok = insertRow(QStringLiteral("qx_donneesoc"), with({{"rgdonnee", 1}, {"ch1", "un"}, {"ch7", "OLD"}, {"ch8", "/"}, {"ch9", "/"}}));
+        else if (change == QLatin1String("memo type"))
+            ok = insertRow(QStringLiteral("qx_memosoc"), with({{"rgmemo", 1}, {"codememo", "OLD"}, {"titrememo", "Visite"}}));
+        else if (change == QLatin1String("document type"))
+            ok = insertRow(QStringLiteral("qx_documents"), with({{"rgdoc", 1}, {"codetypedoc", "OLD"}, {"chemin", "a.pdf"}}));
+        else if (change.startsWith(QLatin1String("dependant")))
+            ok = insertRow(QStringLiteral("qx_ayants"), with({{"rgayant", 1}, {"nomayant", "Zoé"}, {"prenomayant", "/"},
+                                                              {"codeparente", change.endsWith(QLatin1String("kinship")) ? "OLD" : "/"},
+                                                              {"sexeayant", change.endsWith(QLatin1String("civility")) ? 9 : 0}}));
+        QVERIFY(ok);
+        const QStringList before = UsersFixture::rowsOf(Db::SqlStatement(stored));
+
+        QxTest::MsgRecorder rec;
+        QPointer<ClientEditor> w = person ? static_cast<ClientEditor *>(openWindow<GesParticuliers>(1)) : openWindow<GesSocietes>(1);
+        if (page >= 0) {
+            QCOMPARE(rec.count(), 0);
+            w->SSTab1->setCurrentIndex(page);
+            auto *list = ctl<QTreeWidget>(w, QStringLiteral("ListView") + family);
+            selectRow(list, 0);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
+        rec.clear();
+        if (page < 0) {
+            w->Valider_Click();
+            flush();
+            QCOMPARE(rec.count(), 0);
+            QVERIFY(!w || !w->isVisible());
+        } else {
+            ctl<QAbstractButton>(w, QStringLiteral("Valid_") + (family == QLatin1String("Cont") ? QStringLiteral("Contact") : family))->click();
+            QCOMPARE(rec.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        }
+        QCOMPARE(UsersFixture::rowsOf(Db::SqlStatement(stored)), before);
+        delete w.data();
+    }
+
     void mailToContacts_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void mailToContacts()
     {

@@ -1,15 +1,16 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"
+#include "messaging/modulemail.h"
 #include "messaging/postit.h"
-#include "planning/view/planning.h"
+#include "core/openers.h"
 #include "tasks/gestaches.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QUrl>
 
 using namespace ClientsFixture;
 
@@ -95,8 +97,7 @@ private slots:
         flush();
         UserManagementOn = false;
         CurrentUserCode.clear();
-        BoardWindows::setFactory(QStringLiteral("Frm_HistoClient"), {});
-        ClientEditor::MailOpener() = {};
+        Openers::set<Openers::Kind::Window>({}, QStringLiteral("Frm_HistoClient"));
     }
     void cleanupTestCase()
     {
@@ -155,14 +156,17 @@ private slots:
         QCOMPARE(text(Db::SqlStatement("select tb2 from qx_libresoc where noidsoc = 1")), QStringLiteral("L2"));
         delete w;
 
-        // Opened again: every field as stored, the sector found without regard to case.
+        // Opened again: every field as stored, the sector found without regard to case; a
+        // civility the list does not offer is named, and kept.
         QVERIFY(exec(Db::SqlStatement("update qx_societes set secteursoc = 'btp', sexecont = 5 where noidsoc = 1")));
         w = openWindow<GesSocietes>(1);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Civilité : 5")});
+        rec.clear();
         QVERIFY(w->windowTitle().endsWith(QLatin1String(" - MODIFICATION")));
         QCOMPARE(edit(w, "LibSoc")->text(), name);
         QCOMPARE(edit(w, "NomContact")->text(), QStringLiteral("Łukasz"));
         QCOMPARE(edit(w, "PrenomContact")->text(), QString());
-        QCOMPARE(child<QComboBox>(w, "SexeContact")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(w, "SexeContact")->currentIndex(), -1);
         QCOMPARE(child<QComboBox>(w, "LibSecteur")->currentText(), QStringLiteral("Bâtiment"));
         QCOMPARE(w->LibZone->currentText(), QStringLiteral("Nord"));
         QCOMPARE(w->ZoneItemIndex, 2);
@@ -176,6 +180,7 @@ private slots:
         QVERIFY(closed(w));
         QCOMPARE(count(Db::SqlStatement("select count(*) from qx_societes")), 1);
         QCOMPARE(text(Db::SqlStatement("select villesoc from qx_societes where noidsoc = 1")), QStringLiteral("Ωmega"));
+        QCOMPARE(text(Db::SqlStatement("select sexecont from qx_societes where noidsoc = 1")), QStringLiteral("5"));
         delete w;
         QCOMPARE(rec.count(), 0);
     }
@@ -219,21 +224,22 @@ private slots:
         QCOMPARE(w->AnnivPart->text(), QString());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Date incorrecte 1850 -> 2100")});
 
-        // Mail: only the clean addresses, joined by "; ".
-        QString link;
-        ClientEditor::MailOpener() = [&](const QString &l) { link = l; };
+        // Mail: the program's one link, each address escaped so that none adds a field.
+        QList<QUrl> opened;
+        const auto previousOpener = ModuleMail::UrlOpener();
+        ModuleMail::UrlOpener() = [&](const QUrl &u) { opened << u; return true; };
         w->SendMail_Click();
-        QCOMPARE(link, QStringLiteral("mailto:anne@x.fr; b@z.fr"));
-        QCOMPARE(GesParticuliers::MailLink(QStringLiteral("x@y.fr?attach=/etc/passwd")), QString());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(QString::fromLatin1(opened[0].toEncoded()).mid(7), QStringLiteral("anne@x.fr;%20bad%3Fx=1@y;%20b@z.fr"));
 
         // The statistics window gets the number and the name as the window shows them.
         QString seen;
-        BoardWindows::setFactory(QStringLiteral("Frm_HistoClient"), [&] {
+        Openers::set<Openers::Kind::Window>([&] {
             auto *d = new QDialog;
             (new QLabel(d))->setObjectName(QStringLiteral("NoClient"));
             (new QLabel(d))->setObjectName(QStringLiteral("LblClient"));
             return d;
-        });
+        }, QStringLiteral("Frm_HistoClient"));
         QxTest::ModalDriver drive([&](QWidget *d) {
             seen = d->findChild<QLabel *>(QStringLiteral("NoClient"))->text() + QLatin1Char('|')
                    + d->findChild<QLabel *>(QStringLiteral("LblClient"))->text();
@@ -256,10 +262,11 @@ private slots:
         w = openWindow<GesParticuliers>(0);
         QVERIFY(w->windowTitle().endsWith(QLatin1String(" - CREATION")));
         QCOMPARE(w->PicFond->value(), Clients::PersonBackColour);
-        link.clear();
+        opened.clear();
         w->MailPart->setText(QStringLiteral("p@q.fr"));
         w->SendMail_Click();
-        QCOMPARE(link, QString());
+        QVERIFY(opened.isEmpty());
+        ModuleMail::UrlOpener() = previousOpener;
         rec.clear();
         w->Valider_Click();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous devez d'abord saisir un nom et/ou un prénom")});
@@ -432,7 +439,7 @@ private slots:
             if (auto *e = qobject_cast<ClientEditor *>(d))
                 seen = d->objectName() + QLatin1Char('|') + e->Tag + QLatin1Char('|') + e->NumberLabel()->text();
         });
-        GesTaches::OpenClientCard()(nullptr, 12);
+        Openers::get<Openers::Kind::TaskClientCard>()(nullptr, 12);
         QCOMPARE(seen, QStringLiteral("GesParticuliers|pastouche|12"));
         flush();
     }
@@ -442,13 +449,13 @@ private slots:
         QVERIFY(QxTest::openFreshSqlite());
         QVERIFY(addClient({{"noidsoc", 7}, {"typesoc", 0}, {"libsoc", "Ωmega Ł"}}));
         ClientEditor::RegisterOpeners();
-        QVERIFY(postit::ClientRecordOpener());
+        QVERIFY(Openers::get<Openers::Kind::MessageClientCard>());
         QString seen;
         QxTest::ModalDriver drive([&](QWidget *d) {
             if (auto *e = qobject_cast<ClientEditor *>(d))
                 seen = d->objectName() + QLatin1Char('|') + e->Tag + QLatin1Char('|') + e->NumberLabel()->text();
         });
-        postit::ClientRecordOpener()(nullptr, 7, true);
+        Openers::get<Openers::Kind::MessageClientCard>()(nullptr, 7, true);
         QCOMPARE(seen, QStringLiteral("GesSocietes||7"));
         flush();
     }

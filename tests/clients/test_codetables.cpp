@@ -2,11 +2,11 @@
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
 #include "clients/civilities.h"
-#include "clients/codetables.h"
+#include "core/codetables/codetables.h"
 #include "clients/contracttypes.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/modal.h"
 
 #include <QComboBox>
@@ -264,11 +264,19 @@ private slots:
         QCOMPARE(rows(w->ListView1, 2), (QStringList{QStringLiteral("illimité"), QStringLiteral("/")}));
         QCOMPARE(count(Db::SqlStatement("select duree from qx_contrats where code = 'MAINT'")), 12);
 
-        // A stored type with a duration outside the list shows "/".
+        // A stored type with a duration outside the list: named, nothing chosen in its place,
+        // and written back by an unchanged save.
+        rec.clear();
         pick(w->ListView1, QStringLiteral("OLD"));
         QTest::keyClick(w->ListView1, Qt::Key_Return);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Durée par défaut : 40")});
         QCOMPARE(w->LibContrat->text(), QStringLiteral("Ancien"));
-        QCOMPARE(w->DureeContrat->currentIndex(), 0);
+        QCOMPARE(w->DureeContrat->currentIndex(), -1);
+        w->Valider->click();
+        QCOMPARE(count(Db::SqlStatement("select duree from qx_contrats where code = 'OLD'")), 40);
+        QCOMPARE(rec.count(), 1);
+        pick(w->ListView1, QStringLiteral("OLD"));
+        QTest::keyClick(w->ListView1, Qt::Key_Return);
         QVERIFY(w->Supprimer->isEnabled());
 
         // In use by three contracts (stored in another letter case): refused, nothing deleted.

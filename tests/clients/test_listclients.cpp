@@ -9,7 +9,7 @@
 #include "core/helpers/general.h"
 #include "output/apercu.h"
 #include "output/choixedit.h"
-#include "resources/multiselectdropdown.h"
+#include "core/widgets/multiselectdropdown.h"
 
 #include <QCheckBox>
 #include <QComboBox>

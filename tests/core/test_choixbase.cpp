@@ -3,7 +3,7 @@
 #include "core/connection/choixbase.h"
 #include "core/connection/passworddialogs.h"
 #include "core/connection/connection.h"
-#include "core/connection/connectionhooks.h"
+#include "core/openers.h"
 #include "core/connection/listodbc.h"
 #include "core/connection/registry.h"
 #include "core/connection/secrets.h"
@@ -58,15 +58,19 @@ struct Hooks {
     std::function<void()> during;
     Hooks()
     {
-        ConnectionHooks::JeReviens = [this] {
+        Openers::set<Openers::Kind::Reconnect>([this] {
             ++jeReviens;
             if (during) during();
             DatabaseJustCreated = false;
             Connection::OpenDatabase(false);
-        };
-        ConnectionHooks::activer = [this] { ++activer; };
+        });
+        Openers::set<Openers::Kind::TakeInput>([this] { ++activer; });
     }
-    ~Hooks() { ConnectionHooks::JeReviens = {}; ConnectionHooks::activer = {}; }
+    ~Hooks()
+    {
+        Openers::set<Openers::Kind::Reconnect>({});
+        Openers::set<Openers::Kind::TakeInput>({});
+    }
 };
 
 ChoixBase *showChoixBase()
@@ -186,6 +190,24 @@ private slots:
         delete w;
     }
 
+    // A new name chosen here makes a file that only its owner can read, its journals too.
+    void aNewFileChosenIsPrivate()
+    {
+        const QString path = QxTest::freshDir() + QStringLiteral("/nouvelle.db");
+        QxTest::MsgRecorder rec;
+        QxTest::ModalDriver drive([](QWidget *d) { d->findChild<QPushButton *>(QStringLiteral("Valider"))->click(); });
+        QxTest::UsualUmask umask;
+        QPointer<ChoixBase> w = showChoixBase();
+        ChoixBase::chooseFile = [&](QWidget *, const QString &) { return path; };
+        w->detfic->click();
+        QCOMPARE(rec.texts().value(0), QStringLiteral("Voulez vous créer cette base de donnée ?\n") + path);
+        QVERIFY(DatabaseReady);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QCOMPARE(QxTest::fileMode(path + QLatin1String(suffix)), 0600);
+        delete w;
+        DatabaseJustCreated = false;
+    }
+
     void aFileThatCannotOpenGoesBack_data()
     {
         QTest::addColumn<bool>("sameFile");
@@ -241,6 +263,35 @@ private slots:
         Db::Recordset rs;
         QVERIFY(SharedDatabase->query("select description from qx_description", rs));
         QCOMPARE(rs.text(0), QStringLiteral("L'agence"));
+    }
+
+    // Opened from the main window, the chooser sits over it; Enter in the file box validates,
+    // Esc in it closes.
+    void overItsWindowAndEnterValidates()
+    {
+        const QString path = newFile(QStringLiteral("Base"));
+        setBase("Chemin", path);
+        QxTest::MsgRecorder rec;
+        QVERIFY(Connection::OpenDatabase(false));
+        Hooks hooks;
+        QWidget main;
+        main.setGeometry(60, 40, 700, 520); // on the screen, away from its corner
+        main.show();
+        WindowRefs::owner() = &main;
+        DatabaseChoiceOpen = true;
+        QPointer<ChoixBase> w = ChoixBaseInstance.get();
+        WindowRefs::owner() = nullptr;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY((w->frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 2);
+        w->activateWindow();
+        w->NomFic->setFocus();
+        QTest::keyClick(w->NomFic, Qt::Key_Return);
+        QCOMPARE(hooks.jeReviens, 1);
+        QVERIFY(w.isNull() || !w->isVisible());
+        QVERIFY(!DatabaseChoiceOpen);
+        ChoixBaseInstance.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void validerReconnectsOnlyWhenThereIsSomethingToOpen_data()

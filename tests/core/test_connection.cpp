@@ -273,7 +273,11 @@ private slots:
             d->findChild<QPushButton *>("Valider")->click();
         });
         QxTest::MsgRecorder rec;
+        QxTest::UsualUmask umask;
         QVERIFY(Connection::OpenDatabase(true));
+        // The file and its journals are its owner's alone, wherever it was put.
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QCOMPARE(QxTest::fileMode(path + QLatin1String(suffix)), 0600);
         QCOMPARE(seenPath, path);
         QCOMPARE(rec.messages().first().text, QStringLiteral("Voulez vous créer cette base de donnée ?\n") + path);
         QCOMPARE(rec.messages().first().title, QStringLiteral("Création"));

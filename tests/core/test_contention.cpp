@@ -1,6 +1,7 @@
 // Eight workstations (processes with their own names) at once on one database of each kind,
-// through the contention program at a small size: record locks, users, groups, occurrences
-// copied out of a series, first change stamps and first starts.
+// through the contention program at a small size: record locks, users, groups, catalogue
+// entries, occurrences copied out of a series, first change stamps and first starts. The work
+// is counted in operations, so that a slow build does all of it.
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 
@@ -20,7 +21,8 @@ private slots:
         QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + QStringLiteral(" is not built")));
         // The record part alone: the task tests run the task part.
         QStringList args = {QStringLiteral("--workstations"), QStringLiteral("8"), QStringLiteral("--saves"), QStringLiteral("0"),
-                            QStringLiteral("--seconds"), QStringLiteral("2"), QStringLiteral("--rounds"), QStringLiteral("3")};
+                            QStringLiteral("--operations"), QStringLiteral("20"), QStringLiteral("--catalogue-entries"),
+                            QStringLiteral("3"), QStringLiteral("--rounds"), QStringLiteral("3")};
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (backend == QLatin1String("mariadb")) {
             QX_REQUIRE_MARIADB();
@@ -43,13 +45,15 @@ private slots:
         for (const QString &part : m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             v[part.section(QLatin1Char('='), 0, 0)] = part.section(QLatin1Char('='), 1).toLongLong();
         QCOMPARE(v.value(QStringLiteral("complete")), 1);
-        QVERIFY2(v.value(QStringLiteral("lock_takes")) > 8, qPrintable(report));
+        QVERIFY2(v.value(QStringLiteral("lock_takes")) == 8 * 20, qPrintable(report));
+        // Three entries of each of the five numbered catalogues by each, none lost to a deadlock.
+        QVERIFY2(v.value(QStringLiteral("catalogue_entries")) == 8 * 3 * 5, qPrintable(report));
         // Eight occurrences copied out by each: four shared, which one workstation wins, and four
         // of its own; every copy a new task of its own number, whole.
         QCOMPARE(v.value(QStringLiteral("copy_outs")), 4 + 8 * 4);
         for (const char *key : {"double_holders", "errors", "duplicate_codes", "failed_group_saves", "duplicate_groups", "locks_left",
                                 "stamp_rows_off", "extra_seeds", "copy_outs_lost", "failed_copy_outs", "copied_twice",
-                                "copy_numbers_twice", "broken_copies"})
+                                "copy_numbers_twice", "broken_copies", "failed_catalogue_saves", "catalogue_entries_lost"})
             QVERIFY2(v.value(QLatin1String(key), -1) == 0, qPrintable(QLatin1String(key) + QStringLiteral("\n") + report));
         // A busy record answers within seconds, never after minutes of lock waits.
         QVERIFY2(v.value(QStringLiteral("longest_wait_ms")) < 15000, qPrintable(report));

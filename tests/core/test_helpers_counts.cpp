@@ -39,6 +39,12 @@ private slots:
         QTest::newRow("no start date") << "" << "08:00" << mon << "18:00" << "0" << "0";
         QTest::newRow("unreadable date") << "xx" << "08:00" << mon << "18:00" << "1,00" << "0,00";
         QTest::newRow("unpadded time read at the colon") << mon << "8:00" << mon << "11:30" << "0,00" << "3,50";
+        // An end at 00:00 of a later day is 24:00 of the day before.
+        QTest::newRow("evening to midnight") << mon << "18:00" << tue << "00:00" << "0,50" << "0,00";
+        QTest::newRow("late evening to midnight") << mon << "22:00" << tue << "00:00" << "0,00" << "2,00";
+        QTest::newRow("day to midnight") << mon << "08:00" << tue << "00:00" << "1,00" << "0,00";
+        QTest::newRow("friday evening to monday midnight") << "18/12/2026" << "18:00" << "22/12/2026" << "00:00" << "1,50" << "0,00";
+        QTest::newRow("midnight to midnight") << mon << "00:00" << tue << "00:00" << "1,00" << "0,00";
     }
     void slices()
     {

@@ -139,6 +139,35 @@ private slots:
         QVERIFY(RemoveFromWindowsStartup());
         QVERIFY(!IsInWindowsStartup());
     }
+
+    // An entry of the same name counts as ours only when its Exec starts this program; another
+    // program's entry is neither reported nor removed.
+    void logonEntryOfAnotherProgram_data()
+    {
+        const QString program = QCoreApplication::applicationFilePath();
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("this program") << "[Desktop Entry]\nExec=" + program + "\n" << true;
+        QTest::newRow("quoted, with an argument") << "[Desktop Entry]\nType=Application\nExec = \"" + program + "\" -min\n" << true;
+        QTest::newRow("another program") << "[Desktop Entry]\nExec=/usr/bin/true " + program + "\n" << false;
+        QTest::newRow("a name on the path") << "[Desktop Entry]\nExec=true\n" << false;
+        QTest::newRow("in another group") << "[Desktop Entry]\nName=x\n[Desktop Action a]\nExec=" + program + "\n" << false;
+        QTest::newRow("no Exec") << "[Desktop Entry]\nName=Quibrix\n" << false;
+    }
+    void logonEntryOfAnotherProgram()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, ours);
+        QDir().mkpath(QFileInfo(StartupEntryPath()).absolutePath());
+        QFile f(StartupEntryPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content.toUtf8());
+        f.close();
+        QCOMPARE(IsInWindowsStartup(), ours);
+        QCOMPARE(RemoveFromWindowsStartup(), ours);
+        QCOMPARE(QFileInfo::exists(StartupEntryPath()), !ours);
+        QFile::remove(StartupEntryPath());
+    }
 };
 QX_TEST(TestRegistry)
 #include "test_registry.moc"

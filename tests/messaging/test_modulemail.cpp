@@ -71,6 +71,14 @@ private slots:
         const QByteArray enc = e.opened[0].toEncoded();
         QVERIFY2(enc.endsWith("?Subject=R%C3%A9union%20%E4%B8%AD&Body=a%20b"), enc.constData());
         QVERIFY(enc.contains("c@d.fr%3Fcc=x@y.fr")); // no second query from a recipient piece
+
+        // A character that UTF-8 cannot hold (a lone surrogate) stays inside its piece; the
+        // pieces are UTF-8 bytes escaped.
+        e.opened.clear();
+        ModuleMail::SendMailTo(QStringLiteral("zoé@b.fr") + QChar(0xD800) + QStringLiteral("cc=espion@y.fr"), QString(), QString(),
+                               QStringLiteral("s"), QString());
+        QCOMPARE(e.opened.size(), 1);
+        QCOMPARE(e.opened[0].toEncoded(), QByteArray("mailto:zo%C3%A9@b.fr%3Fcc=espion@y.fr?Subject=s"));
     }
 
     void documents()

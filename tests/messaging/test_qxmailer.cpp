@@ -135,6 +135,83 @@ private slots:
         QCOMPARE(noFrom.lastError(), QStringLiteral("Vous devez entrer l'adresse de l'émetteur"));
     }
 
+    // Recipients split at "," and ";" outside quotes and angle brackets; a separator inside
+    // one address is refused.
+    void addressPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("separators") << "a@b.fr; ;c@d.fr,e@f.fr" << QStringList{"a@b.fr", "c@d.fr", "e@f.fr"};
+        QTest::newRow("quoted name") << "\"Dupont, Jean\" <toi@exemple.fr>; moi@exemple.fr"
+                                     << QStringList{"\"Dupont, Jean\" <toi@exemple.fr>", "moi@exemple.fr"};
+        QTest::newRow("escaped quote") << "\"Le \\\"chef\\\"; x\" <c@d.fr>" << QStringList{"\"Le \\\"chef\\\"; x\" <c@d.fr>"};
+        QTest::newRow("inside brackets") << "Jean <jean;x@exemple.fr>, a@b.fr" << QStringList{"Jean <jean;x@exemple.fr>", "a@b.fr"};
+    }
+    void addressPieces()
+    {
+        QFETCH(QString, text);
+        QTEST(QXMailer::SplitAddresses(text), "pieces");
+    }
+
+    void addressCheck_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain") << " toi@exemple.fr " << true << "" << "toi@exemple.fr";
+        QTest::newRow("quoted name with a comma") << "\"Dupont, Jean\" <toi@exemple.fr>" << true << "Dupont, Jean" << "toi@exemple.fr";
+        QTest::newRow("comma") << "moi@exemple.fr,autre@pirate.fr" << false << "" << "";
+        QTest::newRow("semicolon") << "moi@exemple.fr;autre@pirate.fr" << false << "" << "";
+        QTest::newRow("in brackets") << "Moi <moi@exemple.fr,autre@pirate.fr>" << false << "" << "";
+    }
+    void addressCheck()
+    {
+        QFETCH(QString, text);
+        QString name, address;
+        QTEST(QXMailer::ParseAddress(text, &name, &address), "valid");
+        QTEST(name, "name");
+        QTEST(address, "address");
+    }
+
+    // A sender text of two addresses never reaches the server; a quoted name with a comma does.
+    void separatorsInSenderAndRecipients()
+    {
+        QX_REQUIRE_SMTP(false);
+        QXMailer two = plainMailer();
+        two.MailFROM = QStringLiteral("moi@exemple.fr,autre@pirate.fr");
+        const QStringList before = SmtpSink::files(false);
+        QVERIFY(!two.SendMail(false));
+        QCOMPARE(two.lastError(), QStringLiteral("Adresse de l'émetteur incorrecte : moi@exemple.fr,autre@pirate.fr"));
+        QVERIFY(SmtpSink::waitForNew(false, before, 300).isEmpty());
+
+        QXMailer named = plainMailer();
+        named.MailTo = QStringLiteral("\"Dupont, Jean\" <toi@exemple.fr>");
+        QVERIFY2(named.SendMail(false), qPrintable(named.lastError()));
+        const QJsonObject mail = SmtpSink::parse(SmtpSink::waitForNew(false, before));
+        QCOMPARE(mail.value("envelope_to").toArray().size(), 1);
+        QCOMPARE(mail.value("envelope_to").toArray().at(0).toString(), QStringLiteral("toi@exemple.fr"));
+        QCOMPARE(values(mail, "to"), QStringList{QStringLiteral("\"Dupont, Jean\" <toi@exemple.fr>")});
+    }
+
+    // A recipient the server refuses is named with the server's reply; nothing is sent.
+    void refusedRecipient()
+    {
+        QX_REQUIRE_SMTP(false);
+        QxTest::MsgRecorder rec;
+        QXMailer m = plainMailer();
+        m.MailTo = QStringLiteral("toi@exemple.fr; refuse@exemple.fr");
+        const QStringList before = SmtpSink::files(false);
+        QVERIFY(!m.SendMail());
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.texts()[0].section(QLatin1Char('\n'), 0, 2),
+                 QStringLiteral("Le serveur SMTP a refusé le destinataire <refuse@exemple.fr> : le message n'a été envoyé à personne.\n"
+                                "Réponse du serveur : 550-5.1.1 <refuse@exemple.fr>: Recipient address rejected\n"
+                                "550 5.1.1 User unknown in local recipient table"));
+        QVERIFY(!rec.texts()[0].contains(QStringLiteral("interrompue")));
+        QVERIFY(SmtpSink::waitForNew(false, before, 300).isEmpty());
+    }
+
     void authOverStartTls()
     {
         QX_REQUIRE_SMTP(true);

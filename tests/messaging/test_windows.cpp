@@ -13,7 +13,7 @@
 #include "messaging/messagestore.h"
 #include "messaging/modulemail.h"
 #include "messaging/postit.h"
-#include "shell/principal.h"
+#include "app/principal.h"
 #include "tests/messaging/messagingfixture.h"
 #include "tests/messaging/smtpsink.h"
 #include "core/msgbox.h"

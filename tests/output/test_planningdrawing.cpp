@@ -1,6 +1,7 @@
 // The pieces of the planning print and export that need no database: HTML texts, the 24-bit
 // bitmap, the JPEG writer, the page layout and page counts.
 #include "tests/support/testsupport.h"
+#include "tests/support/textrecorder.h"
 #include "output/planningprint/dibsection.h"
 #include "output/planningprint/htmlentities.h"
 #include "output/planningprint/htmlexport.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
 
 using namespace PlanningPrint;
 
@@ -153,6 +156,49 @@ private slots:
         QCOMPARE(html.titleBandHeight, 0.0);
         QCOMPARE(html.rowsPerPage, 3);
         QCOMPARE(LayoutPage(0, 0, true, true, 0, d, 15).height, 768.0 * 15);
+    }
+
+    // A page from Sunday 19/12/2027 (week 50) for 15 days: the month and week bands cut by the
+    // period's edges hold labels that fit them.
+    void bandLabelsFitTheirBand()
+    {
+        DrawingData d;
+        d.in.DateDeb = QDate(2027, 12, 19);
+        d.in.DateFin = d.in.DateDeb.addDays(15);
+        d.display.settings.DateFont = QStringLiteral("DejaVu Sans");
+        d.hours.HorDeb = QStringLiteral("08:00");
+        d.hours.HorFin = QStringLiteral("18:00");
+        d.hours.DayHours = 10;
+        const double x0 = 2000, W = 800;
+        PageGeometry g;
+        g.labelColumnWidth = x0;
+        g.width = x0 + 15 * W;
+        g.headerHeight = 1500;
+        g.height = 6000;
+        QxTest::TextRecorder device(QSize(int(g.width / 15), int(g.height / 15)));
+        QPainter p(&device);
+        p.scale(1 / 15.0, 1 / 15.0);
+        DrawPage(p, d, g, 1, 1, QDate(2027, 12, 1));
+        p.end();
+
+        const QRegularExpression week(QStringLiteral("^(?:Semaine |s)(\\d+)$")), month(QStringLiteral("^(déc|janv)"));
+        QStringList weeks, months;
+        for (const QxTest::DrawnText &t : device.texts()) {
+            int end = 0; // the band's end, in days: December then January; weeks 50, 51 and 52
+            if (const auto m = week.match(t.text); m.hasMatch()) {
+                weeks << t.text;
+                end = QList<int>{1, 8, 15}.value(m.captured(1).toInt() - 50);
+            } else if (const auto m = month.match(t.text); m.hasMatch()) {
+                months << t.text;
+                end = m.captured(1) == QLatin1String("déc") ? 13 : 15;
+            } else {
+                continue;
+            }
+            QVERIFY2(t.right() <= x0 + end * W + 0.5, qPrintable(t.text));
+        }
+        QCOMPARE(weeks, QStringList({"s50", "Semaine 51", "Semaine 52"}));
+        QCOMPARE(months.size(), 2);
+        QCOMPARE(months.first(), QStringLiteral("décembre 2027"));
     }
 
     void htmlNames()

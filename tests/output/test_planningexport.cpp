@@ -7,12 +7,13 @@
 #include "tests/output/fakeprinters.h"
 #include "tests/output/pdfreader.h"
 #include "output/apercupagede.h"
-#include "output/boardprint.h"
-#include "output/dessineimgpicture.h"
+#include "output/planningprint/boardprint.h"
+#include "output/planningprint/dessineimgpicture.h"
 #include "output/planningprint/htmlexport.h"
 #include "output/preview/impression.h"
 #include "planning/view/planning.h"
 #include "core/clock.h"
+#include "core/openers.h"
 #include "core/connection/registry.h"
 #include "core/modal.h"
 #include "core/sharedstate.h"
@@ -124,9 +125,9 @@ private slots:
         Modal::setDriver({});
         DessineImgPicture::ChooseSaveFile() = {};
         PrintGrid::setHtmlConverter({});
-        BoardWindows::setBoardCommand(QStringLiteral("MenImage"), {});
-        BoardWindows::setBoardCommand(QStringLiteral("MenImpCrit"), {});
-        BoardWindows::setBoardCommand(QStringLiteral("TestEdit"), {});
+        Openers::set<Openers::Kind::BoardCommand>({}, QStringLiteral("MenImage"));
+        Openers::set<Openers::Kind::BoardCommand>({}, QStringLiteral("MenImpCrit"));
+        Openers::set<Openers::Kind::BoardCommand>({}, QStringLiteral("TestEdit"));
         ModalDepth = 0;
         QxTest::closeSharedDatabase();
         Clock::setFixed(QDateTime());

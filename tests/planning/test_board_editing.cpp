@@ -1,6 +1,7 @@
 // The board's mouse editing: its arithmetic as tables of cases, then the real window on a
 // fixture database of both back-ends, driven by mouse events (hover, press, move, release,
-// double click, right click on each menu item), with the rows written read back.
+// double click, right click on each menu item), with the rows written read back; and what
+// one refresh of that window reads.
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/planning/boardfixture.h"
@@ -9,6 +10,7 @@
 #include "planning/view/planning.h"
 #include "tasks/gestaches.h"
 #include "core/clock.h"
+#include "core/openers.h"
 #include "core/connection/registry.h"
 #include "core/helpers/locks.h"
 #include "core/sharedstate.h"
@@ -169,7 +171,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
         ComputerName = QStringLiteral("POSTE-A");
         separator = DecimalSeparator;
-        BoardWindows::setLeaveEditor({});
+        Openers::set<Openers::Kind::LeaveEditor>({});
         anyWindow = std::make_unique<QxTest::ModalDriver>([](QWidget *win) { qWarning("unexpected window %s", qPrintable(win->objectName())); });
         FrmMenu::setPopupService([this](QMenu *m, const QPoint &) -> QAction * {
             menuSeen.clear();
@@ -189,7 +191,7 @@ private slots:
         anyWindow.reset();
         PlanningOpen = false;
         FrmMenu::setPopupService({});
-        BoardWindows::setLeaveEditor({});
+        Openers::set<Openers::Kind::LeaveEditor>({});
         CurrentUserResource.clear();
         CurrentUserCode.clear();
         UserManagementOn = false;
@@ -336,6 +338,32 @@ private slots:
     }
 
     // --- The window on both back-ends ----------------------------------------------------------------
+
+    // A refresh (F5) reads the working hours once and expands the series on their working days;
+    // no bar has a client, so no client is read.
+    void refreshReadsEachThingOnce_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void refreshReadsEachThingOnce()
+    {
+        QX_OPEN_BACKEND(true);
+        openBoard();
+        // A daily series "every working day" on Technicien 1, the company working on Saturdays.
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_paramplan set jourstrav = '1111110'")));
+        QVERIFY(addTask(300, 1, at(2027, 3, 1, 7), at(2027, 3, 1, 8), {{"noidper", 300}}) && linkResource(300, 1));
+        QVERIFY(insert("qx_periode", {{"noid", 300}, {"hordeb", "07:00"}, {"horfin", "08:00"}, {"jourfin", 0}, {"periodicite", 0},
+                                      {"typequot", 1}, {"jourquot", 1}, {"jourhebdo", 1}, {"jour", "1111111"}, {"typemois", 0},
+                                      {"jourmois", 1}, {"jourfinmois", 0}, {"mois", "111111111111"}, {"jourmoisan", 1},
+                                      {"moisan", 0}, {"datedeb", at(2027, 3, 1)}, {"datefin", at(2027, 3, 7)}}));
+        QxTest::StatementLog log;
+        w->RefreshBoard();
+        QList<int> days;
+        for (const BoardData::BoardBar &b : w->TabPlanning.bars())
+            if (b.task == 300)
+                days << b.start.date().dayOfWeek();
+        std::sort(days.begin(), days.end());
+        QCOMPARE(days, QList<int>({1, 2, 3, 4, 5, 6}));
+        QCOMPARE(log.matching(QStringLiteral("from qx_paramplan")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("\\(null\\)")), QStringList());
+    }
 
     void moves_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void moves()
@@ -589,7 +617,7 @@ private slots:
         drag(from, to, Qt::ShiftModifier);
         QVERIFY(msgs.contains(QStringLiteral("pas encore disponible")));
         QStringList leave;
-        BoardWindows::setLeaveEditor([&](QWidget *, const BoardWindows::LeaveEditorInput &in) {
+        Openers::set<Openers::Kind::LeaveEditor>([&](QWidget *, const Openers::LeaveEditorInput &in) {
             leave << QStringLiteral("%1|%2|%3 %4:%5").arg(in.entry).arg(in.resource).arg(in.startDate, in.startHours, in.startMinutes);
         });
         drag(from, to, Qt::ShiftModifier);

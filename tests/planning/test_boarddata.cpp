@@ -182,6 +182,36 @@ private slots:
         QCOMPARE(grid.columnCount(), 36);
     }
 
+    // A day where no bar has a client, the working days given as the board gives them: no
+    // client and no working hours are read, in any presentation.
+    void readsNothingItDoesNotNeed_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("presentation");
+        QTest::addColumn<QString>("expected");
+        for (const QString &b : QxTest::backends()) {
+            QTest::newRow(qPrintable("resources/" + b)) << b << 0 << "103/1 104/3#1";
+            QTest::newRow(qPrintable("clients/" + b)) << b << 1 << "";
+            QTest::newRow(qPrintable("task types/" + b)) << b << 2 << "103/1 104/1#1";
+        }
+    }
+    void readsNothingItDoesNotNeed()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(buildSmallBoard());
+        QFETCH(int, presentation);
+        BoardState st = weekState(presentation);
+        st.TextDate = QDate(2026, 4, 10); // 103 and the Friday of the weekly series 104
+        st.DisplayedDayCount = 1;
+        st.WorkingDays = std::array<bool, 7>{true, true, true, true, true, false, false};
+        TabPlanning grid;
+        QxTest::StatementLog log;
+        QVERIFY(load(st, grid));
+        QTEST(keys(grid), "expected");
+        QCOMPARE(log.matching(QStringLiteral("\\(null\\)")), QStringList());
+        QCOMPARE(log.matching(QStringLiteral("qx_paramplan")), QStringList());
+    }
+
     void periodBounds_data()
     {
         QxTest::addBackendColumn();

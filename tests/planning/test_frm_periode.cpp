@@ -2,6 +2,7 @@
 #include "tests/planning/test_periodicity_fixture.h"
 #include "core/clock.h"
 #include "core/modal.h"
+#include "core/openers.h"
 #include "planning/periodicity/frm_periode.h"
 #include "planning/periodicity/periodicity.h"
 
@@ -93,7 +94,8 @@ private slots:
     {
         const QStringList days = {"Lun.", "Mar.", "Mer.", "Jeu.", "Ven.", "Sam.", "Dim."};
         const QStringList months = {"janv.", "févr.", "mars", "avr.", "mai", "juin", "juil.", "août", "sept.", "oct.", "nov.", "déc."};
-        Periodicity::SetMainWindowNameTables([&] { return days; }, [&] { return months; });
+        Openers::set<Openers::Kind::WeekdayNames>([&] { return days; });
+        Openers::set<Openers::Kind::MonthNames>([&] { return months; });
         {
             Editor e;
             QCOMPARE(e.c<QCheckBox>("ChkJour_6")->text(), QStringLiteral("Dim."));
@@ -103,7 +105,8 @@ private slots:
         const QStringList rule = QStringLiteral("|09:00|12:00|0|2|0|1|1|0000000|0|1|0|100000001000|1|1|01/01/2006|01/01/1900")
                                      .split(QLatin1Char('|'));
         QVERIFY(Periodicity::DescribeRule(rule).contains(QStringLiteral("En : janv., sept.")));
-        Periodicity::SetMainWindowNameTables({}, {});
+        Openers::set<Openers::Kind::WeekdayNames>({});
+        Openers::set<Openers::Kind::MonthNames>({});
         QVERIFY(Periodicity::DescribeRule(rule).contains(QStringLiteral("En : Janvier, Septembre")));
     }
 

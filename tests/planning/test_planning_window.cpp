@@ -10,9 +10,10 @@
 #include "planning/view/planning.h"
 #include "planning/view/tooltipwindow.h"
 #include "core/clock.h"
+#include "core/openers.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -432,11 +433,11 @@ private slots:
         openBoard();
         act("MenAffClients")->trigger();
         QString seen;
-        BoardWindows::setFactory(QStringLiteral("GesParticuliers"), [] {
+        Openers::set<Openers::Kind::Window>([] {
             auto *d = new QDialog;
             (new QLabel(d))->setObjectName(QStringLiteral("NoPart"));
             return d;
-        });
+        }, QStringLiteral("GesParticuliers"));
         QxTest::ModalDriver drive([&](QWidget *d) { seen = d->findChild<QLabel *>(QStringLiteral("NoPart"))->text(); });
         const int loads = fx.barsLoaded;
         // The second row shown, by its number; the board is read again afterwards.
@@ -445,7 +446,7 @@ private slots:
         QCOMPARE(seen, QStringLiteral("2"));
         QCOMPARE(w->SelectedRowIndex, 2);
         QVERIFY(fx.barsLoaded > loads);
-        BoardWindows::setFactory(QStringLiteral("GesParticuliers"), {});
+        Openers::set<Openers::Kind::Window>({}, QStringLiteral("GesParticuliers"));
     }
 
     void rowScrollRedrawsWithoutReloading()
@@ -727,6 +728,29 @@ private slots:
         });
         w->item("MenAffichage")->trigger();
         QCOMPARE(Module1::ReadRegistryValue("Planning", "NbRessMax"), QStringLiteral("5"));
+    }
+
+    // A default task type deleted since: named, nothing chosen, and kept by a save.
+    void deletedDefaultTaskTypeKept()
+    {
+        openBoard();
+        Module1::WriteRegistryValue("Planning", "TacheDef", "77");
+        QxTest::MsgRecorder rec;
+        bool seen = false;
+        {
+            QxTest::ModalDriver drive([&](QWidget *dlgw) {
+                auto *d = qobject_cast<ParamPlanning *>(dlgw);
+                QVERIFY(d);
+                seen = true;
+                QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Type de Tâche par défaut : n° 77")});
+                QCOMPARE(d->LibTache->currentIndex(), -1);
+                d->Valider->click();
+            });
+            w->item("MenAffichage")->trigger();
+        }
+        QVERIFY(seen);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(Module1::ReadRegistryValue("Planning", "TacheDef"), QStringLiteral("77"));
     }
 
     void itemsWhoseWindowIsMissingSaySo()

@@ -58,6 +58,14 @@ PrintDisplay display(const QString &phrase, int mode)
     return d;
 }
 
+// The working hours as the drawing reads them before its bars.
+Board::BoardWorkingHours hours()
+{
+    Board::BoardWorkingHours h;
+    (void)PlanningPrint::LoadWorkingHours(h);
+    return h;
+}
+
 // "task/rowKey" per grid row, "#n" on occurrence rows.
 QString keys(const PrintGrid &g)
 {
@@ -119,9 +127,14 @@ private slots:
         QTEST(labels.join(QLatin1Char(' ')), "rows");
         QCOMPARE(longest, QStringLiteral("RESSOURCE")); // no label is wider
         PrintGrid g;
-        QVERIFY(LoadBoardBars(in, display(QStringLiteral("E"), 0), g));
+        const Board::BoardWorkingHours h = hours();
+        QxTest::StatementLog log;
+        QVERIFY(LoadBoardBars(in, display(QStringLiteral("E"), 0), h, g));
         QTEST(keys(g), "bars");
         QCOMPARE(rec.count(), 0);
+        // The hours read are not read again; a period without clients reads none.
+        QCOMPARE(log.matching(QStringLiteral("qx_paramplan")), QStringList());
+        QCOMPARE(log.matching(QStringLiteral("\\(null\\)")), QStringList());
     }
 
     void textsHtmlColumnsAndColours_data()
@@ -137,7 +150,7 @@ private slots:
         // Task types: names of the clients, a line break, then the resources; one line break for
         // "CC"; letters past L add nothing.
         PrintGrid g;
-        QVERIFY(LoadBoardBars(inputs(2, 7), display(QStringLiteral("ACCBCGMNW"), 1), g));
+        QVERIFY(LoadBoardBars(inputs(2, 7), display(QStringLiteral("ACCBCGMNW"), 1), hours(), g));
         const int r300 = rowOf(g, 300, 1);
         QVERIFY(r300 >= 0);
         QCOMPARE(g.cellText(r300, BoardData::ColLabel),
@@ -153,10 +166,10 @@ private slots:
         QCOMPARE(g.cellText(r301, BoardData::ColLabel), QStringLiteral("Début : 04/03/2026 14:00\r\nFin : 04/03/2026 24:00\r\nBob"));
         QCOMPARE(g.cellText(r301, 28), QString());
         // Resources: no resource column; mode 0 the task type's colour, mode 5 the defaults.
-        QVERIFY(LoadBoardBars(inputs(0, 7), display(QStringLiteral("E"), 0), g));
+        QVERIFY(LoadBoardBars(inputs(0, 7), display(QStringLiteral("E"), 0), hours(), g));
         QCOMPARE(g.cellText(rowOf(g, 300, 2), 29), QString());
         QCOMPARE(g.cellText(rowOf(g, 300, 2), BoardData::ColBackColour), QStringLiteral("200"));
-        QVERIFY(LoadBoardBars(inputs(0, 7), display(QStringLiteral("E"), 5), g));
+        QVERIFY(LoadBoardBars(inputs(0, 7), display(QStringLiteral("E"), 5), hours(), g));
         QCOMPARE(g.cellText(rowOf(g, 300, 2), BoardData::ColBackColour), QString::number(BoardData::DefaultBarBackColour));
     }
 
@@ -183,8 +196,9 @@ private slots:
         };
         auto count = [](int view) {
             PrintGrid g;
+            const Board::BoardWorkingHours h = hours();
             SharedDatabase->resetStatementCount();
-            if (!LoadBoardBars(inputs(view, 7), display(QStringLiteral("EG"), 1), g))
+            if (!LoadBoardBars(inputs(view, 7), display(QStringLiteral("EG"), 1), h, g))
                 return qMakePair(qint64(-1), 0);
             return qMakePair(SharedDatabase->statementCount(), g.rowCount());
         };

@@ -1,8 +1,9 @@
 // The board's settings, working hours, period kinds and geometry, without a window.
 #include "tests/support/testsupport.h"
+#include "tests/support/textrecorder.h"
 #include "planning/view/boardhours.h"
 #include "planning/view/boardlayout.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/view/boardview.h"
 #include "planning/view/periodkinds.h"
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QRegularExpression>
 
 using namespace Board;
 
@@ -653,6 +655,56 @@ private slots:
             last = label;
         }
         QCOMPARE(monthBandLabel(f, sept, 1), QString());
+    }
+
+    // Bands cut by the period's edges, from Sunday 19/12/2027 (week 50) for 15 days: each
+    // month and week label takes the longest form its band holds.
+    void bandLabelsFitTheirBand_data()
+    {
+        QTest::addColumn<double>("dayWidth");
+        QTest::addColumn<QString>("firstWeek");
+        QTest::newRow("room for the full label") << 1600.0 << QStringLiteral("Semaine 50");
+        QTest::newRow("room for the short form") << 600.0 << QStringLiteral("s50");
+        QTest::newRow("no room") << 250.0 << QString();
+    }
+    void bandLabelsFitTheirBand()
+    {
+        QFETCH(double, dayWidth);
+        QFETCH(QString, firstWeek);
+        HeaderInput in;
+        in.start = QDate(2027, 12, 19);
+        in.days = 15;
+        in.width = 15 * dayWidth;
+        in.hours.HorDeb = QStringLiteral("08:00");
+        in.hours.HorFin = QStringLiteral("18:00");
+        in.hours.DayHours = 10;
+        in.family = QStringLiteral("DejaVu Sans");
+        in.widestDayName = widestDayName(in.family);
+        QxTest::TextRecorder device(QSize(int(in.width / 15) + 1, 67));
+        QPainter p(&device);
+        setTwips(p, 96, 96);
+        drawDateHeader(p, in);
+        p.end();
+
+        // Band ends, in days: December then January; weeks 50, 51 and 52.
+        const QRegularExpression week(QStringLiteral("^(?:Semaine |s)(\\d+)$")), month(QStringLiteral("^(déc|janv)"));
+        QStringList weeks;
+        for (const QxTest::DrawnText &t : device.texts()) {
+            int end = 0;
+            if (const auto m = week.match(t.text); m.hasMatch()) {
+                weeks << t.text;
+                end = QList<int>{1, 8, 15}.value(m.captured(1).toInt() - 50);
+            } else if (const auto m = month.match(t.text); m.hasMatch()) {
+                end = m.captured(1) == QLatin1String("déc") ? 13 : 15;
+            } else {
+                continue;
+            }
+            QVERIFY2(t.right() <= end * dayWidth + 0.5, qPrintable(t.text));
+        }
+        QStringList expected{QStringLiteral("Semaine 51"), QStringLiteral("Semaine 52")};
+        if (!firstWeek.isEmpty())
+            expected.prepend(firstWeek);
+        QCOMPARE(weeks, expected);
     }
 
     void barIconsFitTheirLane_data()

@@ -153,7 +153,7 @@ private slots:
         ResourceRow back;
         QCOMPARE(LoadResource(*SharedDatabase, r.noid, &back), LoadResult::Loaded);
         QCOMPARE(back.typeressource, 1);
-        QCOMPARE(back.civilite, 0);
+        QCOMPARE(back.civilite, 3); // as stored: the card names a civility its list lacks
     }
 
     // The deletion: sole tasks with all their rows and undo copies, links, memos, dependants,
@@ -258,7 +258,8 @@ private slots:
         SharedDatabase->resetStatementCount();
         QCOMPARE(SetMemoOrder(*SharedDatabase, n, {3, 2, 1}, {1, 2, 3}), Tx::Outcome::Done);
         QCOMPARE(SharedDatabase->statementCount(), 0);
-        QVERIFY(withOne <= 3);   // begin, one update, commit
+        // begin, one update, commit (and on a server the commit mark)
+        QVERIFY(withOne <= (DatabaseKind == Db::BackendKind::MySql ? 4 : 3));
         QCOMPARE(text(QStringLiteral("select hierar from qx_memosoc where rgmemo = 1")), QStringLiteral("3"));
 
         DependantRow d;
@@ -313,7 +314,7 @@ private slots:
         QCOMPARE(SharedDatabase->statementCount(), 1);
     }
 
-    // Teams: numbering, members replaced, vanished members dropped, rights, deletion.
+    // Teams: numbering, members replaced, vanished members kept and marked, rights, deletion.
     void teams_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void teams()
     {
@@ -328,8 +329,10 @@ private slots:
         QVector<TeamMember> members;
         QCOMPARE(LoadTeam(*SharedDatabase, 1, &label, &members), LoadResult::Loaded);
         QCOMPARE(label, QStringLiteral("Équipe l'") + Unicode());
-        QCOMPARE(members.size(), 2);   // 9 is no resource
-        QCOMPARE(members[0].libelle, QStringLiteral("A"));
+        QCOMPARE(members.size(), 3);   // 9 is no resource: read as gone, first (no kind, no label)
+        QVERIFY(members[0].gone && members[0].noid == 9);
+        QCOMPARE(members[1].libelle, QStringLiteral("A"));
+        QVERIFY(!members[1].gone);
         QCOMPARE(SaveTeam(*SharedDatabase, &no, QStringLiteral("X"), {2}, {true, false, true}, &f), Tx::Outcome::Refused);
         QCOMPARE(f, TeamFault::NoRight);
         QCOMPARE(SaveTeam(*SharedDatabase, &no, QStringLiteral("X"), {2}, AllRights, &f), Tx::Outcome::Done);

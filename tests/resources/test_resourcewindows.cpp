@@ -9,7 +9,7 @@
 #include "resources/gesressources.h"
 #include "resources/listequipes.h"
 #include "resources/listressources.h"
-#include "resources/multiselectdropdown.h"
+#include "core/widgets/multiselectdropdown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,6 +156,107 @@ private slots:
         QCOMPARE(rows(QStringLiteral("qx_resscompetences"), QStringLiteral("noressource = 1 and idcompetence = 4")), 1);
     }
 
+    void storedChoiceNoLongerOffered_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("stored");  // the columns compared before and after
+        QTest::addColumn<QString>("named");   // in the one message of the opening or of the row
+        QTest::addColumn<QString>("refusal"); // the save's own refusal ("" when it saves)
+        const struct {
+            const char *change, *stored, *named, *refusal;
+        } cases[] = {
+            {"hour profile", "select noidprofil, civilite from qx_ressources", "Profil horaire : n° 44", ""},
+            {"civility", "select noidprofil, civilite from qx_ressources", "Civilité : 5", ""},
+            {"skill", "select idcompetence from qx_resscompetences order by idcompetence", "Compétence : n° 99", ""},
+            {"contract type", "select codecontrat from qx_resscontrat", "Type de Contrat : OLD", "Vous devez saisir un type de contrat"},
+            {"memo type", "select codememo from qx_memosoc", "Type Mémo : OLD", "Vous devez renseigner au moins le type de mémo !"},
+            {"dependant kinship", "select codeparente, sexeayant from qx_ayants", "Parenté : OLD", ""},
+            {"dependant civility", "select codeparente, sexeayant from qx_ayants", "Civilité : 9", ""},
+        };
+        for (const QString &backend : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.change) + QLatin1Char('/') + backend))
+                    << backend << QString::fromLatin1(c.change) << QString::fromLatin1(c.stored) << QString::fromUtf8(c.named)
+                    << QString::fromUtf8(c.refusal);
+    }
+    // What the card's lists no longer hold is named once, with nothing chosen (or the row
+    // marked) in its place; validated unchanged, the rows are written as they were, or the
+    // save asks for the field.
+    void storedChoiceNoLongerOffered()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, change);
+        QFETCH(QString, stored);
+        QFETCH(QString, named);
+        QFETCH(QString, refusal);
+        seedCodes();
+        QVERIFY(UsersFixture::addResource(1, QStringLiteral("Martin")));
+        const QVariantMap sub{{QStringLiteral("noidsoc"), 0}, {QStringLiteral("noressource"), 1}, {QStringLiteral("hierar"), 1},
+                              {QStringLiteral("commentaire"), QStringLiteral("/")}};
+        auto with = [&sub](const QVariantMap &more) {
+            QVariantMap all = sub;
+            all.insert(more);
+            return all;
+        };
+        bool ok = true;
+        if (change == QLatin1String("hour profile"))
+            ok = exec(Db::SqlStatement("update qx_ressources set noidprofil = 44"));
+        else if (change == QLatin1String("civility"))
+            ok = exec(Db::SqlStatement("update qx_ressources set civilite = 5"));
+        else if (change == QLatin1String("skill"))
+            ok = insertRow(QStringLiteral("qx_resscompetences"), {{QStringLiteral("noressource"), 1}, {QStringLiteral("idcompetence"), 4}})
+                 && insertRow(QStringLiteral("qx_resscompetences"), {{QStringLiteral("noressource"), 1}, {QStringLiteral("idcompetence"), 99}});
+        else if (change == QLatin1String("contract type"))
+            ok = insertRow(QStringLiteral("qx_resscontrat"), with({{QStringLiteral("nocontrat"), 1}, {QStringLiteral("codecontrat"), QStringLiteral("OLD")}}));
+        else if (change == QLatin1String("memo type"))
+            ok = insertRow(QStringLiteral("qx_memosoc"), with({{QStringLiteral("rgmemo"), 1}, {QStringLiteral("codememo"), QStringLiteral("OLD")},
+                                                                {QStringLiteral("titrememo"), QStringLiteral("Visite")}}));
+        else
+            ok = insertRow(QStringLiteral("qx_ayants"),
+                           {{QStringLiteral("noidsoc"), 0}, {QStringLiteral("noidressource"), 1}, {QStringLiteral("rgayant"), 1},
+                            {QStringLiteral("nomayant"), QStringLiteral("Zoé")}, {QStringLiteral("prenomayant"), QStringLiteral("/")},
+                            {QStringLiteral("codeparente"), change.endsWith(QLatin1String("kinship")) ? QStringLiteral("OLD") : QStringLiteral("FIL")},
+                            {QStringLiteral("sexeayant"), change.endsWith(QLatin1String("civility")) ? 9 : 1}, {QStringLiteral("hierar"), 1}});
+        QVERIFY(ok);
+        const QStringList before = UsersFixture::rowsOf(Db::SqlStatement(stored));
+
+        QxTest::MsgRecorder rec;
+        Windows win;
+        QPointer<GesRessources> w = openCard(QStringLiteral("1"));
+        QVERIFY(w);
+        const bool row = change.contains(QLatin1String("type")) || change.startsWith(QLatin1String("dependant"));
+        if (change == QLatin1String("contract type")) {
+            select(w->ListViewContrat, 3, QStringLiteral("1"));
+            w->ListViewContrat_DblClick();
+        } else if (change == QLatin1String("memo type")) {
+            select(w->ListViewMemo, 3, QStringLiteral("1"));
+            w->ListViewMemo_DblClick();
+        } else if (row) {
+            select(w->ListViewAyant, 3, QStringLiteral("1"));
+            w->ListViewAyant_DblClick();
+        }
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
+        if (change == QLatin1String("skill")) {
+            select(w->ListView2, 2, QStringLiteral("99"));
+            QCOMPARE(w->ListView2->currentItem()->text(1), QStringLiteral("n° 99 (n'existe plus)"));
+        }
+        rec.clear();
+        if (change == QLatin1String("contract type"))
+            w->Valid_Contrat_Click();
+        else if (change == QLatin1String("memo type"))
+            w->Valid_Memo_Click();
+        else if (row)
+            w->Valid_Ayant_Click();
+        else
+            w->Valider_Click();
+        flush();
+        QCOMPARE(rec.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(UsersFixture::rowsOf(Db::SqlStatement(stored)), before);
+        delete w.data();
+    }
+
     // An existing resource: the card takes its lock, shows it, keeps contracts, memos and
     // dependants (each validation one transaction with the resource row), prints the memos,
     // and gives the lock back when it closes.
@@ -172,7 +273,11 @@ private slots:
         QPointer<GesRessources> w = openCard(QStringLiteral("1"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Ressources - MODIFICATION"));
         QCOMPARE(w->CodeRessource->text(), QStringLiteral("Martin"));
-        QCOMPARE(column(w->ListViewServ, 1), QStringList({QStringLiteral("AT")}));
+        // A service deleted since stays, marked, and is named.
+        QCOMPARE(column(w->ListViewServ, 1), QStringList({QStringLiteral("AT"), QStringLiteral("GONE")}));
+        QCOMPARE(w->ListViewServ->topLevelItem(1)->text(0), QStringLiteral("GONE (n'existe plus)"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Service : GONE")});
+        rec.clear();
         QVERIFY(w->Supprimer->isEnabled());
         QVERIFY(w->Btn_HistoRessource->isEnabled());
         QCOMPARE(rows(QStringLiteral("qx_verrou"), QStringLiteral("typeverrou = 3 and noid = 1")), 1);
@@ -184,7 +289,7 @@ private slots:
         w->Valid_Contrat_Click();
         QCOMPARE(column(w->ListViewContrat, 0), QStringList({QStringLiteral("Contrat à durée indéterminée")}));
         QCOMPARE(rows(QStringLiteral("qx_resscontrat"), QStringLiteral("noressource = 1 and nocontrat = 1")), 1);
-        QCOMPARE(rows(QStringLiteral("qx_ressserv"), QStringLiteral("noressource = 1")), 1);   // the vanished code went with the save
+        QCOMPARE(rows(QStringLiteral("qx_ressserv"), QStringLiteral("noressource = 1")), 2);   // the vanished code is kept
         select(w->ListViewContrat, 3, QStringLiteral("1"));
         w->ListViewContrat_DblClick();
         QCOMPARE(w->CommentContrat->toPlainText(), Unicode());
@@ -467,6 +572,27 @@ private slots:
         QCOMPARE(ListEquipes::PickTeam(nullptr, &members), 1);
         QCOMPARE(DialogExchange, QStringLiteral("1"));
         QCOMPARE(members, QVector<qint64>({2, 1}));   // by kind, then label
+
+        // A member deleted since stays in the team, marked and named; an unchanged save
+        // writes it back, and the picker hands back only the members that exist.
+        QVERIFY(exec(Db::SqlStatement("delete from qx_ressources where noid = 1")));
+        const Db::SqlStatement stored(QStringLiteral("select noressource from qx_equipes_ress order by noressource"));
+        const QStringList before = UsersFixture::rowsOf(stored);
+        rec.clear();
+        e = new GesEquipes;
+        e->setAttribute(Qt::WA_DeleteOnClose);
+        e->NoEquipe->setText(QStringLiteral("1"));
+        e->show();
+        flush();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Ressource : n° 1")});
+        QCOMPARE(column(e->ListView1, 0), QStringList({QStringLiteral("n° 1 (n'existe plus)"), QStringLiteral("Durand ") + Unicode()}));
+        e->Valider_Click();
+        flush();
+        QVERIFY(!e);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(UsersFixture::rowsOf(stored), before);
+        QCOMPARE(ListEquipes::PickTeam(nullptr, &members), 1);
+        QCOMPARE(members, QVector<qint64>({2}));
     }
 };
 

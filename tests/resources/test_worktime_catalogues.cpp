@@ -3,6 +3,7 @@
 #include "tests/resources/resourcesfixture.h"
 #include "tests/clients/clientsfixture.h"
 #include "core/clock.h"
+#include "core/openers.h"
 #include "planning/board/boarddata.h"
 #include "resources/worktime/gesconges.h"
 #include "resources/worktime/geshoraires.h"
@@ -12,7 +13,7 @@
 #include "resources/worktime/gesindispo.h"
 #include "resources/gesressources.h"
 #include "planning/view/planning.h"
-#include "clients/clientwidgets.h"
+#include "core/widgets/clientwidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -105,7 +106,7 @@ private slots:
         const std::pair<const char *, const char *> names[] = {
             {"GesHoraires", "GesHoraires"}, {"GesConges", "GesConges"}, {"GesJoursFer", "GesJoursFer"}, {"GesIndispo", "GesIndispo"}};
         for (const auto &[window, cls] : names) {
-            const BoardWindows::Factory f = BoardWindows::factory(QString::fromLatin1(window));
+            const auto f = Openers::get<Openers::Kind::Window>(QString::fromLatin1(window));
             QVERIFY2(f, window);
             std::unique_ptr<QWidget> w(f());
             QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(cls));

@@ -5,6 +5,7 @@
 #include "core/connection/registry.h"
 #include "resources/worktime/gesindispo.h"
 #include "resources/worktime/leaveentry.h"
+#include "statistics/reportengine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -281,6 +282,34 @@ private slots:
         QVERIFY(w->NoConge->text().isEmpty());
     }
 
+    // A failed write names the leave entry, not the task whose rows it shares.
+    void saveFailureNamesTheEntry_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        for (const QString &b : QxTest::backends()) {
+            QTest::newRow(qPrintable("slice/" + b)) << b << "qx_taches_dates" << "Erreur lors de la mise à jour du congé (dates)";
+            QTest::newRow(qPrintable("resource/" + b)) << b << "qx_taches_ressources" << "Erreur lors de la mise à jour du congé (Ressource)";
+            QTest::newRow(qPrintable("clients/" + b)) << b << "qx_taches_clients" << "Erreur lors de la mise à jour du congé (Clients)";
+        }
+    }
+    void saveFailureNamesTheEntry()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, table);
+        QVERIFY(seed());
+        QxTest::MsgRecorder msgs;
+        auto w = openWindow(0, QStringLiteral("16/03/2026"), QStringLiteral("09:00"), QStringLiteral("16/03/2026"), QStringLiteral("18:00"));
+        w->LibConge->setCurrentIndex(chosen(*w, QStringLiteral("Maladie")));
+        QVERIFY(exec(Db::SqlStatement(QStringLiteral("drop table ") + table)));
+        w->Valider_Click();
+        QTEST(msgs.texts().value(0), "message");
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(w->isVisible());
+        QCOMPARE(rows(QStringLiteral("qx_taches_desc")), 0);
+    }
+
     void checksAndVanishedResource()
     {
         QVERIFY(QxTest::openFreshSqlite());
@@ -303,18 +332,30 @@ private slots:
         QCOMPARE(msgs.count(), 3);
         const qint64 number = w->NoConge->text().toLongLong();
 
-        // The resource is gone: none is chosen in its place, and the save asks for one.
+        // The leave type and the resource are gone: both are named, none is chosen in their
+        // place, and the save asks for each.
+        const QString code = text(QStringLiteral("select codeconge from qx_taches_desc where noid = %1").arg(number));
         QVERIFY(exec(Db::SqlStatement("delete from qx_ressources where noid = 12")));
+        QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_conges where code = '%1'").arg(code))));
         msgs.clear();
         w = openWindow(number);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Ces éléments enregistrés n'existent plus :\n- Type de congé : %1\n"
+                                                          "- Ressource : n° 12").arg(code)});
+        msgs.clear();
+        QCOMPARE(w->LibConge->currentIndex(), -1);
         QCOMPARE(w->LibRessource->currentIndex(), -1);
         w->Valider_Click();
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Vous devez renseigner la Ressource")});
+        w->LibConge->setCurrentIndex(1);
+        w->Valider_Click();
+        QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("Vous devez renseigner le type de congé"),
+                                             QStringLiteral("Vous devez renseigner la Ressource")}));
+        msgs.clear();
         QCOMPARE(text(QStringLiteral("select noidressource from qx_taches_ressources where noid = %1").arg(number)), QStringLiteral("12"));
+        QCOMPARE(text(QStringLiteral("select codeconge from qx_taches_desc where noid = %1").arg(number)), code);
         w->LibRessource->setCurrentIndex(0);
         w->SelectedResourceIndex = 1;
         w->Valider_Click();
-        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.count(), 0);
         QCOMPARE(text(QStringLiteral("select noidressource from qx_taches_ressources where noid = %1").arg(number)), QStringLiteral("6"));
     }
 
@@ -381,6 +422,57 @@ private slots:
         QCOMPARE(text(QStringLiteral("select blocadm from qx_taches_desc where noid = %1").arg(e.number)), QStringLiteral("1"));
         UserManagementOn = false;
         CurrentUserIsAdmin = false;
+    }
+
+    // An entry ending at midnight counts the evening, not one more day, however it was entered;
+    // the stored counts are those the statistics add up.
+    void endsAtMidnight_data() { QxTest::addMidnightEndRows(); }
+    void endsAtMidnight()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, way);
+        QFETCH(int, endDay);
+        QFETCH(QString, days);
+        QFETCH(QString, hours);
+        QVERIFY(seed());
+        QxTest::MsgRecorder msgs;
+        auto check = [&](GesIndispo *g) {
+            QCOMPARE(g->DtFin->text(), QStringLiteral("%1/03/2026").arg(endDay));
+            QCOMPARE(g->Times[1].text(), QStringLiteral("00:00"));
+            QCOMPARE(g->NbJours->text(), days);
+            QCOMPARE(g->NbHeures->text(), hours);
+            g->LibConge->setCurrentIndex(chosen(*g, QStringLiteral("Maladie")));
+            g->Valider_Click();
+        };
+        if (way == QLatin1String("board")) {
+            // The board hands an end at 24:00 of the day before.
+            QxTest::ModalDriver driver([&](QWidget *d) { check(qobject_cast<GesIndispo *>(d)); });
+            QVERIFY(GesIndispo::OpenNew(nullptr, 12, QDate(2026, 3, 16), QStringLiteral("18:00"), QDate(2026, 3, endDay - 1),
+                                        QStringLiteral("24:00")));
+        } else {
+            auto w = openWindow(0, QStringLiteral("16/03/2026"), QStringLiteral("09:00"), QStringLiteral("16/03/2026"), QStringLiteral("12:00"));
+            if (way == QLatin1String("slot")) {
+                w->LibHorPredef->setCurrentIndex(w->LibHorPredef->findText(QStringLiteral("Soir")));
+                w->LibHorPredef_Click();
+            } else {
+                for (auto [box, typed] : {std::pair{w->TxtHeures[0], way == QLatin1String("late") ? "22" : "18"}, std::pair{w->DtFin, "17032026"},
+                                          std::pair{w->TxtHeures[1], "00"}}) {
+                    box->setFocus();
+                    box->setText(QString::fromLatin1(typed));
+                    w->Commentaire->setFocus();
+                }
+            }
+            check(w.get());
+        }
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(text(QStringLiteral("select datefin from qx_taches_dates")).left(16), QStringLiteral("2026-03-%1 00:00").arg(endDay));
+        Statistics::Criteria c;
+        c.from = QDate(2026, 3, 1);
+        c.to = QDate(2026, 3, 31);
+        Statistics::ResultList list;
+        Statistics::RunContext run;
+        QVERIFY(Statistics::BuildLeaveStats(c, list, run));
+        QCOMPARE(list.rows.value(0).mid(2, 2), (QStringList{days, hours}));
     }
 
     // The board's way in for a new period ending at 24:00.

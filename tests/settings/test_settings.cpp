@@ -2,7 +2,7 @@
 #include "tests/support/testdb.h"
 #include "tests/shell/test_principal_fixture.h"
 #include "core/connection/connection.h"
-#include "core/connection/connectionhooks.h"
+#include "core/openers.h"
 #include "core/connection/passworddialogs.h"
 #include "core/connection/registry.h"
 #include "core/connection/secrets.h"
@@ -52,12 +52,18 @@ struct Hooks {
     int changeAff = 0, relire = 0, activer = 0, jeReviens = 0;
     Hooks()
     {
-        ConnectionHooks::ChangeAff = [this] { ++changeAff; };
-        ConnectionHooks::relire = [this] { ++relire; };
-        ConnectionHooks::activer = [this] { ++activer; };
-        ConnectionHooks::JeReviens = [this] { ++jeReviens; };
+        Openers::set<Openers::Kind::Redisplay>([this] { ++changeAff; });
+        Openers::set<Openers::Kind::RereadTimers>([this] { ++relire; });
+        Openers::set<Openers::Kind::TakeInput>([this] { ++activer; });
+        Openers::set<Openers::Kind::Reconnect>([this] { ++jeReviens; });
     }
-    ~Hooks() { ConnectionHooks::ChangeAff = ConnectionHooks::relire = ConnectionHooks::activer = ConnectionHooks::JeReviens = {}; }
+    ~Hooks()
+    {
+        Openers::set<Openers::Kind::Redisplay>({});
+        Openers::set<Openers::Kind::RereadTimers>({});
+        Openers::set<Openers::Kind::TakeInput>({});
+        Openers::set<Openers::Kind::Reconnect>({});
+    }
 };
 
 } // namespace
@@ -283,6 +289,30 @@ private slots:
         QCOMPARE(w->focusWidget() != from, moves);
     }
 
+    // An automatic-login user deleted since: named, none chosen in its place, and kept with
+    // its password by a save.
+    void deletedAutomaticLoginUserKept()
+    {
+        Module1::WriteRegistryValue(QStringLiteral("Connect"), QStringLiteral("Auto"), QStringLiteral("1"));
+        Secrets::Store(QStringLiteral("Connect"), QStringLiteral("Login"), QStringLiteral("parti"));
+        Secrets::Store(QStringLiteral("Connect"), QStringLiteral("Mdp"), QStringLiteral("mot"));
+        QxTest::MsgRecorder rec;
+        Hooks hooks;
+        FrmParam *w = FrmParamInstance.get();
+        w->show();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n"
+                                                         "- Utilisateur de la connexion automatique : parti")});
+        QVERIFY(w->ConnectAuto[0]->isChecked());
+        QCOMPARE(w->CodeUtil->currentIndex(), -1);
+        QCOMPARE(w->Mdp->text(), FrmParam::StoredSecretPlaceholder());
+        w->Valider_Click();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(Secrets::Load(QStringLiteral("Connect"), QStringLiteral("Login")), QStringLiteral("parti"));
+        QCOMPARE(Secrets::Load(QStringLiteral("Connect"), QStringLiteral("Mdp")), QStringLiteral("mot"));
+        QCOMPARE(Module1::ReadRegistryValue(QStringLiteral("Connect"), QStringLiteral("Auto")), QStringLiteral("1"));
+        PresentationMode = 1;
+    }
+
     // Secrets never show and never reach the settings file in the clear.
     void secrets()
     {
@@ -345,6 +375,18 @@ private slots:
         w->DemAuto->setChecked(false);
         w->Valider_Click();
         QVERIFY(!QFileInfo(Module1::StartupEntryPath()).exists());
+
+        // Another program's entry of the same name: not ticked, and left alone.
+        QFile other(Module1::StartupEntryPath());
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("[Desktop Entry]\nType=Application\nExec=/usr/bin/autre-programme\n");
+        other.close();
+        FrmParamInstance.release();
+        w = FrmParamInstance.get();
+        w->show();
+        QVERIFY(!w->DemAuto->isChecked());
+        w->Valider_Click();
+        QVERIFY(QFileInfo(Module1::StartupEntryPath()).isFile());
         PresentationMode = 1;
     }
 
@@ -530,10 +572,12 @@ private slots:
             d->findChild<QLineEdit *>(QStringLiteral("MotDePasse_1"))->setText(QString());
             d->findChild<QPushButton *>(QStringLiteral("Valider"))->click();
         });
+        QxTest::UsualUmask umask;
         w->Command2_Click();
         QCOMPARE(rec.texts().first(), QStringLiteral("Voulez vous créer cette base de donnée ?\n") + path);
         QCOMPARE(rec.count(), 1);
-        QVERIFY(QFileInfo(path).isFile());
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QCOMPARE(QxTest::fileMode(path + QLatin1String(suffix)), 0600);
         QCOMPARE(Module1::ReadRegistryValue(Connection::BaseSection, QStringLiteral("Chemin")), path);
         QCOMPARE(count(QStringLiteral("qx_ressources")), qint64(7));
         QCOMPARE(count(QStringLiteral("qx_societes")), qint64(6));

@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "core/connection/iniprofile.h"
 #include "core/connection/choixbase.h"
+#include "core/openers.h"
 #include "shell/gesgroupeutil.h"
 #include "shell/intro.h"
 #include "shell/gesutilisateurs.h"
@@ -143,7 +144,7 @@ private slots:
     {
         FenTest *company = new FenTest;
         company->setObjectName(QStringLiteral("GesSocietes"));
-        ModLang::RegisterWindow(QStringLiteral("GesSocietes"), [company] { return company; });
+        Openers::set<Openers::Kind::LoadedWindow>([company] { return company; }, QStringLiteral("GesSocietes"));
         QxTest::MsgRecorder rec;
         TestLang t;
         QCOMPARE(t.windowTitle(), QStringLiteral("Form1"));
@@ -159,7 +160,7 @@ private slots:
         QVERIFY(!company->isVisible()); // loaded for the dump, not shown
         TestLang again;
         QCOMPARE(again.List1->count(), 2);
-        ModLang::RegisterWindow(QStringLiteral("GesSocietes"), {});
+        Openers::set<Openers::Kind::LoadedWindow>({}, QStringLiteral("GesSocietes"));
         delete company;
         QCOMPARE(ModProfile::INIProfileRead(QStringLiteral("Caption"), QString(), QStringLiteral("ChoixBase"), ModLang::DumpFile()).isEmpty(), false);
         // The program's own control arrays are keyed as "<array>_Caption_<index>".

@@ -4,6 +4,8 @@
 
 #include "core/clock.h"
 #include "core/modal.h"
+#include "core/openers.h"
+#include "messaging/postit.h"
 #include "shell/hotkeys.h"
 #include "planning/view/planning.h"
 #include "tasks/gestaches.h"
@@ -249,7 +251,7 @@ private slots:
         QxTest::MsgRecorder rec;
         QVERIFY(m->windowSlot(QStringLiteral("Frm_AidParam")));
         QVERIFY(m->windowSlot(QStringLiteral("FrmParam")));
-        QVERIFY(GesRessources::OpenSkillsEditor()); // the resource card's skills button
+        QVERIFY(Openers::get<Openers::Kind::SkillsEditor>()); // the resource card's skills button
         m->registerWindow(QStringLiteral("Frm_AidParam"), nullptr); // a database window this build lacks
         item(m, "menbase")->trigger();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version.")});

@@ -6,7 +6,7 @@
 #include "core/connection/scrambler.h"
 #include "core/helpers/passwordhash.h"
 #include "core/sharedstate.h"
-#include "shell/principal.h"
+#include "app/principal.h"
 #include "shell/tray.h"
 #include "shell/users.h"
 #include "tests/support/testdb.h"

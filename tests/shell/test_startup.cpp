@@ -117,7 +117,10 @@ private slots:
         QVERIFY(Startup::ConfigureDefaultDatabase());
         QCOMPARE(descriptionRows(), qint64(1));
         const QString folder = QFileInfo(path).absolutePath();
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        // Beside it only its turn file, private as the database.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QFileInfo(path).fileName(), QFileInfo(path).fileName() + QStringLiteral("-turns")}));
+        QCOMPARE(QFileInfo(path + QStringLiteral("-turns")).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(QFileInfo(path).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(QFileInfo(folder).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // The journal files of a working database take the file's mode.

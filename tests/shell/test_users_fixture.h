@@ -114,6 +114,24 @@ inline int count(const Db::SqlStatement &s)
     return int(rs.toInt(0));
 }
 
+// Every row a statement reads, its columns joined by "|" (before and after a save).
+inline QStringList rowsOf(const Db::SqlStatement &s)
+{
+    Db::Recordset rs;
+    if (!SharedDatabase->query(s, rs)) {
+        SharedDatabase->clearError();
+        return {QStringLiteral("<read failed>")};
+    }
+    QStringList out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int c = 0; c < rs.columns().size(); ++c)
+            cells << rs.text(c);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 inline Db::SqlStatement whereUser(const QString &head, const QString &code)
 {
     Db::SqlStatement s(head);

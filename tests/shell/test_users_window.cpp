@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/shell/test_users_fixture.h"
 #include "core/modal.h"
+#include "core/openers.h"
 #include "shell/gesgroupeutil.h"
 #include "shell/gesutilisateurs.h"
 #include "shell/rights.h"
@@ -103,7 +104,7 @@ private slots:
         flush();
         UserManagementOn = false;
         CurrentUserCode.clear();
-        GesUtilisateurs::OnClosed() = {};
+        Openers::set<Openers::Kind::Reconnect>({});
     }
     void cleanupTestCase()
     {
@@ -160,9 +161,12 @@ private slots:
         QCOMPARE(Users::ReadUser(QStringLiteral("marc"), &u), Users::Lookup::Found);
         QVERIFY(Users::CheckPassword(u, QStringLiteral("m")));
 
-        // A stored user linked to a deleted resource falls back to "A Définir" and saves 0.
+        // A stored user linked to a deleted resource: named, nothing chosen in its place.
+        QCOMPARE(rec.count(), 0);
         typeCode(w, QStringLiteral("orphelin"));
-        QCOMPARE(w->RessourceUtil->currentText(), QStringLiteral("A Définir"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Ressource : n° 99")});
+        rec.clear();
+        QCOMPARE(w->RessourceUtil->currentIndex(), -1);
         QVERIFY(!w->Valider->isEnabled()); // no group yet
 
         // Another user opened from the list while one is edited: loaded without a question.
@@ -177,6 +181,35 @@ private slots:
         w->Quitter->click();
         flush();
         QVERIFY(!w);
+    }
+
+    // A resource and a group deleted since the user was saved: named once, shown as gone, and
+    // an unchanged save writes them back as they were.
+    void deletedResourceAndGroupAreKept_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void deletedResourceAndGroupAreKept()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(seedOffice());
+        QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_ressources where noid = 5"))));
+        QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_groupes where nogroupe = 2"))));
+        const Db::SqlStatement memberships(QStringLiteral("select nogroupe from qx_utilgroupe order by nogroupe"));
+        const QStringList before = rowsOf(memberships);
+        QxTest::MsgRecorder rec;
+        QPointer<GesUtilisateurs> w = openWindow();
+        typeCode(w, QStringLiteral("marc"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Ces éléments enregistrés n'existent plus :\n- Ressource : n° 5\n- Groupe : n° 2")});
+        QCOMPARE(w->RessourceUtil->currentIndex(), -1);
+        QCOMPARE(items(w->ListGroupe), (QStringList{QStringLiteral("Bureau"), QStringLiteral("n° 2 (n'existe plus)")}));
+        QVERIFY(w->Valider->isEnabled());
+        w->Valider->click();
+        QVERIFY(w->CodeUtil->isEnabled()); // saved, back to the list
+        QCOMPARE(rec.count(), 1);
+        Users::UserRecord u;
+        QCOMPARE(Users::ReadUser(QStringLiteral("marc"), &u), Users::Lookup::Found);
+        QCOMPARE(u.resource, qint64(5));
+        QCOMPARE(rowsOf(memberships), before);
+        QVERIFY(Users::CheckPassword(u, QStringLiteral("m")));
+        w->Quitter->click();
     }
 
     // A database without any user: opening the window seeds the administrator and its group.
@@ -309,7 +342,7 @@ private slots:
         QVERIFY(w->CodeUtil->isEnabled());
         QVERIFY(w->isVisible());
         bool reconnected = false;
-        GesUtilisateurs::OnClosed() = [&] { reconnected = true; };
+        Openers::set<Openers::Kind::Reconnect>([&] { reconnected = true; });
         UsersFormOpen = true;
         QTest::keyClick(w->ListView1, Qt::Key_Escape);
         flush();

@@ -4,6 +4,7 @@
 #include "statistics/frm_histo.h"
 #include "statistics/statisticslayout.h"
 #include "core/clock.h"
+#include "core/openers.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
 #include "output/apercu.h"
@@ -385,8 +386,8 @@ private slots:
         QVERIFY(openFilled(backend));
         QxTest::MsgRecorder rec;
         StatisticsWindows::RegisterOpeners();
-        QVERIFY(BoardWindows::factory(QStringLiteral("Frm_Histo")));
-        std::unique_ptr<QWidget> board(BoardWindows::factory(QStringLiteral("Frm_HistoClient"))());
+        QVERIFY(Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_Histo")));
+        std::unique_ptr<QWidget> board(Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_HistoClient"))());
         QVERIFY(board->findChild<QLabel *>(QStringLiteral("NoClient")));
         QVERIFY(board->findChild<QLabel *>(QStringLiteral("LblClient")));
         bool seen = false;
@@ -404,13 +405,13 @@ private slots:
             QVERIFY(!shownRows(w->ListView1).join(QLatin1Char('\n')).contains(QStringLiteral("Ωmega 中 |")));
             QxTest::saveWindowPicture(w, QStringLiteral("frm_histo_preset"));
         });
-        GesRessources::OpenStatistics()(nullptr, 1, QStringLiteral("R1"));
+        Openers::get<Openers::Kind::ResourceStatistics>()(nullptr, 1, QStringLiteral("R1"));
         QVERIFY(seen);
         QCOMPARE(ModalDepth, 0);
         QVERIFY(rec.messages().isEmpty());
-        BoardWindows::setFactory(QStringLiteral("Frm_Histo"), {});
-        BoardWindows::setFactory(QStringLiteral("Frm_HistoClient"), {});
-        GesRessources::OpenStatistics() = nullptr;
+        Openers::set<Openers::Kind::Window>({}, QStringLiteral("Frm_Histo"));
+        Openers::set<Openers::Kind::Window>({}, QStringLiteral("Frm_HistoClient"));
+        Openers::set<Openers::Kind::ResourceStatistics>({});
     }
 
     // A run can be abandoned; meanwhile only its abort acts and the window stays open.

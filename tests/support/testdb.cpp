@@ -4,7 +4,11 @@
 #include "core/sharedstate.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
+
+#include <sys/stat.h>
 
 namespace QxTest {
 
@@ -177,6 +181,49 @@ void addBackendRows(const QString &tag)
         const QString name = tag.isEmpty() ? b : tag + QLatin1Char('/') + b;
         QTest::newRow(qPrintable(name)) << b;
     }
+}
+
+int fileMode(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+UsualUmask::UsualUmask() : m_previous(::umask(022)) {}
+UsualUmask::~UsualUmask() { ::umask(mode_t(m_previous)); }
+
+void addMidnightEndRows()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("endDay");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("hours");
+    for (const QString &b : backends()) {
+        QTest::newRow(qPrintable("board/" + b)) << b << "board" << 17 << "0,50" << "0,00";
+        QTest::newRow(qPrintable("board, three days/" + b)) << b << "board" << 19 << "2,50" << "0,00";
+        QTest::newRow(qPrintable("typed/" + b)) << b << "typed" << 17 << "0,50" << "0,00";
+        QTest::newRow(qPrintable("typed, two late hours/" + b)) << b << "late" << 17 << "0,00" << "2,00";
+        QTest::newRow(qPrintable("predefined slot/" + b)) << b << "slot" << 17 << "0,50" << "0,00";
+    }
+}
+
+StatementLog::StatementLog()
+{
+    Db::setStatementObserver([this](const QString &sql, bool answered) {
+        if (!answered)
+            m_texts.append(sql);
+        return false;
+    });
+}
+
+StatementLog::~StatementLog() { Db::setStatementObserver({}); }
+
+QStringList StatementLog::matching(const QString &pattern) const
+{
+    return m_texts.filter(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }
 
 } // namespace QxTest

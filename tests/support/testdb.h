@@ -32,8 +32,38 @@ void addBackendColumn();
 // ... and one row per back-end, tagged "<tag>/<backend>" (or "<backend>").
 void addBackendRows(const QString &tag = QString());
 
+// For the windows that enter a task or a leave ending at 00:00 of a later day: the columns
+// "backend", "way" (board, typed, late, slot), "endDay" (in March 2026), "days" and "hours"
+// (the counts stored), and a row per way and back-end.
+void addMidnightEndRows();
+
 // Closes SharedDatabase and resets the per-connection globals to the file road.
 void closeSharedDatabase();
+
+// The permission bits of a file (0644, 0600 ...), -1 when it does not exist.
+int fileMode(const QString &path);
+// The usual umask (022) for its lifetime, so that a file made without a mode of its own is
+// readable by every user, as on most machines.
+class UsualUmask {
+public:
+    UsualUmask();
+    ~UsualUmask();
+private:
+    unsigned m_previous;
+};
+
+// The statements SharedDatabase sends to its engine while the log lives.
+class StatementLog {
+public:
+    StatementLog();
+    ~StatementLog();
+    const QStringList &texts() const { return m_texts; }
+    // Those whose text matches the pattern (case ignored).
+    QStringList matching(const QString &pattern) const;
+    void clear() { m_texts.clear(); }
+private:
+    QStringList m_texts;
+};
 
 } // namespace QxTest
 

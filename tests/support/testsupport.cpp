@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <cstdlib>
@@ -145,6 +147,75 @@ QString saveWindowPicture(QWidget *w, const QString &name)
     QCoreApplication::processEvents();
     const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     return w->grab().save(file) ? file : QString();
+}
+
+QString sourceFile(const QString &relativePath)
+{
+    QFile f(QStringLiteral(QX_SOURCE_DIR "/") + relativePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+QStringList readmeBlocks(const QString &heading)
+{
+    const QStringList lines = sourceFile(QStringLiteral("README.md")).split(QLatin1Char('\n'));
+    QStringList blocks;
+    const qsizetype start = lines.indexOf(heading);
+    if (start < 0)
+        return blocks;
+    const qsizetype level = heading.indexOf(QLatin1Char(' '));
+    QStringList block;
+    qsizetype indent = 0;
+    bool afterBlank = false;
+    for (qsizetype i = start + 1; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        const bool blank = line.trimmed().isEmpty();
+        const qsizetype spaces = blank ? 0 : line.indexOf(line.trimmed());
+        if (line.startsWith(QLatin1Char('#')) && line.indexOf(QLatin1Char(' ')) <= level)
+            break; // the next section of this level or above
+        if (!block.isEmpty() && !blank && spaces >= indent) {
+            block << line.mid(indent);
+            continue;
+        }
+        if (!block.isEmpty()) {
+            blocks << block.join(QLatin1Char('\n')) + QLatin1Char('\n');
+            block.clear();
+        }
+        // Markdown's rule: a code block follows a blank line, indented by four or more.
+        if (afterBlank && spaces >= 4) {
+            indent = spaces;
+            block << line.mid(indent);
+        }
+        afterBlank = blank;
+    }
+    if (!block.isEmpty())
+        blocks << block.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return blocks;
+}
+
+ScriptRun runBash(const QString &script, const QStringList &environment, const QByteArray &input)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &kv : environment)
+        env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
+    ScriptRun r;
+    if (!p.waitForStarted())
+        return r;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(600000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 ModalDriver::ModalDriver(std::function<void(QWidget *)> driver) { Modal::setDriver(std::move(driver)); }

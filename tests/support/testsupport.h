@@ -26,6 +26,16 @@ template <typename T> struct Registrar {
 // A new empty folder under the run's temporary folder; removed at the end of the run.
 QString freshDir(const QString &hint = QStringLiteral("t"));
 
+// A file of the source tree, read whole ("README.md", "scripts/server-setup.sql").
+QString sourceFile(const QString &relativePath);
+// The code blocks of the README's section under the heading line `heading` ("## Name"),
+// each without its indent: what a test that follows the README runs.
+QStringList readmeBlocks(const QString &heading);
+// Runs a bash script with extra environment values and a standard input; its exit code,
+// output and error output. The script fails the test if it does not end.
+struct ScriptRun { int exitCode = -1; QString out; QString err; };
+ScriptRun runBash(const QString &script, const QStringList &environment, const QByteArray &input = QByteArray());
+
 // Points the settings (XDG config) and the data folder at new empty folders.
 // The common main does this before each test class; call it in init() for per-function isolation.
 void freshSettings();

@@ -6,7 +6,7 @@
 #include "core/connection/registry.h"
 #include "core/database.h"
 #include "core/sharedstate.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskrecord.h"
 #include "tests/support/testdb.h"
 
 #include <QStringList>

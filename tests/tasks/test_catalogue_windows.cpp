@@ -1,12 +1,13 @@
 #include "tests/support/testsupport.h"
 #include "tests/tasks/cataloguesfixture.h"
-#include "clients/clientwidgets.h"
-#include "clients/saistables.h"
+#include "core/widgets/clientwidgets.h"
+#include "core/codetables/saistables.h"
+#include "core/openers.h"
 #include "output/liste.h"
-#include "planning/view/boardsettings.h"
+#include "core/helpers/boardsettings.h"
 #include "planning/view/planning.h"
 #include "shell/langfiles.h"
-#include "shell/principal.h"
+#include "app/principal.h"
 #include "shell/rights.h"
 #include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/frm_avancement.h"
@@ -317,6 +318,40 @@ private slots:
         QCOMPARE(number("select count(*) from qx_taches_desc"), 1);
     }
 
+    // A required skill deleted since: named, kept as a marked row, written back by a save.
+    void deletedRequiredSkillKept_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void deletedRequiredSkillKept()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(addDomain(QStringLiteral("TECH"), QStringLiteral("Technique")) && addSkill(1, QStringLiteral("TECH"), QStringLiteral("Soudure")));
+        QCOMPARE(TaskTypes::Save(*SharedDatabase, TaskTypes::TaskType{0, QStringLiteral("Pose")}, {}, nullptr), Tx::Outcome::Done);
+        for (int skill : {1, 99})
+            QVERIFY(insertRow(QStringLiteral("qx_tachescompetences"), {{QStringLiteral("noidtache"), 1}, {QStringLiteral("noidcomp"), skill}}));
+        const Db::SqlStatement stored(QStringLiteral("select noidcomp from qx_tachescompetences order by noidcomp"));
+        const QStringList before = UsersFixture::rowsOf(stored);
+        QxTest::MsgRecorder rec;
+        bool driven = false;
+        {
+            QxTest::ModalDriver drive([&](QWidget *w) {
+                auto *d = qobject_cast<DefTaches *>(w);
+                QVERIFY(d);
+                pick(d->ListView1, QStringLiteral("Pose"));
+                QTest::keyClick(d->ListView1, Qt::Key_Return);
+                QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Compétence : n° 99")});
+                QCOMPARE(rows(d->ListView2, 1), (QStringList{QStringLiteral("Soudure"), QStringLiteral("n° 99 (n'existe plus)")}));
+                QVERIFY(d->Valider->isEnabled());
+                d->Valider->click();
+                QCOMPARE(rec.count(), 1);
+                QVERIFY(!d->Valider->isEnabled()); // saved, the editor cleared
+                d->close();
+                driven = true;
+            });
+            DefTaches::Open(nullptr);
+        }
+        QVERIFY(driven);
+        QCOMPARE(UsersFixture::rowsOf(stored), before);
+    }
+
     // A system colour stays the stored reference when the type is saved untouched; the
     // controls carry their names, control arrays as "<name>_<index>".
     void systemColoursKept()
@@ -450,11 +485,14 @@ private slots:
             QCOMPARE(rows(g->ListView1, 1).first(), QStringLiteral("Maçon"));
             g->ListView1_ColumnClick(1);
             QCOMPARE(rows(g->ListView1, 1).first(), QStringLiteral("Tableau Ω"));
-            // A skill without a domain row opens with "/" and cannot be saved so.
+            // A skill without a domain row opens with its domain named and none chosen, and
+            // cannot be saved so.
             pick(g->ListView1, QStringLiteral("Sans domaine"), 1);
             g->OpenSelectedSkill();
             QCOMPARE(g->RgCompetence->text(), QStringLiteral("4"));
-            QCOMPARE(g->LibDomaine->currentIndex(), 0);
+            QCOMPARE(g->LibDomaine->currentIndex(), -1);
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Domaine : ZZ")});
+            rec.clear();
             QVERIFY(!g->Valider->isEnabled());
             QVERIFY(!QxTest::saveWindowPicture(g, QStringLiteral("gescompetences")).isEmpty());
             g->Quitter->click();
@@ -516,9 +554,20 @@ private slots:
                     QVERIFY(!QxTest::saveWindowPicture(f, QStringLiteral("frm_avancement")).isEmpty());
                     f->Valider->click();
                 } else {
+                    // A criterion whose type was deleted: named, and kept by a save that
+                    // leaves it alone; opened, no other type stands in for it.
+                    const QString named = QStringLiteral("Cet élément enregistré n'existe plus :\n- Type de Tâche : n° 9");
+                    QCOMPARE(rec.texts().last(), named);
                     QCOMPARE(f->LibEtape->text(), QStringLiteral("Zéro"));
                     QCOMPARE(rows(f->ListView1), QStringList{QStringLiteral("??????")});
-                    f->Quitter->click();
+                    pick(f->ListView1, QStringLiteral("??????"));
+                    rec.clear();
+                    f->ChooseCriterion();
+                    QCOMPARE(rec.texts(), QStringList{named});
+                    QCOMPARE(f->LibTache->currentIndex(), -1);
+                    f->Valid_Donnee_Click();
+                    QCOMPARE(rows(f->ListView1, 1), QStringList{QStringLiteral("9")});
+                    f->Valider->click();
                 }
             });
             list->Ajouter_Click();
@@ -528,6 +577,7 @@ private slots:
         }
         QCOMPARE(shown, 2);
         QCOMPARE(number("select count(*) from qx_etapes_taches where noetape = 2 and typecrit = 1"), 2);
+        QCOMPARE(number("select count(*) from qx_etapes_taches where noetape = 1 and notache = 9 and typecrit = 1"), 1);
         QVERIFY(!QxTest::saveWindowPicture(list, QStringLiteral("listetapes")).isEmpty());
         rec.answer(Msg::ResYes);
         pick(list->ListView1, QStringLiteral("Zéro"));
@@ -581,7 +631,7 @@ private slots:
         QVERIFY(GesCompetencesInstance.peek() && GesCompetencesInstance.peek()->isVisible() && SkillsFormOpen);
         QCOMPARE(rec.count(), 0);
         for (const char *name : {"DefTaches", "GesUrgences"}) {
-            const auto factory = BoardWindows::factory(QString::fromLatin1(name));
+            const auto factory = Openers::get<Openers::Kind::Window>(QString::fromLatin1(name));
             QVERIFY(factory);
             QWidget *w = factory();
             QCOMPARE(w->objectName(), QString::fromLatin1(name));

@@ -21,7 +21,7 @@ private slots:
         QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + QStringLiteral(" is not built")));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QStringList args{QStringLiteral("--workstations"), QStringLiteral("8"), QStringLiteral("--saves"), QStringLiteral("12"),
-                         QStringLiteral("--kills"), QStringLiteral("12"), QStringLiteral("--seconds"), QStringLiteral("0")};
+                         QStringLiteral("--kills"), QStringLiteral("12"), QStringLiteral("--operations"), QStringLiteral("0")};
         if (backend == QLatin1String("mariadb")) {
             QX_REQUIRE_MARIADB();
             env.insert(QStringLiteral("QX_BENCH_SERVER"), QxTest::mariaDbConnectText());

@@ -6,7 +6,7 @@
 #include "core/connection/registry.h"
 #include "core/helpers/locks.h"
 #include "core/modal.h"
-#include "tasks/taskhistory.h"
+#include "tasks/data/taskhistory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +63,9 @@ private slots:
         QX_OPEN_TASK_BACKEND(WindowFixture::open);
         QxTest::MsgRecorder rec;
         Module1::WriteRegistryValue(QStringLiteral("Planning"), QStringLiteral("BlocAuto"), QStringLiteral("1"));
+        PlanningNeedsRedraw = true; // left by an earlier window: loading this one clears it
         w = WindowFixture::openWindow();
+        QVERIFY(!PlanningNeedsRedraw);
         QCOMPARE(w->windowTitle(), QStringLiteral("Gestion des Tâches - CREATION"));
         QVERIFY(!w->Supprimer->isEnabled());
         QCOMPARE(w->LibRessource->currentText(), QStringLiteral("Zoé Łukasz"));
@@ -152,6 +154,117 @@ private slots:
         expected[1].replace(QStringLiteral("|nor|"), QStringLiteral("|NOR|"));
         QCOMPARE(TaskFixture::dump(r.noid), expected);
         QCOMPARE(TaskFixture::history(), (QStringList{QStringLiteral("1:1:1"), QStringLiteral("2:0:1")}));
+    }
+
+    void storedChoiceNoLongerOffered_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("change");   // what the stored task holds that the lists lack
+        QTest::addColumn<QString>("named");    // in the one message of the load ("" for none)
+        QTest::addColumn<QString>("refusal");  // the save's own refusal ("" when it saves)
+        const struct {
+            const char *tag, *named, *refusal;
+        } cases[] = {
+            {"no type", "", ""},
+            {"type deleted", "Type de Tâche : n° 4", ""},
+            {"urgency deleted", "Urgence : URG", ""},
+            {"project deleted", "Projet : P1", ""},
+            {"only resource deleted", "Ressource : n° 5", "Vous devez sélectionner une Ressource !"},
+            {"one of two resources deleted", "Ressource : n° 5", "La Ressource « n° 5 » n'existe plus"},
+            {"only client deleted", "Client : n° 31", "Le Client « n° 31 » n'existe plus"},
+            {"only recipient deleted", "Destinataire de l'alerte : martin", "Vous n'allez envoyer le message à personne !!!"},
+            {"one of two recipients deleted", "Destinataire de l'alerte : martin", ""},
+            {"lead time not listed", "Délai de l'alerte : 25 min", ""},
+        };
+        for (const QString &backend : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + QLatin1Char('/') + backend))
+                    << backend << QString::fromLatin1(c.tag) << QString::fromUtf8(c.named) << QString::fromUtf8(c.refusal);
+    }
+    // A stored choice the lists no longer offer is named once when the task opens; Valider
+    // without a change writes the task exactly as it was, or the save refuses it.
+    void storedChoiceNoLongerOffered()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QFETCH(QString, change);
+        QFETCH(QString, named);
+        QFETCH(QString, refusal);
+        Tasks::TaskRecord r = WindowFixture::listedTask();
+        r.codeprojet = QStringLiteral("P1");
+        r.reminder.active = true;
+        r.reminder.leadMinutes = 30;
+        r.reminder.recipients = {QStringLiteral("zoé")};
+        QString gone;
+        if (change == QLatin1String("no type")) {
+            r.noidtache = 0;
+        } else if (change == QLatin1String("type deleted")) {
+            gone = QStringLiteral("delete from qx_taches where noidtache = 4");
+        } else if (change == QLatin1String("urgency deleted")) {
+            gone = QStringLiteral("delete from qx_urgences where code = 'URG'");
+        } else if (change == QLatin1String("project deleted")) {
+            gone = QStringLiteral("delete from qx_projets where code = 'P1'");
+        } else if (change.contains(QLatin1String("resource"))) {
+            if (change.startsWith(QLatin1String("one of two")))
+                r.resources = {5, 12};
+            gone = QStringLiteral("delete from qx_ressources where noid = 5");
+        } else if (change == QLatin1String("only client deleted")) {
+            r.clients = {31};
+            gone = QStringLiteral("delete from qx_societes where noidsoc = 31");
+        } else if (change.contains(QLatin1String("recipient"))) {
+            r.reminder.recipients = change.startsWith(QLatin1String("one of two")) ? QStringList{QStringLiteral("martin"), QStringLiteral("zoé")}
+                                                                                   : QStringList{QStringLiteral("martin")};
+            gone = QStringLiteral("delete from qx_utilisateurs where codeutil = '") + Codage::EncodeText(QStringLiteral("martin")) + QLatin1Char('\'');
+        } else if (change == QLatin1String("lead time not listed")) {
+            r.reminder.leadMinutes = 25;
+        }
+        QVERIFY(Tasks::SaveTask(r));
+        if (!gone.isEmpty())
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement(gone)));
+        const QStringList stored = TaskFixture::dump(r.noid);
+
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow(r.noid);
+        if (named.isEmpty()) {
+            QCOMPARE(rec.count(), 0);
+        } else {
+            QCOMPARE(rec.count(), 1);
+            QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
+            QCOMPARE(rec.messages().at(0).title, QStringLiteral("Disparition"));
+        }
+        // Nothing else stands in the place of what is gone: the combo has no entry chosen, or
+        // the list keeps the row, marked.
+        const QHash<QString, QComboBox *> emptied{{QStringLiteral("type deleted"), w->LibTache},
+                                                  {QStringLiteral("urgency deleted"), w->LibUrgence},
+                                                  {QStringLiteral("project deleted"), w->LibProjet},
+                                                  {QStringLiteral("only resource deleted"), w->LibRessource},
+                                                  {QStringLiteral("only client deleted"), w->LibClient},
+                                                  {QStringLiteral("only recipient deleted"), w->LibUtil},
+                                                  {QStringLiteral("lead time not listed"), w->AlerteAvant}};
+        if (QComboBox *box = emptied.value(change))
+            QCOMPARE(box->currentIndex(), -1);
+        if (change == QLatin1String("no type"))
+            QCOMPARE(w->LibTache->currentText(), QStringLiteral("/"));
+        if (change == QLatin1String("one of two resources deleted")) {
+            QVERIFY(w->AffMultiRessource->isChecked());
+            QCOMPARE(w->ListRessource->topLevelItem(0)->text(0), QStringLiteral("n° 5 (n'existe plus)"));
+            QxTest::saveWindowPicture(w, QStringLiteral("gestaches-gone-resource"));
+        }
+        if (change == QLatin1String("one of two recipients deleted"))
+            QCOMPARE(w->ListUtil->topLevelItemCount(), 2);
+
+        rec.clear();
+        QPointer<GesTaches> alive(w.data());
+        w->Valider->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (refusal.isEmpty()) {
+            QCOMPARE(rec.count(), 0);
+            QVERIFY(!alive);
+        } else {
+            QCOMPARE(rec.count(), 1);
+            QVERIFY2(rec.texts().at(0).contains(refusal), qPrintable(rec.texts().at(0)));
+            QVERIFY(alive);
+        }
+        QCOMPARE(TaskFixture::dump(r.noid), stored);
     }
 
     // Leaving a date or time box cleans it and recounts only when it changed; a spin step
@@ -402,6 +515,53 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Vous n'avez défini aucun fractionnement !")});
     }
 
+    // A task ending at midnight counts the evening, not one more day, however it was entered,
+    // and a slot ending at 24:00 keeps its last hour.
+    void endsAtMidnight_data() { QxTest::addMidnightEndRows(); }
+    void endsAtMidnight()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QFETCH(QString, way);
+        QFETCH(int, endDay);
+        QVERIFY(WindowFixture::insert(QStringLiteral("qx_horpredef"),
+                                      {{"noidpredef", 3}, {"libpredef", "Soir"}, {"hordeb", "18:00"}, {"horfin", "24:00"}, {"jourfin", 0}}));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        if (way == QLatin1String("board")) {
+            // The board hands an end at 24:00 as the next day at 00:00.
+            delete w.data();
+            w = new GesTaches;
+            w->MemoRessource->setText(QStringLiteral("12"));
+            w->DtDebut->setText(QStringLiteral("16/03/2026"));
+            w->TxtHeures[0]->setText(QStringLiteral("18"));
+            w->TxtMinutes[0]->setText(QStringLiteral("00"));
+            w->DtFin->setText(QStringLiteral("%1/03/2026").arg(endDay));
+            w->TxtHeures[1]->setText(QStringLiteral("00"));
+            w->TxtMinutes[1]->setText(QStringLiteral("00"));
+            w->show();
+        } else if (way == QLatin1String("slot")) {
+            w->LibHorPredef->setCurrentIndex(w->LibHorPredef->findText(QStringLiteral("Soir")));
+        } else {
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            typeAndLeave(w, w->TxtHeures[0], way == QLatin1String("late") ? QStringLiteral("22") : QStringLiteral("18"));
+            typeAndLeave(w, w->DtFin, QStringLiteral("17032026"));
+            typeAndLeave(w, w->TxtHeures[1], QStringLiteral("00"));
+        }
+        QCOMPARE(w->DtFin->text(), QStringLiteral("%1/03/2026").arg(endDay));
+        QCOMPARE(w->TxtHeures[1]->text() + w->TxtMinutes[1]->text(), QStringLiteral("0000"));
+        QTEST(w->NbJours[0]->text(), "days");
+        QTEST(w->NbHeures[0]->text(), "hours");
+        w->Valider->click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select datefin from qx_taches_dates")),
+                 QStringList{QStringLiteral("2026-03-%1 00:00:00").arg(endDay)});
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(Db::SqlStatement("select nbjours, nbheures from qx_taches_dates"), rs));
+        rs.moveFirst();
+        QTEST(QLocale().toString(rs.toDouble(0), 'f', 2), "days");
+        QTEST(QLocale().toString(rs.toDouble(1), 'f', 2), "hours");
+    }
+
     // A slot sets the times and the end date, and the counts follow once.
     void predefinedSlots()
     {
@@ -438,11 +598,11 @@ private slots:
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
-        Tasks::TaskRecord m = TaskFixture::simpleTask();
+        Tasks::TaskRecord m = WindowFixture::listedTask();
         m.rule.DetPeriode = QStringLiteral("|08:00|12:00|0|1|0|1|1|1001000|0|1|0|111111111111|1|0|02/03/2026|30/06/2026").split(QLatin1Char('|'));
         m.rule.YaUnePeriode = m.rule.HasPeriodicity = true;
         QVERIFY(Tasks::SaveTask(m));
-        Tasks::TaskRecord moved = TaskFixture::simpleTask();
+        Tasks::TaskRecord moved = WindowFixture::listedTask();
         moved.origine = 0;
         moved.noidper = m.noid;
         moved.dtdebper = at(5, 8);
@@ -481,7 +641,7 @@ private slots:
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
-        Tasks::TaskRecord r = TaskFixture::simpleTask();
+        Tasks::TaskRecord r = WindowFixture::listedTask();
         r.blocadm = 1;
         QVERIFY(Tasks::SaveTask(r));
         UserManagementOn = true;

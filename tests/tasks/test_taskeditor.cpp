@@ -5,10 +5,11 @@
 #include "tests/messaging/smtpsink.h"
 #include "tests/tasks/windowfixture.h"
 
-#include "clients/saistables.h"
+#include "core/codetables/saistables.h"
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"
 #include "core/modal.h"
+#include "core/openers.h"
 #include "messaging/frm_sendmail.h"
 #include "output/liste.h"
 #include "resources/listequipes.h"
@@ -316,21 +317,51 @@ private slots:
         QxTest::saveWindowPicture(w, QStringLiteral("gestaches-billing"));
     }
 
+    void costLineNoLongerOffered_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // A cost line whose resource was deleted is read with nothing chosen there and the
+    // resource named; validated unchanged, the line is written as it was.
+    void costLineNoLongerOffered()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QVERIFY(insert(QStringLiteral("qx_couts"), M{{"noid", 1}, {"libcout", "Déplacement"}, {"typecout", 1}, {"mtunit", 0.35}}));
+        Tasks::TaskRecord r = WindowFixture::listedTask();
+        QVERIFY(Tasks::SaveTask(r));
+        QVERIFY(insert(QStringLiteral("qx_taches_couts"), M{{"noidtache", r.noid}, {"rgcout", 1}, {"noidcout", 1}, {"datecout", "2026-03-16 00:00:00"},
+                                                            {"libelle", "Aller"}, {"noidressource", 20}, {"nbunitcout", 3}, {"mtunitcout", 0.35},
+                                                            {"mttotcout", 1.05}}));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_ressources where noid = 20")));
+        const QString lines = QStringLiteral("select rgcout, noidcout, datecout, libelle, noidressource, nbunitcout, mttotcout from qx_taches_couts");
+        const QStringList stored = rows(lines);
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow(r.noid);
+        w->SSTab1->setCurrentIndex(1);
+        auto *listCharge = child<QTreeWidget>(w, "ListViewCharge");
+        listCharge->setCurrentItem(listCharge->topLevelItem(0));
+        QVERIFY(w->ReadCostLine(1));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.texts().at(0).contains(QStringLiteral("Ressource : n° 20")), qPrintable(rec.texts().at(0)));
+        QCOMPARE(w->LibChargeRessource->currentIndex(), -1);
+        rec.clear();
+        child<QPushButton>(w, "Valid_Charge")->click();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(rows(lines), stored);
+    }
+
     // The client's record opened from the task: a new name shows at once; a client deleted
     // while its record was open leaves the task, which stays open with its input.
     void clientRecordFromTask()
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
-        auto previous = GesTaches::OpenClientCard();
+        auto previous = Openers::get<Openers::Kind::TaskClientCard>();
         QString action = QStringLiteral("rename");
         QString opened;
-        GesTaches::OpenClientCard() = [&](QWidget *, qint64 client) {
+        Openers::set<Openers::Kind::TaskClientCard>([&](QWidget *, qint64 client) {
             opened = QString::number(client);
             SharedDatabase->execute(action == QLatin1String("rename")
                                         ? Db::SqlStatement("update qx_societes set libsoc = 'Atelier Ł' where noidsoc = 31")
                                         : Db::SqlStatement("delete from qx_societes where noidsoc = 31"));
-        };
+        });
         w = WindowFixture::openWindow();
         w->Commentaire->setPlainText(QStringLiteral("à garder"));
         const int atelier = w->CodeClient->findText(QStringLiteral("31"));
@@ -345,7 +376,7 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(w->ClientIndex, 1);
         QCOMPARE(w->Commentaire->toPlainText(), QStringLiteral("à garder"));
-        GesTaches::OpenClientCard() = previous;
+        Openers::set<Openers::Kind::TaskClientCard>(previous);
     }
 
     // A task that another workstation holds does not open; one opened here is locked while the
@@ -354,8 +385,7 @@ private slots:
     {
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
-        Tasks::TaskRecord r = TaskFixture::simpleTask();
-        r.resources = {5};
+        Tasks::TaskRecord r = WindowFixture::listedTask();
         QVERIFY(Tasks::SaveTask(r));
         QVERIFY(insert(QStringLiteral("qx_verrou"), M{{"typeverrou", 0}, {"noid", r.noid}, {"nomordi", "POSTE-B"}}));
         w = WindowFixture::openWindow(r.noid);
@@ -391,8 +421,8 @@ private slots:
         QTest::keyClick(w->LibTache, Qt::Key_M);
         QCOMPARE(w->LibTache->currentText(), QStringLiteral("Maintenance"));
         QTest::keyClick(w->LibTache, Qt::Key_X);
-        QCOMPARE(w->TaskTypeIndex, 2);
-        QVERIFY(!w->LibTache->itemIcon(0).isNull());
+        QCOMPARE(w->TaskTypeIndex, 3); // after the no-type entry and Installation
+        QVERIFY(!w->LibTache->itemIcon(1).isNull());
 
         w->LibProjet->setCurrentIndex(1);
         {
@@ -455,6 +485,50 @@ private slots:
         QVERIFY(sent.value("body").toString().contains(QStringLiteral("Atelier 中")));
         // Nothing of the task was stored.
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 0);
+    }
+
+    // A stored address with a line break is taken without it; one that is still no address is
+    // named, and the user chooses whether the others get the mail.
+    void confirmationMailWithABadStoredAddress_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("sendToOthers");
+        for (const QString &b : QxTest::backends()) {
+            QTest::newRow(qPrintable("to the others/" + b)) << b << true;
+            QTest::newRow(qPrintable("to nobody/" + b)) << b << false;
+        }
+    }
+    void confirmationMailWithABadStoredAddress()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QFETCH(bool, sendToOthers);
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 5", {"martin@exemple.fr\r\n"})));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 12", {"zoe@exemple.fr\r\nmarc@exemple.fr"})));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_ressources set mailressource = ? where noid = 20", {"\ncamion@exemple.fr"})));
+        QxTest::MsgRecorder rec;
+        Picks picks;
+        w = WindowFixture::openWindow();
+        picks.answers = {QStringLiteral("Martin"), QStringLiteral("Camion")};
+        child<QPushButton>(w, "AjoutRessource")->click();
+        child<QPushButton>(w, "AjoutRessource")->click();
+        rec.answer(sendToOthers ? Msg::ResYes : Msg::ResNo);
+        QString dest;
+        bool shown = false;
+        {
+            QxTest::ModalDriver drive([&](QWidget *m) {
+                shown = true;
+                dest = qobject_cast<Frm_SendMail *>(m)->TxtDest->text();
+                m->close();
+            });
+            child<QPushButton>(w, "SendMail")->click();
+        }
+        // Two addresses on two lines are not glued into a third one.
+        QCOMPARE(rec.texts().value(0), QStringLiteral("Adresse de messagerie incorrecte :\nZoé Łukasz : zoe@exemple.fr\r\nmarc@exemple.fr\n\n"
+                                                      "Voulez-vous envoyer le mail aux autres destinataires ?"));
+        QCOMPARE(rec.messages().value(0).defaultButton, int(Msg::Default2));
+        QCOMPARE(shown, sendToOthers);
+        if (sendToOthers)
+            QCOMPARE(dest, QStringLiteral("camion@exemple.fr;martin@exemple.fr"));
     }
 
 private:

@@ -3,8 +3,8 @@
 
 #include "core/connection/registry.h"
 #include "planning/periodicity/periodicity.h"
-#include "tasks/taskhistory.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskhistory.h"
+#include "tasks/data/taskrecord.h"
 
 using namespace Tasks;
 using TaskFixture::at;
@@ -103,7 +103,8 @@ private slots:
         setDepth(QStringLiteral("3"));
         SharedDatabase->resetStatementCount();
         QVERIFY(lecturesbase::SaveTaskSnapshot(r.noid, lecturesbase::SnapshotCreation));
-        QVERIFY2(SharedDatabase->statementCount() < 30, qPrintable(QString::number(SharedDatabase->statementCount())));
+        // A few statements whatever the depth (a server adds the writer's turn and the commit mark).
+        QVERIFY2(SharedDatabase->statementCount() < 33, qPrintable(QString::number(SharedDatabase->statementCount())));
         QCOMPARE(history(), (QStringList{QStringLiteral("1:0:1"), QStringLiteral("2:-1:1"), QStringLiteral("3:1:1")}));
         QCOMPARE(count(QStringLiteral("select count(*) from histo_taches_dates")), 3);
         QCOMPARE(count(QStringLiteral("select max(nohisto) from histo_taches_ressources")), 3);

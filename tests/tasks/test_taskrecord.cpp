@@ -3,8 +3,8 @@
 
 #include "core/connection/scrambler.h"
 #include "planning/periodicity/periodicity.h"
-#include "tasks/taskhistory.h"
-#include "tasks/taskrecord.h"
+#include "tasks/data/taskhistory.h"
+#include "tasks/data/taskrecord.h"
 
 using namespace Tasks;
 using TaskFixture::at;
@@ -239,6 +239,10 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from qx_periode")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noidper <> 0")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where dtdebper > '1900-01-01 00:00:00'")), 0);
+        // The detached occurrence is a task of no series: deleting it leaves no marker row.
+        QVERIFY(DeleteTask(moved.noid));
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noid = 40001")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_dates where noid = 40001")), 0);
         QCOMPARE(rec.count(), 0);
     }
 

@@ -92,6 +92,16 @@ inline bool open(const QString &backend)
     return true;
 }
 
+// simpleTask() with a type, an urgency and a resource that the seeded lists offer.
+inline Tasks::TaskRecord listedTask()
+{
+    Tasks::TaskRecord r = TaskFixture::simpleTask();
+    r.noidtache = 4;
+    r.urgence = QStringLiteral("URG");
+    r.resources = {5};
+    return r;
+}
+
 // The window opened by the board on a new task of resource 12 on 16/03/2026, 09:00 to 12:00,
 // or on task number when it is given.
 inline GesTaches *openWindow(qint64 number = 0)

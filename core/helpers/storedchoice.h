@@ -1,0 +1,76 @@
+#pragma once
+// A stored reference shown again in an editor window: the entry of a list that holds the
+// stored value, or, when the list no longer offers it (deleted since, or a value that was
+// never one of the list's), nothing chosen and the window says which entry is missing. While
+// nothing is chosen the box keeps the stored value, so that an unchanged save writes exactly
+// what was stored (or the save's own checks refuse it); it never writes another entry the
+// user did not choose.
+//
+// A list view row that stands for a stored entry that no longer exists stays, marked as gone:
+// it keeps the stored value in its other columns, so that a save writes it back unless the
+// user removes the row.
+
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class QComboBox;
+class QListWidgetItem;
+class QTreeWidgetItem;
+
+namespace StoredChoice {
+
+// What a load found missing, said once when the load is over.
+class Missing {
+public:
+    // field: the control as the window names it ("Secteur"); stored: the stored value as the
+    // user may know it (a code, "n° 7").
+    void add(const QString &field, const QString &stored);
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    // The message naming every missing entry, empty when none is.
+    QString text() const;
+    // Shows that message (nothing when none is missing) and empties the list.
+    void tell();
+
+private:
+    QStringList m_lines;
+};
+
+// The position of stored among values, -1 when it is not there. Insensitive: letter case is
+// ignored and the blanks around both are trimmed, as the back-ends compare codes.
+int Find(const QStringList &values, const QString &stored, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+// Selects the entry of box whose value is stored (values.at(i) is the value of entry i) and
+// returns its position. When no entry has it, box shows no entry and keeps stored, missing
+// (when given) names field with shown (the stored value when empty), and the result is -1.
+int Select(QComboBox *box, const QStringList &values, const QString &stored, Missing *missing, const QString &field,
+           Qt::CaseSensitivity cs = Qt::CaseSensitive, const QString &shown = QString());
+
+// The stored value a box keeps while it shows no entry since Select did not find it; a null
+// string once an entry is chosen (or when Select found its value).
+QString Kept(const QComboBox *box);
+// The value to save: values.at(i) for the chosen entry i, else the kept stored value, else none.
+QString Value(const QComboBox *box, const QStringList &values, const QString &none);
+
+// The values of a list whose entry i stands for the number i: "0" .. count - 1.
+QStringList Positions(int count);
+// The values of a combo's entries: their texts (a hidden twin list of codes) or their data.
+QStringList ItemTexts(const QComboBox *box);
+QStringList ItemData(const QComboBox *box, int role = Qt::UserRole);
+
+// A stored number as the messages and gone rows name it: "n° 7".
+QString NumberText(qint64 number);
+// A control's caption as a field name: "Secteur :" gives "Secteur".
+QString FieldName(const QString &caption);
+
+// Marks a row as standing for an entry that no longer exists: column shows text (by
+// default the stored value followed by " (n'existe plus)") greyed and in italics, with a tool
+// tip; the stored value is kept with the row.
+void MarkGone(QTreeWidgetItem *row, int column, const QString &stored, const QString &text = QString());
+void MarkGone(QListWidgetItem *row, const QString &stored, const QString &text = QString());
+bool IsGone(const QTreeWidgetItem *row);
+bool IsGone(const QListWidgetItem *row);
+// The stored value of a gone row (empty for any other row).
+QString GoneValue(const QTreeWidgetItem *row);
+
+} // namespace StoredChoice

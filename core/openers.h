@@ -1,0 +1,96 @@
+#pragma once
+// The one way a window reaches a window, or the main window, of a folder above its own (the
+// order of the folders is in the README's Layout). Each kind has its own signature; the
+// program (app/) registers the openers at start-up, and a caller asks for the opener of its
+// kind here. A kind with no opener is a window this run does not have: the caller says so or
+// does without, as it did before the opener was there.
+//
+//   Openers::set<Openers::Kind::SkillsEditor>([](QWidget *owner) { GesCompetences::Open(owner); });
+//   if (auto open = Openers::get<Openers::Kind::SkillsEditor>()) open(this);
+//
+// The kinds Window, LoadedWindow and BoardCommand hold one opener per window or item name.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Planning;
+class QWidget;
+
+namespace Openers {
+
+enum class Kind {
+    // --- The main window -------------------------------------------------------------------
+    Reconnect,          // reconnect and log in again (JeReviens)
+    TakeInput,          // the main window takes input again once the database choice closes (activer)
+    Redisplay,          // the presentation re-applied after a settings change (ChangeAff)
+    RereadTimers,       // the timers re-read after a settings change (relire)
+    ReceiveMessages,    // the message poll, run now (zyva)
+    WeekdayNames,       // the captions of its day labels, Monday first
+    MonthNames,         // the captions of its month labels, January first
+    // --- Windows ------------------------------------------------------------------------------
+    Window,             // by window name: a new hidden window for one modal use; the caller fills
+                        // its hidden inputs, shows it modally, then closes and releases it
+    LoadedWindow,       // by window name: the window of its slot, loaded hidden when not loaded
+    BoardCommand,       // by board menu item name: what the item does with the board
+    ResourceCard,       // the card of a resource, by its number as text (empty: a new resource)
+    LeaveEditor,        // the leave entry window, on an entry or preset for a new one
+    SkillsEditor,       // the skills catalogue
+    ResourceStatistics, // the statistics of a resource (number, code)
+    TaskClientCard,     // the card of a task's client, of the kind stored with the client
+    MessageClientCard,  // the card of a message's client: a company or a person
+};
+
+// What the leave editor is opened on: an entry (entry > 0) or, for a new entry, the row's
+// resource and the dates and times. The editor sets PlanningNeedsRedraw after a save or a
+// deletion.
+struct LeaveEditorInput {
+    qint64 entry = 0;                  // NoConge; 0 for a new entry
+    qint64 resource = 0;               // MemoRessource
+    QString startDate, endDate;        // DtDebut, DtFin
+    QString startHours, startMinutes, endHours, endMinutes; // TxtHeures / TxtMinutes (0) and (1)
+};
+
+template <Kind K> struct Signature;
+template <> struct Signature<Kind::Reconnect> { using type = void(); };
+template <> struct Signature<Kind::TakeInput> { using type = void(); };
+template <> struct Signature<Kind::Redisplay> { using type = void(); };
+template <> struct Signature<Kind::RereadTimers> { using type = void(); };
+template <> struct Signature<Kind::ReceiveMessages> { using type = void(); };
+template <> struct Signature<Kind::WeekdayNames> { using type = QStringList(); };
+template <> struct Signature<Kind::MonthNames> { using type = QStringList(); };
+template <> struct Signature<Kind::Window> { using type = QWidget *(); };
+template <> struct Signature<Kind::LoadedWindow> { using type = QWidget *(); };
+template <> struct Signature<Kind::BoardCommand> { using type = void(Planning *board); };
+template <> struct Signature<Kind::ResourceCard> { using type = void(QWidget *owner, const QString &noid); };
+template <> struct Signature<Kind::LeaveEditor> { using type = void(QWidget *owner, const LeaveEditorInput &input); };
+template <> struct Signature<Kind::SkillsEditor> { using type = void(QWidget *owner); };
+template <> struct Signature<Kind::ResourceStatistics> { using type = void(QWidget *owner, qint64 noid, const QString &code); };
+template <> struct Signature<Kind::TaskClientCard> { using type = void(QWidget *owner, qint64 client); };
+template <> struct Signature<Kind::MessageClientCard> { using type = void(QWidget *owner, qint64 client, bool company); };
+
+template <Kind K> using Opener = std::function<typename Signature<K>::type>;
+
+namespace Detail {
+template <Kind K> QHash<QString, Opener<K>> &table()
+{
+    static QHash<QString, Opener<K>> openers;
+    return openers;
+}
+} // namespace Detail
+
+// Registers the opener of a kind (of a name, for the kinds keyed by name); an empty one
+// removes it.
+template <Kind K> void set(Opener<K> opener, const QString &name = QString())
+{
+    if (opener)
+        Detail::table<K>().insert(name, std::move(opener));
+    else
+        Detail::table<K>().remove(name);
+}
+
+// The opener of a kind (of a name); empty when none is registered.
+template <Kind K> Opener<K> get(const QString &name = QString()) { return Detail::table<K>().value(name); }
+
+} // namespace Openers

@@ -1,0 +1,254 @@
+#include "tasks/data/taskhistory.h"
+#include "tasks/data/taskwrite.h"
+
+#include "core/connection/registry.h"
+#include "core/helpers/general.h"
+#include "core/helpers/locks.h"
+#include "core/msgbox.h"
+#include "core/sharedstate.h"
+
+#include <QStringList>
+
+using Tasks::Write::Failure;
+
+namespace {
+
+// A live table and its history twin, with the columns a snapshot copies and the column that
+// names the task.
+struct Twin {
+    const char *live;
+    const char *history;
+    const char *columns;
+    const char *key;
+};
+
+const Twin kDesc = {"qx_taches_desc", "histo_taches_desc",
+                    "noid, noidtache, urgence, codeprojet, blocage, nbjours, nbheures, codeconge, commentaire, "
+                    "noidper, dtdebper, dtfinper, origine, noalerte, noidutil, effect, dteffect, commenteffect, blocadm",
+                    "noid"};
+const Twin kDates = {"qx_taches_dates", "histo_taches_dates", "noid, noiddate, datedeb, datefin, nbjours, nbheures", "noid"};
+const Twin kResources = {"qx_taches_ressources", "histo_taches_ressources", "noid, noidressource", "noid"};
+const Twin kClients = {"qx_taches_clients", "histo_taches_clients", "noid, noidsoc", "noid"};
+const Twin kCosts = {"qx_taches_couts", "histo_taches_couts",
+                     "noidtache, rgcout, noidcout, datecout, libelle, noidressource, nofact, nbunitcout, mtunitcout, mttotcout",
+                     "noidtache"};
+const Twin kReminders = {"qx_alertes", "histo_alertes",
+                         "noid, ecart, typealerte, noidtype, noidsecond, commentaire, codeutil, datecreat, codeutilcreat",
+                         "noid"};
+const Twin kRule = {"qx_periode", "histo_periode",
+                    "noid, hordeb, horfin, jourfin, periodicite, typequot, jourquot, jourhebdo, jour, typemois, "
+                    "jourmois, jourfinmois, mois, jourmoisan, moisan, datedeb, datefin",
+                    "noid"};
+
+// The order of the copies, and of the drops.
+const Twin *const kCopyOrder[] = {&kDesc, &kDates, &kResources, &kClients, &kCosts, &kReminders, &kRule};
+const Twin *const kDropOrder[] = {&kDesc, &kResources, &kClients, &kDates, &kCosts, &kReminders, &kRule};
+// The order of the restore.
+const Twin *const kRestoreOrder[] = {&kDesc, &kDates, &kResources, &kClients, &kCosts, &kRule, &kReminders};
+
+QString str(const char *s) { return QString::fromLatin1(s); }
+
+Db::SqlStatement mine(const QString &head)
+{
+    Db::SqlStatement st(head);
+    st.sql(QStringLiteral(" where nomordi = ")).rawText(Tasks::Write::computer());
+    return st;
+}
+
+// The highest snapshot number of this computer (0 when none), -1 when the read fails.
+qint64 lastNumber(Failure &f)
+{
+    Db::Recordset rs;
+    if (!Tasks::Write::query(mine(QStringLiteral("select max(nohisto) from histo_taches_desc")), rs, f))
+        return -1;
+    rs.moveFirst();
+    return rs.recordCount() == 0 || rs.isNull(0) ? 0 : rs.toInt(0);
+}
+
+// Removes snapshots of this computer: all (n < 0), number n (then the later ones move one
+// down), or, with upTo, numbers 1..n (the later ones move n down).
+bool dropIn(int n, bool upTo, Failure &f)
+{
+    for (const Twin *t : kDropOrder) {
+        Db::SqlStatement st = mine(QStringLiteral("delete from ") + str(t->history));
+        if (n >= 0)
+            st.sql(upTo ? QStringLiteral(" and nohisto <= ") : QStringLiteral(" and nohisto = ")).integer(n);
+        if (!Tasks::Write::exec(st, f))
+            return false;
+    }
+    if (n < 0)
+        return true;
+    for (const Twin *t : kDropOrder) {
+        Db::SqlStatement st(QStringLiteral("update ") + str(t->history) + QStringLiteral(" set nohisto = nohisto - "));
+        st.integer(upTo ? n : 1);
+        st.sql(QStringLiteral(" where nomordi = ")).rawText(Tasks::Write::computer());
+        st.sql(QStringLiteral(" and nohisto > ")).integer(n);
+        if (!Tasks::Write::exec(st, f))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace Tasks::Write {
+
+bool stamp(Failure &f)
+{
+    Q_UNUSED(f);
+    // Its failure has shown its own message; the write then stops.
+    return lecturesbase::WriteChangeStamp();
+}
+
+bool snapshot(qint64 id, int kind, Failure &f)
+{
+    const int depth = lecturesbase::TaskHistoryDepth();
+    if (depth == 0)
+        return true;
+    qint64 next = lastNumber(f);
+    if (next < 0)
+        return false;
+    ++next;
+    if (next > depth) {
+        // The oldest snapshots beyond the depth go in one set-based step, however far the
+        // depth was lowered.
+        if (!dropIn(int(next - depth), true, f)) {
+            f.add(QStringLiteral("Erreur lors de la mise à jour des historiques"));
+            return false;
+        }
+        next = depth;
+    }
+    for (const Twin *t : kCopyOrder) {
+        Db::SqlStatement st(QStringLiteral("insert into ") + str(t->history) + QStringLiteral(" (nomordi, nohisto, "));
+        if (t == &kDesc)
+            st.sql(QStringLiteral("typehisto, "));
+        st.sql(str(t->columns) + QStringLiteral(") select "));
+        st.rawText(computer()).sql(QStringLiteral(", ")).integer(next).sql(QStringLiteral(", "));
+        if (t == &kDesc)
+            st.integer(kind).sql(QStringLiteral(", "));
+        st.sql(str(t->columns) + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
+        if (t == &kReminders) {
+            // The reminder set named by the task row.
+            st.sql(QStringLiteral("noid in (select noalerte from qx_taches_desc where noid = ")).integer(id);
+            st.sql(QStringLiteral(" and noalerte <> 0)"));
+        } else {
+            st.sql(str(t->key) + QStringLiteral(" = ")).integer(id);
+        }
+        if (!exec(st, f)) {
+            f.addStatement(*SharedDatabase, st);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Tasks::Write
+
+namespace lecturesbase {
+
+int TaskHistoryDepth()
+{
+    const QString digits = General::KeepDigits(Module1::ReadRegistryValue(QStringLiteral("Planning"), QStringLiteral("NbHisto"), QStringLiteral("10")));
+    bool ok = false;
+    const qint64 n = digits.left(12).toLongLong(&ok);
+    if (!ok || digits.size() > 12 || n > 32767)
+        return 0;
+    return int(n);
+}
+
+bool SaveTaskSnapshot(qint64 id, SnapshotKind kind)
+{
+    return Tasks::Write::run([&](Failure &f) {
+        return Tasks::Write::stamp(f) && Tasks::Write::snapshot(id, int(kind), f);
+    });
+}
+
+bool DropTaskSnapshot(int n)
+{
+    return Tasks::Write::run([&](Failure &f) {
+        const bool ok = dropIn(n, false, f);
+        f.messages.clear(); // no message of its own
+        return ok;
+    });
+}
+
+int TaskSnapshotCount()
+{
+    if (!SharedDatabase)
+        return -1;
+    Db::Recordset rs;
+    if (!SharedDatabase->query(mine(QStringLiteral("select count(*) from histo_taches_desc")), rs)) {
+        SharedDatabase->clearError();
+        return -1;
+    }
+    rs.moveFirst();
+    return int(rs.toInt(0));
+}
+
+bool UndoLastTaskChange()
+{
+    bool refused = false;
+    const bool ok = Tasks::Write::run([&](Failure &f) {
+        refused = false;
+        if (!Tasks::Write::stamp(f))
+            return false;
+        const qint64 last = lastNumber(f);
+        if (last < 0)
+            return false;
+        if (last == 0)
+            return true; // nothing to undo
+        Db::Recordset rs;
+        Db::SqlStatement head = mine(QStringLiteral("select typehisto, noid from histo_taches_desc"));
+        head.sql(QStringLiteral(" and nohisto = ")).integer(last);
+        if (!Tasks::Write::query(head, rs, f) || rs.recordCount() == 0)
+            return false;
+        rs.moveFirst();
+        const int kind = int(rs.toInt(0));
+        const qint64 id = rs.toInt(1);
+
+        if (kind == SnapshotDeletion) {
+            Db::SqlStatement probe(QStringLiteral("select noid from qx_taches_desc where noid = "));
+            probe.integer(id);
+            Db::Recordset found;
+            if (!Tasks::Write::query(probe, found, f)) {
+                f.add(QStringLiteral("Erreur lors de la lecture de l'historique"));
+                return false;
+            }
+            if (found.recordCount() > 0) {
+                // The number is in use again: this history cannot be replayed any more.
+                refused = true;
+                return dropIn(-1, false, f);
+            }
+        }
+        for (const Twin *t : kRestoreOrder) {
+            Db::SqlStatement del(QStringLiteral("delete from ") + str(t->live) + QStringLiteral(" where ") + str(t->key) + QStringLiteral(" = "));
+            del.integer(id);
+            if (!Tasks::Write::exec(del, f)) {
+                if (t == &kDesc || t == &kDates || t == &kResources)
+                    f.addStatement(*SharedDatabase, del);
+                else
+                    f.add(del.textSql());
+                return false;
+            }
+            if (kind == SnapshotCreation)
+                continue;
+            Db::SqlStatement ins(QStringLiteral("insert into ") + str(t->live) + QStringLiteral(" (") + str(t->columns));
+            ins.sql(QStringLiteral(") select ") + str(t->columns) + QStringLiteral(" from ") + str(t->history));
+            ins.sql(QStringLiteral(" where nomordi = ")).rawText(Tasks::Write::computer());
+            ins.sql(QStringLiteral(" and nohisto = ")).integer(last);
+            if (!Tasks::Write::exec(ins, f)) {
+                f.addStatement(*SharedDatabase, ins);
+                return false;
+            }
+        }
+        // The restored snapshot leaves the history with the restore, or neither happens.
+        return dropIn(int(last), false, f);
+    });
+    if (ok && refused) {
+        Msg::MsgBox(QStringLiteral("Impossible de réinitialiser l'historique"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
+        return false;
+    }
+    return ok;
+}
+
+} // namespace lecturesbase

@@ -1,0 +1,178 @@
+// The README's server road, followed as it stands on the test server: its SQL creates the
+// database and the account, its data-source lines make the ODBC source, and two workstations
+// connect through the main window's "Connexion" and the real chooser windows.
+#include "tests/support/testsupport.h"
+#include "tests/shell/test_principal_fixture.h"
+#include "core/connection/choixbase.h"
+#include "core/connection/listodbc.h"
+#include "core/connection/scrambler.h"
+#include "core/helpers/general.h"
+#include "core/modal.h"
+#include "shell/login.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QUuid>
+
+using namespace ShellFixture;
+
+namespace {
+
+const QString Section = QStringLiteral("## Server database");
+
+QxTest::ScriptRun asServerAdministrator(const QByteArray &sql)
+{
+    return QxTest::runBash(QStringLiteral("mariadb --no-defaults -uroot --socket=\"$SOCK\""),
+                           {QStringLiteral("SOCK=") + qEnvironmentVariable("QX_TEST_MARIADB_SOCKET")}, sql);
+}
+
+QWidget *topLevel(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestServerDatabase : public QObject {
+    Q_OBJECT
+
+    QByteArray m_oldOdbcIni;
+
+    // One workstation: its own settings, then the README's steps in the program.
+    void workstation(const QString &poste, const QString &password, const QString &description)
+    {
+        QxTest::freshSettings();
+        quietStart();
+        Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), poste);
+        Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("CleCodage"), QStringLiteral("Clé de l'agence"));
+        General::SetComputerNameForTests(QString());
+        QxTest::MsgRecorder rec;
+        std::unique_ptr<Principal> main(newMain());
+        QVERIFY(main->Form_Load());
+        QVERIFY(!DatabaseReady);
+
+        main->findChild<QPushButton *>(QStringLiteral("Connection"))->click();
+        QWidget *choix = topLevel(QStringLiteral("ChoixBase"));
+        QVERIFY(choix);
+        QCOMPARE(choix->windowTitle(), QStringLiteral("Connexion à la base de donnée"));
+        auto *odbcOption = choix->findChild<QRadioButton *>(QStringLiteral("OptionODBC"));
+        QCOMPARE(odbcOption->text(), QStringLiteral("Base ODBC (SQL / MySQL) :"));
+        odbcOption->click();
+
+        QStringList shown;
+        QxTest::ModalDriver drive([&](QWidget *w) {
+            shown << w->objectName();
+            if (w->objectName() == QLatin1String("ListODBC")) {
+                QCOMPARE(w->windowTitle(), QStringLiteral("Liste des DNS SQL Server et MySql"));
+                auto *dsn = w->findChild<QComboBox *>(QStringLiteral("ListDSN"));
+                const int at = dsn->findText(QStringLiteral("quibrix"));
+                QVERIFY(at >= 0);
+                dsn->setCurrentIndex(at);
+                w->findChild<QLineEdit *>(QStringLiteral("NomBase"))->setText(QStringLiteral("quibrix"));
+                w->findChild<QLineEdit *>(QStringLiteral("NomUtil"))->setText(QStringLiteral("quibrix"));
+                w->findChild<QLineEdit *>(QStringLiteral("MdpUtil"))->setText(password);
+                w->findChild<QPushButton *>(QStringLiteral("Valider"))->click();
+            } else if (w->objectName() == QLatin1String("PannConnect")) {
+                auto *codes = w->findChild<QComboBox *>(QStringLiteral("CodeUtil"));
+                QCOMPARE(codes->currentText(), QStringLiteral("Admin"));
+                w->findChild<QPushButton *>(QStringLiteral("Valider"))->click(); // its password is empty
+            } else {
+                w->close();
+            }
+        });
+        choix->findChild<QPushButton *>(QStringLiteral("Btn_ODBC"))->click();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Félicitations"));
+        QCOMPARE(rec.messages()[0].text, QStringLiteral("Connexion réussie sur la base - quibrix"));
+
+        auto *desc = choix->findChild<QLineEdit *>(QStringLiteral("Description"));
+        if (!description.isEmpty())
+            desc->setText(description);
+        choix->findChild<QPushButton *>(QStringLiteral("Valider"))->click();
+        QVERIFY2(rec.count() == 1, qPrintable(rec.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(shown, (QStringList{QStringLiteral("ListODBC"), QStringLiteral("PannConnect")}));
+        QVERIFY(!topLevel(QStringLiteral("ChoixBase")));
+        QVERIFY(DatabaseReady && IsMySqlDatabase);
+        QCOMPARE(CurrentUserCode, QStringLiteral("Admin"));
+        QVERIFY(CurrentUserIsAdmin);
+        QCOMPARE(ComputerName, poste);
+        QCOMPARE(DatabaseDescription, QStringLiteral("Agence de Lyon"));
+        main->Form_QueryUnload(3);
+    }
+
+private slots:
+    void init() { m_oldOdbcIni = qgetenv("ODBCINI"); }
+    void cleanup()
+    {
+        Modal::setDriver({});
+        WindowRefs::releaseAll();
+        QxTest::closeSharedDatabase();
+        General::SetComputerNameForTests(QString());
+        qputenv("ODBCINI", m_oldOdbcIni);
+        if (QxTest::mariaDbAvailable())
+            asServerAdministrator("DROP DATABASE IF EXISTS quibrix; DROP USER IF EXISTS 'quibrix'@'%';");
+    }
+
+    void followsTheReadme()
+    {
+        QX_REQUIRE_MARIADB();
+        // Step 2: the README's SQL file, with its password chosen as it says.
+        const QString password = QStringLiteral("l'été 中 ") + QUuid::createUuid().toString(QUuid::Id128).left(6);
+        QString sql = QxTest::sourceFile(QStringLiteral("scripts/server-setup.sql"));
+        static const QRegularExpression identified(QStringLiteral("IDENTIFIED BY '[^']*'"));
+        QCOMPARE(sql.count(identified), 1);
+        sql.replace(identified, QStringLiteral("IDENTIFIED BY '") + QString(password).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+        const QString run = QxTest::readmeBlocks(Section).filter(QStringLiteral("sudo mariadb <")).value(0);
+        QVERIFY2(run.startsWith(QStringLiteral("install -m 600 scripts/server-setup.sql ")), qPrintable(run));
+        asServerAdministrator("DROP DATABASE IF EXISTS quibrix; DROP USER IF EXISTS 'quibrix'@'%';");
+        const QxTest::ScriptRun setup = asServerAdministrator(sql.toUtf8());
+        QVERIFY2(setup.exitCode == 0, qPrintable(setup.err));
+        const QxTest::ScriptRun charset = asServerAdministrator(
+            "select default_character_set_name, default_collation_name from information_schema.schemata where schema_name = 'quibrix'");
+        QCOMPARE(charset.out.section(QLatin1Char('\n'), 1, 1), QStringLiteral("utf8mb4\tutf8mb4_general_ci"));
+
+        // Step 3: the README's data-source lines (those of the file it shows), pointed at
+        // the test server.
+        QString source;
+        for (const QString &block : QxTest::readmeBlocks(Section))
+            if (block.startsWith(QLatin1String("[quibrix]")))
+                source = block;
+        QString fileLines;
+        for (const QString &line : QxTest::sourceFile(QStringLiteral("scripts/quibrix-odbc.ini")).split(QLatin1Char('\n')))
+            if (!line.startsWith(QLatin1Char('#')) && !line.isEmpty())
+                fileLines += line + QLatin1Char('\n');
+        QCOMPARE(source, fileLines);
+        source.replace(QRegularExpression(QStringLiteral("(?m)^Server *= .*$")), QStringLiteral("Server = 127.0.0.1"));
+        source.replace(QRegularExpression(QStringLiteral("(?m)^Port *= .*$")), QStringLiteral("Port = ") + qEnvironmentVariable("QX_TEST_MARIADB_PORT"));
+        const QString ini = QxTest::freshDir() + QStringLiteral("/odbc.ini");
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(source.toUtf8());
+        f.close();
+        qputenv("ODBCINI", QFile::encodeName(ini));
+
+        // Steps 4 and 5: the first workstation creates the tables and the administrator.
+        workstation(QStringLiteral("accueil"), password, QStringLiteral("Agence de Lyon"));
+        if (QTest::currentTestFailed())
+            return;
+        const QxTest::ScriptRun tables = asServerAdministrator("select count(*) from information_schema.tables where table_schema = 'quibrix'");
+        QVERIFY(tables.out.section(QLatin1Char('\n'), 1, 1).toInt() > 50);
+
+        // Step 6: a second workstation finds them, and the same administrator logs in.
+        workstation(QStringLiteral("atelier"), password, QString());
+        if (QTest::currentTestFailed())
+            return;
+        const QxTest::ScriptRun admins = asServerAdministrator(
+            "select count(*) from quibrix.qx_utilisateurs; select count(*) from quibrix.qx_description");
+        QCOMPARE(admins.out, QStringLiteral("count(*)\n1\ncount(*)\n1\n"));
+    }
+};
+QX_TEST(TestServerDatabase)
+#include "test_serverdatabase.moc"
