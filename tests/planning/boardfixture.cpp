@@ -61,22 +61,26 @@ const QHash<QString, Kind> &columnsOf(const QString &table)
     auto it = g_columns.find(table);
     if (it != g_columns.end())
         return *it;
-    QHash<QString, Kind> cols;
     Db::Recordset rs;
     if (SharedDatabase->kind() == Db::BackendKind::SqliteFile) {
+        QHash<QString, Kind> cols;
         if (SharedDatabase->query(Db::SqlStatement(QStringLiteral("pragma table_info(") + table + QStringLiteral(")")), rs))
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
                 cols.insert(rs.text(QStringLiteral("name")).toLower(), kindOfType(rs.text(QStringLiteral("type"))));
+        g_columns.insert(table, cols);
     } else {
-        Db::SqlStatement st("select column_name,data_type from information_schema.columns "
-                            "where table_schema = database() and table_name = ");
-        st.rawText(table);
-        if (SharedDatabase->query(st, rs))
+        // Every table's columns in one statement: the test server has been seen to crash, now
+        // and then, in the temporary table of a catalogue query, so the fixture asks once.
+        if (SharedDatabase->query(Db::SqlStatement("select table_name,column_name,data_type from information_schema.columns "
+                                                   "where table_schema = database()"),
+                                  rs))
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-                cols.insert(rs.text(0).toLower(), kindOfType(rs.text(1)));
+                g_columns[rs.text(0).toLower()].insert(rs.text(1).toLower(), kindOfType(rs.text(2)));
+        if (!g_columns.contains(table))
+            g_columns.insert(table, {});
     }
     SharedDatabase->clearError();
-    return *g_columns.insert(table, cols);
+    return *g_columns.find(table);
 }
 
 bool tableExists(const QString &table)
@@ -106,7 +110,7 @@ bool ensureTables()
                 SharedDatabase->execute(Db::SqlStatement(QStringLiteral("alter table ") + name + QStringLiteral(" add ") + p[0]
                                                          + QLatin1Char(' ') + type + QStringLiteral(" null")));
                 SharedDatabase->clearError();
-                g_columns.remove(name);
+                g_columns.clear();
             }
             continue;
         }
