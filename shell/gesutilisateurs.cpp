@@ -10,6 +10,7 @@
 #include "core/msgbox.h"
 #include "core/openers.h"
 #include "core/sharedstate.h"
+#include "core/widgets/clientwidgets.h"
 #include "shell/adminseed.h"
 #include "shell/entityterms.h"
 #include "shell/gesgroupeutil.h"
@@ -41,16 +42,6 @@ const QString kErr = QStringLiteral("Erreur");
 const QString kNoRight = QStringLiteral("Vous n'avez pas le droit d'effectuer cette opération");
 
 void critical(const QString &text) { Msg::MsgBox(text, Msg::Ok | Msg::Critical, kErr); }
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QString &tip = QString())
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QPixmap stateDot(const QColor &c)
 {
@@ -110,17 +101,17 @@ GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
     CodeGroupe = new QListWidget(Frame2);
     CodeGroupe->setObjectName(QStringLiteral("CodeGroupe"));
     CodeGroupe->hide();
-    AjoutGroupe = button(Frame2, QStringLiteral("AjoutGroupe"), QStringLiteral("+"), QStringLiteral("Ajouter un groupe (F8)"));
-    SuppGroupe = button(Frame2, QStringLiteral("SuppGroupe"), QStringLiteral("-"), QStringLiteral("Supprimer le groupe sélectionné"));
-    DetGroupe = button(Frame2, QStringLiteral("DetGroupe"), QStringLiteral("..."), QStringLiteral("Modifier le groupe sélectionné"));
-    NouvGroup = button(Frame2, QStringLiteral("NouvGroup"), QStringLiteral("*"), QStringLiteral("Créer un nouveau groupe"));
+    AjoutGroupe = ClientWidgets::Button(Frame2, QStringLiteral("AjoutGroupe"), QStringLiteral("+"), QStringLiteral("Ajouter un groupe (F8)"));
+    SuppGroupe = ClientWidgets::Button(Frame2, QStringLiteral("SuppGroupe"), QStringLiteral("-"), QStringLiteral("Supprimer le groupe sélectionné"));
+    DetGroupe = ClientWidgets::Button(Frame2, QStringLiteral("DetGroupe"), QStringLiteral("..."), QStringLiteral("Modifier le groupe sélectionné"));
+    NouvGroup = ClientWidgets::Button(Frame2, QStringLiteral("NouvGroup"), QStringLiteral("*"), QStringLiteral("Créer un nouveau groupe"));
     RessourceUtil = new QComboBox(Frame2);
     RessourceUtil->setObjectName(QStringLiteral("RessourceUtil"));
     CodeRessourceUtil = new QComboBox(Frame2);
     CodeRessourceUtil->setObjectName(QStringLiteral("CodeRessourceUtil"));
     CodeRessourceUtil->hide();
-    DetRessource = button(Frame2, QStringLiteral("DetRessource"), QStringLiteral("..."));
-    NouvRessource = button(Frame2, QStringLiteral("NouvRessource"), QStringLiteral("*"));
+    DetRessource = ClientWidgets::Button(Frame2, QStringLiteral("DetRessource"), QStringLiteral("..."));
+    NouvRessource = ClientWidgets::Button(Frame2, QStringLiteral("NouvRessource"), QStringLiteral("*"));
     MotDePasse1 = new QLineEdit(Frame2);
     MotDePasse1->setObjectName(QStringLiteral("MotDePasse1"));
     MotDePasse2 = new QLineEdit(Frame2);
@@ -163,7 +154,7 @@ GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
     g->addWidget(Lbl_Util[5], 5, 0);
     g->addWidget(MotDePasse2, 5, 1);
 
-    Command1 = button(Frame3, QStringLiteral("Command1"), QString());
+    Command1 = ClientWidgets::Button(Frame3, QStringLiteral("Command1"), QString());
     Command1->setIconSize(QSize(24, 24));
     ImgGesUtil = new QLabel(Frame3);
     ImgGesUtil->setObjectName(QStringLiteral("ImgGesUtil"));
@@ -186,10 +177,10 @@ GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
     f3->addWidget(GesAff);
     f3->addWidget(BlockAdm);
 
-    Valider = button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
-    Abandonner = button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Abandon : Esc"));
-    Supprimer = button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Suppression"));
-    Quitter = button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Quitter"));
+    Valider = ClientWidgets::Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
+    Abandonner = ClientWidgets::Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Abandon : Esc"));
+    Supprimer = ClientWidgets::Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Suppression"));
+    Quitter = ClientWidgets::Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Quitter"));
 
     auto *left = new QVBoxLayout;
     left->addWidget(Frame1, 1);

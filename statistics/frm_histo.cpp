@@ -10,6 +10,7 @@
 #include "core/msgbox.h"
 #include "core/openers.h"
 #include "core/sharedstate.h"
+#include "core/widgets/clientwidgets.h"
 #include "output/apercu.h"
 #include "planning/periodicity/periodicity_workingtime.h"
 
@@ -69,15 +70,6 @@ QString personLabel(const QString &surname, const QString &firstName)
 }
 
 QIcon firstEntryIcon() { return QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion); }
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tip = QString())
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The gauge's state: its colours and the current one, as the builders set them.
 struct GaugeColours {
@@ -198,7 +190,7 @@ StatisticsWindow::StatisticsWindow(Entity entity, QWidget *parent) : QWidget(par
         d->setMaximumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     }
     CommentLike = lineEdit("CommentLike", QStringLiteral("Saisissez une partie du commentaire recherché"));
-    Valider = button(crit, "Valider", QStringLiteral("&Valider"), QStringLiteral("Lancer la recherche"));
+    Valider = ClientWidgets::Button(crit, "Valider", QStringLiteral("&Valider"), QStringLiteral("Lancer la recherche"));
 
     auto listView = [this](const char *name) {
         auto *l = new QTreeWidget(Frm_Haut[2]);
@@ -219,9 +211,9 @@ StatisticsWindow::StatisticsWindow(Entity entity, QWidget *parent) : QWidget(par
     ListView2 = listView("ListView2");
     ListView2->hide();
 
-    Imprimer = button(this, "Imprimer", QStringLiteral("&Imprimer"), QStringLiteral("Imprimer"));
-    Abandonner = button(this, "Abandonner", QStringLiteral("&Abandonner"), QStringLiteral("Nouvelle recherche"));
-    Quitter = button(this, "Quitter", QStringLiteral("&Quitter"), QStringLiteral("Quitter"));
+    Imprimer = ClientWidgets::Button(this, "Imprimer", QStringLiteral("&Imprimer"), QStringLiteral("Imprimer"));
+    Abandonner = ClientWidgets::Button(this, "Abandonner", QStringLiteral("&Abandonner"), QStringLiteral("Nouvelle recherche"));
+    Quitter = ClientWidgets::Button(this, "Quitter", QStringLiteral("&Quitter"), QStringLiteral("Quitter"));
     FormBehaviour::setCausesValidation(Quitter, false);
 
     picattente = new QFrame(this);
@@ -233,7 +225,7 @@ StatisticsWindow::StatisticsWindow(Entity entity, QWidget *parent) : QWidget(par
     Labeletat->setObjectName(QStringLiteral("Labeletat"));
     Labeletat->setMinimumWidth(Labeletat->fontMetrics().horizontalAdvance(QStringLiteral("Préparation des données")) + 8);
     geauge = new GaugeArea(picattente);
-    abatrait = button(picattente, "abatrait", QStringLiteral("Abandonner"), QStringLiteral("Abandonner le traitement"));
+    abatrait = ClientWidgets::Button(picattente, "abatrait", QStringLiteral("Abandonner"), QStringLiteral("Abandonner le traitement"));
     auto *ph = new QHBoxLayout(picattente);
     ph->addWidget(LblGeauge);
     ph->addWidget(Labeletat);

@@ -15,6 +15,7 @@
 #include "core/helpers/pictures.h"
 #include "core/helpers/storedchoice.h"
 #include "core/sharedstate.h"
+#include "core/widgets/clientwidgets.h"
 #include "shell/entityterms.h"
 
 #include <QApplication>
@@ -57,15 +58,6 @@ template <typename W> W *member(W *w, const char *name, int i)
     w->setObjectName(indexed(name, i));
     w->setProperty("qxIndex", i);
     return w;
-}
-
-QPushButton *button(QWidget *parent, const QString &name, const QString &text, const QString &tip = QString())
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setAutoDefault(false);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
 }
 
 // A control that only carries a value between the window, its opener and the save.
@@ -135,10 +127,10 @@ GesTaches::GesTaches(QWidget *parent) : QDialog(parent)
     buildBillingTab(billing);
     buildAlertTab(alerts);
 
-    Valider = button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
-    Supprimer = button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"));
-    Quitter = button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"));
-    SendMail = button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail de confirmation"));
+    Valider = ClientWidgets::Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
+    Supprimer = ClientWidgets::Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"));
+    Quitter = ClientWidgets::Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"));
+    SendMail = ClientWidgets::Button(this, QStringLiteral("SendMail"), QStringLiteral("Mail"), QStringLiteral("Envoyer un mail de confirmation"));
     SendMail->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     FormBehaviour::setCausesValidation(Quitter, false);
     connect(Valider, &QPushButton::clicked, this, &GesTaches::Valider_Click);
@@ -230,10 +222,10 @@ void GesTaches::buildGeneralTab(QWidget *tab)
     Lbl_Gene[4]->setParent(f0);
     Lbl_Gene[4]->setText(QStringLiteral("Projet :"));
     Lbl_Gene[2]->setParent(f0);
-    DetTache = button(f0, QStringLiteral("DetTache"), QStringLiteral("..."));
-    DetUrgence = button(f0, QStringLiteral("DetUrgence"), QStringLiteral("..."),
+    DetTache = ClientWidgets::Button(f0, QStringLiteral("DetTache"), QStringLiteral("..."));
+    DetUrgence = ClientWidgets::Button(f0, QStringLiteral("DetUrgence"), QStringLiteral("..."),
                         QStringLiteral("Cliquez ici pour créer/modifier une urgence"));
-    DetProjet = button(f0, QStringLiteral("DetProjet"), QStringLiteral("..."), QStringLiteral("Cliquez ici pour créer/modifier un projet"));
+    DetProjet = ClientWidgets::Button(f0, QStringLiteral("DetProjet"), QStringLiteral("..."), QStringLiteral("Cliquez ici pour créer/modifier un projet"));
     for (QPushButton *b : {DetTache, DetUrgence, DetProjet})
         b->setFixedWidth(34);
     auto *g0 = new QGridLayout(f0);
@@ -256,9 +248,9 @@ void GesTaches::buildGeneralTab(QWidget *tab)
     Lbl_Gene[1]->setParent(f1);
     LibClient = named(new QComboBox(f1), QStringLiteral("LibClient"));
     ListClient = reportList(f1, QStringLiteral("ListClient"), {QStringLiteral("Libellé"), QStringLiteral("NoId")});
-    Btn_DetCli = button(f1, QStringLiteral("Btn_DetCli"), QStringLiteral("..."));
-    AjoutClient = button(f1, QStringLiteral("AjoutClient"), QStringLiteral("+"));
-    SuppClient = button(f1, QStringLiteral("SuppClient"), QStringLiteral("-"));
+    Btn_DetCli = ClientWidgets::Button(f1, QStringLiteral("Btn_DetCli"), QStringLiteral("..."));
+    AjoutClient = ClientWidgets::Button(f1, QStringLiteral("AjoutClient"), QStringLiteral("+"));
+    SuppClient = ClientWidgets::Button(f1, QStringLiteral("SuppClient"), QStringLiteral("-"));
     for (QPushButton *b : {Btn_DetCli, AjoutClient, SuppClient})
         b->setFixedWidth(34);
     // The combo and the list share one place: only one of them is shown.
@@ -280,9 +272,9 @@ void GesTaches::buildGeneralTab(QWidget *tab)
     Lbl_Gene[3]->setParent(f2);
     LibRessource = named(new QComboBox(f2), QStringLiteral("LibRessource"));
     ListRessource = reportList(f2, QStringLiteral("ListRessource"), {QStringLiteral("Libellé"), QStringLiteral("NoId")});
-    AjoutRessource = button(f2, QStringLiteral("AjoutRessource"), QStringLiteral("+"));
-    SuppRessource = button(f2, QStringLiteral("SuppRessource"), QStringLiteral("-"));
-    AjoutEquipe = button(f2, QStringLiteral("AjoutEquipe"), QString(), QStringLiteral("Cliquez ici pour ajouter une équipe"));
+    AjoutRessource = ClientWidgets::Button(f2, QStringLiteral("AjoutRessource"), QStringLiteral("+"));
+    SuppRessource = ClientWidgets::Button(f2, QStringLiteral("SuppRessource"), QStringLiteral("-"));
+    AjoutEquipe = ClientWidgets::Button(f2, QStringLiteral("AjoutEquipe"), QString(), QStringLiteral("Cliquez ici pour ajouter une équipe"));
     AjoutEquipe->setIcon(Pictures::icon(Pictures::Kind::Group));
     for (QPushButton *b : {AjoutRessource, SuppRessource, AjoutEquipe})
         b->setFixedWidth(34);
@@ -316,7 +308,7 @@ void GesTaches::buildGeneralTab(QWidget *tab)
     NbJours[0] = member(new QLineEdit(f3), "NbJours", 0);
     NbHeures[0] = member(new QLineEdit(f3), "NbHeures", 0);
     Fractionnement[0] = member(new QCheckBox(QStringLiteral("Fractionner"), f3), "Fractionnement", 0);
-    Btn_Periodicite = button(f3, QStringLiteral("Btn_Periodicite"), QStringLiteral("Périodicité"));
+    Btn_Periodicite = ClientWidgets::Button(f3, QStringLiteral("Btn_Periodicite"), QStringLiteral("Périodicité"));
     ChkHorPredef = named(new QCheckBox(QStringLiteral("Horaire Prédéfini"), f3), QStringLiteral("ChkHorPredef"));
     LibHorPredef = named(new QComboBox(f3), QStringLiteral("LibHorPredef"));
     auto *g3 = new QGridLayout(f3);
@@ -357,9 +349,9 @@ void GesTaches::buildGeneralTab(QWidget *tab)
     buildTimePair(3, f5);
     NbJours[1] = member(new QLineEdit(f5), "NbJours", 1);
     NbHeures[1] = member(new QLineEdit(f5), "NbHeures", 1);
-    Valid_Fract = button(f5, QStringLiteral("Valid_Fract"), QString(), QStringLiteral("Cliquez ici pour valider la période"));
-    Aba_Fract = button(f5, QStringLiteral("Aba_Fract"), QString(), QStringLiteral("Cliquez ici pour abandonner la saisie"));
-    Supp_Fract = button(f5, QStringLiteral("Supp_Fract"), QString(), QStringLiteral("Cliquez ici pour supprimer la période"));
+    Valid_Fract = ClientWidgets::Button(f5, QStringLiteral("Valid_Fract"), QString(), QStringLiteral("Cliquez ici pour valider la période"));
+    Aba_Fract = ClientWidgets::Button(f5, QStringLiteral("Aba_Fract"), QString(), QStringLiteral("Cliquez ici pour abandonner la saisie"));
+    Supp_Fract = ClientWidgets::Button(f5, QStringLiteral("Supp_Fract"), QString(), QStringLiteral("Cliquez ici pour supprimer la période"));
     Valid_Fract->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     Aba_Fract->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     Supp_Fract->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
@@ -383,8 +375,8 @@ void GesTaches::buildGeneralTab(QWidget *tab)
     QGroupBox *f6 = frm_gene[6];
     LblPeriodicite = named(new QLabel(f6), QStringLiteral("LblPeriodicite"));
     LblPeriodicite->setWordWrap(true);
-    Btn_ModifPeriode = button(f6, QStringLiteral("Btn_ModifPeriode"), QStringLiteral("Modifier la périodicité"));
-    Btn_Finperiodicite = button(f6, QStringLiteral("Btn_Finperiodicite"), QStringLiteral("Annuler la périodicité"));
+    Btn_ModifPeriode = ClientWidgets::Button(f6, QStringLiteral("Btn_ModifPeriode"), QStringLiteral("Modifier la périodicité"));
+    Btn_Finperiodicite = ClientWidgets::Button(f6, QStringLiteral("Btn_Finperiodicite"), QStringLiteral("Annuler la périodicité"));
     auto *g6 = new QGridLayout(f6);
     g6->addWidget(LblPeriodicite, 0, 0, 2, 1);
     g6->addWidget(Btn_ModifPeriode, 0, 1);
@@ -434,8 +426,8 @@ void GesTaches::buildAlertTab(QWidget *tab)
     ListUtil = reportList(a0, QStringLiteral("ListUtil"), {QStringLiteral("Libellé")});
     ListUtil->setToolTip(QStringLiteral("Liste des destinataires du message"));
     ListUtil->setMaximumHeight(110);
-    AjoutGroupe = button(a0, QStringLiteral("AjoutGroupe"), QStringLiteral("+"), QStringLiteral("Cliquez ici pour ajouter un destinataire au message"));
-    SuppGroupe = button(a0, QStringLiteral("SuppGroupe"), QStringLiteral("-"), QStringLiteral("Cliquez ici pour supprimer le destinataire sélectionné"));
+    AjoutGroupe = ClientWidgets::Button(a0, QStringLiteral("AjoutGroupe"), QStringLiteral("+"), QStringLiteral("Cliquez ici pour ajouter un destinataire au message"));
+    SuppGroupe = ClientWidgets::Button(a0, QStringLiteral("SuppGroupe"), QStringLiteral("-"), QStringLiteral("Cliquez ici pour supprimer le destinataire sélectionné"));
     for (QPushButton *b : {AjoutGroupe, SuppGroupe})
         b->setFixedWidth(34);
     auto *g = new QGridLayout(a0);

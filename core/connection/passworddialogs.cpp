@@ -3,6 +3,7 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/widgets/clientwidgets.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,13 +30,6 @@ QLabel *makeImage(QWidget *owner)
     return img;
 }
 
-QLabel *makeLabel(QWidget *owner, const QString &name, const QString &text)
-{
-    auto *l = new QLabel(text, owner);
-    l->setObjectName(name);
-    return l;
-}
-
 QLineEdit *makeBox(QWidget *owner, const QString &name, int maxLength, const QString &tip, bool masked)
 {
     auto *e = new QLineEdit(owner);
@@ -45,17 +39,6 @@ QLineEdit *makeBox(QWidget *owner, const QString &name, int maxLength, const QSt
     if (masked)
         e->setEchoMode(QLineEdit::Password);
     return e;
-}
-
-QPushButton *makeButton(QWidget *owner, const QString &name, const QString &tip = QString())
-{
-    auto *b = new QPushButton(name, owner);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
 }
 
 bool isEnter(QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
@@ -75,11 +58,11 @@ GesMdpAccess::GesMdpAccess(QWidget *parent) : QDialog(parent)
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto *fl = new QHBoxLayout(frame);
-    fl->addWidget(makeLabel(frame, QStringLiteral("Label1"), QStringLiteral("Entrez le Mot de passe :")));
+    fl->addWidget(ClientWidgets::Label(frame, QStringLiteral("Label1"), QStringLiteral("Entrez le Mot de passe :")));
     MotDePasse = makeBox(frame, QStringLiteral("MotDePasse"), 15, QStringLiteral("Saisissez le mot de passer pour le fichier de base de données"), true);
     fl->addWidget(MotDePasse);
-    Valider = makeButton(this, QStringLiteral("Valider"));
-    Quitter = makeButton(this, QStringLiteral("Quitter"));
+    Valider = ClientWidgets::Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
+    Quitter = ClientWidgets::Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"));
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(Valider);
     buttons->addWidget(Quitter);
@@ -131,9 +114,9 @@ SaisMotdePasse::SaisMotdePasse(QWidget *parent) : QDialog(parent)
     LaBase = makeBox(frame2, QStringLiteral("LaBase"), 32767, QStringLiteral("Base de données en cours de création"), false);
     LaBase->setReadOnly(true);
     LaBase->setFocusPolicy(Qt::NoFocus);
-    g2->addWidget(makeLabel(frame2, QStringLiteral("Label1_0"), QStringLiteral("Description :")), 0, 0);
+    g2->addWidget(ClientWidgets::Label(frame2, QStringLiteral("Label1_0"), QStringLiteral("Description :")), 0, 0);
     g2->addWidget(Description, 0, 1);
-    g2->addWidget(makeLabel(frame2, QStringLiteral("Label1_1"), QStringLiteral("Base :")), 1, 0);
+    g2->addWidget(ClientWidgets::Label(frame2, QStringLiteral("Label1_1"), QStringLiteral("Base :")), 1, 0);
     g2->addWidget(LaBase, 1, 1);
 
     auto *frame1 = new QGroupBox(this);
@@ -141,13 +124,13 @@ SaisMotdePasse::SaisMotdePasse(QWidget *parent) : QDialog(parent)
     auto *g1 = new QGridLayout(frame1);
     MotDePasse[0] = makeBox(frame1, QStringLiteral("MotDePasse_0"), 15, QStringLiteral("Saisissez un mot de passe pour la base de données"), true);
     MotDePasse[1] = makeBox(frame1, QStringLiteral("MotDePasse_1"), 15, QStringLiteral("Confirmez le mot de passe"), true);
-    g1->addWidget(makeLabel(frame1, QStringLiteral("Label1_2"), QStringLiteral("Entrez le Mot de passe :")), 0, 0);
+    g1->addWidget(ClientWidgets::Label(frame1, QStringLiteral("Label1_2"), QStringLiteral("Entrez le Mot de passe :")), 0, 0);
     g1->addWidget(MotDePasse[0], 0, 1);
-    g1->addWidget(makeLabel(frame1, QStringLiteral("Label1_3"), QStringLiteral("Confirmez le Mot de passe :")), 1, 0);
+    g1->addWidget(ClientWidgets::Label(frame1, QStringLiteral("Label1_3"), QStringLiteral("Confirmez le Mot de passe :")), 1, 0);
     g1->addWidget(MotDePasse[1], 1, 1);
 
-    Valider = makeButton(this, QStringLiteral("Valider"), QStringLiteral("valider la création de la base de données"));
-    Quitter = makeButton(this, QStringLiteral("Quitter"), QStringLiteral("Abandonner la création de la base de données"));
+    Valider = ClientWidgets::Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"), QStringLiteral("valider la création de la base de données"));
+    Quitter = ClientWidgets::Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Abandonner la création de la base de données"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Valider);

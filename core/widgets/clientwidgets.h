@@ -1,5 +1,5 @@
 #pragma once
-// Small widget helpers shared by the client windows and their editors.
+// Small widget helpers shared by the windows of every folder: lists, rows, buttons, labels.
 
 #include <QColor>
 #include <QFrame>
