@@ -79,13 +79,17 @@ LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockT
         Db::Recordset rs;
         if (!db.query(read, rs))
             return Outcome::ReadFailed;
-        if (rs.recordCount() > 0) {
-            rs.moveFirst();
-            if (rs.text(0).compare(trimmedName(computerName), Qt::CaseInsensitive) != 0) {
+        // The record's key lets one row in: a computer that holds it already keeps its row.
+        bool mine = false;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            if (rs.text(0).trimmed().compare(trimmedName(computerName), Qt::CaseInsensitive) != 0) {
                 busy = true;
                 return Outcome::Refused;
             }
+            mine = true;
         }
+        if (mine)
+            return Outcome::Done;
         Db::SqlStatement insert(QStringLiteral("insert into qx_verrou (typeverrou,noid,nomordi) values (%1,%2,").arg(lockType).arg(recordId));
         insert.text(computerName).sql(QStringLiteral(")"));
         return db.execute(insert) ? Outcome::Done : Outcome::WriteFailed;

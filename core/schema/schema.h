@@ -16,8 +16,9 @@ bool CreateOrUpgradeSchema();
 namespace Schema {
 
 // The version a complete run stamps. Versioned steps run while the stored number is below it.
-// 1 = every step pending (a new or old database); 2 = the layout of the first release.
-constexpr int CurrentVersion = 3;
+// 1 = every step pending (a new or old database); 2 = the layout of the first release;
+// 4 = the change stamp row numbered.
+constexpr int CurrentVersion = 4;
 
 // The six classes of column type, written with the back-end's word. IntegerWord is a column
 // whose statement spells "integer" itself.
@@ -91,19 +92,24 @@ QString createStatement(const TableDef &t, const TypeWords &w);
 QString addColumnStatement(const Step &s, const TypeWords &w);
 QString expandTerms(const QString &message);
 
-// The indexes of the index step: non-unique, on the columns that the board, the statistics
-// and the look-ups filter or join on.
+// The indexes of the index step: on the columns that the board, the statistics and the
+// look-ups filter or join on, and the keys of the numbered rows.
 struct IndexDef {
     QString name;
     QString table;
     QStringList columns;
-    // Unique: made only where the stored rows allow it; a database that already holds
-    // duplicates opens without it, silently.
+    // A key: no two rows share the columns' values, so that two workstations (on one server or
+    // on two nodes of a cluster) never store one number twice. Rows that older workstations
+    // stored with one number are all kept: every row of such a number but the first gets a
+    // rank of its own in the column DuplicateRankColumn, which the key then takes in.
     bool unique = false;
+    QString replaces; // an index of the same columns that the key makes needless, dropped
 };
 const QVector<IndexDef> &indexes();
-// Creates the indexes that are missing on existing tables. Never stops the open: a failure is
-// shown and the run goes on. Returns the number of indexes created.
+// The column that tells apart the rows of a number that an older database holds twice.
+inline constexpr const char *DuplicateRankColumn = "nodoublon";
+// Creates the indexes and keys that are missing on existing tables. Never stops the open: a
+// failure is shown and the run goes on. Returns the number of indexes created.
 int EnsureIndexes();
 
 } // namespace Schema

@@ -1,6 +1,7 @@
-// The index step: run at every open, it creates the indexes that are missing and, on a
-// server, the table of commit marks, and changes nothing else, so that workstations of older
-// builds still read the database.
+// The index step: run at every open, it creates the indexes and keys that are missing (a key
+// over rows that an older database holds twice adds the column that ranks them) and, on a
+// server, the table of commit marks, and changes nothing else, so that
+// workstations of older builds still read and write the database.
 
 #include "core/db/odbcdatabase.h"
 #include "core/msgbox.h"
@@ -32,30 +33,125 @@ IndexDef named(IndexDef d, const char *name)
 IndexDef unique(IndexDef d)
 {
     d.unique = true;
+    d.replaces = d.name;
     d.name.replace(0, 2, QStringLiteral("ux"));
     return d;
 }
 
-// True when no two rows share the columns' values (false also when the read fails).
-bool rowsAreUnique(const IndexDef &d)
+// The key of a table's numbered rows.
+IndexDef key(const char *table, std::initializer_list<const char *> cols) { return unique(ix(table, cols)); }
+
+// A key beside the index of its columns, which a statement names.
+IndexDef beside(IndexDef d)
+{
+    d.replaces.clear();
+    return d;
+}
+
+// The values that several rows share, and how many rows share them.
+struct Group {
+    QVariantList values;
+    qint64 rows = 0;
+};
+
+// The groups of rows that share the key's values; false when the read failed.
+bool duplicateGroups(const IndexDef &d, QVector<Group> *groups)
 {
     const QString cols = d.columns.join(QLatin1Char(','));
-    SharedSqlText = Db::SqlStatement(QStringLiteral("select count(*) from (select ") + cols + QStringLiteral(" from ") + d.table
-                                     + QStringLiteral(" group by ") + cols + QStringLiteral(" having count(*) > 1) d"));
+    SharedSqlText = Db::SqlStatement(QStringLiteral("select ") + cols + QStringLiteral(", count(*) from ") + d.table
+                                     + QStringLiteral(" group by ") + cols + QStringLiteral(" having count(*) > 1"));
     Db::Recordset rs;
     if (!SharedDatabase->query(SharedSqlText, rs)) {
         SharedDatabase->clearError();
         return false;
     }
-    rs.moveFirst();
-    return rs.recordCount() > 0 && rs.toInt(0) == 0;
+    const int n = int(d.columns.size());
+    for (const QVariantList &row : rs.rows())
+        groups->append({row.mid(0, n), Db::Value::toInt(row.value(n))});
+    return true;
+}
+
+bool execute(const QString &sql, const QVariantList &params = {})
+{
+    SharedSqlText = Db::SqlStatement(sql, params);
+    if (SharedDatabase->execute(SharedSqlText))
+        return true;
+    qWarning("index step statement failed: %s: %s", qPrintable(sql.left(160)), qPrintable(SharedDatabase->lastError().description));
+    SharedDatabase->clearError();
+    return false;
+}
+
+// Gives every row of each group but one a rank of its own (1, 2 ...), the one left keeping 0,
+// in the rank column, added when missing. No row is removed, and none changes its number.
+bool rankDuplicates(const IndexDef &d, const QVector<Group> &groups)
+{
+    const QString rank = QLatin1String(DuplicateRankColumn);
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select ") + rank + QStringLiteral(" from ") + d.table
+                                                + QStringLiteral(" where 1 = 0")),
+                               SharedRecordset)) {
+        const bool missing = SharedDatabase->lastError().missingObject;
+        SharedDatabase->clearError();
+        if (!missing || !execute(QStringLiteral("alter table ") + d.table + QStringLiteral(" add ") + rank
+                                 + QStringLiteral(" integer not null default 0")))
+            return false;
+    }
+    SharedRecordset.close();
+    qint64 moved = 0;
+    for (const Group &g : groups) {
+        QString where;
+        for (const QString &c : d.columns)
+            where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + c + QStringLiteral(" = ?");
+        // A rank left by an earlier run that stopped half way is given again from 0.
+        if (!execute(QStringLiteral("update ") + d.table + QStringLiteral(" set ") + rank + QStringLiteral(" = 0 where ") + where, g.values))
+            return false;
+        const QString free = where + QStringLiteral(" and ") + rank + QStringLiteral(" = 0");
+        for (qint64 i = 1; i < g.rows; ++i) {
+            QVariantList params{i};
+            params += g.values;
+            QString one;
+            switch (DatabaseKind) {
+            case Db::BackendKind::SqliteFile:
+                one = QStringLiteral("update %1 set %2 = ? where rowid = (select rowid from %1 where %3 limit 1)").arg(d.table, rank, free);
+                break;
+            case Db::BackendKind::MySql:
+                one = QStringLiteral("update %1 set %2 = ? where %3 limit 1").arg(d.table, rank, free);
+                break;
+            case Db::BackendKind::SqlServer:
+                one = QStringLiteral("update top (1) %1 set %2 = ? where %3").arg(d.table, rank, free);
+                break;
+            }
+            if (!execute(one, params))
+                return false;
+            ++moved;
+        }
+    }
+    qWarning("%s: %lld rows whose number an earlier row holds, kept and ranked in %s",
+             qPrintable(d.table), static_cast<long long>(moved), DuplicateRankColumn);
+    return true;
+}
+
+// Creates the key of d, on its columns, or on its columns and the rank where rows share them.
+bool createKey(const IndexDef &d)
+{
+    QVector<Group> groups;
+    if (!duplicateGroups(d, &groups))
+        return false;
+    QStringList cols = d.columns;
+    if (!groups.isEmpty()) {
+        if (!rankDuplicates(d, groups))
+            return false;
+        cols << QLatin1String(DuplicateRankColumn);
+    }
+    return execute(QStringLiteral("create unique index %1 on %2 (%3)").arg(d.name, d.table, cols.join(QLatin1Char(','))));
 }
 
 QVector<IndexDef> buildIndexes()
 {
     return {
         // The board's and the statistics' joins from a task to its parts, and the look-ups.
-        ix("qx_taches_desc", {"noid"}), ix("qx_taches_desc", {"noidper"}), ix("qx_taches_desc", {"noidtache"}),
+        // The cost reports name the task index in their statement: it stays beside the key.
+        ix("qx_taches_desc", {"noid"}), beside(key("qx_taches_desc", {"noid"})),
+        ix("qx_taches_desc", {"noidper"}), ix("qx_taches_desc", {"noidtache"}),
         ix("qx_taches_dates", {"noid"}), ix("qx_taches_dates", {"datedeb"}),
         // The board reads a period's slices and the tasks' links from these alone, without a
         // look-up of the table's row for each (also the end-date and task-number indexes).
@@ -66,26 +162,40 @@ QVector<IndexDef> buildIndexes()
         ix("qx_taches_couts", {"noidtache"}),
         ix("qx_periode", {"noid"}),
         ix("qx_alertes", {"noid"}), ix("qx_alertes", {"noidtype"}),
-        ix("qx_societes", {"noidsoc"}), ix("qx_ressources", {"noid"}),
+        key("qx_societes", {"noidsoc"}), key("qx_ressources", {"noid"}),
         // A client's contacts, contracts and free data are read by its number.
         ix("qx_contactsoc", {"noidsoc"}), ix("qx_contratsoc", {"noidsoc"}), ix("qx_donneesoc", {"noidsoc"}),
         ix("qx_equipes_ress", {"noequipe"}), ix("qx_etapes_taches", {"noetape"}),
         // The message poll reads a user's undelivered rows; deliveries and deletes go by
         // number and recipient; the purge by the two delete flags.
-        ix("qx_messages", {"utildest", "archivedest"}), ix("qx_messages", {"noidmessage", "utildest"}),
+        ix("qx_messages", {"utildest", "archivedest"}), key("qx_messages", {"noidmessage", "utildest"}),
         ix("qx_messages", {"suppdest", "suppemett"}),
-        // Locks are looked up by kind and record.
-        ix("qx_verrou", {"typeverrou", "noid"}),
-        // A snapshot of the undo history is read by computer and number.
-        ix("histo_taches_desc", {"nomordi", "nohisto"}), ix("histo_taches_dates", {"nomordi", "nohisto"}),
+        // One holder for a record's lock.
+        key("qx_verrou", {"typeverrou", "noid"}),
+        // A snapshot of the undo history is read by computer and number, and numbered there.
+        key("histo_taches_desc", {"nomordi", "nohisto"}), ix("histo_taches_dates", {"nomordi", "nohisto"}),
         ix("histo_taches_ressources", {"nomordi", "nohisto"}), ix("histo_taches_clients", {"nomordi", "nohisto"}),
         ix("histo_taches_couts", {"nomordi", "nohisto"}), ix("histo_periode", {"nomordi", "nohisto"}),
         ix("histo_alertes", {"nomordi", "nohisto"}),
         // Two workstations never store one user code twice.
-        unique(ix("qx_utilisateurs", {"codeutil"})),
+        key("qx_utilisateurs", {"codeutil"}), key("qx_groupes", {"nogroupe"}),
         // Catalogue numbers and codes taken as the highest plus one, or typed: one row each.
-        unique(ix("qx_joursferies", {"noferie"})), unique(ix("qx_horpredef", {"noidpredef"})),
-        unique(ix("qx_profil", {"noidprofil"})), unique(ix("qx_conges", {"code"})),
+        key("qx_joursferies", {"noferie"}), key("qx_horpredef", {"noidpredef"}), key("qx_profil", {"noidprofil"}),
+        key("qx_conges", {"code"}), key("qx_taches", {"noidtache"}), key("qx_etapes", {"noetape"}), key("qx_couts", {"noid"}),
+        key("qx_competences", {"noid"}), key("qx_urgences", {"code"}), key("qx_zones", {"noidzone"}),
+        key("qx_equipes", {"noequipe"}), key("qx_civilites", {"numero"}), key("qx_contrats", {"code"}),
+        key("qx_fonctions", {"code"}), key("qx_services", {"code"}), key("qx_secteurs", {"code"}), key("qx_typedoc", {"code"}),
+        key("qx_libre1", {"code"}), key("qx_libre2", {"code"}), key("qx_libre3", {"code"}), key("qx_libre4", {"code"}),
+        key("qx_tabledonne1", {"code"}), key("qx_tabledonne2", {"code"}), key("qx_typememo", {"code"}),
+        key("qx_contrattravail", {"code"}), key("qx_domaines", {"code"}), key("qx_parentes", {"code"}), key("qx_villes", {"code"}),
+        key("qx_projets", {"code"}), key("qx_chlibres", {"typechlibre"}), key("qx_donneeslibres", {"typedonnee"}),
+        // A client's free fields, and the rows numbered within their client or resource.
+        key("qx_libresoc", {"noidsoc"}), key("qx_contactsoc", {"noidsoc", "idcontact"}),
+        key("qx_contratsoc", {"noidsoc", "rgpcont"}), key("qx_donneesoc", {"noidsoc", "rgdonnee"}),
+        key("qx_memosoc", {"noidsoc", "noressource", "rgmemo"}), key("qx_documents", {"noidsoc", "noressource", "rgdoc"}),
+        key("qx_ayants", {"noidsoc", "noidressource", "rgayant"}), key("qx_resscontrat", {"noressource", "nocontrat"}),
+        // The one change stamp row.
+        key("qx_refresh", {"norefresh"}),
         // Whether a leave type is still used.
         ix("qx_taches_desc", {"codeconge"}),
     };
@@ -157,16 +267,27 @@ int EnsureIndexes()
         // A table that a current database lacks is not created here, and gets no index.
         if (!cat.tables.contains(d.table) || cat.indexes.contains(d.name))
             continue;
-        if (d.unique && !rowsAreUnique(d))
-            continue;
-        SharedSqlText = Db::SqlStatement(QStringLiteral("create %1index %2 on %3 (%4)")
-                                             .arg(d.unique ? QStringLiteral("unique ") : QString(), d.name, d.table, d.columns.join(QLatin1Char(','))));
-        if (SharedDatabase->execute(SharedSqlText)) {
-            ++created;
+        bool made = false;
+        if (d.unique) {
+            made = createKey(d);
         } else {
+            SharedSqlText = Db::SqlStatement(QStringLiteral("create index %1 on %2 (%3)").arg(d.name, d.table, d.columns.join(QLatin1Char(','))));
+            made = SharedDatabase->execute(SharedSqlText);
             SharedDatabase->clearError();
+        }
+        if (made) {
+            ++created;
+            cat.indexes.insert(d.name);
+        } else {
             failed << d.name;
         }
+    }
+    // The older index of a key's columns only slows the writes down once the key is there.
+    for (const IndexDef &d : indexes()) {
+        if (!d.unique || !cat.indexes.contains(d.name) || !cat.indexes.contains(d.replaces))
+            continue;
+        execute(DatabaseKind == Db::BackendKind::SqliteFile ? QStringLiteral("drop index ") + d.replaces
+                                                            : QStringLiteral("drop index %1 on %2").arg(d.replaces, d.table));
     }
     // The indexes only speed the work up: the open goes on without them.
     if (!failed.isEmpty())

@@ -263,6 +263,16 @@ QVector<Step> buildSteps()
         s.title = ErrSql;
         v << s;
     }
+
+    // The one change stamp row gets a number of its own (0), so that a unique key (made by the
+    // index step) refuses a second first stamp written at the same moment elsewhere.
+    {
+        Step s = addColumn(111, QStringLiteral("qx_refresh"), QStringLiteral("alter table qx_refresh add norefresh "),
+                           col("norefresh", ColumnClass::SmallInt, 0, false), QStringLiteral("select norefresh from qx_refresh"),
+                           QStringLiteral("Impossible de modifier la table (qx_refresh)"));
+        s.notNullDefaultZero = true;
+        v << s;
+    }
     return v;
 }
 

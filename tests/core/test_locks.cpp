@@ -101,18 +101,19 @@ private slots:
         }
         QCOMPARE(lockCount("typeverrou = 0"), QStringLiteral("1"));
 
-        // The holder takes again, also under its name in another case: a further row each time.
+        // The holder takes again, also under its name in another case: its own row, which the
+        // record's key lets in once, does not refuse it.
         rec.clear();
         QVERIFY(lecturesbase::TakeLock(0, 40000));
         ComputerName = QStringLiteral("pc-a");
         QVERIFY(lecturesbase::TakeLock(0, 40000));
         QCOMPARE(rec.count(), 0);
-        QCOMPARE(lockCount("typeverrou = 0 and noid = 40000"), QStringLiteral("3"));
+        QCOMPARE(lockCount("typeverrou = 0 and noid = 40000"), QStringLiteral("1"));
         {
             AsWorkstation b(other, QStringLiteral("PC-B"));
             QVERIFY(lecturesbase::ReleaseLocks(0));           // holds none of that kind
         }
-        QCOMPARE(lockCount("typeverrou = 0"), QStringLiteral("3"));
+        QCOMPARE(lockCount("typeverrou = 0"), QStringLiteral("1"));
 
         // One release of the kind frees every row of this computer, whatever the case of its name.
         ComputerName = QStringLiteral("PC-A");

@@ -124,7 +124,7 @@ private slots:
         const QString now = QString::number(Schema::CurrentVersion);
         struct R { const char *tag; const char *numver; bool back; QString after; };
         for (const R &r : {R{"no qx row", "", true, now}, R{"pending", "1", true, now}, R{"first release", "2", true, now},
-                           R{"current", "3", false, now}, R{"newer program", "7", false, QStringLiteral("7")}})
+                           R{"stamp row not numbered", "3", true, now}, R{"current", "4", false, now}, R{"newer program", "7", false, QStringLiteral("7")}})
             for (const QString &b : QxTest::backends())
                 QTest::newRow(qPrintable(QString::fromLatin1(r.tag) + '/' + b)) << b << QString::fromLatin1(r.numver) << r.back << r.after;
     }
@@ -401,6 +401,51 @@ private slots:
         QCOMPARE(indexNames() - before, (QSet<QString>{"ix_qx_taches_dates_noid"}));
         QVERIFY(indexNames().contains("mon_index"));
         QVERIFY(!tableNames().contains("qx_verrou"));
+        QCOMPARE(Schema::EnsureIndexes(), 0);
+    }
+
+    // A database where older workstations stored numbers twice gets its keys all the same:
+    // every row stays, the rows of a number but the first get a rank of their own, and a new
+    // row of a stored number is refused.
+    void keysOverStoredDuplicatesKeepEveryRow_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void keysOverStoredDuplicatesKeepEveryRow()
+    {
+        QX_OPEN_BACKEND(true);
+        // As an older program left it: no keys.
+        const QStringList keys{"ux_qx_taches_desc_noid", "ux_qx_groupes_nogroupe", "ux_qx_verrou_typeverrou_noid", "ux_qx_refresh_norefresh"};
+        const QStringList tables{"qx_taches_desc", "qx_groupes", "qx_verrou", "qx_refresh"};
+        for (int i = 0; i < keys.size(); ++i)
+            QVERIFY2(exec(DatabaseKind == Db::BackendKind::SqliteFile ? "drop index " + keys[i] : "drop index " + keys[i] + " on " + tables[i]),
+                     qPrintable(keys[i]));
+        const QString task = "insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,commentaire,"
+                             "noalerte,noidutil) values (%1,1,'/','/',0,0,0,'/','%2',0,0)";
+        for (const auto &[n, text] : {std::pair{5, "Ø first"}, {5, "Ł second"}, {6, "Ω other"}})
+            QVERIFY(exec(task.arg(n).arg(QString::fromUtf8(text))));
+        for (const char *g : {"'a', 2", "'b', 2", "'c', 2"})
+            QVERIFY(exec(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values (%1)").arg(g)));
+        QVERIFY(exec("insert into qx_verrou (typeverrou,noid,nomordi) values (0,9,'A')"));
+        QVERIFY(exec("insert into qx_verrou (typeverrou,noid,nomordi) values (0,9,'B')"));
+        QVERIFY(exec("insert into qx_refresh (utilmaj) values ('A/1')"));
+        QVERIFY(exec("insert into qx_refresh (utilmaj) values ('B/2')"));
+
+        QxTest::MsgRecorder rec;
+        QCOMPARE(Schema::EnsureIndexes(), 4);
+        QCOMPARE(rec.texts(), QStringList());
+        QVERIFY((QSet<QString>(keys.begin(), keys.end()) - indexNames()).isEmpty());
+        QStringList texts = readColumn("select commentaire from qx_taches_desc");
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"ø first", "ł second", "ω other"}));
+        QCOMPARE(readColumn("select nodoublon from qx_taches_desc where noid = 5 order by nodoublon"), (QStringList{"0", "1"}));
+        QCOMPARE(readColumn("select nodoublon from qx_groupes order by nodoublon"), (QStringList{"0", "1", "2"}));
+        QCOMPARE(scalar("select count(*) from qx_verrou"), QStringLiteral("2"));
+        QCOMPARE(scalar("select count(*) from qx_refresh"), QStringLiteral("2"));
+        // The keys hold from now on, the table of the rows left as they were and the others alike.
+        QVERIFY(!exec(task.arg(5).arg("again")));
+        QVERIFY(exec(task.arg(7).arg("new")));
+        QVERIFY(!exec("insert into qx_groupes (codegroupe, nogroupe) values ('d', 2)"));
+        QVERIFY(!exec("insert into qx_verrou (typeverrou,noid,nomordi) values (0,9,'C')"));
+        QVERIFY(!exec("insert into qx_refresh (utilmaj) values ('C/3')"));
+        QVERIFY(!exec("insert into qx_etapes (noetape, libetape) values (1, 'x'), (1, 'y')"));
         QCOMPARE(Schema::EnsureIndexes(), 0);
     }
 

@@ -533,10 +533,10 @@ private slots:
 
     void undoCaptionCountsThisComputer()
     {
-        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 1}, {"nomordi", "POSTE1"}}));
-        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 2}, {"nomordi", "POSTE1"}}));
-        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 3}, {"nomordi", "POSTE1"}}));
-        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 4}, {"nomordi", "AUTRE"}}));
+        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 1}, {"nomordi", "POSTE1"}, {"nohisto", 1}}));
+        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 2}, {"nomordi", "POSTE1"}, {"nohisto", 2}}));
+        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 3}, {"nomordi", "POSTE1"}, {"nohisto", 3}}));
+        QVERIFY(BoardFixture::insert("histo_taches_desc", {{"noid", 4}, {"nomordi", "AUTRE"}, {"nohisto", 1}}));
         openBoard();
         QCOMPARE(w->item("MenAnnulation")->text(), QStringLiteral("Annuler (3)"));
         QVERIFY(w->item("MenAnnulation")->isEnabled());

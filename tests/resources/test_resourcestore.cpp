@@ -36,7 +36,8 @@ qint64 newResource(const QString &label, const QStringList &services = {}, const
     return r.noid;
 }
 
-// A task of the given resources with one row in every task table and its history copies.
+// A task of the given resources with one row in every task table and its history copies (a
+// snapshot of its own number).
 void addTask(qint64 id, const QVector<qint64> &resources)
 {
     QVERIFY(insertRow(QStringLiteral("qx_taches_desc"), {{QStringLiteral("noid"), id}, {QStringLiteral("origine"), 1}}));
@@ -48,8 +49,8 @@ void addTask(qint64 id, const QVector<qint64> &resources)
     for (qint64 r : resources)
         QVERIFY(insertRow(QStringLiteral("qx_taches_ressources"), {{QStringLiteral("noid"), id}, {QStringLiteral("noidressource"), r}}));
     for (const char *h : {"histo_taches_desc", "histo_taches_dates", "histo_taches_clients", "histo_taches_ressources", "histo_periode", "histo_alertes"})
-        QVERIFY(insertRow(QLatin1String(h), {{QStringLiteral("nomordi"), QStringLiteral("P2")}, {QStringLiteral("nohisto"), 1}, {QStringLiteral("noid"), id}}));
-    QVERIFY(insertRow(QStringLiteral("histo_taches_couts"), {{QStringLiteral("nomordi"), QStringLiteral("P2")}, {QStringLiteral("nohisto"), 1}, {QStringLiteral("noidtache"), id}}));
+        QVERIFY(insertRow(QLatin1String(h), {{QStringLiteral("nomordi"), QStringLiteral("P2")}, {QStringLiteral("nohisto"), id}, {QStringLiteral("noid"), id}}));
+    QVERIFY(insertRow(QStringLiteral("histo_taches_couts"), {{QStringLiteral("nomordi"), QStringLiteral("P2")}, {QStringLiteral("nohisto"), id}, {QStringLiteral("noidtache"), id}}));
 }
 
 int taskRows(qint64 id)

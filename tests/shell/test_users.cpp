@@ -192,10 +192,10 @@ private slots:
         QCOMPARE(scalarOf("select count(*) from qx_utilisateurs"), QStringLiteral("2"));
     }
 
-    // A database that already holds a code twice keeps opening, without the unique index,
-    // until the duplicate is gone.
-    void storedDuplicatesKeepTheDatabaseOpening_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
-    void storedDuplicatesKeepTheDatabaseOpening()
+    // A database that already holds a code twice keeps opening, both users kept, and gets its
+    // key all the same.
+    void storedDuplicatesAreKeptUnderTheKey_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void storedDuplicatesAreKeptUnderTheKey()
     {
         QX_OPEN_BACKEND(true);
         const QString drop = SharedDatabase->kind() == Db::BackendKind::MySql
@@ -207,7 +207,11 @@ private slots:
         QxTest::MsgRecorder rec;
         QVERIFY(Connection::CreateOrUpgradeSchema());
         QCOMPARE(rec.count(), 0);
-        QVERIFY(addUser(QStringLiteral("marc"), QStringLiteral("Marc ter"), {}));
+        // Both stored users stay; the key, which ranks the second, refuses a third.
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(whereUser(QStringLiteral("select libutil from qx_utilisateurs where codeutil = "), QStringLiteral("marc")), rs));
+        QCOMPARE(rs.recordCount(), 2);
+        QVERIFY(!addUser(QStringLiteral("marc"), QStringLiteral("Marc ter"), {}));
         QVERIFY(exec(whereUser(QStringLiteral("delete from qx_utilisateurs where codeutil = "), QStringLiteral("marc"))));
         QVERIFY(Connection::CreateOrUpgradeSchema());
         QCOMPARE(rec.count(), 0);
