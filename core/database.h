@@ -73,6 +73,9 @@ struct DbError {
     // A commit whose answer was lost and whose outcome could not be found out (the server did
     // not answer again): the transaction may have landed.
     bool commitInDoubt = false;
+    // The server chose the statement's transaction as the loser of a race: a deadlock, a clash
+    // with a transaction committed on another node of a cluster, a lock wait that ran out.
+    bool lostRace = false;
     bool isError() const { return number != 0; }
 };
 
@@ -192,6 +195,10 @@ public:
     virtual bool reconnect() { return isOpen(); }
     // The open transaction went with a lost connection: nothing of it is stored.
     virtual bool transactionLost() const { return false; }
+    // The open transaction lost a race (see DbError::lostRace), however deep the statement ran:
+    // every statement fails until the outermost rollback, and the transaction helper runs the
+    // whole again.
+    virtual bool transactionRaced() const { return false; }
     // The last operation failed because the server's connection went away, and no statement has
     // succeeded since: its messages give way to one notice (see Msg::MsgBox).
     bool connectionTrouble() const { return m_trouble > 0 && m_troubleOpen; }

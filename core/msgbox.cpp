@@ -29,6 +29,12 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     // While the server's connection is lost, the boxes of the failed operation (plain ones, not
     // questions) would show the engine's text or the statement: one notice per failure stands
     // for them all, and what they said goes to the log.
+    // Inside a transaction that lost a race, the transaction helper runs the whole again: what
+    // failed in it is not the user's to see, unless the whole fails in the end.
+    if (m.buttons == Ok && SharedDatabase && SharedDatabase->transactionRaced()) {
+        qWarning("message left out for a transaction that runs again: %s", qPrintable(m.text));
+        return ResOk;
+    }
     if (m.buttons == Ok && SharedDatabase && SharedDatabase->connectionTrouble()) {
         qWarning("message left out for the lost server connection: %s", qPrintable(m.text));
         // Inside a transaction that went with the connection, the transaction helper runs the

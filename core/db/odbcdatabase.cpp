@@ -697,6 +697,8 @@ bool connectionGone(const DbError &e)
 // says in French what the user may be shown.
 DbError withLoss(DbError e, const SqlStatement &stmt)
 {
+    // Deadlock (also a clash with another node's commit), lock wait timeout.
+    e.lostRace = e.number == 1213 || e.number == 1205 || e.sqlState == QLatin1String("40001");
     e.connectionLost = connectionGone(e);
     if (e.connectionLost) {
         qWarning("database connection lost (%s %d): %s; statement: %s", qPrintable(e.sqlState), e.number, qPrintable(e.description),
@@ -717,6 +719,12 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
         failLost();
         return false;
     }
+    // The outermost rollback of a transaction that lost a race still goes to the server: a lock
+    // wait that ran out ended its statement alone.
+    if (m_raced && !(transactionDepth() == 1 && stmt.textSql() == QLatin1String("ROLLBACK"))) {
+        setError(m_race);
+        return false;
+    }
     if (!m_dbc && !reopen(stmt))
         return false;
     const bool inTransaction = transactionDepth() > 0;
@@ -730,8 +738,13 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
         noteSuccess();
         return true;
     }
-    if (!lastError().connectionLost)
+    if (!lastError().connectionLost) {
+        if (inTransaction && lastError().lostRace) {
+            m_raced = true;
+            m_race = lastError();
+        }
         return false;
+    }
     dropHandles();
     if (inTransaction) {
         // The server rolled the transaction back: nothing more runs in it, nor outside it in
@@ -827,6 +840,7 @@ bool OdbcDatabase::commitOutermost()
 void OdbcDatabase::outermostEnded()
 {
     m_transactionLost = false;
+    m_raced = false;
     m_wrote = false;
 }
 

@@ -20,6 +20,7 @@ public:
     void close() override;
     bool reconnect() override;
     bool transactionLost() const override { return m_transactionLost && transactionDepth() > 0; }
+    bool transactionRaced() const override { return m_raced && transactionDepth() > 0; }
     bool execute(const SqlStatement &stmt) override;
     bool query(const SqlStatement &stmt, Recordset &rs) override;
     bool queryRows(const SqlStatement &stmt, const RowHandler &handler) override;
@@ -53,6 +54,9 @@ private:
     qint64 m_rowsAffected = 0;
     // A lost connection inside a transaction: every statement fails until its rollback.
     bool m_transactionLost = false;
+    // A lost race inside a transaction: every statement fails with it until the outermost rollback.
+    bool m_raced = false;
+    DbError m_race;
     // A reopening that failed: the statements of the same operation fail without trying again.
     qint64 m_heldSince = -1;
     quint64 m_heldTurn = 0;
