@@ -1,17 +1,15 @@
 #include "core/helpers/transaction.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
-#include <optional>
 
 namespace Tx {
 
 bool LostRace(const Db::DbError &e)
 {
-    return e.sqlState == QLatin1String("40001") || e.number == 1213 || e.number == 1205;
+    return e.lostRace || e.sqlState == QLatin1String("40001") || e.number == 1213 || e.number == 1205;
 }
 
 bool WaitedTooLong(const Db::DbError &e, Db::BackendKind kind)
@@ -29,17 +27,56 @@ bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind)
 }
 
 namespace {
+
 // Lost races are run again for this long at most; the pauses between tries are random, so
 // that the workstations that met do not meet again at once.
 constexpr int RetryForMs = 5000;
+
+// Inside the caller's transaction a turn is not waited for long: the caller may hold what the
+// holder waits for. A wait that runs out fails the caller's transaction, which runs again.
+constexpr int InnerTurnSeconds = 2;
+
+enum class Turn { Held, TimedOut, Failed };
+
+// A server that takes no "set statement" (MySQL): its turns wait for its own lock wait timeout.
+bool g_plainTurns = false;
+
+// Takes the turn of name as the first statement of the open transaction: on a server, the
+// write of the name's row, which the other writers of the name wait for until this
+// transaction ends. A row lock holds on its own node only: on a cluster two writers of one name
+// on two nodes both go on, and the second to commit clashes with the first and runs again. A
+// database whose schema has no table of turns yet takes none.
+Turn takeTurn(Db::Database &db, const QString &name, int waitSeconds)
+{
+    if (name.isEmpty() || db.kind() != Db::BackendKind::MySql)
+        return Turn::Held;
+    for (;;) {
+        Db::SqlStatement s(g_plainTurns ? QString()
+                                        : QStringLiteral("set statement innodb_lock_wait_timeout = %1 for ").arg(std::max(0, waitSeconds)));
+        s.sql(QStringLiteral("insert into ") + QLatin1String(TurnTable) + QStringLiteral(" (nomtour, notour) values ("));
+        s.rawText(name).sql(QStringLiteral(", 1) on duplicate key update notour = notour + 1"));
+        if (db.execute(s))
+            return Turn::Held;
+        const Db::DbError e = db.lastError();
+        if (e.number == 1064 && !g_plainTurns) { // a syntax error: no "set statement" here
+            g_plainTurns = true;
+            db.clearError();
+            continue;
+        }
+        if (e.missingObject) {
+            db.clearError();
+            return Turn::Held;
+        }
+        return WaitedTooLong(e, db.kind()) ? Turn::TimedOut : Turn::Failed;
+    }
 }
 
-namespace {
-
-// One run of the transaction, lost races run again. *again: the connection went away before
-// the commit was sent, or a commit whose answer was lost had not landed, so that nothing of it
-// is stored and the whole may run once more on a new connection.
-Outcome attempt(Db::Database &db, const std::function<Outcome()> &body, QString *errorText, bool *again)
+// One run of the transaction, in the turn of name when one is given, lost races run again.
+// *again: the connection went away before the commit was sent, or a commit whose answer was
+// lost had not landed, so that nothing of it is stored and the whole may run once more on a new
+// connection.
+Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const std::function<Outcome()> &body, QString *errorText,
+                bool *again)
 {
     const bool outermost = db.transactionDepth() == 0;
     *again = false;
@@ -62,7 +99,10 @@ Outcome attempt(Db::Database &db, const std::function<Outcome()> &body, QString 
             *again = lostBeforeCommit(failure);
             return WaitedTooLong(failure, db.kind()) ? Outcome::Busy : Outcome::ReadFailed;
         }
-        r = body();
+        const Turn turn = takeTurn(db, name, outermost ? waitSeconds : std::min(waitSeconds, InnerTurnSeconds));
+        // The turn did not come within the wait: another workstation kept it all that time.
+        const bool turnBusy = outermost && turn == Turn::TimedOut;
+        r = turn == Turn::Held ? body() : turn == Turn::TimedOut ? Outcome::Busy : Outcome::ReadFailed;
         // An inner transaction that failed for a lost connection has cleared its error.
         bool lost = db.transactionLost();
         if (r == Outcome::Done) {
@@ -72,34 +112,30 @@ Outcome attempt(Db::Database &db, const std::function<Outcome()> &body, QString 
             lost = lostBeforeCommit(db.lastError());
         }
         const Db::DbError failure = db.lastError();
+        // A race lost anywhere inside, an inner transaction's included (which cleared its error).
+        const bool raced = db.transactionRaced() || LostRace(failure);
         if (errorText && failure.isError())
             *errorText = failure.description;
         db.clearError();
         db.rollback();
         db.clearError();
-        // Only a whole transaction can run again: inside the caller's, the server has
-        // already rolled the caller's work back, so the failure goes up.
-        if (r != Outcome::Refused && outermost && LostRace(failure) && mayRetry)
+        // Only a whole transaction can run again: inside the caller's, the server has rolled
+        // the caller's work back (or will), so the failure goes up to the outermost, which runs
+        // the whole again.
+        if (outermost && raced && !turnBusy && mayRetry)
             continue;
         *again = outermost && r != Outcome::Refused && (lost || lostBeforeCommit(failure));
         return r;
     }
 }
 
-// The transaction, in the turn of name when one is given (see RunSerialised). A connection
-// that went away takes the turn again, which went with it, and runs the whole once more.
+// The transaction, in the turn of name when one is given (see RunSerialised). A connection that
+// went away takes the turn again, which went with it, and runs the whole once more.
 Outcome runInTurn(Db::Database &db, const QString &name, int waitSeconds, const std::function<Outcome()> &body, QString *errorText)
 {
-    const bool outermost = db.transactionDepth() == 0;
     for (int round = 0;; ++round) {
-        std::optional<ServerTurn> turn;
-        if (!name.isEmpty()) {
-            turn.emplace(db, name, outermost ? waitSeconds : std::min(waitSeconds, 2));
-            if (!turn->ok() && outermost)
-                return turn->timedOut() ? Outcome::Busy : Outcome::ReadFailed;
-        }
         bool again = false;
-        const Outcome r = attempt(db, body, errorText, &again);
+        const Outcome r = attempt(db, name, waitSeconds, body, errorText, &again);
         if (!again || round > 0)
             return r;
     }
@@ -110,44 +146,6 @@ Outcome runInTurn(Db::Database &db, const QString &name, int waitSeconds, const 
 Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *errorText)
 {
     return runInTurn(db, QString(), 0, body, errorText);
-}
-
-ServerTurn::ServerTurn(Db::Database &db, const QString &name, int waitSeconds) : m_db(db)
-{
-    if (db.kind() != Db::BackendKind::MySql || name.isEmpty())
-        return;
-    // Lock names are the server's, shared by all its databases: the database's name goes in.
-    m_name = QStringLiteral("qx:") + QString::fromLatin1(QCryptographicHash::hash((db.databaseName() + QLatin1Char('/') + name).toUtf8(),
-                                                                                   QCryptographicHash::Sha1).toHex());
-    Db::SqlStatement s(QStringLiteral("select get_lock("));
-    s.rawText(m_name).sql(QStringLiteral(", ")).integer(std::max(0, waitSeconds)).sql(QStringLiteral(")"));
-    Db::Recordset rs;
-    if (!db.query(s, rs)) {
-        db.clearError();
-        m_state = State::Failed;
-        return;
-    }
-    m_generation = db.connectionGeneration();
-    rs.moveFirst();
-    if (rs.recordCount() == 0 || rs.isNull(0))
-        m_state = State::Failed;
-    else
-        m_state = rs.toInt(0) == 1 ? State::Held : State::TimedOut;
-}
-
-ServerTurn::~ServerTurn()
-{
-    // A turn whose connection went away went with it.
-    if (m_state != State::Held || m_db.connectionGeneration() != m_generation)
-        return;
-    const bool hadError = m_db.hasError();
-    Db::SqlStatement s(QStringLiteral("select release_lock("));
-    s.rawText(m_name).sql(QStringLiteral(")"));
-    Db::Recordset rs;
-    // A lock that cannot be given back goes with the connection; the caller's error stays.
-    m_db.query(s, rs);
-    if (!hadError)
-        m_db.clearError();
 }
 
 Outcome RunSerialised(Db::Database &db, const QString &name, const std::function<Outcome()> &body, QString *errorText,

@@ -29,40 +29,31 @@ bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind);
 
 // Runs body in a transaction (a savepoint inside the caller's). Done commits; any other
 // outcome rolls back. errorText, when given, receives the failing statement's error
-// description. The connection's pending error is cleared before returning. A lost race
-// runs the whole body again after a short random pause, for a few seconds at most. A server
+// description. The connection's pending error is cleared before returning. A lost race (a
+// deadlock, a clash with another node's commit, a lock wait that ran out), in the body or in
+// any transaction inside it, runs the whole outermost body again after a short random pause,
+// for a few seconds at most; the messages of what failed inside are not shown. A server
 // connection that went away before the commit was sent (or under a commit that, looked up on
 // the new connection, had not landed) runs the whole body once more on a new connection; a
 // commit whose outcome could not be found out is never run again.
 Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *errorText = nullptr);
 
-// Run, with the writers that name the same thing taking turns on a MySQL/MariaDB server (a
-// named server lock held from before the transaction to after its end), so that their reads
-// of a missing row or of a highest number never meet in gap locks that deadlock the inserts.
-// An empty name takes no turn. Busy when the turn did not come within waitSeconds. On the file
-// every writer already takes its turn before its IMMEDIATE transaction. Inside the caller's
-// transaction a turn that does not come is not waited for (the caller may hold what the
-// holder waits for). A connection that went away takes the turn again for the second run.
+// Run, with the writers that name the same thing taking turns on a MySQL/MariaDB server, so
+// that their reads of a missing row or of a highest number never meet in gap locks that
+// deadlock the inserts. The transaction's first statement writes the name's row in the table of
+// turns; the other writers of the name wait for it until this transaction ends (Busy when the
+// turn did not come within waitSeconds). On a cluster the row's write makes two writers of the
+// name on two nodes clash when the second commits, and that one runs again. An empty name takes
+// no turn. On the file every writer already takes its turn before its IMMEDIATE transaction.
+// Inside the caller's transaction a turn is waited for two seconds at most (the caller may hold
+// what the holder waits for); then the caller's whole transaction runs again. A connection
+// that went away takes the turn again for the second run.
 Outcome RunSerialised(Db::Database &db, const QString &name, const std::function<Outcome()> &body,
                       QString *errorText = nullptr, int waitSeconds = 10);
 
-// The named turn itself, taken for a scope (see RunSerialised).
-class ServerTurn {
-public:
-    ServerTurn(Db::Database &db, const QString &name, int waitSeconds);
-    ~ServerTurn();
-    ServerTurn(const ServerTurn &) = delete;
-    ServerTurn &operator=(const ServerTurn &) = delete;
-    // Held, or not needed on this back-end.
-    bool ok() const { return m_state != State::TimedOut && m_state != State::Failed; }
-    bool timedOut() const { return m_state == State::TimedOut; }
-private:
-    enum class State { NotNeeded, Held, TimedOut, Failed };
-    Db::Database &m_db;
-    QString m_name;
-    State m_state = State::NotNeeded;
-    quint64 m_generation = 0;
-};
+// The table of the named turns on a server (one row per name), made by the schema routine's
+// index step.
+inline constexpr const char *TurnTable = "qx_tours";
 
 // Appends what makes a read inside a write transaction lock the rows it read until the
 // commit (" for update" on MySQL/MariaDB; on the file the IMMEDIATE transaction already

@@ -1,9 +1,10 @@
 // The index step: run at every open, it creates the indexes and keys that are missing (a key
 // over rows that an older database holds twice adds the column that ranks them) and, on a
-// server, the table of commit marks, and changes nothing else, so that
+// server, the tables of commit marks and of turns, and changes nothing else, so that
 // workstations of older builds still read and write the database.
 
 #include "core/db/odbcdatabase.h"
+#include "core/helpers/transaction.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
@@ -261,6 +262,10 @@ int EnsureIndexes()
                                                       + QStringLiteral(" (noid bigint not null primary key, numtx bigint not null)"))))
             SharedDatabase->clearError();
     }
+    // The named turns of the writers (see Tx::RunSerialised): one row per name.
+    if (DatabaseKind == Db::BackendKind::MySql && !cat.tables.contains(QLatin1String(Tx::TurnTable)))
+        execute(QStringLiteral("create table if not exists ") + QLatin1String(Tx::TurnTable)
+                + QStringLiteral(" (nomtour varchar(64) not null primary key, notour bigint not null)") + wordsFor(DatabaseKind).tableOptions);
     int created = 0;
     QStringList failed;
     for (const IndexDef &d : indexes()) {

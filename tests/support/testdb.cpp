@@ -19,6 +19,9 @@ QString g_lastSqlitePath;
 QString g_lastMariaDb;
 QStringList g_createdDatabases;
 std::unique_ptr<Db::Database> g_admin; // the server without a database, for CREATE/DROP
+std::unique_ptr<Db::Database> g_clusterAdmin; // the cluster's first node, the same
+QStringList g_clusterDatabases;
+QString g_lastCluster;
 
 QString braced(const QString &v) { return QLatin1Char('{') + QString(v).replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}'); }
 
@@ -30,6 +33,26 @@ void dropCreatedDatabases()
     }
     g_createdDatabases.clear();
     g_admin.reset();
+}
+
+void dropClusterDatabases()
+{
+    if (g_clusterAdmin)
+        for (const QString &name : g_clusterDatabases)
+            g_clusterAdmin->execute(QStringLiteral("DROP DATABASE IF EXISTS `") + name + QLatin1Char('`'));
+    g_clusterDatabases.clear();
+    g_clusterAdmin.reset();
+}
+
+// Waits until the node of the connect text has applied every commit of the cluster.
+bool nodeCaughtUp(const QString &connectText, const QString &dbName)
+{
+    Db::DbError err;
+    std::unique_ptr<Db::Database> db = Db::openOdbc(connectText, &err);
+    Db::Recordset rs;
+    Db::SqlStatement seen(QStringLiteral("select count(*) from information_schema.schemata where schema_name = "));
+    seen.rawText(dbName);
+    return db && db->execute(Db::SqlStatement("set session wsrep_sync_wait = 15")) && db->query(seen, rs);
 }
 
 void setFileGlobals(const QString &path)
@@ -159,6 +182,79 @@ std::unique_ptr<Db::Database> openSecondConnection()
     }
     if (!db && g_last != Last::None)
         qWarning("second connection refused: %s", qPrintable(err.description));
+    return db;
+}
+
+QStringList galeraConnectTexts(const QString &dbName)
+{
+    QStringList out;
+    for (const QString &dsn : qEnvironmentVariable("QX_TEST_GALERA_DSNS").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString text = QStringLiteral("DSN=") + braced(dsn) + QStringLiteral(";UID=") + braced(qEnvironmentVariable("QX_TEST_GALERA_USER"))
+                       + QStringLiteral(";PWD=") + braced(qEnvironmentVariable("QX_TEST_GALERA_PASSWORD")) + QLatin1Char(';');
+        if (!dbName.isEmpty())
+            text += QStringLiteral("DATABASE=") + braced(dbName) + QLatin1Char(';');
+        out << text;
+    }
+    return out;
+}
+
+bool galeraAvailable()
+{
+    static int state = -1;
+    if (state < 0) {
+        state = 0;
+        const QStringList nodes = galeraConnectTexts();
+        if (nodes.size() > 1) {
+            Db::DbError err;
+            g_clusterAdmin = Db::openOdbc(nodes.first(), &err);
+            if (g_clusterAdmin)
+                state = 1;
+            else
+                qWarning("Galera test cluster does not answer: %s", qPrintable(err.description));
+            qAddPostRoutine(dropClusterDatabases);
+        }
+    }
+    return state == 1 && g_clusterAdmin;
+}
+
+bool openFreshGalera(QString *dbName, bool withSchema)
+{
+    closeSharedDatabase();
+    if (!galeraAvailable())
+        return false;
+    const QString name = QStringLiteral("qxg_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    if (!g_clusterAdmin->execute(QStringLiteral("CREATE DATABASE `") + name + QStringLiteral("` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"))) {
+        qWarning("cannot create database %s: %s", qPrintable(name), qPrintable(g_clusterAdmin->lastError().description));
+        g_clusterAdmin->clearError();
+        return false;
+    }
+    g_clusterDatabases << name;
+    Db::DbError err;
+    SharedDatabase = Db::openOdbc(galeraConnectTexts(name).first(), &err);
+    if (!SharedDatabase) {
+        qWarning("cannot open database %s: %s", qPrintable(name), qPrintable(err.description));
+        return false;
+    }
+    IsAccessDatabase = false;
+    IsMySqlDatabase = true;
+    DatabaseKind = Db::BackendKind::MySql;
+    AccessDatabasePath.clear();
+    g_last = Last::None;
+    g_lastCluster = name;
+    if (dbName)
+        *dbName = name;
+    return finishOpen(withSchema);
+}
+
+std::unique_ptr<Db::Database> openGaleraNode(int node)
+{
+    const QStringList nodes = galeraConnectTexts();
+    if (node < 0 || node >= nodes.size() || g_lastCluster.isEmpty() || !nodeCaughtUp(nodes[node], g_lastCluster))
+        return nullptr;
+    Db::DbError err;
+    std::unique_ptr<Db::Database> db = Db::openOdbc(galeraConnectTexts(g_lastCluster).at(node), &err);
+    if (!db)
+        qWarning("node %d refused: %s", node, qPrintable(err.description));
     return db;
 }
 

@@ -24,6 +24,17 @@ bool openFreshMariaDb(QString *dbName = nullptr, bool withSchema = true);
 // Another connection to the database of the last fresh open ("another workstation").
 std::unique_ptr<Db::Database> openSecondConnection();
 
+// True when the first node of the test cluster answers (QX_TEST_GALERA_DSNS, one data source
+// per node, and QX_TEST_GALERA_USER/PASSWORD, set by scripts/run-tests).
+bool galeraAvailable();
+// The connect texts of the cluster's nodes, for a database (empty: the data sources' own).
+QStringList galeraConnectTexts(const QString &dbName = QString());
+// A new database on the cluster, opened into SharedDatabase on its first node.
+bool openFreshGalera(QString *dbName = nullptr, bool withSchema = true);
+// A connection to the database of the last fresh cluster open on one node (0, 1, 2), opened
+// once the node has applied every commit of the cluster.
+std::unique_ptr<Db::Database> openGaleraNode(int node);
+
 // "sqlite" or "mariadb".
 bool openFreshBackend(const QString &backend, bool withSchema = true);
 QStringList backends();
@@ -71,6 +82,12 @@ private:
     do { \
         if (!QxTest::mariaDbAvailable()) \
             QSKIP("MariaDB test server not available (run the tests through scripts/run-tests)"); \
+    } while (0)
+
+#define QX_REQUIRE_GALERA() \
+    do { \
+        if (!QxTest::galeraAvailable()) \
+            QSKIP("Galera test cluster not available (run the tests through scripts/run-tests)"); \
     } while (0)
 
 // In a test whose _data() has the "backend" column: opens a fresh database on it,
