@@ -131,8 +131,12 @@ bool rankDuplicates(const IndexDef &d, const QVector<Group> &groups)
     return true;
 }
 
-// Creates the key of d, on its columns, or on its columns and the rank where rows share them.
-bool createKey(const IndexDef &d)
+// Creates the key of d, on its columns, or on its columns and the rank where rows share them. On
+// a server a table without a primary key gets it as its primary key: the rows are then stored in
+// its order, which the reads of a range of numbers and the joins on them go through as quickly as
+// through the older index, and a cluster's nodes find each changed row by it.
+// *primary: asked for, and then whether the table took it so.
+bool createKey(const IndexDef &d, bool *primary)
 {
     QVector<Group> groups;
     if (!duplicateGroups(d, &groups))
@@ -143,6 +147,9 @@ bool createKey(const IndexDef &d)
             return false;
         cols << QLatin1String(DuplicateRankColumn);
     }
+    if (*primary && execute(QStringLiteral("alter table %1 add primary key (%2)").arg(d.table, cols.join(QLatin1Char(',')))))
+        return true;
+    *primary = false;
     return execute(QStringLiteral("create unique index %1 on %2 (%3)").arg(d.name, d.table, cols.join(QLatin1Char(','))));
 }
 
@@ -203,8 +210,15 @@ QVector<IndexDef> buildIndexes()
 }
 
 struct Catalog {
-    QSet<QString> tables;   // lower case
-    QSet<QString> indexes;  // lower case
+    QSet<QString> tables;    // lower case
+    QSet<QString> indexes;   // lower case
+    QSet<QString> primaries; // the tables with a primary key (on a server), lower case
+
+    // A key is there under its name, or as its table's primary key.
+    bool keyed(const IndexDef &d) const
+    {
+        return indexes.contains(d.name) || (d.unique && DatabaseKind == Db::BackendKind::MySql && primaries.contains(d.table));
+    }
 };
 
 bool readNames(const QString &sql, QSet<QString> &into)
@@ -223,6 +237,26 @@ bool readNames(const QString &sql, QSet<QString> &into)
     return true;
 }
 
+// The index names of the first column, and the tables of the second whose index is the primary key.
+bool readIndexes(const QString &sql, Catalog &c)
+{
+    SharedSqlText = Db::SqlStatement(sql);
+    SharedRecordset.close();
+    if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
+        SharedRecordset.close();
+        SharedDatabase->clearError();
+        return false;
+    }
+    for (const QVariantList &row : SharedRecordset.rows()) {
+        const QString name = row.value(0).toString().toLower();
+        c.indexes.insert(name);
+        if (name == QLatin1String("primary"))
+            c.primaries.insert(row.value(1).toString().toLower());
+    }
+    SharedRecordset.close();
+    return true;
+}
+
 bool readCatalog(Catalog &c)
 {
     switch (DatabaseKind) {
@@ -231,7 +265,9 @@ bool readCatalog(Catalog &c)
                && readNames(QStringLiteral("select name from sqlite_master where type = 'index'"), c.indexes);
     case Db::BackendKind::MySql:
         return readNames(QStringLiteral("select table_name from information_schema.tables where table_schema = database()"), c.tables)
-               && readNames(QStringLiteral("select distinct index_name from information_schema.statistics where table_schema = database()"), c.indexes);
+               && readIndexes(QStringLiteral("select distinct index_name, table_name from information_schema.statistics "
+                                             "where table_schema = database()"),
+                              c);
     case Db::BackendKind::SqlServer:
         return readNames(QStringLiteral("select name from sys.tables"), c.tables)
                && readNames(QStringLiteral("select name from sys.indexes where name is not null"), c.indexes);
@@ -270,11 +306,14 @@ int EnsureIndexes()
     QStringList failed;
     for (const IndexDef &d : indexes()) {
         // A table that a current database lacks is not created here, and gets no index.
-        if (!cat.tables.contains(d.table) || cat.indexes.contains(d.name))
+        if (!cat.tables.contains(d.table) || cat.keyed(d))
             continue;
         bool made = false;
         if (d.unique) {
-            made = createKey(d);
+            bool primary = DatabaseKind == Db::BackendKind::MySql && !cat.primaries.contains(d.table);
+            made = createKey(d, &primary);
+            if (made && primary)
+                cat.primaries.insert(d.table);
         } else {
             SharedSqlText = Db::SqlStatement(QStringLiteral("create index %1 on %2 (%3)").arg(d.name, d.table, d.columns.join(QLatin1Char(','))));
             made = SharedDatabase->execute(SharedSqlText);
@@ -289,7 +328,7 @@ int EnsureIndexes()
     }
     // The older index of a key's columns only slows the writes down once the key is there.
     for (const IndexDef &d : indexes()) {
-        if (!d.unique || !cat.indexes.contains(d.name) || !cat.indexes.contains(d.replaces))
+        if (!d.unique || !cat.keyed(d) || !cat.indexes.contains(d.replaces))
             continue;
         execute(DatabaseKind == Db::BackendKind::SqliteFile ? QStringLiteral("drop index ") + d.replaces
                                                             : QStringLiteral("drop index %1 on %2").arg(d.replaces, d.table));

@@ -59,7 +59,7 @@ private slots:
             QCOMPARE(scalar(QStringLiteral("select count(*) from ") + empty), QStringLiteral("0"));
         QSet<QString> idx = indexNames();
         for (const Schema::IndexDef &d : Schema::indexes())
-            QVERIFY2(idx.contains(d.name), qPrintable(d.name));
+            QVERIFY2(d.unique ? hasKey(d.table, d.name) : idx.contains(d.name), qPrintable(d.name));
 
         // A current database: the version read, three civility reads, the two catalog reads of
         // the index step and the version update; nothing else.
@@ -415,8 +415,7 @@ private slots:
         const QStringList keys{"ux_qx_taches_desc_noid", "ux_qx_groupes_nogroupe", "ux_qx_verrou_typeverrou_noid", "ux_qx_refresh_norefresh"};
         const QStringList tables{"qx_taches_desc", "qx_groupes", "qx_verrou", "qx_refresh"};
         for (int i = 0; i < keys.size(); ++i)
-            QVERIFY2(exec(DatabaseKind == Db::BackendKind::SqliteFile ? "drop index " + keys[i] : "drop index " + keys[i] + " on " + tables[i]),
-                     qPrintable(keys[i]));
+            QVERIFY2(exec(dropKeySql(tables[i], keys[i])), qPrintable(keys[i]));
         const QString task = "insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,commentaire,"
                              "noalerte,noidutil) values (%1,1,'/','/',0,0,0,'/','%2',0,0)";
         for (const auto &[n, text] : {std::pair{5, "Ø first"}, {5, "Ł second"}, {6, "Ω other"}})
@@ -431,7 +430,8 @@ private slots:
         QxTest::MsgRecorder rec;
         QCOMPARE(Schema::EnsureIndexes(), 4);
         QCOMPARE(rec.texts(), QStringList());
-        QVERIFY((QSet<QString>(keys.begin(), keys.end()) - indexNames()).isEmpty());
+        for (int i = 0; i < keys.size(); ++i)
+            QVERIFY2(hasKey(tables[i], keys[i]), qPrintable(keys[i]));
         QStringList texts = readColumn("select commentaire from qx_taches_desc");
         texts.sort();
         QCOMPARE(texts, (QStringList{"ø first", "ł second", "ω other"}));

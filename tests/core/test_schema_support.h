@@ -38,6 +38,22 @@ inline QSet<QString> indexNames()
     return QSet<QString>(names.begin(), names.end());
 }
 
+// The key of table's numbered rows, named key: on a server, the table's primary key.
+inline bool hasKey(const QString &table, const QString &key)
+{
+    if (DatabaseKind == Db::BackendKind::SqliteFile)
+        return indexNames().contains(key);
+    return !readColumn(QStringLiteral("select index_name from information_schema.statistics where table_schema = database() and "
+                                      "table_name = '%1' and index_name = 'PRIMARY'").arg(table))
+                .isEmpty();
+}
+
+inline QString dropKeySql(const QString &table, const QString &key)
+{
+    return DatabaseKind == Db::BackendKind::SqliteFile ? QStringLiteral("drop index ") + key
+                                                       : QStringLiteral("alter table ") + table + QStringLiteral(" drop primary key");
+}
+
 inline bool exec(const QString &sql)
 {
     bool ok = SharedDatabase->execute(Db::SqlStatement(sql));

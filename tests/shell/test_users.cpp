@@ -199,7 +199,7 @@ private slots:
     {
         QX_OPEN_BACKEND(true);
         const QString drop = SharedDatabase->kind() == Db::BackendKind::MySql
-                                 ? QStringLiteral("drop index ux_qx_utilisateurs_codeutil on qx_utilisateurs")
+                                 ? QStringLiteral("alter table qx_utilisateurs drop primary key")
                                  : QStringLiteral("drop index ux_qx_utilisateurs_codeutil");
         QVERIFY(exec(Db::SqlStatement(drop)));
         QVERIFY(addUser(QStringLiteral("marc"), QStringLiteral("Marc"), {}));
