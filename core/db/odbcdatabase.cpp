@@ -522,6 +522,16 @@ bool OdbcDatabase::connect(DbError *error)
             dropHandles();
             return false;
         }
+        // A node of a cluster (a server without the variable is none).
+        Recordset rs;
+        m_cluster = false;
+        if (runOnce(SqlStatement(QStringLiteral("select @@wsrep_on")), &rs, nullptr, nullptr) && rs.recordCount() > 0) {
+            rs.moveFirst();
+            m_cluster = rs.toInt(0) == 1;
+        }
+        m_guardMade = false;
+        m_guarded = false;
+        clearError();
     }
     return true;
 }
@@ -739,9 +749,12 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
         return true;
     }
     if (!lastError().connectionLost) {
-        if (inTransaction && lastError().lostRace) {
+        if (inTransaction && (lastError().lostRace || transactionGone())) {
+            DbError e = lastError();
+            e.lostRace = true;
+            setError(e);
             m_raced = true;
-            m_race = lastError();
+            m_race = e;
         }
         return false;
     }
@@ -774,8 +787,80 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
     return false;
 }
 
+// After a failed statement inside a guarded transaction (see beginOutermost): the node no longer
+// holds it. Its own error (a key another node's row now holds, a savepoint that is gone) then
+// tells nothing of the clash that ended it.
+bool OdbcDatabase::transactionGone()
+{
+    if (!m_guarded || lastError().missingObject)
+        return false;
+    if (lastError().number == 1305) // a savepoint of this transaction's is gone: so is the transaction
+        return true;
+    const DbError failure = lastError();
+    Recordset rs;
+    bool gone = false;
+    if (runOnce(SqlStatement(QStringLiteral("select count(*) from ") + QLatin1String(GuardTable)), &rs, nullptr, nullptr)) {
+        rs.moveFirst();
+        gone = rs.recordCount() > 0 && rs.toInt(0) == 0;
+    } else {
+        gone = lastError().lostRace;
+    }
+    setError(failure);
+    return gone;
+}
+
+// On a cluster node a transaction that clashes with another node's commit is rolled back by the
+// node, and the error that says so may never reach the workstation (when it comes during a read
+// that has already answered). The statements that follow would then each commit alone, and the
+// commit would commit nothing. So, on a node, a transaction runs with autocommit off (the
+// statements after such a rollback then wait for the commit in a transaction of their own) and
+// first writes one row in a temporary table of the session: the rollback takes the row with it,
+// and the commit, finding no row to delete, tells that the transaction was lost and runs nothing.
+bool OdbcDatabase::beginOutermost()
+{
+    if (!m_cluster)
+        return Database::beginOutermost();
+    if (!m_guardMade) {
+        const QString create = QStringLiteral("create temporary table if not exists ") + QLatin1String(GuardTable) +
+                               QStringLiteral(" (n smallint not null) engine = InnoDB");
+        if (!rawExecute(create)) {
+            qWarning("no temporary table on this cluster node (%s): transactions run unguarded", qPrintable(lastError().description));
+            clearError();
+            m_cluster = false;
+            return Database::beginOutermost();
+        }
+        m_guardMade = true;
+    }
+    if (!rawExecute(QStringLiteral("SET autocommit = 0")))
+        return false;
+    m_guarded = true;
+    if (rawExecute(QStringLiteral("insert into ") + QLatin1String(GuardTable) + QStringLiteral(" (n) values (1)")))
+        return true;
+    const DbError failure = lastError();
+    rawExecute(QStringLiteral("ROLLBACK"));
+    setError(failure);
+    return false; // outermostEnded() turns autocommit on again
+}
+
 bool OdbcDatabase::commitOutermost()
 {
+    if (m_guarded) {
+        const bool wrote = m_wrote;
+        if (!run(SqlStatement(QStringLiteral("delete from ") + QLatin1String(GuardTable)), nullptr, nullptr))
+            return false;
+        m_wrote = wrote;
+        if (m_rowsAffected == 0) {
+            DbError e;
+            e.number = 1213;
+            e.sqlState = QStringLiteral("40001");
+            e.description = QStringLiteral("the cluster node rolled the transaction back");
+            e.lostRace = true;
+            setError(e);
+            m_raced = true;
+            m_race = e;
+            return false;
+        }
+    }
     const bool mark = m_wrote && m_markTable && m_kind == BackendKind::MySql;
     const qint64 serial = ++m_serial;
     if (mark) {
@@ -842,6 +927,16 @@ void OdbcDatabase::outermostEnded()
     m_transactionLost = false;
     m_raced = false;
     m_wrote = false;
+    if (m_guarded) {
+        m_guarded = false;
+        // Whatever the transaction left in the error stays for its caller.
+        const DbError kept = lastError();
+        const qint64 rows = m_rowsAffected;
+        if (m_dbc && !runOnce(SqlStatement(QStringLiteral("SET autocommit = 1")), nullptr, nullptr, nullptr) && lastError().connectionLost)
+            dropHandles(); // the next statement opens a new session, which commits each statement alone
+        setError(kept);
+        m_rowsAffected = rows;
+    }
 }
 
 // One statement on the open connection, as it goes; handedOut: rows reached the handler.

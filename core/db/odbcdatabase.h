@@ -30,6 +30,7 @@ public:
 
 protected:
     bool rawExecute(const QString &sql) override;
+    bool beginOutermost() override;
     bool commitOutermost() override;
     void outermostEnded() override;
 
@@ -41,6 +42,7 @@ private:
     bool run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler);
     bool runOnce(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler, bool *handed);
     void failLost();
+    bool transactionGone();
     bool landed(qint64 serial);
 
     void *m_env = nullptr;
@@ -66,11 +68,18 @@ private:
     qint64 m_serial = 0;
     bool m_wrote = false;
     bool m_markTable = true;
+    // A node of a cluster: its transactions are guarded (see beginOutermost), the open one when
+    // m_guarded, by the session's temporary table once m_guardMade.
+    bool m_cluster = false;
+    bool m_guardMade = false;
+    bool m_guarded = false;
 };
 
 // The table of commit marks (one row per open session), created by the schema routine's
 // added step on servers.
 inline constexpr const char *CommitMarkTable = "qx_commits";
+// The temporary table of a cluster node's session that holds one row while a transaction is open.
+inline constexpr const char *GuardTable = "qx_entx";
 
 // Splits "A=1;B={x;y};" into pairs, honouring braces ("}}" inside braces is one "}").
 QList<QPair<QString, QString>> parseConnectText(const QString &text);

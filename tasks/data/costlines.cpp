@@ -91,7 +91,7 @@ ReadResult ReadLine(qint64 task, int rgcout, int kind, Line &line)
     return ReadResult::Found;
 }
 
-bool WriteLineIn(qint64 task, Line &line, int kind, Write::Failure &f, bool *vanished)
+bool WriteLineIn(qint64 task, const Line &line, int kind, Write::Failure &f, bool *vanished)
 {
     if (vanished)
         *vanished = false;
@@ -155,7 +155,6 @@ bool WriteLineIn(qint64 task, Line &line, int kind, Write::Failure &f, bool *van
         f.add(updateText);
         return false;
     }
-    line.rgcout = number;
     return true;
 }
 

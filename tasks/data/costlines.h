@@ -52,7 +52,8 @@ ReadResult ReadLine(qint64 task, int rgcout, int kind, Line &line);
 // of the task plus one (cost and income lines share the numbering), a read line is updated
 // (an income line's resource column is left as it is). A read line that another workstation
 // deleted meanwhile is not written again: *vanished is set and the failure holds the message.
-bool WriteLineIn(qint64 task, Line &line, int kind, Write::Failure &f, bool *vanished = nullptr);
+// line is left as it is, so that a transaction that runs again writes a new line as new.
+bool WriteLineIn(qint64 task, const Line &line, int kind, Write::Failure &f, bool *vanished = nullptr);
 
 // Deletes line rgcout of task in its own transaction; false after "Erreur lors de la suppression".
 bool DeleteLine(qint64 task, int rgcout);

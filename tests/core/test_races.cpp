@@ -1,5 +1,5 @@
 // Lost races: a lock wait that runs out or a clash with another node's commit, however deep in
-// a transaction, runs the outermost transaction again without a message; the named turns hold
+// a transaction and even untold, runs the outermost transaction again without a message; the named turns hold
 // on one server and, through their rows, across the nodes of a cluster; numbered rows and
 // record locks keep one owner when two nodes write them at once.
 #include "tests/core/test_schema_support.h"
@@ -141,6 +141,31 @@ private slots:
         QCOMPARE(nb, qint64(2));
         QCOMPARE(rec.count(), 0);
         QCOMPARE(causalColumn(*SharedDatabase, "select libetape from qx_etapes order by noetape"), (QStringList{"Étape Ø", "Étape Ł"}));
+    }
+
+    // A node rolls a transaction back (a clash with another node's commit) and the error that
+    // says so never reaches the workstation: what follows is not committed on its own, and the
+    // commit, which finds the transaction gone, runs the whole again.
+    void aRollbackUntoldRunsTheWholeAgain()
+    {
+        QX_REQUIRE_GALERA();
+        QVERIFY(QxTest::openFreshGalera());
+        Db::Database &db = *SharedDatabase;
+        QxTest::MsgRecorder rec;
+        int runs = 0;
+        const Outcome r = Tx::Run(db, [&] {
+            ++runs;
+            if (write(db, QStringLiteral("insert into qx_etapes (noetape, libetape) values (%1, 'Étape Ø')").arg(runs)) != Outcome::Done)
+                return Outcome::WriteFailed;
+            if (runs == 1 && !db.execute(Db::SqlStatement("rollback"))) // as the node does, untold
+                return Outcome::WriteFailed;
+            return write(db, QStringLiteral("insert into qx_zones (noidzone, libzone, coulfond, coultexte) values (%1, 'Zone Ł', 0, 0)").arg(runs));
+        });
+        QCOMPARE(r, Outcome::Done);
+        QCOMPARE(runs, 2);
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(causalColumn(db, "select noetape from qx_etapes"), QStringList{"2"});
+        QCOMPARE(causalColumn(db, "select noidzone from qx_zones"), QStringList{"2"});
     }
 
     // Two workstations on two nodes take the lock of one record at once: one holds it, the
