@@ -529,6 +529,13 @@ bool OdbcDatabase::connect(DbError *error)
             rs.moveFirst();
             m_cluster = rs.toInt(0) == 1;
         }
+        // A node certifies the rows a transaction writes, not the other rows it locks: a row or
+        // gap locked for a read, or passed over by a search, holds up the applier of another
+        // node's commit behind a transaction that waits for its own commit, and the node until the
+        // lock wait runs out. Each statement reads what was committed before it, and locks only
+        // the rows it takes.
+        if (m_cluster)
+            runOnce(SqlStatement(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")), nullptr, nullptr, nullptr);
         m_guardMade = false;
         m_guarded = false;
         clearError();
@@ -932,8 +939,13 @@ void OdbcDatabase::outermostEnded()
         // Whatever the transaction left in the error stays for its caller.
         const DbError kept = lastError();
         const qint64 rows = m_rowsAffected;
-        if (m_dbc && !runOnce(SqlStatement(QStringLiteral("SET autocommit = 1")), nullptr, nullptr, nullptr) && lastError().connectionLost)
-            dropHandles(); // the next statement opens a new session, which commits each statement alone
+        if (m_dbc) {
+            const SqlStatement on(QStringLiteral("SET autocommit = 1"));
+            // An error the node kept from the transaction may come first; a session left without
+            // autocommit would keep what follows uncommitted: the next statement opens a new one.
+            if (!runOnce(on, nullptr, nullptr, nullptr) && (lastError().connectionLost || !runOnce(on, nullptr, nullptr, nullptr)))
+                dropHandles();
+        }
         setError(kept);
         m_rowsAffected = rows;
     }
