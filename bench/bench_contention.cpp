@@ -17,6 +17,9 @@
 // --server: the ODBC connect text of a MariaDB or MySQL server (also read from the environment
 // variable QX_BENCH_SERVER, which keeps a password off the command line); the program creates a
 // database of its own there and drops it at the end. Without it, a new SQLite file (or file.db).
+// Given once for each node of a cluster (in the variable, one text a line), it spreads the
+// workstations over the nodes, one after the other, and reads its checks once the node it reads
+// has applied every commit of the cluster.
 // Then the record part (contention_records.h): O times each (200; 0 leaves it out) the
 // workstations take and release the lock of one record, create users with the same codes and
 // create groups; each creates C entries (10) of every numbered catalogue at once; they copy
@@ -54,7 +57,7 @@ namespace {
 const QString kScripts = QStringLiteral("Ø Ł Ω 中");
 const QStringList kWeeklyRule =
     QStringLiteral("|08:00|12:00|0|1|0|1|1|1001000|0|1|0|111111111111|1|0|02/03/2026|30/06/2026").split(QLatin1Char('|'));
-const char *kConnectEnv = "QX_BENCH_CONNECT"; // handed to the workers: the text with the database
+using RecordContention::kConnectEnv; // handed to the workers: the text with the database
 
 void line(const QString &text)
 {
@@ -173,6 +176,7 @@ int worker(int id, int count, const QString &file)
 {
     if (!openDatabase(file, qEnvironmentVariable(kConnectEnv), false))
         return 2;
+    RecordContention::catchUp();
     ComputerName = QStringLiteral("POSTE-%1").arg(id);
     CurrentUserCode = QStringLiteral("poste%1").arg(id);
     Msg::setAnswerer([](const Msg::Message &m) {
@@ -398,10 +402,14 @@ struct Reported {
     }
 };
 
-QProcess *startWorker(int id, int saves, const QString &file)
+// The connect texts of the nodes, with the database (none on the file, one on one server).
+QStringList g_nodes;
+
+QProcess *startWorker(int id, int saves, const QString &file, int node)
 {
     auto *p = new QProcess;
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    RecordContention::onNode(*p, g_nodes, node);
     p->start(QCoreApplication::applicationFilePath(),
              {QStringLiteral("--worker"), QString::number(id), QStringLiteral("--saves"), QString::number(saves), file});
     return p;
@@ -412,7 +420,7 @@ bool contention(int workstations, int saves, const QString &file, Reported &rep,
 {
     std::vector<std::unique_ptr<QProcess>> procs;
     for (int i = 0; i < workstations; ++i)
-        procs.emplace_back(startWorker(i + 1 + workstations * 100, saves, file));
+        procs.emplace_back(startWorker(i + 1 + workstations * 100, saves, file, i));
     QElapsedTimer t;
     t.start();
     bool ok = true;
@@ -430,7 +438,7 @@ bool contention(int workstations, int saves, const QString &file, Reported &rep,
 bool killRound(int round, const QString &file, Reported &rep)
 {
     const int id = 900 + round % 8;
-    std::unique_ptr<QProcess> p(startWorker(id, -1, file));
+    std::unique_ptr<QProcess> p(startWorker(id, -1, file, round));
     QByteArray out;
     QElapsedTimer t;
     t.start();
@@ -470,8 +478,10 @@ void compare(const Reported &rep, const Check &c, int &lost, int &overwritten, b
 
 int taskPart(int workstations, int saves, int kills, const QString &file, qint64 before, int &status);
 
-int parent(int workstations, int saves, int kills, int operations, int entries, int rounds, QString file, QString server)
+int parent(int workstations, int saves, int kills, int operations, int entries, int rounds, QString file, const QString &serverTexts)
 {
+    const QStringList servers = serverTexts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString server = servers.value(0);
     QTemporaryDir tmp;
     // The workers' settings: a deep history, so that every snapshot of the run stays.
     qputenv("XDG_CONFIG_HOME", tmp.filePath(QStringLiteral("config")).toUtf8());
@@ -490,9 +500,12 @@ int parent(int workstations, int saves, int kills, int operations, int entries, 
             std::fprintf(stderr, "cannot create a database: %s\n", qPrintable(admin->lastError().description));
             return 2;
         }
-        const QString connect = server + (server.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";")) + QStringLiteral("DATABASE=")
-            + dbName + QLatin1Char(';');
-        qputenv(kConnectEnv, connect.toUtf8());
+        for (const QString &node : servers)
+            g_nodes << node + (node.endsWith(QLatin1Char(';')) ? QString() : QStringLiteral(";")) + QStringLiteral("DATABASE=") + dbName
+                           + QLatin1Char(';');
+        qputenv(kConnectEnv, g_nodes.first().toUtf8());
+        if (g_nodes.size() > 1)
+            qputenv(RecordContention::kClusterEnv, "1");
     } else if (file.isEmpty()) {
         file = tmp.filePath(QStringLiteral("contention.db"));
     }
@@ -508,9 +521,18 @@ int parent(int workstations, int saves, int kills, int operations, int entries, 
     }
     // As the first start of a workstation does: the change stamp row exists before the boards poll it.
     lecturesbase::ReadChangeStamp();
+    // The checks read what every node committed; the workstations start once their node has
+    // the database.
+    RecordContention::catchUp(false);
+    if (g_nodes.size() > 1 && !RecordContention::nodesHold(servers, dbName)) {
+        dropDatabase();
+        return 2;
+    }
     const qint64 before = scalar(QStringLiteral("select count(*) from qx_taches_desc"));
-    std::printf("%s, %d workstations x %d task saves, %d kills\n", server.isEmpty() ? "SQLite file" : "MariaDB server", workstations,
-                saves, kills);
+    const QString road = server.isEmpty() ? QStringLiteral("SQLite file")
+                         : servers.size() > 1 ? QStringLiteral("MariaDB cluster of %1 nodes").arg(servers.size())
+                                              : QStringLiteral("MariaDB server");
+    std::printf("%s, %d workstations x %d task saves, %d kills\n", qPrintable(road), workstations, saves, kills);
 
     int status = 0;
     if (saves > 0 && taskPart(workstations, saves, kills, file, before, status) != 0) {
@@ -525,6 +547,7 @@ int parent(int workstations, int saves, int kills, int operations, int entries, 
         ro.rounds = rounds;
         ro.file = file;
         ro.connect = qEnvironmentVariable(kConnectEnv);
+        ro.nodes = g_nodes;
         if (!RecordContention::run(ro))
             status = 1;
     }
@@ -602,7 +625,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int workstations = 8, saves = 200, kills = 200, operations = 200, entries = 10, rounds = 5, workerId = -1;
     bool checkOnly = false;
-    QString file, server = qEnvironmentVariable("QX_BENCH_SERVER");
+    QString file, server = qEnvironmentVariable("QX_BENCH_SERVER"); // one connect text a line, one per node
+    int serverGiven = 0;
     const QStringList args = app.arguments();
     if (args.contains(QStringLiteral("--phase")))
         return RecordContention::worker(args, kConnectEnv);
@@ -614,7 +638,7 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--operations") && i + 1 < args.size()) operations = std::max(0, args[++i].toInt());
         else if (a == QLatin1String("--catalogue-entries") && i + 1 < args.size()) entries = std::max(0, args[++i].toInt());
         else if (a == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
-        else if (a == QLatin1String("--server") && i + 1 < args.size()) server = args[++i];
+        else if (a == QLatin1String("--server") && i + 1 < args.size()) server = (serverGiven++ ? server + QLatin1Char('\n') : QString()) + args[++i];
         else if (a == QLatin1String("--worker") && i + 1 < args.size()) workerId = args[++i].toInt();
         else if (a == QLatin1String("--check")) checkOnly = true;
         else file = a;
@@ -623,7 +647,7 @@ int main(int argc, char **argv)
         return worker(workerId, saves, file);
     if (checkOnly) {
         // The checks alone, on a database this program filled before.
-        if (!openDatabase(file, server, false))
+        if (!openDatabase(file, server.section(QLatin1Char('\n'), 0, 0), false))
             return 2;
         const Check c = checkDatabase();
         std::printf("%lld tasks; broken %d, orphan rows %d, unreadable %d, duplicate numbers %d, integrity %s\n",

@@ -37,6 +37,59 @@
 
 namespace RecordContention {
 
+// The connect text of a worker, with the database; and, set to 1, the mark of a cluster.
+inline constexpr const char *kConnectEnv = "QX_BENCH_CONNECT";
+inline constexpr const char *kClusterEnv = "QX_BENCH_CLUSTER";
+
+// On a cluster: the reads of the open connection wait until its node has applied every commit
+// of the cluster, the next one alone (once: a workstation starts from what was written before
+// it) or all of them (the checks).
+inline void catchUp(bool once = true)
+{
+    if (qEnvironmentVariable(kClusterEnv) != QLatin1String("1") || !SharedDatabase)
+        return;
+    Db::Database &db = *SharedDatabase;
+    Db::Recordset rs;
+    if (!db.execute(Db::SqlStatement("set session wsrep_sync_wait = 15"))
+        || (once && (!db.query(Db::SqlStatement("select count(*) from qx_versions"), rs)
+                     || !db.execute(Db::SqlStatement("set session wsrep_sync_wait = 0")))))
+        std::fprintf(stderr, "causal read failed: %s\n", qPrintable(db.lastError().description));
+    db.clearError();
+}
+
+// A worker process on the node of its number, one node after the other (it inherits the one
+// connect text of a single server).
+inline void onNode(QProcess &p, const QStringList &nodes, int index)
+{
+    if (nodes.size() < 2)
+        return;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kConnectEnv), nodes.at(index % nodes.size()));
+    p.setProcessEnvironment(env);
+}
+
+// True once every node (its connect text without a database) holds the database's tables.
+inline bool nodesHold(const QStringList &servers, const QString &dbName)
+{
+    for (const QString &server : servers) {
+        Db::DbError err;
+        std::unique_ptr<Db::Database> db = Db::openOdbc(server, &err);
+        Db::Recordset rs;
+        Db::SqlStatement tables(QStringLiteral("select count(*) from information_schema.tables where table_schema = "));
+        tables.rawText(dbName);
+        if (!db || !db->execute(Db::SqlStatement("set session wsrep_sync_wait = 15")) || !db->query(tables, rs)) {
+            std::fprintf(stderr, "a node does not answer: %s\n", qPrintable(db ? db->lastError().description : err.description));
+            return false;
+        }
+        rs.moveFirst();
+        if (rs.toInt(0) == 0) {
+            std::fprintf(stderr, "a node does not hold the database\n");
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Options {
     int workstations = 8;
     int operations = 200; // of each kind of work, by each workstation; 0 leaves the record part out
@@ -44,6 +97,7 @@ struct Options {
     int rounds = 5;     // of first stamps and first starts
     QString file;       // SQLite file, when connect is empty
     QString connect;    // ODBC connect text with the database
+    QStringList nodes;  // the same, one per node of a cluster (workstations spread over them)
     QString worker;     // this process's workstation name (worker mode)
     QString phase;      // worker: "work", "copyout", "stamp" or "seed"
     qint64 startAt = 0; // worker: epoch milliseconds at which to begin
@@ -335,6 +389,7 @@ inline int runWorker(const Options &o)
     PasswordHash::SetDefaultIterations(1); // the saves are measured, not the hashing
     if (!openShared(o))
         return 1;
+    catchUp();
     ComputerName = o.worker;
     Screen screen;
     screen.install();
@@ -443,6 +498,7 @@ inline bool runWorkstations(const Options &o, const QString &phase, qint64 start
         if (o.connect.isEmpty())
             args << o.file;
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        onNode(*p, o.nodes, i - 1);
         p->start(QCoreApplication::applicationFilePath(), args);
         procs << p;
     }

@@ -1,5 +1,5 @@
-// Eight workstations (processes with their own names) at once on one database of each kind,
-// through the contention program at a small size: record locks, users, groups, catalogue
+// Eight workstations (processes with their own names) at once on one database of each kind, and
+// spread over the three nodes of a cluster, through the contention program at a small size: record locks, users, groups, catalogue
 // entries, occurrences copied out of a series, first change stamps and first starts. The work
 // is counted in operations, so that a slow build does all of it.
 #include "tests/support/testdb.h"
@@ -13,7 +13,13 @@
 class TestContention : public QObject {
     Q_OBJECT
 private slots:
-    void eightWorkstations_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void eightWorkstations_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+        // The workstations spread over the three nodes of a cluster.
+        QTest::newRow("galera") << QStringLiteral("galera");
+    }
     void eightWorkstations()
     {
         QFETCH(QString, backend);
@@ -27,6 +33,9 @@ private slots:
         if (backend == QLatin1String("mariadb")) {
             QX_REQUIRE_MARIADB();
             env.insert(QStringLiteral("QX_BENCH_SERVER"), QxTest::mariaDbConnectText());
+        } else if (backend == QLatin1String("galera")) {
+            QX_REQUIRE_GALERA();
+            env.insert(QStringLiteral("QX_BENCH_SERVER"), QxTest::galeraConnectTexts().join(QLatin1Char('\n')));
         } else {
             env.remove(QStringLiteral("QX_BENCH_SERVER"));
             args << QxTest::freshDir(QStringLiteral("contention")) + QStringLiteral("/contention.db");

@@ -1,7 +1,7 @@
 // The contention program at a small size: eight workstations (processes, each its own computer
-// name) saving new and changed tasks on one database, then saves killed with SIGKILL at random
-// points; it fails when a save is lost, a number is handed out twice, a record is overwritten,
-// an error is shown or a task is left half written.
+// name) saving new and changed tasks on one database (on a cluster, spread over its three
+// nodes), then saves killed with SIGKILL at random points; it fails when a save is lost, a number
+// is handed out twice, a record is overwritten, an error is shown or a task is left half written.
 
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
@@ -13,7 +13,13 @@
 class TestTaskContention : public QObject {
     Q_OBJECT
 private slots:
-    void eightWorkstations_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void eightWorkstations_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+        // The workstations spread over the three nodes of a cluster.
+        QTest::newRow("galera") << QStringLiteral("galera");
+    }
     void eightWorkstations()
     {
         QFETCH(QString, backend);
@@ -25,6 +31,9 @@ private slots:
         if (backend == QLatin1String("mariadb")) {
             QX_REQUIRE_MARIADB();
             env.insert(QStringLiteral("QX_BENCH_SERVER"), QxTest::mariaDbConnectText());
+        } else if (backend == QLatin1String("galera")) {
+            QX_REQUIRE_GALERA();
+            env.insert(QStringLiteral("QX_BENCH_SERVER"), QxTest::galeraConnectTexts().join(QLatin1Char('\n')));
         } else {
             env.remove(QStringLiteral("QX_BENCH_SERVER"));
             args << QxTest::freshDir(QStringLiteral("contention")) + QStringLiteral("/contention.db");
