@@ -671,7 +671,7 @@ void GesTaches::SendMail_Click()
                 if (QXMailer::ParseAddress(a, nullptr, nullptr))
                     addresses << a;
                 else
-                    wrong << rs.text(0) + QStringLiteral(" : ") + a;
+                    wrong << rs.text(0) + QStringLiteral(" : ") + General::VisibleText(a);
             }
         }
         if (!wrong.isEmpty()) {
