@@ -19,7 +19,6 @@ int RowsPerPage(int pageHeight)
     return std::max(1, (pageHeight - BottomReserve - TableTop) / RowHeight);
 }
 
-
 void PreviewDocument::keepCallerTable()
 {
     savedColWidths.fill(0);
