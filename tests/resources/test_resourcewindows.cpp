@@ -286,8 +286,9 @@ private slots:
                 QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
             if (change.startsWith(QLatin1String("service"))) {
                 const QString code = inEditor ? QStringLiteral("AT") : QStringLiteral("GONE");
-                select(w->ListViewServ, 1, code);
-                QCOMPARE(w->ListViewServ->currentItem()->text(0), code + QStringLiteral(" (n'existe plus)"));
+                const int at = column(w->ListViewServ, 1).indexOf(code);
+                QVERIFY2(at >= 0, qPrintable(QStringLiteral("no row ") + code));
+                QCOMPARE(w->ListViewServ->topLevelItem(at)->text(0), code + QStringLiteral(" (n'existe plus)"));
             }
         } else {
             QCOMPARE(rec.count(), 1);
