@@ -57,10 +57,9 @@ QString Value(const QComboBox *box, const QStringList &values, const QString &no
 // a refill never gives up what the box held for the fill's default entry.
 class Held {
 public:
-    // values: the values of box's entries as they stand (values.at(i) for entry i).
+    // values: the values of box's entries as they stand (values.at(i) for entry i). What is
+    // held is the chosen entry's value, else the stored value the box keeps, else nothing.
     Held(const QComboBox *box, const QStringList &values);
-    // The value held: the chosen entry's, else the stored value the box keeps; null for none.
-    const QString &value() const { return m_value; }
     // Selects again the entry of the held value among the new values (or picked, the value the
     // editor handed back, when the list has it) and returns its position. A held value the list
     // no longer offers is kept as Select keeps it: a stored value the box kept already stays
