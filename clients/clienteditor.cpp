@@ -738,16 +738,6 @@ bool ClientEditor::FillZoneCombo()
     return true;
 }
 
-void ClientEditor::SelectZoneNumber(qint64 number)
-{
-    for (int r = 0; r < TableauZone.size(); ++r)
-        if (TableauZone[r].number == number) {
-            LibZone->setCurrentIndex(r);
-            ZoneItemIndex = r + 1;
-            return;
-        }
-}
-
 qint64 ClientEditor::ChosenZoneNumber() const
 {
     if (ZoneItemIndex >= 1 && ZoneItemIndex <= TableauZone.size())
@@ -781,11 +771,12 @@ void ClientEditor::LibZone_KeySearch(const QString &typed)
 
 void ClientEditor::DetZone_Click()
 {
-    const qint64 z = ChosenZoneNumber();
+    // The zone held (a stored one kept while no longer offered included) is chosen again.
+    const StoredChoice::Held held(LibZone, StoredChoice::ItemData(LibZone));
     DefZones::Open(this);
     if (!FillZoneCombo())
         return; // the message is shown; the window and what was typed stay
-    SelectZoneNumber(z);
+    ZoneItemIndex = held.restore(LibZone, StoredChoice::ItemData(LibZone), QStringLiteral("Zone")) + 1;
 }
 
 // --- Sector and coded free fields ----------------------------------------------------------
@@ -862,24 +853,29 @@ bool ClientEditor::FillFreeTableCombo(int index)
                        QStringLiteral("Erreur lors de la lecture de la table libre %1").arg(index + 1));
 }
 
+void ClientEditor::ChooseAfterEdit(QComboBox *combo, const StoredChoice::Held &held, const QString &picked, const QString &field)
+{
+    held.restore(combo, StoredChoice::ItemData(combo), field, Qt::CaseInsensitive, picked);
+}
+
 void ClientEditor::DetSecteur_Click()
 {
+    const StoredChoice::Held held(LibSecteur, StoredChoice::ItemData(LibSecteur));
     const QString chosen = SaisTables::Open(this, QStringLiteral("qx_secteurs"));
     if (!FillSectorCombo())
         return; // the message is shown; the window and what was typed stay
-    if (!chosen.isEmpty())
-        SelectCode(LibSecteur, chosen, false);
+    ChooseAfterEdit(LibSecteur, held, chosen, QStringLiteral("Secteur"));
 }
 
 void ClientEditor::DetLibre_Click(int index)
 {
     if (index < 0 || index >= 4)
         return;
+    const StoredChoice::Held held(LibTableLibre[index], StoredChoice::ItemData(LibTableLibre[index]));
     const QString chosen = SaisTables::Open(this, QStringLiteral("qx_libre%1").arg(index + 1));
     if (!FillFreeTableCombo(index))
         return;
-    if (!chosen.isEmpty())
-        SelectCode(LibTableLibre[index], chosen, false);
+    ChooseAfterEdit(LibTableLibre[index], held, chosen, FreeFieldName(Lbl_TableLibre[index], QStringLiteral("Table Libre %1").arg(index + 1)));
 }
 
 // --- Icon ----------------------------------------------------------------------------------

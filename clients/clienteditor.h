@@ -102,13 +102,15 @@ public:
     bool FillZoneCombo();
     bool FillSectorCombo();
     bool FillFreeTableCombo(int index);
-    void SelectZoneNumber(qint64 number);
     qint64 ChosenZoneNumber() const;
     // The code to save: the chosen entry's, the stored one kept while a code the list no
     // longer has leaves nothing chosen, or "/".
     static QString ChosenCode(const QComboBox *combo);
     // A code picked in the code-table editor, found without regard to case.
     static void SelectCode(QComboBox *combo, const QString &code, bool resetFirst = true);
+    // After the code-table editor closed and the list was read again: the code picked there,
+    // else what the list held before it opened (named under field when it has gone).
+    static void ChooseAfterEdit(QComboBox *combo, const StoredChoice::Held &held, const QString &picked, const QString &field);
     // A stored code shown again: "/" or empty selects "/"; a code the list no longer has leaves
     // nothing chosen and is named under field.
     static void ShowStoredCode(QComboBox *combo, const QString &code, StoredChoice::Missing &missing, const QString &field);

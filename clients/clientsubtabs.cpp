@@ -258,10 +258,12 @@ ContactsTab::ContactsTab(GesSocietes *window)
                 {NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont, MobCont, DtNaissCont, FaxCont, MailCont, CommentCont},
                 [this] { Civilite[ChosenCivility()]->setFocus(); });
     connect(DeroutFonc, &QToolButton::clicked, this, [this] {
-        EditCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"), true);
+        EditCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"), true,
+                  QStringLiteral("Fonction"));
     });
     connect(DeroutServ, &QToolButton::clicked, this, [this] {
-        EditCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"), true);
+        EditCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"), true,
+                  QStringLiteral("Service"));
     });
     Civilite[0]->setChecked(true);
     Civilite_Click(0);
@@ -523,9 +525,12 @@ bool ContractsTab::FillContractTypeCombo()
 
 void ContractsTab::DeroutContrat_Click()
 {
+    const StoredChoice::Held held(LibContrat, StoredChoice::ItemData(LibContrat));
     GesContrats::OpenModal(Window);
     if (!FillContractTypeCombo())
         CloseAfterFailure();
+    else
+        ClientEditor::ChooseAfterEdit(LibContrat, held, QString(), QStringLiteral("Type de Contrat"));
 }
 
 void ContractsTab::ProposeEndDate()
@@ -722,10 +727,16 @@ bool FreeDataTab::FillDataTableCombo(int index)
                        QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1));
 }
 
+QString FreeDataTab::DataTableName(int index) const
+{
+    return ClientEditor::FreeFieldName(Lbl_Donnees[6 + index], QStringLiteral("Table de données %1").arg(index + 1));
+}
+
 void FreeDataTab::DetDonnees_Click(int index)
 {
     EditCodes(TblDonnee[index], QStringLiteral("qx_tabledonne%1").arg(index + 1),
-              QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1), true);
+              QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1), true,
+              DataTableName(index));
 }
 
 void FreeDataTab::ClearEditor()
@@ -766,7 +777,7 @@ bool FreeDataTab::ReadRow(qint64 number)
     Commentaire->setPlainText(d.ch[8]);
     StoredChoice::Missing missing;
     for (int i = 0; i < 2; ++i)
-        ClientEditor::ShowStoredCode(TblDonnee[i], d.ch[6 + i], missing, ClientEditor::FreeFieldName(Lbl_Donnees[6 + i], QStringLiteral("Table de données %1").arg(i + 1)));
+        ClientEditor::ShowStoredCode(TblDonnee[i], d.ch[6 + i], missing, DataTableName(i));
     missing.tell();
     return true;
 }

@@ -99,6 +99,8 @@ public:
 
     bool FillDataTableCombo(int index);
     void DetDonnees_Click(int index);
+    // The caption of data table index as the missing-entry message names it.
+    QString DataTableName(int index) const;
     // Column titles and captions from the free-data definitions.
     void ApplyDefinitions();
 

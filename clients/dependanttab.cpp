@@ -123,7 +123,8 @@ bool DependantTab::FillRelationshipCombo()
 
 void DependantTab::DetParente_Click()
 {
-    EditCodes(LibParente, QStringLiteral("qx_parentes"), QStringLiteral("Erreur lors de la lecture des parentés"), false);
+    EditCodes(LibParente, QStringLiteral("qx_parentes"), QStringLiteral("Erreur lors de la lecture des parentés"), false,
+              QStringLiteral("Parenté"));
 }
 
 void DependantTab::ClearEditor()

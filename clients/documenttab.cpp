@@ -131,7 +131,8 @@ bool DocumentTab::FillDocTypeCombo()
 
 void DocumentTab::DeroutTypeDoc_Click()
 {
-    EditCodes(LibTypeDoc, QStringLiteral("qx_typedoc"), QStringLiteral("Erreur lors de la lecture des types de document"), false);
+    EditCodes(LibTypeDoc, QStringLiteral("qx_typedoc"), QStringLiteral("Erreur lors de la lecture des types de document"), false,
+              QStringLiteral("Type de Document"));
 }
 
 void DocumentTab::ClearEditor()

@@ -136,7 +136,7 @@ QWidget *MemoTab::FirstField() const { return LibMemo; }
 
 bool MemoTab::FillMemoTypeCombo() { return Window->RefillCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError); }
 
-void MemoTab::DetMemo_Click() { EditCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError, false); }
+void MemoTab::DetMemo_Click() { EditCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError, false, QStringLiteral("Type Mémo")); }
 
 void MemoTab::ClearEditor()
 {

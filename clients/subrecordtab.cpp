@@ -331,8 +331,9 @@ bool SubRecordTab::ListFailed(const QString &readError)
     return false;
 }
 
-void SubRecordTab::EditCodes(QComboBox *combo, const QString &table, const QString &message, bool markFailed)
+void SubRecordTab::EditCodes(QComboBox *combo, const QString &table, const QString &message, bool markFailed, const QString &field)
 {
+    const StoredChoice::Held held(combo, StoredChoice::ItemData(combo));
     const QString chosen = SaisTables::Open(Window, table);
     if (!Window->RefillCodes(combo, table, message)) {
         if (markFailed)
@@ -341,8 +342,7 @@ void SubRecordTab::EditCodes(QComboBox *combo, const QString &table, const QStri
             Window->CloseClientWindow();
         return;
     }
-    if (!chosen.isEmpty())
-        ClientEditor::SelectCode(combo, chosen, false);
+    ClientEditor::ChooseAfterEdit(combo, held, chosen, field);
 }
 
 void SubRecordTab::InstallDateBox(QLineEdit *box, bool todayWhenEmpty)

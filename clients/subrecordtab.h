@@ -135,9 +135,10 @@ protected:
     static bool WriteReported(int outcome, bool creating, const QString &readError, const QString &writeError, const QString &tooMany);
     // A list that could not be read: its message, the window marked as failed; false.
     bool ListFailed(const QString &readError);
-    // Opens the code-table editor on table, refills, selects the code double-clicked there; a
-    // failed refill closes the window (marked as failed with markFailed).
-    void EditCodes(QComboBox *combo, const QString &table, const QString &message, bool markFailed);
+    // Opens the code-table editor on table, refills, selects the code double-clicked there or
+    // what the list held (named under field when it has gone); a failed refill closes the
+    // window (marked as failed with markFailed).
+    void EditCodes(QComboBox *combo, const QString &table, const QString &message, bool markFailed, const QString &field);
     // The window closes after a failed read.
     void CloseAfterFailure();
     // The date of a box through the codec ("" or unreadable: invalid).

@@ -43,6 +43,14 @@ namespace {
 
 const QString kErr = QStringLiteral("Erreur");
 
+// A service row whose service no longer exists: marked (the card keeps it unless it is
+// removed) and named.
+void markServiceGone(QTreeWidgetItem *row, const QString &code, StoredChoice::Missing &missing)
+{
+    StoredChoice::MarkGone(row, 0, code);
+    missing.add(QStringLiteral("Service"), code);
+}
+
 QLineEdit *edit(QWidget *parent, const QString &name, int maxLength, const QString &tip = QString())
 {
     auto *e = new QLineEdit(parent);
@@ -892,10 +900,8 @@ bool GesRessources::LoadResourceServices()
     // A service deleted since stays, marked: the card keeps it unless it is removed.
     for (const ServiceRow &s : rows) {
         addServiceRow(s.label, s.code);
-        if (s.gone) {
-            StoredChoice::MarkGone(ListViewServ->topLevelItem(ListViewServ->topLevelItemCount() - 1), 0, s.code);
-            OpeningMissing.add(QStringLiteral("Service"), s.code);
-        }
+        if (s.gone)
+            markServiceGone(ListViewServ->topLevelItem(ListViewServ->topLevelItemCount() - 1), s.code, OpeningMissing);
     }
     SuppService->setEnabled(ListViewServ->topLevelItemCount() > 0);
     return true;
@@ -973,16 +979,20 @@ bool GesRessources::RefreshServiceRows()
     QHash<QString, QPair<QString, QString>> found;   // upper-case code, as the tables compare
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         found.insert(rs.text(0).toUpper(), qMakePair(rs.text(0), rs.text(1)));
-    for (int i = ListViewServ->topLevelItemCount() - 1; i >= 0; --i) {
+    // A service deleted meanwhile stays, as the card's load shows one.
+    StoredChoice::Missing missing;
+    for (int i = 0; i < ListViewServ->topLevelItemCount(); ++i) {
         QTreeWidgetItem *it = ListViewServ->topLevelItem(i);
         const auto f = found.constFind(it->text(1).trimmed().toUpper());
         if (f == found.constEnd()) {
-            delete it;
+            if (!StoredChoice::IsGone(it))
+                markServiceGone(it, it->text(1), missing);
             continue;
         }
         it->setText(0, f->second);
         it->setText(1, f->first);
     }
+    missing.tell();
     return true;
 }
 
@@ -1101,12 +1111,12 @@ void GesRessources::DetProfilHoraire_Click()
         return;
     }
     const int at = LibProfilHoraire->currentIndex();
+    const StoredChoice::Held held(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire));
     {
         Modal::ScopedDepth depth;
         OpenProfileEditor()(this, at >= 1 ? CodeProfilHoraire->itemText(at).toLongLong() : 0);
     }
-    if (!LoadProfileList())
-        closeCard();
+    profilesAfterEditor(held);
 }
 
 void GesRessources::NouvProfil_Click()
@@ -1115,10 +1125,18 @@ void GesRessources::NouvProfil_Click()
         Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
         return;
     }
+    const StoredChoice::Held held(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire));
     {
         Modal::ScopedDepth depth;
         OpenProfileEditor()(this, 0);
     }
+    profilesAfterEditor(held);
+}
+
+void GesRessources::profilesAfterEditor(const StoredChoice::Held &held)
+{
     if (!LoadProfileList())
         closeCard();
+    else
+        held.restore(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire), QStringLiteral("Profil horaire"));
 }

@@ -230,6 +230,11 @@ private:
     // nothing chosen, is named under field and is kept for the save.
     void showStoredCode(QComboBox *labels, QComboBox *codes, const QString &code, StoredChoice::Missing &missing, const QString &field);
     QString chosenCode(QComboBox *labels, QComboBox *codes) const;
+    // After a code-table editor closed and the pair was read again: the code picked there,
+    // else what the pair held before it opened (named under field when it has gone).
+    void chooseAfterEdit(QComboBox *labels, QComboBox *codes, const StoredChoice::Held &held, const QString &picked, const QString &field);
+    // The profile list read again after the profile editor: the profile held stays chosen.
+    void profilesAfterEditor(const StoredChoice::Held &held);
     QString codeLabel(QComboBox *labels, QComboBox *codes, const QString &code) const;
 
     QVector<qint64> m_memoOrder;    // hierar of the listed memos as read

@@ -32,6 +32,14 @@ namespace {
 const QString kErr = QStringLiteral("Erreur");
 QString dateText(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QDate typedDate(const QLineEdit *e) { return General::ParseDayFirstDate(e->text()); }
+
+// A skill row whose skill no longer exists: marked (the card keeps it unless it is removed)
+// and named.
+void markSkillGone(QTreeWidgetItem *row, qint64 id, StoredChoice::Missing &missing)
+{
+    StoredChoice::MarkGone(row, 1, StoredChoice::NumberText(id));
+    missing.add(QStringLiteral("Compétence"), StoredChoice::NumberText(id));
+}
 } // namespace
 
 // --- Code pairs (labels shown, codes hidden at the same positions, "/" first) ---------------
@@ -67,6 +75,12 @@ void GesRessources::selectCode(QComboBox *labels, QComboBox *codes, const QStrin
             labels->setCurrentIndex(i);
             return;
         }
+}
+
+void GesRessources::chooseAfterEdit(QComboBox *labels, QComboBox *codes, const StoredChoice::Held &held, const QString &picked,
+                                    const QString &field)
+{
+    held.restore(labels, StoredChoice::ItemTexts(codes), field, Qt::CaseInsensitive, picked);
 }
 
 void GesRessources::showStoredCode(QComboBox *labels, QComboBox *codes, const QString &code, StoredChoice::Missing &missing,
@@ -121,10 +135,8 @@ bool GesRessources::ListSkills()
     // A skill deleted since stays, marked: the card keeps it unless it is removed.
     for (const SkillRow &s : rows) {
         addSkillRow(s.domain, s.label, s.id);
-        if (s.gone) {
-            StoredChoice::MarkGone(ListView2->topLevelItem(ListView2->topLevelItemCount() - 1), 1, StoredChoice::NumberText(s.id));
-            OpeningMissing.add(QStringLiteral("Compétence"), StoredChoice::NumberText(s.id));
-        }
+        if (s.gone)
+            markSkillGone(ListView2->topLevelItem(ListView2->topLevelItemCount() - 1), s.id, OpeningMissing);
     }
     Supp_Ress->setEnabled(ListView2->topLevelItemCount() > 0);
     return true;
@@ -206,8 +218,9 @@ bool GesRessources::RefreshSkillRows()
         ids << ListView2->topLevelItem(i)->text(2).toLongLong();
     if (ids.isEmpty())
         return true;
-    Db::SqlStatement s(QStringLiteral("select c.noid,d.libelle as libdom,c.libelle as libcomp from qx_competences c,qx_domaines d "
-                                      "where c.codedomaine = d.code and c.noid in "));
+    // As the card's load reads them: a skill whose domain was deleted is still a skill.
+    Db::SqlStatement s(QStringLiteral("select c.noid,d.libelle as libdom,c.libelle as libcomp from qx_competences c left join qx_domaines d "
+                                      "on c.codedomaine = d.code where c.noid in "));
     s.inList(ids);
     Db::Recordset rs;
     if (!SharedDatabase->query(s, rs)) {
@@ -219,16 +232,21 @@ bool GesRessources::RefreshSkillRows()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         if (!found.contains(rs.toInt(0)))
             found.insert(rs.toInt(0), qMakePair(rs.text(1), rs.text(2)));
-    for (int i = ListView2->topLevelItemCount() - 1; i >= 0; --i) {
+    // A skill deleted meanwhile stays, as the card's load shows one.
+    StoredChoice::Missing missing;
+    for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         QTreeWidgetItem *it = ListView2->topLevelItem(i);
-        const auto f = found.constFind(it->text(2).toLongLong());
+        const qint64 id = it->text(2).toLongLong();
+        const auto f = found.constFind(id);
         if (f == found.constEnd()) {
-            delete it;
+            if (!StoredChoice::IsGone(it))
+                markSkillGone(it, id, missing);
             continue;
         }
         it->setText(0, f->first);
         it->setText(1, f->second);
     }
+    missing.tell();
     return true;
 }
 
@@ -376,13 +394,13 @@ void GesRessources::Supp_Contrat_Click()
 
 void GesRessources::DetContrat_Click()
 {
+    const StoredChoice::Held held(LibContrat, StoredChoice::ItemTexts(CodeContrat));
     const QString picked = SaisTables::Open(this, QStringLiteral("qx_contrattravail"));
     if (!FillContractTypeCombo()) {
         closeCard();
         return;
     }
-    if (!picked.isEmpty())
-        selectCode(LibContrat, CodeContrat, picked);
+    chooseAfterEdit(LibContrat, CodeContrat, held, picked, QStringLiteral("Type de Contrat"));
 }
 
 // --- Memos ------------------------------------------------------------------------------------
@@ -560,13 +578,13 @@ void GesRessources::MoveMemo(int step)
 
 void GesRessources::DetMemo_Click()
 {
+    const StoredChoice::Held held(LibMemo, StoredChoice::ItemTexts(CodeMemo));
     const QString picked = SaisTables::Open(this, QStringLiteral("qx_typememo"));
     if (!FillMemoTypeCombo()) {
         closeCard();
         return;
     }
-    if (!picked.isEmpty())
-        selectCode(LibMemo, CodeMemo, picked);
+    chooseAfterEdit(LibMemo, CodeMemo, held, picked, QStringLiteral("Type Mémo"));
 }
 
 void GesRessources::ImprMemo_Click()
@@ -723,11 +741,11 @@ void GesRessources::Supp_Ayant_Click()
 
 void GesRessources::DetParente_Click()
 {
+    const StoredChoice::Held held(LibParente, StoredChoice::ItemTexts(CodeParente));
     const QString picked = SaisTables::Open(this, QStringLiteral("qx_parentes"));
     if (!FillRelationshipCombo()) {
         closeCard();
         return;
     }
-    if (!picked.isEmpty())
-        selectCode(LibParente, CodeParente, picked);
+    chooseAfterEdit(LibParente, CodeParente, held, picked, QStringLiteral("Parenté"));
 }

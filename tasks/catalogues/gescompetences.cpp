@@ -246,13 +246,14 @@ void GesCompetences::Valider_Click()
 
 void GesCompetences::DetDomaine_Click()
 {
+    const StoredChoice::Held held(LibDomaine, CodeDomaine);
     const QString picked = SaisTables::Open(this, kDomains);
     if (!FillDomainList()) {
         closeLater();
         return;
     }
-    if (!picked.isEmpty())
-        selectDomain(picked);
+    held.restore(LibDomaine, CodeDomaine, QStringLiteral("Domaine"), Qt::CaseInsensitive, picked);
+    UpdateValidateButton();
 }
 
 void GesCompetences::ListView1_ColumnClick(int column)

@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "core/openers.h"
 #include "core/connection/registry.h"
+#include "core/helpers/fonts.h"
 #include "core/sharedstate.h"
 #include "tasks/data/taskrecord.h"
 
@@ -730,27 +731,72 @@ private slots:
         QCOMPARE(Module1::ReadRegistryValue("Planning", "NbRessMax"), QStringLiteral("5"));
     }
 
-    // A default task type deleted since: named, nothing chosen, and kept by a save.
-    void deletedDefaultTaskTypeKept()
+    void storedSettingNoLongerOffered_data()
     {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("stored");  // "<FIRST>": the first installed family in capitals
+        QTest::addColumn<QString>("list");    // the dialog's list of it
+        QTest::addColumn<bool>("pick");       // the user then picks the list's second entry
+        QTest::addColumn<QString>("named");   // the line of the opening's message ("" for none)
+        QTest::addColumn<QString>("written"); // "<first>", "<second>": the list's entries
+        QTest::newRow("default task type deleted") << "TacheDef" << "77" << "LibTache" << false << "Type de Tâche par défaut : n° 77" << "77";
+        QTest::newRow("font not installed") << "DateFont" << "Police Absente Ø" << "ComboPolice_0" << false
+                                            << "Police Dates : Police Absente Ø" << "Police Absente Ø";
+        QTest::newRow("font not installed, tasks") << "DateDet" << "Police Absente Ø" << "ComboPolice_2" << false
+                                                   << "Police Tâches : Police Absente Ø" << "Police Absente Ø";
+        QTest::newRow("font not installed, another picked") << "DateRess" << "Police Absente Ø" << "ComboPolice_1" << true
+                                                            << "Police Ressources : Police Absente Ø" << "<second>";
+        QTest::newRow("font installed, other case and blanks") << "DateRess" << " <FIRST> " << "ComboPolice_1" << false << "" << "<first>";
+    }
+    // A stored setting the dialog's list does not offer (a default task type deleted since, a
+    // font family not installed on this workstation) is named, nothing is chosen, and Valider
+    // writes it back unless the user picks another; an installed family is chosen however it
+    // is spelt.
+    void storedSettingNoLongerOffered()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, stored);
+        QFETCH(QString, list);
+        QFETCH(bool, pick);
+        QFETCH(QString, named);
+        QFETCH(QString, written);
+        const QStringList families = General::FontFamilies();
+        QVERIFY(families.size() >= 2);
+        stored.replace(QStringLiteral("<FIRST>"), families.at(0).toUpper());
+        Module1::WriteRegistryValue("Planning", setting, stored);
         openBoard();
-        Module1::WriteRegistryValue("Planning", "TacheDef", "77");
         QxTest::MsgRecorder rec;
         bool seen = false;
+        QStringList entries;
         {
             QxTest::ModalDriver drive([&](QWidget *dlgw) {
                 auto *d = qobject_cast<ParamPlanning *>(dlgw);
                 QVERIFY(d);
                 seen = true;
-                QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Type de Tâche par défaut : n° 77")});
-                QCOMPARE(d->LibTache->currentIndex(), -1);
+                auto *box = d->findChild<QComboBox *>(list);
+                QVERIFY(box);
+                for (int i = 0; i < box->count(); ++i)
+                    entries << box->itemText(i);
+                QCOMPARE(rec.texts(), named.isEmpty() ? QStringList() : QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- ") + named});
+                if (named.isEmpty()) {
+                    QCOMPARE(box->currentText(), families.at(0));
+                } else {
+                    QCOMPARE(box->currentIndex(), -1);
+                    if (list == QLatin1String("ComboPolice_2")) {
+                        QCOMPARE(d->ApercuFont[2]->font().family(), stored);
+                        QVERIFY(!QxTest::saveWindowPicture(d, QStringLiteral("paramplanning-font-kept")).isEmpty());
+                    }
+                }
+                if (pick)
+                    box->setCurrentIndex(1);
                 d->Valider->click();
             });
             w->item("MenAffichage")->trigger();
         }
         QVERIFY(seen);
-        QCOMPARE(rec.count(), 1);
-        QCOMPARE(Module1::ReadRegistryValue("Planning", "TacheDef"), QStringLiteral("77"));
+        QCOMPARE(rec.count(), named.isEmpty() ? 0 : 1);
+        written.replace(QStringLiteral("<first>"), entries.value(0)).replace(QStringLiteral("<second>"), entries.value(1));
+        QCOMPARE(Module1::ReadRegistryValue("Planning", setting), written);
     }
 
     void itemsWhoseWindowIsMissingSaySo()
