@@ -680,13 +680,16 @@ bool isRead(const SqlStatement &stmt)
 
 // The driver's answer when the connection is gone: SQLSTATE class 08 (08S01 for a connection
 // cut during a statement, 08003 for a handle whose connection was lost before), the client's
-// "server has gone away" and "lost connection", and the server's answers on the way out.
+// "server has gone away", "lost connection" and socket read and write errors (the driver gives
+// these HY000: a statement longer than the socket's buffer, written to a connection the server
+// has closed, fails with "Write error: Broken pipe"), and the server's answers on the way out.
 bool connectionGone(const DbError &e)
 {
     if (e.sqlState.startsWith(QLatin1String("08")))
         return true;
     switch (e.number) {
     case 2002: case 2003: case 2005: case 2006: case 2013: case 2055: // the client library's
+    case 5013: case 5014:            // its read and write errors on the socket
     case 1053: case 1927: case 4031: // shutdown in progress, connection killed, idle timeout
         return true;
     default:

@@ -19,7 +19,9 @@
 #include "tests/support/testsupport.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -348,6 +350,39 @@ private slots:
         QVERIFY(db.execute(Db::SqlStatement("insert into qx_t (id) values (4)")));
         QVERIFY(db.commitTrans());
         QCOMPARE(scalar(QStringLiteral("select count(*) from qx_t")), 1);
+    }
+
+    // A read whose connection was cut before it went runs again on a new connection, whatever
+    // the client library answers: a short one meets "lost connection", one longer than the
+    // socket's buffer "Write error: Broken pipe".
+    void aCutReadRunsAgain_data()
+    {
+        QTest::addColumn<int>("numbers");
+        QTest::addColumn<int>("error");
+        QTest::newRow("short") << 3 << 2013;
+        QTest::newRow("longer than the socket's buffer") << 200000 << 5014;
+    }
+    void aCutReadRunsAgain()
+    {
+        QFETCH(int, numbers);
+        QFETCH(int, error);
+        Cutter cut(m_dbName);
+        QVERIFY(cut.ready());
+        QxTest::MsgRecorder messages;
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("create table qx_t (id integer)")));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("insert into qx_t (id) values (1), (3)")));
+        QVector<qint64> ids(numbers);
+        std::iota(ids.begin(), ids.end(), 1);
+        Db::SqlStatement read("select count(*) from qx_t where id in ");
+        read.inList(ids);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database connection lost \\(\\S+ %1\\)").arg(error)));
+        cut.arm(0, Cutter::When::Before);
+        Db::Recordset rs;
+        QVERIFY2(SharedDatabase->query(read, rs), qPrintable(SharedDatabase->lastError().description));
+        QCOMPARE(cut.cuts(), 1);
+        rs.moveFirst();
+        QCOMPARE(rs.toInt(0), qint64(2));
+        QCOMPARE(messages.count(), 0);
     }
 
 private:
