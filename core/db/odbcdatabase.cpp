@@ -452,11 +452,14 @@ void OdbcDatabase::dropHandles()
 
 void OdbcDatabase::close()
 {
-    if (m_dbc && m_session != 0 && m_markTable) {
-        // The session's commit mark goes with it.
+    if (m_open && m_session != 0 && m_markTable) {
+        // The session's commit mark goes with it; when the connection has gone away (a server
+        // restarted, a network cut) and the session wrote a mark, on a new connection.
         Db::SqlStatement del(QStringLiteral("delete from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid = "));
         del.integer(m_session);
-        runOnce(del, nullptr, nullptr, nullptr);
+        const bool gone = !m_dbc || (!runOnce(del, nullptr, nullptr, nullptr) && lastError().connectionLost);
+        if (gone && m_marked && reopen(del))
+            runOnce(del, nullptr, nullptr, nullptr);
     }
     dropHandles();
     m_open = false;
@@ -769,9 +772,12 @@ bool OdbcDatabase::commitOutermost()
     const bool mark = m_wrote && m_markTable && m_kind == BackendKind::MySql;
     const qint64 serial = ++m_serial;
     if (mark) {
+        // The row's time follows by itself (the column's default and its rule on update).
         Db::SqlStatement s(QStringLiteral("insert into ") + QLatin1String(CommitMarkTable) + QStringLiteral(" (noid, numtx) values ("));
         s.integer(m_session).sql(QStringLiteral(", ")).integer(serial).sql(QStringLiteral(") on duplicate key update numtx = values(numtx)"));
-        if (!run(s, nullptr, nullptr)) {
+        if (run(s, nullptr, nullptr)) {
+            m_marked = true;
+        } else {
             if (!lastError().missingObject)
                 return false;
             // A database whose schema has not been brought up to date: commits without marks.
