@@ -725,6 +725,13 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
     }
     if (!m_dbc && !reopen(stmt))
         return false;
+    reconnectedWorkDue();
+    if (!m_dbc) {
+        // The connection went again during that work.
+        failLost();
+        noteTrouble();
+        return false;
+    }
     const bool inTransaction = transactionDepth() > 0;
     bool handed = false;
     if (runOnce(stmt, rs, handler, &handed)) {
