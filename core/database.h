@@ -157,6 +157,7 @@ using RowHandler = std::function<bool(const RowView &row)>;
 
 class Database {
 public:
+    Database();
     virtual ~Database() = default;
 
     virtual BackendKind kind() const = 0;
@@ -199,6 +200,12 @@ public:
     quint64 troubleId() const { return m_trouble; }
     // Grows with each reopened connection (what the old one held, named locks included, is gone).
     quint64 connectionGeneration() const { return m_generation; }
+    // Work that comes first on a lost connection once it is open again (the record locks give
+    // the releases that failed while it was away): run once on each new connection, before its
+    // first statement outside a transaction, with the pending error kept.
+    void setReconnectedWork(std::function<void()> work);
+    // Tells this connection object from every other one the program made.
+    quint64 identity() const { return m_identity; }
 
     // The pending error, kept until clearError().
     const DbError &lastError() const { return m_error; }
@@ -226,6 +233,9 @@ protected:
     void noteTrouble() { ++m_trouble; m_troubleOpen = true; }
     void noteSuccess() { m_troubleOpen = false; }
     void noteReconnected() { ++m_generation; }
+    // Runs the reconnected work when this connection has not had it yet (a back-end that opens
+    // lost connections again calls it before each statement).
+    void reconnectedWorkDue();
 
 private:
     DbError m_error;
@@ -234,6 +244,10 @@ private:
     quint64 m_trouble = 0;
     bool m_troubleOpen = false;
     quint64 m_generation = 0;
+    const quint64 m_identity;
+    std::function<void()> m_reconnectedWork;
+    quint64 m_workGeneration = 0;
+    bool m_inWork = false;
 };
 
 // Tests cut a server's connection at chosen statements: the observer is called before each

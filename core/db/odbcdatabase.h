@@ -62,10 +62,11 @@ private:
     qint64 m_serial = 0;
     bool m_wrote = false;
     bool m_markTable = true;
+    bool m_marked = false; // the session has written its row
 };
 
-// The table of commit marks (one row per open session), created by the schema routine's
-// added step on servers.
+// The table of commit marks (one row per open session, with the time of its last mark),
+// created by the schema routine's index step on servers, where rows a day old go.
 inline constexpr const char *CommitMarkTable = "qx_commits";
 
 // Splits "A=1;B={x;y};" into pairs, honouring braces ("}}" inside braces is one "}").

@@ -1,6 +1,6 @@
 // The index step: run at every open, it creates the indexes that are missing and, on a
-// server, the table of commit marks, and changes nothing else, so that workstations of older
-// builds still read the database.
+// server, the table of commit marks (or adds its time), removes the marks of sessions gone for a
+// day, and changes nothing else, so that workstations of older builds still read the database.
 
 #include "core/db/odbcdatabase.h"
 #include "core/msgbox.h"
@@ -128,6 +128,34 @@ bool readCatalog(Catalog &c)
     return false;
 }
 
+// The commit marks of a server: a connection whose commit's answer is lost looks up its mark
+// there to tell whether the commit landed; without the table it cannot tell, and nothing else
+// changes. A row holds the time of its session's last mark: one that no session has written for
+// a day was left by a session that ended without removing it (its connection lost, its program
+// stopped), and goes when a workstation connects.
+void ensureCommitMarks(const Catalog &cat)
+{
+    if (DatabaseKind != Db::BackendKind::MySql)
+        return;
+    Db::Database &db = *SharedDatabase;
+    const QString table = QLatin1String(Db::CommitMarkTable);
+    const QString time = QStringLiteral("datemaj datetime not null default current_timestamp on update current_timestamp");
+    if (!cat.tables.contains(table)) {
+        if (!db.execute(Db::SqlStatement(QStringLiteral("create table if not exists ") + table
+                                         + QStringLiteral(" (noid bigint not null primary key, numtx bigint not null, ") + time + QLatin1Char(')'))))
+            db.clearError();
+        return;
+    }
+    if (db.execute(Db::SqlStatement(QStringLiteral("delete from ") + table + QStringLiteral(" where datemaj < now() - interval 1 day"))))
+        return;
+    // The table of an older build, without the time: its rows take the present one, and the
+    // marks of older builds keep filling it.
+    const bool older = db.lastError().missingObject;
+    db.clearError();
+    if (older && !db.execute(Db::SqlStatement(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + time)))
+        db.clearError();
+}
+
 } // namespace
 
 const QVector<IndexDef> &indexes()
@@ -144,13 +172,7 @@ int EnsureIndexes()
                     QStringLiteral("Attention"));
         return 0;
     }
-    // A server connection whose commit's answer is lost looks up its mark there to tell
-    // whether the commit landed; without the table it cannot tell, and nothing else changes.
-    if (DatabaseKind == Db::BackendKind::MySql && !cat.tables.contains(QLatin1String(Db::CommitMarkTable))) {
-        if (!SharedDatabase->execute(Db::SqlStatement(QStringLiteral("create table if not exists ") + QLatin1String(Db::CommitMarkTable)
-                                                      + QStringLiteral(" (noid bigint not null primary key, numtx bigint not null)"))))
-            SharedDatabase->clearError();
-    }
+    ensureCommitMarks(cat);
     int created = 0;
     QStringList failed;
     for (const IndexDef &d : indexes()) {

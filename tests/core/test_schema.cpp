@@ -62,10 +62,11 @@ private slots:
             QVERIFY2(idx.contains(d.name), qPrintable(d.name));
 
         // A current database: the version read, three civility reads, the two catalog reads of
-        // the index step and the version update; nothing else.
+        // the index step (and on a server its clean-up of old commit marks) and the version
+        // update; nothing else.
         SharedDatabase->resetStatementCount();
         QVERIFY(runSchema());
-        QCOMPARE(SharedDatabase->statementCount(), qint64(7));
+        QCOMPARE(SharedDatabase->statementCount(), qint64(DatabaseKind == Db::BackendKind::MySql ? 8 : 7));
         QCOMPARE(rec.count(), 0);
     }
 
@@ -185,10 +186,10 @@ private slots:
             if (c.name == "noalerte")
                 QVERIFY(c.nullable);
         QCOMPARE(scalar("select count(*) from qx_alertes"), QStringLiteral("1"));
-        // A current server database is not touched again.
+        // A current server database is not touched again (but for its old commit marks).
         SharedDatabase->resetStatementCount();
         QVERIFY(runSchema());
-        QCOMPARE(SharedDatabase->statementCount(), qint64(7));
+        QCOMPARE(SharedDatabase->statementCount(), qint64(8));
     }
 
     void civilityRowsAreReadAndReseeded_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
