@@ -195,7 +195,7 @@ bool equalRows(const IndexDef &d, QStringList *groups)
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         QStringList spellings = rs.text(0).split(QChar(31));
         spellings.sort();
-        *groups << QStringLiteral("« ") + spellings.join(QStringLiteral(" », « ")) + QStringLiteral(" »");
+        *groups << QStringLiteral("«\u00a0") + spellings.join(QStringLiteral("\u00a0», «\u00a0")) + QStringLiteral("\u00a0»");
     }
     return true;
 }
@@ -289,7 +289,7 @@ bool RebuildTextIndexes()
     for (const Clash &c : clashes) {
         const QString what = c.index.label.isEmpty() ? QStringLiteral("table %1 (%2)").arg(c.index.table, c.index.columns.join(QStringLiteral(", ")))
                                                      : c.index.label;
-        text += QStringLiteral("\n") + what.left(1).toUpper() + what.mid(1) + QStringLiteral(" : ") + c.groups.join(QStringLiteral(" ; "));
+        text += QStringLiteral("\n") + what.left(1).toUpper() + what.mid(1) + QStringLiteral(" :\n") + c.groups.join(QLatin1Char('\n'));
         qWarning("unique index %s dropped: its rows are equal under the text comparison", qPrintable(c.index.name));
     }
     text += QStringLiteral("\n\nAucune donnée n'a été supprimée, mais chacune de ces valeurs désigne maintenant les mêmes lignes "

@@ -182,7 +182,7 @@ private slots:
         QTest::newRow("equal codes") << QStringList{"conge", "CONGÉ", "ete"}
                                      << QStringLiteral("Les textes de la base sont désormais comparés sans tenir compte des accents ni des "
                                                        "majuscules, comme sur un serveur. Ces valeurs, différentes jusqu'ici, sont maintenant "
-                                                       "identiques :\n\nTypes de congé : « CONGÉ », « conge » ; « ete », « Été »\n\nAucune "
+                                                       "identiques :\n\nTypes de congé :\n«\u00a0CONGÉ\u00a0», «\u00a0conge\u00a0»\n«\u00a0ete\u00a0», «\u00a0Été\u00a0»\n\nAucune "
                                                        "donnée n'a été supprimée, mais chacune de ces valeurs désigne maintenant les mêmes "
                                                        "lignes et la base n'empêche plus de l'enregistrer deux fois. Remplacez les doublons "
                                                        "par des valeurs distinctes : la protection est rétablie à l'ouverture suivante de la base.");
