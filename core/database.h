@@ -271,8 +271,8 @@ template <class Text> void Database::countStatement(const Text &text)
 QString serverNotAnswering();
 
 // SQLite file: text columns are declared with this collation (registered on every
-// connection), which compares without regard to case, accented letters included;
-// LIKE folds the same way.
+// connection), which compares as the server's tables do, without regard to case or accents
+// (core/db/textorder.h); LIKE matches the same way.
 inline constexpr const char *SqliteNoCaseCollation = "qxnocase";
 
 // Opens the file road. password empty = a plain SQLite file. create: make the file when missing.

@@ -3,6 +3,7 @@
 // day, and changes nothing else, so that workstations of older builds still read the database.
 
 #include "core/db/odbcdatabase.h"
+#include "core/helpers/transaction.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
@@ -29,9 +30,10 @@ IndexDef named(IndexDef d, const char *name)
     return d;
 }
 
-IndexDef unique(IndexDef d)
+IndexDef unique(IndexDef d, const char *label = nullptr)
 {
     d.unique = true;
+    d.label = label ? QString::fromUtf8(label) : QString();
     d.name.replace(0, 2, QStringLiteral("ux"));
     return d;
 }
@@ -82,10 +84,10 @@ QVector<IndexDef> buildIndexes()
         ix("histo_taches_couts", {"nomordi", "nohisto"}), ix("histo_periode", {"nomordi", "nohisto"}),
         ix("histo_alertes", {"nomordi", "nohisto"}),
         // Two workstations never store one user code twice.
-        unique(ix("qx_utilisateurs", {"codeutil"})),
+        unique(ix("qx_utilisateurs", {"codeutil"}), "codes des utilisateurs"),
         // Catalogue numbers and codes taken as the highest plus one, or typed: one row each.
         unique(ix("qx_joursferies", {"noferie"})), unique(ix("qx_horpredef", {"noidpredef"})),
-        unique(ix("qx_profil", {"noidprofil"})), unique(ix("qx_conges", {"code"})),
+        unique(ix("qx_profil", {"noidprofil"})), unique(ix("qx_conges", {"code"}), "types de congé"),
         // Whether a leave type is still used.
         ix("qx_taches_desc", {"codeconge"}),
     };
@@ -156,6 +158,76 @@ void ensureCommitMarks(const Catalog &cat)
         db.clearError();
 }
 
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The unique indexes of the file whose key holds a text column (their columns in key order).
+// An index on an expression, or one that the engine made for a constraint, is left out: it
+// can be neither read nor dropped here, and the rebuild fails on it.
+bool uniqueTextIndexes(QVector<IndexDef> *out)
+{
+    Db::Recordset tables;
+    if (!SharedDatabase->query(Db::SqlStatement("select distinct tbl_name from sqlite_master where type = 'index' and sql is not null"), tables))
+        return false;
+    for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
+        Db::Recordset list; // seq, name, unique, ...
+        if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("pragma index_list(") + quotedName(tables.text(0)) + QLatin1Char(')')), list))
+            return false;
+        for (list.moveFirst(); !list.eof(); list.moveNext()) {
+            if (list.toInt(2) != 1 || list.text(1).startsWith(QLatin1String("sqlite_autoindex_")))
+                continue;
+            IndexDef d;
+            d.name = list.text(1);
+            d.table = tables.text(0);
+            d.unique = true;
+            Db::Recordset info; // seqno, cid, name, desc, coll, key
+            if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("pragma index_xinfo(") + quotedName(d.name) + QLatin1Char(')')), info))
+                return false;
+            bool onText = false, onExpression = false;
+            for (info.moveFirst(); !info.eof(); info.moveNext()) {
+                if (info.toInt(5) != 1)
+                    continue;
+                onExpression = onExpression || info.isNull(2);
+                onText = onText || info.text(4).compare(QLatin1String(Db::SqliteNoCaseCollation), Qt::CaseInsensitive) == 0;
+                d.columns << info.text(2);
+            }
+            if (!onText || onExpression)
+                continue;
+            for (const IndexDef &known : indexes())
+                if (known.name.compare(d.name, Qt::CaseInsensitive) == 0)
+                    d.label = known.label;
+            *out << d;
+        }
+    }
+    return true;
+}
+
+// The rows of a unique index that its key now finds equal: a line per key, its stored
+// spellings. The table is read without its indexes, which may hold an older order.
+bool equalRows(const IndexDef &d, QStringList *groups)
+{
+    QStringList cols, present;
+    for (const QString &c : d.columns) {
+        cols << quotedName(c);
+        present << quotedName(c) + QStringLiteral(" is not null");
+    }
+    Db::Recordset rs;
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select group_concat(") + cols.join(QStringLiteral(" || ', ' || "))
+                                                + QStringLiteral(", char(31)) from ") + quotedName(d.table) + QStringLiteral(" not indexed where ")
+                                                + present.join(QStringLiteral(" and ")) + QStringLiteral(" group by ") + cols.join(QLatin1Char(','))
+                                                + QStringLiteral(" having count(*) > 1")),
+                               rs))
+        return false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList spellings = rs.text(0).split(QChar(31));
+        spellings.sort();
+        *groups << QStringLiteral("«\u00a0") + spellings.join(QStringLiteral("\u00a0», «\u00a0")) + QStringLiteral("\u00a0»");
+    }
+    return true;
+}
+
 } // namespace
 
 const QVector<IndexDef> &indexes()
@@ -195,6 +267,58 @@ int EnsureIndexes()
         Msg::MsgBox(QStringLiteral("Impossible de créer les index : ") + failed.join(QStringLiteral(", ")),
                     Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
     return created;
+}
+
+bool RebuildTextIndexes()
+{
+    struct Clash {
+        IndexDef index;
+        QStringList groups;
+    };
+    QVector<Clash> clashes;
+    QString error;
+    const Tx::Outcome done = Tx::Run(*SharedDatabase, [&] {
+        clashes.clear();
+        const Db::SqlStatement reindex(QStringLiteral("reindex ") + QLatin1String(Db::SqliteNoCaseCollation));
+        if (SharedDatabase->execute(reindex))
+            return Tx::Outcome::Done;
+        if (!Tx::DuplicateKey(SharedDatabase->lastError(), Db::BackendKind::SqliteFile))
+            return Tx::Outcome::WriteFailed;
+        SharedDatabase->clearError();
+        QVector<IndexDef> unique;
+        if (!uniqueTextIndexes(&unique))
+            return Tx::Outcome::ReadFailed;
+        for (const IndexDef &d : unique) {
+            Clash c{d, {}};
+            if (!equalRows(d, &c.groups))
+                return Tx::Outcome::ReadFailed;
+            if (c.groups.isEmpty())
+                continue;
+            if (!SharedDatabase->execute(Db::SqlStatement(QStringLiteral("drop index ") + quotedName(d.name))))
+                return Tx::Outcome::WriteFailed;
+            clashes << c;
+        }
+        return SharedDatabase->execute(reindex) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    }, &error);
+    if (done != Tx::Outcome::Done) {
+        qWarning("rebuilding the text indexes failed: %s", qPrintable(error));
+        return false;
+    }
+    if (clashes.isEmpty())
+        return true;
+    QString text = QStringLiteral("Les textes de la base sont désormais comparés sans tenir compte des accents ni des majuscules, "
+                                  "comme sur un serveur. Ces valeurs, différentes jusqu'ici, sont maintenant identiques :\n");
+    for (const Clash &c : clashes) {
+        const QString what = c.index.label.isEmpty() ? QStringLiteral("table %1 (%2)").arg(c.index.table, c.index.columns.join(QStringLiteral(", ")))
+                                                     : c.index.label;
+        text += QStringLiteral("\n") + what.left(1).toUpper() + what.mid(1) + QStringLiteral(" :\n") + c.groups.join(QLatin1Char('\n'));
+        qWarning("unique index %s dropped: its rows are equal under the text comparison", qPrintable(c.index.name));
+    }
+    text += QStringLiteral("\n\nAucune donnée n'a été supprimée, mais chacune de ces valeurs désigne maintenant les mêmes lignes "
+                           "et la base n'empêche plus de l'enregistrer deux fois. Remplacez les doublons par des valeurs distinctes : "
+                           "la protection est rétablie à l'ouverture suivante de la base.");
+    Msg::MsgBox(text, Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+    return true;
 }
 
 } // namespace Schema

@@ -123,9 +123,11 @@ private slots:
         QTest::addColumn<bool>("tableComesBack");
         QTest::addColumn<QString>("numverAfter");
         const QString now = QString::number(Schema::CurrentVersion);
+        const QByteArray current = now.toLatin1();
         struct R { const char *tag; const char *numver; bool back; QString after; };
         for (const R &r : {R{"no qx row", "", true, now}, R{"pending", "1", true, now}, R{"first release", "2", true, now},
-                           R{"current", "3", false, now}, R{"newer program", "7", false, QStringLiteral("7")}})
+                           R{"older text order", "3", true, now}, R{"current", current.constData(), false, now},
+                           R{"newer program", "7", false, QStringLiteral("7")}})
             for (const QString &b : QxTest::backends())
                 QTest::newRow(qPrintable(QString::fromLatin1(r.tag) + '/' + b)) << b << QString::fromLatin1(r.numver) << r.back << r.after;
     }
