@@ -422,6 +422,21 @@ private slots:
         QCOMPARE(marks(), before);
     }
 
+    // Each connection counts its troubles from zero: the first trouble of a connection opened
+    // after another's was told is told too.
+    void eachConnectionsFirstTroubleIsTold()
+    {
+        QxTest::MsgRecorder messages;
+        for (int connection = 0; connection < 2; ++connection) {
+            QxTest::ServerOutage outage; // a connection of its own
+            QVERIFY(outage.ready());
+            QVERIFY(outage.down());
+            QVERIFY(!lecturesbase::ReadChangeStamp());
+            QVERIFY(outage.back());
+        }
+        QCOMPARE(messages.texts(), QStringList({Db::serverNotAnswering(), Db::serverNotAnswering()}));
+    }
+
     // Marks that no session has written for a day were left by sessions that ended without
     // removing theirs (a lost connection, a stopped program): they go when a workstation
     // connects. The table of an older build gets the time, and its marks still go in.
