@@ -326,7 +326,7 @@ void Principal::OpenWindow(const QString &windowName)
 {
     WindowRefs::SlotBase *slot = windowSlot(windowName);
     if (!slot) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, QStringLiteral("Désolé"));
+        Openers::NotAvailable();
         return;
     }
     if (!slot->isOpen()) {
@@ -380,7 +380,7 @@ void Principal::OpenDatabaseDialog(const QString &windowName)
     // A window that this version lacks is said so before anything open is closed.
     WindowRefs::SlotBase *slot = windowSlot(windowName);
     if (!slot) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, QStringLiteral("Désolé"));
+        Openers::NotAvailable();
         return;
     }
     UnloadAllWindows();

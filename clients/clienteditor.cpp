@@ -1015,7 +1015,7 @@ void ClientEditor::Btn_HistoRessource_Click()
     const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_HistoClient"));
     QWidget *w = f ? f() : nullptr;
     if (!w) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, kSorry);
+        Openers::NotAvailable();
         return;
     }
     if (!w->parentWidget())

@@ -1,19 +1,26 @@
 #pragma once
 // The one way a window reaches a window, or the main window, of a folder above its own (the
 // order of the folders is in the README's Layout). Each kind has its own signature; the
-// program (app/) registers the openers at start-up, and a caller asks for the opener of its
-// kind here. A kind with no opener is a window this run does not have: the caller says so or
-// does without, as it did before the opener was there.
+// program (app/) registers the openers at start-up, and a caller opens through the opener of
+// its kind here. A window of its own folder or of a folder below is included and opened
+// directly, never through here.
 //
 //   Openers::set<Openers::Kind::SkillsEditor>([](QWidget *owner) { GesCompetences::Open(owner); });
-//   if (auto open = Openers::get<Openers::Kind::SkillsEditor>()) open(this);
+//   Openers::open<Openers::Kind::SkillsEditor>(this);
 //
-// The kinds Window, LoadedWindow and BoardCommand hold one opener per window or item name.
+// A window kind with no opener is a window this run does not have: open() says so, with the
+// one text of NotAvailable(). A request of the main window with no opener is a run without
+// the main window (a test, a tool): there is nothing to ask, and open() does nothing.
+//
+// The kinds LoadedWindow and BoardCommand hold one opener per window or item name.
+
+#include "core/msgbox.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class Planning;
 class QWidget;
@@ -92,5 +99,48 @@ template <Kind K> void set(Opener<K> opener, const QString &name = QString())
 
 // The opener of a kind (of a name); empty when none is registered.
 template <Kind K> Opener<K> get(const QString &name = QString()) { return Detail::table<K>().value(name); }
+
+// The kinds that ask something of the main window rather than open a window.
+constexpr bool AsksMainWindow(Kind k)
+{
+    return k == Kind::Reconnect || k == Kind::TakeInput || k == Kind::Redisplay || k == Kind::RereadTimers
+        || k == Kind::ReceiveMessages || k == Kind::WeekdayNames || k == Kind::MonthNames;
+}
+// The kinds with one opener per window or item name.
+constexpr bool KeyedByName(Kind k) { return k == Kind::Window || k == Kind::LoadedWindow || k == Kind::BoardCommand; }
+
+// Says that this run does not have the window asked for.
+inline void NotAvailable()
+{
+    Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information,
+                QStringLiteral("Désolé"));
+}
+
+namespace Detail {
+template <Kind K, class... A> bool run(const Opener<K> &opener, A &&...args)
+{
+    if (opener) {
+        opener(std::forward<A>(args)...);
+        return true;
+    }
+    if constexpr (!AsksMainWindow(K))
+        NotAvailable();
+    return false;
+}
+} // namespace Detail
+
+// Opens through the opener of a kind, or says that this run does not have the window (a
+// request of the main window: does nothing). True when the opener ran.
+template <Kind K, class... A> bool open(A &&...args)
+{
+    static_assert(!KeyedByName(K), "a kind keyed by name opens through openNamed");
+    return Detail::run<K>(get<K>(), std::forward<A>(args)...);
+}
+// The same for the kinds keyed by name.
+template <Kind K, class... A> bool openNamed(const QString &name, A &&...args)
+{
+    static_assert(KeyedByName(K), "a kind not keyed by name opens through open");
+    return Detail::run<K>(get<K>(name), std::forward<A>(args)...);
+}
 
 } // namespace Openers

@@ -862,13 +862,8 @@ void GesRessources::Valider_Click()
 
 void GesRessources::Btn_HistoRessource_Click()
 {
-    const auto openStatistics = Openers::get<Openers::Kind::ResourceStatistics>();
-    if (!openStatistics) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
     Modal::ScopedDepth depth;
-    openStatistics(this, resourceNumber(), CodeRessource->text());
+    Openers::open<Openers::Kind::ResourceStatistics>(this, resourceNumber(), CodeRessource->text());
 }
 
 // --- Services ---------------------------------------------------------------------------------
@@ -1097,7 +1092,7 @@ void GesRessources::LibProfilHoraire_Click()
 void GesRessources::DetProfilHoraire_Click()
 {
     if (!OpenProfileEditor()) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
+        Openers::NotAvailable();
         return;
     }
     const int at = LibProfilHoraire->currentIndex();
@@ -1112,7 +1107,7 @@ void GesRessources::DetProfilHoraire_Click()
 void GesRessources::NouvProfil_Click()
 {
     if (!OpenProfileEditor()) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
+        Openers::NotAvailable();
         return;
     }
     {

@@ -181,15 +181,13 @@ void GesRessources::Supp_Ress_Click()
 
 void GesRessources::DeroutComp_Click()
 {
-    const auto openSkills = Openers::get<Openers::Kind::SkillsEditor>();
-    if (!openSkills) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
+    bool opened = false;
     {
         Modal::ScopedDepth depth;
-        openSkills(this);
+        opened = Openers::open<Openers::Kind::SkillsEditor>(this);
     }
+    if (!opened)
+        return;
     if (!RefreshSkillRows()) {
         closeCard();
         return;

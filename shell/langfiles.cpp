@@ -316,21 +316,13 @@ TestLang::TestLang(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(Command3, &QPushButton::clicked, this, &TestLang::Command3_Click);
 }
 
-namespace {
-void notAvailable()
-{
-    Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
-                QStringLiteral("Désolé"));
-}
-}
-
 void TestLang::Command1_Click()
 {
     QWidget *company = ModLang::WindowByName(QStringLiteral("GesSocietes"));
     const QListWidgetItem *row = List1->currentItem();
     ModLang::SelectLanguageFile(row && row->isSelected() ? row->text() : QString());
     if (!company)
-        return notAvailable();
+        return Openers::NotAvailable();
     ModLang::ApplyLanguage(company);
     Modal::exec(company);
     company->close();
@@ -348,7 +340,7 @@ void TestLang::Command3_Click()
 {
     QWidget *urgencies = ModLang::WindowByName(QStringLiteral("GesUrgences"));
     if (!urgencies)
-        return notAvailable();
+        return Openers::NotAvailable();
     Modal::exec(urgencies);
     urgencies->close();
     urgencies->deleteLater();

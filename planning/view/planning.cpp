@@ -465,12 +465,8 @@ void Planning::buildMenus()
         const QString window = QString::fromLatin1(name);
         connect(add(mm, name, caption, QKeySequence(Qt::CTRL | key)), &QAction::triggered, this,
                 [this, window] {
-                    if (auto command = Openers::get<Openers::Kind::BoardCommand>(window)) {
-                        ClosePopups();
-                        command(this);
-                    } else {
-                        openModal(window, window, true, true, 0);
-                    }
+                    ClosePopups();
+                    Openers::openNamed<Openers::Kind::BoardCommand>(window, this);
                 });
     }
     QAction *undo = add(mm, "MenAnnulation", "&Annuler", QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -1388,8 +1384,7 @@ void Planning::openModal(const QString &itemName, const QString &window, bool cl
     else if (auto f = Openers::get<Openers::Kind::Window>(window)) w = f();
     if (!w) {
         // Not part of the program yet: said so, and the board stays as it is.
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information,
-                    QStringLiteral("Désolé"));
+        Openers::NotAvailable();
         return;
     }
     QPointer<QWidget> guard(w);

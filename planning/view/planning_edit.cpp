@@ -39,7 +39,6 @@ using BoardData::BoardBar;
 namespace {
 
 const QString kSorry = QStringLiteral("Désolé");
-const QString kNotAvailable = QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version.");
 
 int buttonOf(Qt::MouseButton b)
 {
@@ -894,7 +893,7 @@ bool Planning::openLeaveEditor(qint64 entry, const BoardEdit::Range *range, qint
 {
     const auto open = Openers::get<Openers::Kind::LeaveEditor>();
     if (!open) {
-        info(kNotAvailable);
+        Openers::NotAvailable();
         if (entry > 0)
             lecturesbase::ReleaseLocks(0); // taken for a window that did not open
         return false;
