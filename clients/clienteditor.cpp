@@ -131,11 +131,6 @@ void ClientEditor::RegisterOpeners()
     Openers::set<Kind::TaskClientCard>([](QWidget *owner, qint64 client) { OpenStored(owner, client, kPastouche); });
     // A received message names a company when it carries a contact as well, a person otherwise.
     Openers::set<Kind::MessageClientCard>([](QWidget *owner, qint64 client, bool company) { Open(owner, client, company ? 0 : 1); });
-    Openers::set<Kind::LoadedWindow>([] { return static_cast<QWidget *>(GesSocietesInstance.get()); }, QStringLiteral("GesSocietes"));
-    Openers::set<Kind::LoadedWindow>([] { return static_cast<QWidget *>(GesParticuliersInstance.get()); }, QStringLiteral("GesParticuliers"));
-    // The board's row header: a fresh window for each double click.
-    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new GesSocietes); }, QStringLiteral("GesSocietes"));
-    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new GesParticuliers); }, QStringLiteral("GesParticuliers"));
 }
 
 // --- Construction -------------------------------------------------------------------------
@@ -1012,24 +1007,7 @@ void ClientEditor::Supprimer_Click()
 
 void ClientEditor::Btn_HistoRessource_Click()
 {
-    const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_HistoClient"));
-    QWidget *w = f ? f() : nullptr;
-    if (!w) {
-        Openers::NotAvailable();
-        return;
-    }
-    if (!w->parentWidget())
-        w->setParent(this, w->windowFlags() | Qt::Dialog);
-    if (auto *n = w->findChild<QLabel *>(QStringLiteral("NoClient")))
-        n->setText(NumberLabel()->text());
-    if (auto *l = w->findChild<QLabel *>(QStringLiteral("LblClient")))
-        l->setText(ClientName());
-    QPointer<QWidget> guard(w);
-    Modal::exec(w);
-    if (guard) {
-        guard->close();
-        guard->deleteLater();
-    }
+    Openers::open<Openers::Kind::ClientStatistics>(this, ClientNumber(), ClientName());
 }
 
 // --- Keys ----------------------------------------------------------------------------------

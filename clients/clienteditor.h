@@ -37,8 +37,8 @@ public:
     static void Open(QWidget *owner, qint64 number, int kind, const QString &tag = QString());
     // Opens a stored client by the kind stored with it (the task window's detail button).
     static void OpenStored(QWidget *owner, qint64 number, const QString &tag = QString());
-    // Hands the openers to the windows that open clients (the task window's detail button,
-    // the language test window).
+    // Hands the openers to the windows below that open clients (the task window's detail
+    // button, the post-its).
     static void RegisterOpeners();
 
     const bool IsCompany;

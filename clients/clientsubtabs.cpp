@@ -3,6 +3,7 @@
 #include "clients/clienteditor.h"
 #include "core/widgets/clientwidgets.h"
 #include "clients/contracttypes.h"
+#include "clients/frm_envoimailclient.h"
 #include "clients/gescontrats.h"
 #include "clients/gessocietes.h"
 #include "core/codetables/saistables.h"
@@ -12,13 +13,11 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
-#include "core/openers.h"
 #include "messaging/modulemail.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -27,10 +26,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -822,71 +819,6 @@ void Install(ClientEditor *window)
     window->SubTabs[4].refresh = [data] { return data->Refresh(); };
 }
 
-namespace {
-
-// A plain picker when the client list's is not there: every line selected, Valider joins
-// the chosen addresses.
-QString pickRecipients(QWidget *owner, const QVector<MailChoice> &choices, const QIcon &icon)
-{
-    DialogExchange.clear();
-    QWidget *w = nullptr;
-    if (const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_EnvoiMailClient")))
-        w = f();
-    QPointer<QWidget> guard;
-    if (w) {
-        if (!w->parentWidget())
-            w->setParent(owner, w->windowFlags() | Qt::Dialog);
-    } else {
-        auto *d = new QDialog(owner);
-        d->setObjectName(QStringLiteral("Frm_EnvoiMailClient"));
-        d->setWindowTitle(QStringLiteral("Sélection des contacts"));
-        auto *list = new QListWidget(d);
-        list->setObjectName(QStringLiteral("List1"));
-        list->setSelectionMode(QAbstractItemView::MultiSelection);
-        auto *ok = ClientWidgets::Button(d, QStringLiteral("Valider"), QStringLiteral("&Valider"));
-        auto *quit = ClientWidgets::Button(d, QStringLiteral("Quitter"), QStringLiteral("&Quitter"));
-        QObject::connect(ok, &QPushButton::clicked, d, [d, list] {
-            for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->isSelected()) {
-                    if (!DialogExchange.isEmpty())
-                        DialogExchange += QStringLiteral(" ;");
-                    DialogExchange += list->item(i)->data(Qt::UserRole).toString();
-                }
-            d->accept();
-        });
-        QObject::connect(quit, &QPushButton::clicked, d, &QDialog::reject);
-        auto *v = new QVBoxLayout(d);
-        v->addWidget(list, 1);
-        auto *h = new QHBoxLayout;
-        h->addStretch();
-        h->addWidget(ok);
-        h->addWidget(quit);
-        v->addLayout(h);
-        d->resize(420, 260);
-        w = d;
-    }
-    guard = w;
-    w->setWindowIcon(icon);
-    auto *list = w->findChild<QListWidget *>(QStringLiteral("List1"));
-    auto *addresses = w->findChild<QListWidget *>(QStringLiteral("List2"));
-    if (list)
-        for (const MailChoice &c : choices) {
-            auto *item = new QListWidgetItem(c.line, list);
-            item->setData(Qt::UserRole, c.address);
-            item->setSelected(true);
-            if (addresses)
-                addresses->addItem(c.address);
-        }
-    Modal::exec(w);
-    if (guard) {
-        guard->close();
-        guard->deleteLater();
-    }
-    return DialogExchange;
-}
-
-} // namespace
-
 void SendMailToContacts(GesSocietes *window)
 {
     const qint64 client = window->ClientNumber();
@@ -904,7 +836,10 @@ void SendMailToContacts(GesSocietes *window)
         ModuleMail::SendMailTo(choices.isEmpty() ? QString() : choices.first().address, QString(), QString(), QString(), QString());
         return;
     }
-    const QString chosen = pickRecipients(window, choices, window->SendMail ? window->SendMail->icon() : QIcon());
+    QVector<QPair<QString, QString>> lines;
+    for (const MailChoice &c : choices)
+        lines.append({c.line, c.address});
+    const QString chosen = Frm_EnvoiMailClient::Choose(window, window->SendMail ? window->SendMail->icon() : QIcon(), lines);
     ModuleMail::SendMailTo(chosen, QString(), QString(), QString(), QString());
 }
 

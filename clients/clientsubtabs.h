@@ -119,9 +119,8 @@ namespace ClientSubTabs {
 void Install(ClientEditor *window);
 
 // The company's mail button: the main address and the contacts' addresses, chosen in the
-// picker when there are several, opened as a new message of the mail program. The picker is
-// the client list's window when it is registered as "Frm_EnvoiMailClient" with the board's
-// factories (its List1 filled with the lines, each holding its address), else a plain one.
+// picker (Frm_EnvoiMailClient) when there are several, opened as a new message of the mail
+// program.
 void SendMailToContacts(GesSocietes *window);
 
 } // namespace ClientSubTabs

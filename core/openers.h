@@ -36,27 +36,16 @@ enum class Kind {
     ReceiveMessages,    // the message poll, run now (zyva)
     WeekdayNames,       // the captions of its day labels, Monday first
     MonthNames,         // the captions of its month labels, January first
-    // --- Windows ------------------------------------------------------------------------------
-    Window,             // by window name: a new hidden window for one modal use; the caller fills
-                        // its hidden inputs, shows it modally, then closes and releases it
-    LoadedWindow,       // by window name: the window of its slot, loaded hidden when not loaded
-    BoardCommand,       // by board menu item name: what the item does with the board
-    ResourceCard,       // the card of a resource, by its number as text (empty: a new resource)
-    LeaveEditor,        // the leave entry window, on an entry or preset for a new one
-    SkillsEditor,       // the skills catalogue
-    ResourceStatistics, // the statistics of a resource (number, code)
-    TaskClientCard,     // the card of a task's client, of the kind stored with the client
-    MessageClientCard,  // the card of a message's client: a company or a person
-};
-
-// What the leave editor is opened on: an entry (entry > 0) or, for a new entry, the row's
-// resource and the dates and times. The editor sets PlanningNeedsRedraw after a save or a
-// deletion.
-struct LeaveEditorInput {
-    qint64 entry = 0;                  // NoConge; 0 for a new entry
-    qint64 resource = 0;               // MemoRessource
-    QString startDate, endDate;        // DtDebut, DtFin
-    QString startHours, startMinutes, endHours, endMinutes; // TxtHeures / TxtMinutes (0) and (1)
+    PeriodNames,        // the captions of its period labels, the board's nine period kinds
+    // --- Windows, each for the folder below that opens it ---------------------------------------
+    LoadedWindow,       // by window name, the language files: the window of its slot, loaded hidden when not loaded
+    BoardCommand,       // by board menu item name, the board: what the item does with the board (print, export)
+    ResourceCard,       // the users window: the card of a resource, by its number as text (empty: a new resource)
+    SkillsEditor,       // the resource card: the skills catalogue
+    ResourceStatistics, // the resource card: the statistics of a resource (number, code)
+    ClientStatistics,   // the client cards: the statistics of a client (number, name)
+    TaskClientCard,     // the task editor: the card of a task's client, of the kind stored with the client
+    MessageClientCard,  // the post-its: the card of a message's client, a company or a person
 };
 
 template <Kind K> struct Signature;
@@ -67,13 +56,13 @@ template <> struct Signature<Kind::RereadTimers> { using type = void(); };
 template <> struct Signature<Kind::ReceiveMessages> { using type = void(); };
 template <> struct Signature<Kind::WeekdayNames> { using type = QStringList(); };
 template <> struct Signature<Kind::MonthNames> { using type = QStringList(); };
-template <> struct Signature<Kind::Window> { using type = QWidget *(); };
+template <> struct Signature<Kind::PeriodNames> { using type = QStringList(); };
 template <> struct Signature<Kind::LoadedWindow> { using type = QWidget *(); };
 template <> struct Signature<Kind::BoardCommand> { using type = void(Planning *board); };
 template <> struct Signature<Kind::ResourceCard> { using type = void(QWidget *owner, const QString &noid); };
-template <> struct Signature<Kind::LeaveEditor> { using type = void(QWidget *owner, const LeaveEditorInput &input); };
 template <> struct Signature<Kind::SkillsEditor> { using type = void(QWidget *owner); };
 template <> struct Signature<Kind::ResourceStatistics> { using type = void(QWidget *owner, qint64 noid, const QString &code); };
+template <> struct Signature<Kind::ClientStatistics> { using type = void(QWidget *owner, qint64 client, const QString &name); };
 template <> struct Signature<Kind::TaskClientCard> { using type = void(QWidget *owner, qint64 client); };
 template <> struct Signature<Kind::MessageClientCard> { using type = void(QWidget *owner, qint64 client, bool company); };
 
@@ -104,10 +93,10 @@ template <Kind K> Opener<K> get(const QString &name = QString()) { return Detail
 constexpr bool AsksMainWindow(Kind k)
 {
     return k == Kind::Reconnect || k == Kind::TakeInput || k == Kind::Redisplay || k == Kind::RereadTimers
-        || k == Kind::ReceiveMessages || k == Kind::WeekdayNames || k == Kind::MonthNames;
+        || k == Kind::ReceiveMessages || k == Kind::WeekdayNames || k == Kind::MonthNames || k == Kind::PeriodNames;
 }
 // The kinds with one opener per window or item name.
-constexpr bool KeyedByName(Kind k) { return k == Kind::Window || k == Kind::LoadedWindow || k == Kind::BoardCommand; }
+constexpr bool KeyedByName(Kind k) { return k == Kind::LoadedWindow || k == Kind::BoardCommand; }
 
 // Says that this run does not have the window asked for.
 inline void NotAvailable()

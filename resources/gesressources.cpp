@@ -14,6 +14,7 @@
 #include "output/liste.h"
 #include "resources/resourcepictures.h"
 #include "resources/resourcetexts.h"
+#include "resources/worktime/gesprofilhoraire.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 
@@ -78,14 +79,6 @@ QLabel *hidden(QWidget *parent, const QString &name)
 }
 
 } // namespace
-
-// --- Hooks ------------------------------------------------------------------------------------
-
-std::function<void(QWidget *, qint64)> &GesRessources::OpenProfileEditor()
-{
-    static std::function<void(QWidget *, qint64)> hook;
-    return hook;
-}
 
 void GesRessources::Open(QWidget *owner, const QString &noid)
 {
@@ -1091,14 +1084,10 @@ void GesRessources::LibProfilHoraire_Click()
 
 void GesRessources::DetProfilHoraire_Click()
 {
-    if (!OpenProfileEditor()) {
-        Openers::NotAvailable();
-        return;
-    }
     const int at = LibProfilHoraire->currentIndex();
     {
         Modal::ScopedDepth depth;
-        OpenProfileEditor()(this, at >= 1 ? CodeProfilHoraire->itemText(at).toLongLong() : 0);
+        GesProfilHoraire::Open(this, at >= 1 ? CodeProfilHoraire->itemText(at).toLongLong() : 0);
     }
     if (!LoadProfileList())
         closeCard();
@@ -1106,13 +1095,9 @@ void GesRessources::DetProfilHoraire_Click()
 
 void GesRessources::NouvProfil_Click()
 {
-    if (!OpenProfileEditor()) {
-        Openers::NotAvailable();
-        return;
-    }
     {
         Modal::ScopedDepth depth;
-        OpenProfileEditor()(this, 0);
+        GesProfilHoraire::Open(this, 0);
     }
     if (!LoadProfileList())
         closeCard();

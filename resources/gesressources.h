@@ -43,11 +43,8 @@ public:
     // modally over owner and releases it.
     static void Open(QWidget *owner, const QString &noid);
 
-    // Windows of other parts that the card opens; unset, their button says the window is not
-    // available yet. The statistics of one resource and the skills editor come through the
-    // openers (ResourceStatistics, SkillsEditor); the hour-profile editor (profile number, 0
-    // to create one) is set by the working-time windows.
-    static std::function<void(QWidget *owner, qint64 profile)> &OpenProfileEditor();
+    // The statistics of one resource and the skills editor live above the card: they come
+    // through the openers (ResourceStatistics, SkillsEditor).
 
     // --- Hidden values ----------------------------------------------------------------------
     QLabel *MemoNoRessource = nullptr;

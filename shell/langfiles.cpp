@@ -41,20 +41,18 @@ namespace {
 
 const QString kExt = QStringLiteral(".ini");
 
-// The windows of this folder and below; the others come through the openers.
-QMap<QString, WindowGetter> &getters()
+// A window of this folder or below, loaded hidden when it is not loaded; null for another name.
+QWidget *ownWindow(const QString &name)
 {
-    static QMap<QString, WindowGetter> g = {
-        {QStringLiteral("GesGroupeUtil"), [] { return static_cast<QWidget *>(GesGroupeUtilInstance.get()); }},
-        {QStringLiteral("GesUtilisateurs"), [] { return static_cast<QWidget *>(GesUtilisateursInstance.get()); }},
-        {QStringLiteral("ChoixBase"), [] { return static_cast<QWidget *>(ChoixBaseInstance.get()); }},
-        {QStringLiteral("Intro"), [] { return static_cast<QWidget *>(IntroInstance.get()); }},
-        {QStringLiteral("SaisTables"), [] { return static_cast<QWidget *>(SaisTablesInstance.get()); }},
-        {QStringLiteral("Liste"), [] { return static_cast<QWidget *>(ListeInstance.get()); }},
-        {QStringLiteral("apercu"), [] { return static_cast<QWidget *>(apercuInstance.get()); }},
-        {QStringLiteral("apercupagede"), [] { return static_cast<QWidget *>(apercupagedeInstance.get()); }},
-    };
-    return g;
+    if (name == QLatin1String("GesGroupeUtil")) return GesGroupeUtilInstance.get();
+    if (name == QLatin1String("GesUtilisateurs")) return GesUtilisateursInstance.get();
+    if (name == QLatin1String("ChoixBase")) return ChoixBaseInstance.get();
+    if (name == QLatin1String("Intro")) return IntroInstance.get();
+    if (name == QLatin1String("SaisTables")) return SaisTablesInstance.get();
+    if (name == QLatin1String("Liste")) return ListeInstance.get();
+    if (name == QLatin1String("apercu")) return apercuInstance.get();
+    if (name == QLatin1String("apercupagede")) return apercupagedeInstance.get();
+    return nullptr;
 }
 
 QString fileIn(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name + kExt; }
@@ -272,10 +270,10 @@ QStringList DumpWindowNames()
 
 QWidget *WindowByName(const QString &name)
 {
+    // The windows of the folders above come through the openers.
     if (const auto get = Openers::get<Openers::Kind::LoadedWindow>(name))
         return get();
-    const auto it = getters().constFind(name);
-    return it == getters().constEnd() || !*it ? nullptr : (*it)();
+    return ownWindow(name);
 }
 
 } // namespace ModLang

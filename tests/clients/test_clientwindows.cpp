@@ -97,7 +97,7 @@ private slots:
         flush();
         UserManagementOn = false;
         CurrentUserCode.clear();
-        Openers::set<Openers::Kind::Window>({}, QStringLiteral("Frm_HistoClient"));
+        Openers::set<Openers::Kind::ClientStatistics>({});
     }
     void cleanupTestCase()
     {
@@ -234,15 +234,8 @@ private slots:
 
         // The statistics window gets the number and the name as the window shows them.
         QString seen;
-        Openers::set<Openers::Kind::Window>([&] {
-            auto *d = new QDialog;
-            (new QLabel(d))->setObjectName(QStringLiteral("NoClient"));
-            (new QLabel(d))->setObjectName(QStringLiteral("LblClient"));
-            return d;
-        }, QStringLiteral("Frm_HistoClient"));
-        QxTest::ModalDriver drive([&](QWidget *d) {
-            seen = d->findChild<QLabel *>(QStringLiteral("NoClient"))->text() + QLatin1Char('|')
-                   + d->findChild<QLabel *>(QStringLiteral("LblClient"))->text();
+        Openers::set<Openers::Kind::ClientStatistics>([&](QWidget *, qint64 client, const QString &name) {
+            seen = QString::number(client) + QLatin1Char('|') + name;
         });
         w->PrenomPart->clear();
         w->Btn_HistoRessource->click();
