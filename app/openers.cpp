@@ -1,7 +1,7 @@
 #include "app/openers.h"
 
 #include "app/principal.h"
-#include "clients/clienteditor.h"
+#include "clients/clientcards.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
 #include "clients/gesparticuliers.h"
@@ -18,7 +18,7 @@ namespace App {
 void RegisterOpeners()
 {
     using Openers::Kind;
-    ClientEditor::RegisterOpeners();
+    ClientCards::RegisterOpeners();
     BoardPrint::RegisterBoardCommands();
     StatisticsWindows::RegisterOpeners();
     Openers::set<Kind::ResourceCard>([](QWidget *owner, const QString &noid) { GesRessources::Open(owner, noid); });

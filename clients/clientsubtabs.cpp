@@ -5,7 +5,8 @@
 #include "clients/contracttypes.h"
 #include "clients/frm_envoimailclient.h"
 #include "clients/gescontrats.h"
-#include "clients/gessocietes.h"
+#include "clients/documenttab.h"
+#include "clients/memotab.h"
 #include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
@@ -152,8 +153,8 @@ bool removeRow(Family f, qint64 client, qint64 number)
 
 // --- Contacts ----------------------------------------------------------------------------------
 
-ContactsTab::ContactsTab(GesSocietes *window)
-    : SubRecordTab(window, 1, QStringLiteral("Frm_Contact_1"), 5), Company(window)
+ContactsTab::ContactsTab(ClientEditor *window)
+    : SubRecordTab(window, 1, QStringLiteral("Frm_Contact_1"), 5)
 {
     ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer ce contact ?");
@@ -284,7 +285,7 @@ int ContactsTab::ChosenCivility() const { return Civilite[1]->isChecked() ? 1 : 
 void ContactsTab::ClearEditor()
 {
     // The General page's main-contact civility and the buttons follow the stored texts.
-    QComboBox *sexe = Company->SexeContact;
+    QComboBox *sexe = Window->CivilityBox();
     const int kept = sexe->currentIndex();
     // Quietly: a stored civility the list lacks stays kept with nothing chosen.
     const QSignalBlocker quiet(sexe);
@@ -803,10 +804,18 @@ QWidget *FreeDataTab::FirstField() const { return Donnee[0]; }
 
 namespace ClientSubTabs {
 
+void AddPage(ClientEditor *window, int tab)
+{
+    if (tab == MemoTab::Tab)
+        new MemoTab(window);
+    else if (tab == DocumentTab::Tab)
+        new DocumentTab(window);
+}
+
 void Install(ClientEditor *window)
 {
-    if (auto *company = qobject_cast<GesSocietes *>(window)) {
-        auto *contacts = new ContactsTab(company);
+    if (window->IsCompany) {
+        auto *contacts = new ContactsTab(window);
         window->SubTabs[1].fillLists = [contacts] { return contacts->FillFunctionCombo() && contacts->FillServiceCombo(); };
         window->SubTabs[1].refresh = [contacts] { return contacts->Refresh(); };
     }
@@ -819,10 +828,10 @@ void Install(ClientEditor *window)
     window->SubTabs[4].refresh = [data] { return data->Refresh(); };
 }
 
-void SendMailToContacts(GesSocietes *window)
+void SendMailToContacts(ClientEditor *window, const QString &mainMail, const QString &mainNom, const QString &mainPrenom)
 {
     const qint64 client = window->ClientNumber();
-    if (window->NoIdSoc->text().isEmpty() || client <= 0)
+    if (window->NumberLabel()->text().isEmpty() || client <= 0)
         return;
     QVector<ContactAddress> contacts;
     if (!ListContactAddresses(*SharedDatabase, client, &contacts)) {
@@ -831,7 +840,7 @@ void SendMailToContacts(GesSocietes *window)
         return;
     }
     const QVector<MailChoice> choices =
-        MailChoices(window->MailSoc->text(), window->NomContact->text(), window->PrenomContact->text(), contacts);
+        MailChoices(mainMail, mainNom, mainPrenom, contacts);
     if (choices.size() <= 1) {
         ModuleMail::SendMailTo(choices.isEmpty() ? QString() : choices.first().address, QString(), QString(), QString(), QString());
         return;

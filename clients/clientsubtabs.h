@@ -10,7 +10,6 @@
 #include <array>
 
 class ClientEditor;
-class GesSocietes;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -25,7 +24,7 @@ class QWidget;
 class ContactsTab : public SubRecordTab {
     Q_OBJECT
 public:
-    explicit ContactsTab(GesSocietes *window);
+    explicit ContactsTab(ClientEditor *window);
 
     QLabel *ImageCont = nullptr;
     std::array<QRadioButton *, 3> Civilite {};
@@ -50,9 +49,6 @@ protected:
     bool CheckFields();
     bool SaveRow();
     bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
-    GesSocietes *const Company;
 };
 
 // --- Contracts (both windows, page 2) ---------------------------------------------------------
@@ -115,12 +111,15 @@ protected:
 
 namespace ClientSubTabs {
 
+// Puts in the page of a tab as the window adds it: the memos (5) and the documents (6).
+void AddPage(ClientEditor *window, int tab);
 // Builds the pages of the window and registers their hooks (contacts only in a company's).
 void Install(ClientEditor *window);
 
 // The company's mail button: the main address and the contacts' addresses, chosen in the
 // picker (Frm_EnvoiMailClient) when there are several, opened as a new message of the mail
 // program.
-void SendMailToContacts(GesSocietes *window);
+// mainMail and the main contact's names are as the window shows them.
+void SendMailToContacts(ClientEditor *window, const QString &mainMail, const QString &mainNom, const QString &mainPrenom);
 
 } // namespace ClientSubTabs

@@ -3,7 +3,6 @@
 #include "clients/clienteditor.h"
 #include "clients/clientsubrecords.h"
 #include "core/widgets/clientwidgets.h"
-#include "clients/gesparticuliers.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"

@@ -1,5 +1,6 @@
 #include "planning/view/planning.h"
-#include "clients/clienteditor.h"
+#include "clients/clientcards.h"
+#include "clients/clientrecord.h"
 #include "resources/gesressources.h"
 #include "resources/worktime/gesconges.h"
 #include "resources/worktime/geshoraires.h"
@@ -444,7 +445,7 @@ void Planning::PicRessource_DblClick(int y)
         return;
     }
     if (state.BoardPresentation == 1)
-        ClientEditor::Open(this, row.recordNo, row.typesoc == QLatin1String("0") ? Clients::CompanyKind : Clients::PersonKind);
+        ClientCards::Open(this, row.recordNo, row.typesoc == QLatin1String("0") ? Clients::CompanyKind : Clients::PersonKind);
     RefreshBoard();
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
+#include "clients/clientcards.h"
 #include "core/widgets/clientwidgets.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
@@ -426,7 +427,7 @@ private slots:
     {
         QVERIFY(QxTest::openFreshSqlite());
         QVERIFY(addClient({{"noidsoc", 12}, {"typesoc", 1}, {"nomcont", "Martin"}}));
-        ClientEditor::RegisterOpeners();
+        ClientCards::RegisterOpeners();
         QString seen;
         QxTest::ModalDriver drive([&](QWidget *d) {
             if (auto *e = qobject_cast<ClientEditor *>(d))
@@ -441,7 +442,7 @@ private slots:
     {
         QVERIFY(QxTest::openFreshSqlite());
         QVERIFY(addClient({{"noidsoc", 7}, {"typesoc", 0}, {"libsoc", "Ωmega Ł"}}));
-        ClientEditor::RegisterOpeners();
+        ClientCards::RegisterOpeners();
         QVERIFY(Openers::get<Openers::Kind::MessageClientCard>());
         QString seen;
         QxTest::ModalDriver drive([&](QWidget *d) {
