@@ -154,7 +154,7 @@ bool removeRow(Family f, qint64 client, qint64 number)
 // --- Contacts ----------------------------------------------------------------------------------
 
 ContactsTab::ContactsTab(ClientEditor *window)
-    : SubRecordTab(window, 1, QStringLiteral("Frm_Contact_1"), 5)
+    : ClientSubRecordTab(window, 1, QStringLiteral("Frm_Contact_1"), 5)
 {
     ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer ce contact ?");
@@ -176,7 +176,7 @@ ContactsTab::ContactsTab(ClientEditor *window)
     List->setColumnWidth(2, 140);
     List->setColumnWidth(3, 140);
 
-    QFrame *f = EditorFrame;
+    QWidget *f = EditorFrame;
     ImageCont = new QLabel(f);
     ImageCont->setObjectName(QStringLiteral("ImageCont"));
     ImageCont->setFixedSize(32, 32);
@@ -412,7 +412,7 @@ bool ContactsTab::eventFilter(QObject *o, QEvent *e)
 
 // --- Contracts ---------------------------------------------------------------------------------
 
-ContractsTab::ContractsTab(ClientEditor *window) : SubRecordTab(window, 2, QStringLiteral("Frm_Contrat_1"), 5)
+ContractsTab::ContractsTab(ClientEditor *window) : ClientSubRecordTab(window, 2, QStringLiteral("Frm_Contrat_1"), 5)
 {
     const bool company = window->IsCompany;
     ToolTexts t;
@@ -436,7 +436,7 @@ ContractsTab::ContractsTab(ClientEditor *window) : SubRecordTab(window, 2, QStri
     for (int c = 0; c < 5; ++c)
         List->setColumnWidth(c, widths[c]);
 
-    QFrame *f = EditorFrame;
+    QWidget *f = EditorFrame;
     LibContrat = codeList(f, QStringLiteral("LibContrat"), QStringLiteral("Sélectionnez le type de contrat"));
     LibContrat->setItemData(0, QString(), kDurationRole);
     DeroutContrat = codeButton(f, QStringLiteral("DeroutContrat"),
@@ -646,7 +646,7 @@ bool ContractsTab::eventFilter(QObject *o, QEvent *e)
 
 // --- Free data ---------------------------------------------------------------------------------
 
-FreeDataTab::FreeDataTab(ClientEditor *window) : SubRecordTab(window, 4, QStringLiteral("Frm_Donnees_1"), 4)
+FreeDataTab::FreeDataTab(ClientEditor *window) : ClientSubRecordTab(window, 4, QStringLiteral("Frm_Donnees_1"), 4)
 {
     ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer cette donnée ?");
@@ -658,7 +658,7 @@ FreeDataTab::FreeDataTab(ClientEditor *window) : SubRecordTab(window, 4, QString
     for (int c = 0; c < 4; ++c)
         List->setColumnWidth(c, 96);
 
-    QFrame *f = EditorFrame;
+    QWidget *f = EditorFrame;
     for (int i = 0; i < 9; ++i) {
         Lbl_Donnees[i] = Label(f, QString(), FreeDataDefs[i] + QStringLiteral(" :"));
         General::NameArrayElement(Lbl_Donnees[i], QStringLiteral("Lbl_Donnees"), i);

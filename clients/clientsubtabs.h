@@ -1,6 +1,6 @@
 #pragma once
 // The contacts of a company, the contracts and the free data of a client: pages of the client
-// windows (SubRecordTab) with their arrows and tool buttons, whose rows are saved after the
+// windows (ClientSubRecordTab) with their arrows and tool buttons, whose rows are saved after the
 // client (saved first when new).
 
 #include "clients/clientrows.h"
@@ -21,7 +21,7 @@ class QWidget;
 
 // --- Contacts (company window, page 1) -------------------------------------------------------
 
-class ContactsTab : public SubRecordTab {
+class ContactsTab : public ClientSubRecordTab {
     Q_OBJECT
 public:
     explicit ContactsTab(ClientEditor *window);
@@ -53,7 +53,7 @@ protected:
 
 // --- Contracts (both windows, page 2) ---------------------------------------------------------
 
-class ContractsTab : public SubRecordTab {
+class ContractsTab : public ClientSubRecordTab {
     Q_OBJECT
 public:
     explicit ContractsTab(ClientEditor *window);
@@ -82,7 +82,7 @@ protected:
 
 // --- Free data (both windows, page 4) ---------------------------------------------------------
 
-class FreeDataTab : public SubRecordTab {
+class FreeDataTab : public ClientSubRecordTab {
     Q_OBJECT
 public:
     explicit FreeDataTab(ClientEditor *window);

@@ -31,7 +31,7 @@ const QString kWriteError = QStringLiteral("Erreur lors de la mise à jour des m
 enum Column { ColDate, ColLabel, ColTitle, ColRank, ColComment };
 } // namespace
 
-MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLiteral("Frm_Memo_1"), ColRank)
+MemoTab::MemoTab(ClientEditor *window) : ClientSubRecordTab(window, Tab, QStringLiteral("Frm_Memo_1"), ColRank)
 {
     const bool person = !window->IsCompany;
     auto tip = [person](QWidget *w, const char *text) {
