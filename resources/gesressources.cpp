@@ -379,6 +379,7 @@ void GesRessources::buildProfessionalTab(QWidget *page)
     connect(Ajout_Ress, &QPushButton::clicked, this, &GesRessources::Ajout_Ress_Click);
     connect(Supp_Ress, &QPushButton::clicked, this, &GesRessources::Supp_Ress_Click);
     connect(DeroutComp, &QPushButton::clicked, this, &GesRessources::DeroutComp_Click);
+    Contracts = new ContractsPage(this);
 }
 
 void GesRessources::buildNotesTab(QWidget *page)
@@ -442,6 +443,7 @@ void GesRessources::buildNotesTab(QWidget *page)
     connect(DetMemo, &QPushButton::clicked, this, &GesRessources::DetMemo_Click);
     connect(VERSHAUTMEMO, &QPushButton::clicked, this, [this] { MoveMemo(-1); });
     connect(VERSBASMEMO, &QPushButton::clicked, this, [this] { MoveMemo(1); });
+    Memos = new MemosPage(this);
 }
 
 void GesRessources::buildPersonalTab(QWidget *page)
@@ -510,6 +512,16 @@ qint64 GesRessources::resourceNumber() const
     return General::KeepDigits(NoRessource->text()).toLongLong();
 }
 
+SubRecordTab::Host GesRessources::pageHost()
+{
+    return {SSTab1, [this] { return resourceNumber(); }, [this] {
+                if (Activated)
+                    closeCard();
+                else
+                    CloseRequested = true;
+            }};
+}
+
 void GesRessources::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -561,7 +573,7 @@ void GesRessources::FirstActivation()
     } else {
         NoRessource->setText(MemoNoRessource->text());
         // Whoever opened the card, the resource is this workstation's while it is open.
-        if (!lecturesbase::TakeLock(3, resourceNumber()) || !LoadResource() || !ListContracts()) {
+        if (!lecturesbase::TakeLock(3, resourceNumber()) || !LoadResource() || !Contracts->FillList()) {
             closeCard();
             return;
         }
@@ -604,7 +616,7 @@ void GesRessources::ResetCard()
     Btn_PhotoOff->setEnabled(!ImagesFolder.isEmpty());
     CodeRessource->clear();
     Civilite->setCurrentIndex(Civilite->count() > 0 ? 0 : -1);
-    SelectedContractRank.clear();
+    Contracts->SelectedRank.clear();
     for (QLineEdit *e : {NomRessource, PrenomRessource, AdrRessource, ComplementRessource, CpRessource, VilleRessource,
                          PaysRessource, EtatRessource, TelephoneRessource, MobileRessource, AnnivRess, FaxRessource, MailRessource})
         e->clear();

@@ -124,10 +124,16 @@ void SubRecordTab::RefreshOrClose()
 
 void SubRecordTab::CloseAfterFailure() { m_host.closeAfterFailure(); }
 
-void SubRecordTab::OpenSelected()
+QTreeWidgetItem *SubRecordTab::ChosenRow() const
 {
     QTreeWidgetItem *sel = List->currentItem();
-    if (!sel || !sel->isSelected())
+    return sel && (CurrentRowEnough || sel->isSelected()) ? sel : nullptr;
+}
+
+void SubRecordTab::OpenSelected()
+{
+    QTreeWidgetItem *sel = ChosenRow();
+    if (!sel)
         return;
     SelectedRank = sel->text(RankColumn);
     if (ReadRow(RowRank(sel, RankColumn))) {
@@ -142,8 +148,8 @@ void SubRecordTab::OpenSelected()
 
 void SubRecordTab::MoveSelected(int step)
 {
-    QTreeWidgetItem *sel = List->currentItem();
-    if (!sel || !sel->isSelected())
+    QTreeWidgetItem *sel = ChosenRow();
+    if (!sel)
         return;
     QTreeWidgetItem *other = ClientWidgets::NeighbourRow(sel, step);
     if (!other)

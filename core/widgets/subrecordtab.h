@@ -48,6 +48,9 @@ public:
     QWidget *const EditorFrame;
     QTreeWidget *List = nullptr;
     QString SelectedRank;            // the row last opened (or moved, or saved)
+    // The list's current row opens and moves even when it is not selected (the resource
+    // card's pages); otherwise only a selected one does.
+    bool CurrentRowEnough = false;
 
     // The list's arrows and the editor's tool buttons of the pages that build them with
     // buildToolButtons (contacts, contracts, free data); RowLabel is their hidden number of
@@ -131,6 +134,8 @@ protected:
     static QString DateText(const QDate &d);
     qint64 RecordNumber() const;
     bool IsCurrentTab() const;
+    // The row that opens or moves: the current one, when selected or CurrentRowEnough.
+    QTreeWidgetItem *ChosenRow() const;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
