@@ -106,25 +106,26 @@ void PicBox::resizeEvent(QResizeEvent *) { ensureSize(); }
 
 namespace BoardWindows {
 
+namespace {
+// The loaded instance released, a new one.
+template <class W> QWidget *freshInstance(WindowRef<W> &ref)
+{
+    ref.release();
+    return ref.get();
+}
+} // namespace
+
 QWidget *Fresh(const QString &window)
 {
     // The catalogues and the working-time windows each hold one instance: a fresh one each time.
-    if (window == QLatin1String("DefTaches")) {
-        DefTachesInstance.release();
-        return DefTachesInstance.get();
-    }
-    if (window == QLatin1String("GesUrgences")) {
-        GesUrgencesInstance.release();
-        return GesUrgencesInstance.get();
-    }
-    if (window == QLatin1String("GesHoraires")) {
-        GesHorairesInstance.release();
-        return GesHorairesInstance.get();
-    }
-    if (window == QLatin1String("GesConges")) {
-        GesCongesInstance.release();
-        return GesCongesInstance.get();
-    }
+    if (window == QLatin1String("DefTaches"))
+        return freshInstance(DefTachesInstance);
+    if (window == QLatin1String("GesUrgences"))
+        return freshInstance(GesUrgencesInstance);
+    if (window == QLatin1String("GesHoraires"))
+        return freshInstance(GesHorairesInstance);
+    if (window == QLatin1String("GesConges"))
+        return freshInstance(GesCongesInstance);
     if (window == QLatin1String("GesJoursFer")) {
         GesJoursFerInstance.release();
         HolidaysFormOpen = true;
