@@ -3,8 +3,10 @@
 #include "clients/clienteditor.h"
 #include "core/widgets/clientwidgets.h"
 #include "clients/contracttypes.h"
+#include "clients/frm_envoimailclient.h"
 #include "clients/gescontrats.h"
-#include "clients/gessocietes.h"
+#include "clients/documenttab.h"
+#include "clients/memotab.h"
 #include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
@@ -12,13 +14,11 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
-#include "core/openers.h"
 #include "messaging/modulemail.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -27,10 +27,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -155,8 +153,8 @@ bool removeRow(Family f, qint64 client, qint64 number)
 
 // --- Contacts ----------------------------------------------------------------------------------
 
-ContactsTab::ContactsTab(GesSocietes *window)
-    : SubRecordTab(window, 1, QStringLiteral("Frm_Contact_1"), 5), Company(window)
+ContactsTab::ContactsTab(ClientEditor *window)
+    : ClientSubRecordTab(window, 1, QStringLiteral("Frm_Contact_1"), 5)
 {
     ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer ce contact ?");
@@ -178,7 +176,7 @@ ContactsTab::ContactsTab(GesSocietes *window)
     List->setColumnWidth(2, 140);
     List->setColumnWidth(3, 140);
 
-    QFrame *f = EditorFrame;
+    QWidget *f = EditorFrame;
     ImageCont = new QLabel(f);
     ImageCont->setObjectName(QStringLiteral("ImageCont"));
     ImageCont->setFixedSize(32, 32);
@@ -289,7 +287,7 @@ int ContactsTab::ChosenCivility() const { return Civilite[1]->isChecked() ? 1 : 
 void ContactsTab::ClearEditor()
 {
     // The General page's main-contact civility and the buttons follow the stored texts.
-    QComboBox *sexe = Company->SexeContact;
+    QComboBox *sexe = Window->CivilityBox();
     const int kept = sexe->currentIndex();
     // Quietly: a stored civility the list lacks stays kept with nothing chosen.
     const QSignalBlocker quiet(sexe);
@@ -416,7 +414,7 @@ bool ContactsTab::eventFilter(QObject *o, QEvent *e)
 
 // --- Contracts ---------------------------------------------------------------------------------
 
-ContractsTab::ContractsTab(ClientEditor *window) : SubRecordTab(window, 2, QStringLiteral("Frm_Contrat_1"), 5)
+ContractsTab::ContractsTab(ClientEditor *window) : ClientSubRecordTab(window, 2, QStringLiteral("Frm_Contrat_1"), 5)
 {
     const bool company = window->IsCompany;
     ToolTexts t;
@@ -440,7 +438,7 @@ ContractsTab::ContractsTab(ClientEditor *window) : SubRecordTab(window, 2, QStri
     for (int c = 0; c < 5; ++c)
         List->setColumnWidth(c, widths[c]);
 
-    QFrame *f = EditorFrame;
+    QWidget *f = EditorFrame;
     LibContrat = codeList(f, QStringLiteral("LibContrat"), QStringLiteral("Sélectionnez le type de contrat"));
     LibContrat->setItemData(0, QString(), kDurationRole);
     DeroutContrat = codeButton(f, QStringLiteral("DeroutContrat"),
@@ -653,7 +651,7 @@ bool ContractsTab::eventFilter(QObject *o, QEvent *e)
 
 // --- Free data ---------------------------------------------------------------------------------
 
-FreeDataTab::FreeDataTab(ClientEditor *window) : SubRecordTab(window, 4, QStringLiteral("Frm_Donnees_1"), 4)
+FreeDataTab::FreeDataTab(ClientEditor *window) : ClientSubRecordTab(window, 4, QStringLiteral("Frm_Donnees_1"), 4)
 {
     ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer cette donnée ?");
@@ -665,7 +663,7 @@ FreeDataTab::FreeDataTab(ClientEditor *window) : SubRecordTab(window, 4, QString
     for (int c = 0; c < 4; ++c)
         List->setColumnWidth(c, 96);
 
-    QFrame *f = EditorFrame;
+    QWidget *f = EditorFrame;
     for (int i = 0; i < 9; ++i) {
         Lbl_Donnees[i] = Label(f, QString(), FreeDataDefs[i] + QStringLiteral(" :"));
         General::NameArrayElement(Lbl_Donnees[i], QStringLiteral("Lbl_Donnees"), i);
@@ -817,10 +815,18 @@ QWidget *FreeDataTab::FirstField() const { return Donnee[0]; }
 
 namespace ClientSubTabs {
 
+void AddPage(ClientEditor *window, int tab)
+{
+    if (tab == MemoTab::Tab)
+        new MemoTab(window);
+    else if (tab == DocumentTab::Tab)
+        new DocumentTab(window);
+}
+
 void Install(ClientEditor *window)
 {
-    if (auto *company = qobject_cast<GesSocietes *>(window)) {
-        auto *contacts = new ContactsTab(company);
+    if (window->IsCompany) {
+        auto *contacts = new ContactsTab(window);
         window->SubTabs[1].fillLists = [contacts] { return contacts->FillFunctionCombo() && contacts->FillServiceCombo(); };
         window->SubTabs[1].refresh = [contacts] { return contacts->Refresh(); };
     }
@@ -833,75 +839,10 @@ void Install(ClientEditor *window)
     window->SubTabs[4].refresh = [data] { return data->Refresh(); };
 }
 
-namespace {
-
-// A plain picker when the client list's is not there: every line selected, Valider joins
-// the chosen addresses.
-QString pickRecipients(QWidget *owner, const QVector<MailChoice> &choices, const QIcon &icon)
-{
-    DialogExchange.clear();
-    QWidget *w = nullptr;
-    if (const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_EnvoiMailClient")))
-        w = f();
-    QPointer<QWidget> guard;
-    if (w) {
-        if (!w->parentWidget())
-            w->setParent(owner, w->windowFlags() | Qt::Dialog);
-    } else {
-        auto *d = new QDialog(owner);
-        d->setObjectName(QStringLiteral("Frm_EnvoiMailClient"));
-        d->setWindowTitle(QStringLiteral("Sélection des contacts"));
-        auto *list = new QListWidget(d);
-        list->setObjectName(QStringLiteral("List1"));
-        list->setSelectionMode(QAbstractItemView::MultiSelection);
-        auto *ok = ClientWidgets::Button(d, QStringLiteral("Valider"), QStringLiteral("&Valider"));
-        auto *quit = ClientWidgets::Button(d, QStringLiteral("Quitter"), QStringLiteral("&Quitter"));
-        QObject::connect(ok, &QPushButton::clicked, d, [d, list] {
-            for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->isSelected()) {
-                    if (!DialogExchange.isEmpty())
-                        DialogExchange += QStringLiteral(" ;");
-                    DialogExchange += list->item(i)->data(Qt::UserRole).toString();
-                }
-            d->accept();
-        });
-        QObject::connect(quit, &QPushButton::clicked, d, &QDialog::reject);
-        auto *v = new QVBoxLayout(d);
-        v->addWidget(list, 1);
-        auto *h = new QHBoxLayout;
-        h->addStretch();
-        h->addWidget(ok);
-        h->addWidget(quit);
-        v->addLayout(h);
-        d->resize(420, 260);
-        w = d;
-    }
-    guard = w;
-    w->setWindowIcon(icon);
-    auto *list = w->findChild<QListWidget *>(QStringLiteral("List1"));
-    auto *addresses = w->findChild<QListWidget *>(QStringLiteral("List2"));
-    if (list)
-        for (const MailChoice &c : choices) {
-            auto *item = new QListWidgetItem(c.line, list);
-            item->setData(Qt::UserRole, c.address);
-            item->setSelected(true);
-            if (addresses)
-                addresses->addItem(c.address);
-        }
-    Modal::exec(w);
-    if (guard) {
-        guard->close();
-        guard->deleteLater();
-    }
-    return DialogExchange;
-}
-
-} // namespace
-
-void SendMailToContacts(GesSocietes *window)
+void SendMailToContacts(ClientEditor *window, const QString &mainMail, const QString &mainNom, const QString &mainPrenom)
 {
     const qint64 client = window->ClientNumber();
-    if (window->NoIdSoc->text().isEmpty() || client <= 0)
+    if (window->NumberLabel()->text().isEmpty() || client <= 0)
         return;
     QVector<ContactAddress> contacts;
     if (!ListContactAddresses(*SharedDatabase, client, &contacts)) {
@@ -910,12 +851,15 @@ void SendMailToContacts(GesSocietes *window)
         return;
     }
     const QVector<MailChoice> choices =
-        MailChoices(window->MailSoc->text(), window->NomContact->text(), window->PrenomContact->text(), contacts);
+        MailChoices(mainMail, mainNom, mainPrenom, contacts);
     if (choices.size() <= 1) {
         ModuleMail::SendMailTo(choices.isEmpty() ? QString() : choices.first().address, QString(), QString(), QString(), QString());
         return;
     }
-    const QString chosen = pickRecipients(window, choices, window->SendMail ? window->SendMail->icon() : QIcon());
+    QVector<QPair<QString, QString>> lines;
+    for (const MailChoice &c : choices)
+        lines.append({c.line, c.address});
+    const QString chosen = Frm_EnvoiMailClient::Choose(window, window->SendMail ? window->SendMail->icon() : QIcon(), lines);
     ModuleMail::SendMailTo(chosen, QString(), QString(), QString(), QString());
 }
 

@@ -14,6 +14,7 @@
 #include "output/liste.h"
 #include "resources/resourcepictures.h"
 #include "resources/resourcetexts.h"
+#include "resources/worktime/gesprofilhoraire.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 
@@ -86,14 +87,6 @@ QLabel *hidden(QWidget *parent, const QString &name)
 }
 
 } // namespace
-
-// --- Hooks ------------------------------------------------------------------------------------
-
-std::function<void(QWidget *, qint64)> &GesRessources::OpenProfileEditor()
-{
-    static std::function<void(QWidget *, qint64)> hook;
-    return hook;
-}
 
 void GesRessources::Open(QWidget *owner, const QString &noid)
 {
@@ -394,6 +387,7 @@ void GesRessources::buildProfessionalTab(QWidget *page)
     connect(Ajout_Ress, &QPushButton::clicked, this, &GesRessources::Ajout_Ress_Click);
     connect(Supp_Ress, &QPushButton::clicked, this, &GesRessources::Supp_Ress_Click);
     connect(DeroutComp, &QPushButton::clicked, this, &GesRessources::DeroutComp_Click);
+    Contracts = new ContractsPage(this);
 }
 
 void GesRessources::buildNotesTab(QWidget *page)
@@ -457,6 +451,7 @@ void GesRessources::buildNotesTab(QWidget *page)
     connect(DetMemo, &QPushButton::clicked, this, &GesRessources::DetMemo_Click);
     connect(VERSHAUTMEMO, &QPushButton::clicked, this, [this] { MoveMemo(-1); });
     connect(VERSBASMEMO, &QPushButton::clicked, this, [this] { MoveMemo(1); });
+    Memos = new MemosPage(this);
 }
 
 void GesRessources::buildPersonalTab(QWidget *page)
@@ -525,6 +520,16 @@ qint64 GesRessources::resourceNumber() const
     return General::KeepDigits(NoRessource->text()).toLongLong();
 }
 
+SubRecordTab::Host GesRessources::pageHost()
+{
+    return {SSTab1, [this] { return resourceNumber(); }, [this] {
+                if (Activated)
+                    closeCard();
+                else
+                    CloseRequested = true;
+            }};
+}
+
 void GesRessources::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -576,7 +581,7 @@ void GesRessources::FirstActivation()
     } else {
         NoRessource->setText(MemoNoRessource->text());
         // Whoever opened the card, the resource is this workstation's while it is open.
-        if (!lecturesbase::TakeLock(3, resourceNumber()) || !LoadResource() || !ListContracts()) {
+        if (!lecturesbase::TakeLock(3, resourceNumber()) || !LoadResource() || !Contracts->FillList()) {
             closeCard();
             return;
         }
@@ -619,7 +624,7 @@ void GesRessources::ResetCard()
     Btn_PhotoOff->setEnabled(!ImagesFolder.isEmpty());
     CodeRessource->clear();
     Civilite->setCurrentIndex(Civilite->count() > 0 ? 0 : -1);
-    SelectedContractRank.clear();
+    Contracts->SelectedRank.clear();
     for (QLineEdit *e : {NomRessource, PrenomRessource, AdrRessource, ComplementRessource, CpRessource, VilleRessource,
                          PaysRessource, EtatRessource, TelephoneRessource, MobileRessource, AnnivRess, FaxRessource, MailRessource})
         e->clear();
@@ -870,13 +875,8 @@ void GesRessources::Valider_Click()
 
 void GesRessources::Btn_HistoRessource_Click()
 {
-    const auto openStatistics = Openers::get<Openers::Kind::ResourceStatistics>();
-    if (!openStatistics) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
     Modal::ScopedDepth depth;
-    openStatistics(this, resourceNumber(), CodeRessource->text());
+    Openers::open<Openers::Kind::ResourceStatistics>(this, resourceNumber(), CodeRessource->text());
 }
 
 // --- Services ---------------------------------------------------------------------------------
@@ -1106,29 +1106,21 @@ void GesRessources::LibProfilHoraire_Click()
 
 void GesRessources::DetProfilHoraire_Click()
 {
-    if (!OpenProfileEditor()) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
     const int at = LibProfilHoraire->currentIndex();
     const StoredChoice::Held held(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire));
     {
         Modal::ScopedDepth depth;
-        OpenProfileEditor()(this, at >= 1 ? CodeProfilHoraire->itemText(at).toLongLong() : 0);
+        GesProfilHoraire::Open(this, at >= 1 ? CodeProfilHoraire->itemText(at).toLongLong() : 0);
     }
     profilesAfterEditor(held);
 }
 
 void GesRessources::NouvProfil_Click()
 {
-    if (!OpenProfileEditor()) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
     const StoredChoice::Held held(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire));
     {
         Modal::ScopedDepth depth;
-        OpenProfileEditor()(this, 0);
+        GesProfilHoraire::Open(this, 0);
     }
     profilesAfterEditor(held);
 }

@@ -299,8 +299,8 @@ void GesUtilisateurs::closeEvent(QCloseEvent *e)
     // The main window reconnects once the window has gone, except while quitting.
     if (!ShuttingDown && Openers::get<Openers::Kind::Reconnect>())
         QTimer::singleShot(0, [] {
-            if (const auto reconnect = Openers::get<Openers::Kind::Reconnect>(); !ShuttingDown && reconnect)
-                reconnect();
+            if (!ShuttingDown)
+                Openers::open<Openers::Kind::Reconnect>();
         });
 }
 
@@ -720,35 +720,27 @@ void GesUtilisateurs::RessourceUtil_Click()
 
 void GesUtilisateurs::DetRessource_Click()
 {
-    const auto openCard = Openers::get<Openers::Kind::ResourceCard>();
-    if (!openCard) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
-                    QStringLiteral("Désolé"));
-        return;
-    }
     const int at = RessourceUtil->currentIndex();
     const StoredChoice::Held held(RessourceUtil, StoredChoice::ItemTexts(CodeRessourceUtil));
+    bool opened = false;
     {
         Modal::ScopedDepth depth;
-        openCard(this, at >= 0 ? CodeRessourceUtil->itemText(at) : QString());
+        opened = Openers::open<Openers::Kind::ResourceCard>(this, at >= 0 ? CodeRessourceUtil->itemText(at) : QString());
     }
-    resourcesAfterCard(held);
+    if (opened)
+        resourcesAfterCard(held);
 }
 
 void GesUtilisateurs::NouvRessource_Click()
 {
-    const auto openCard = Openers::get<Openers::Kind::ResourceCard>();
-    if (!openCard) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
-                    QStringLiteral("Désolé"));
-        return;
-    }
     const StoredChoice::Held held(RessourceUtil, StoredChoice::ItemTexts(CodeRessourceUtil));
+    bool opened = false;
     {
         Modal::ScopedDepth depth;
-        openCard(this, QString());
+        opened = Openers::open<Openers::Kind::ResourceCard>(this, QString());
     }
-    resourcesAfterCard(held);
+    if (opened)
+        resourcesAfterCard(held);
 }
 
 void GesUtilisateurs::resourcesAfterCard(const StoredChoice::Held &held)

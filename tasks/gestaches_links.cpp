@@ -572,13 +572,9 @@ void GesTaches::Btn_DetCli_Click()
         Msg::MsgBox(QStringLiteral("Ce") + ce + ClientTerms[0] + QStringLiteral(" n'existe plus !!"), Msg::Ok | Msg::Information, kSorry);
         return;
     }
-    const auto openCard = Openers::get<Openers::Kind::TaskClientCard>();
-    if (!openCard) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, kSorry);
-        return;
-    }
     QPointer<GesTaches> self(this);
-    openCard(this, client);
+    if (!Openers::open<Openers::Kind::TaskClientCard>(this, client))
+        return;
     if (!self || !read(rs))
         return;
     if (rs.recordCount() == 0) {

@@ -3,6 +3,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/planning/boardfixture.h"
+#include "clients/clienteditor.h"
 #include "planning/view/frm_param_filtres.h"
 #include "planning/view/paramplanning.h"
 #include "planning/view/phraseeditor.h"
@@ -10,7 +11,6 @@
 #include "planning/view/planning.h"
 #include "planning/view/tooltipwindow.h"
 #include "core/clock.h"
-#include "core/openers.h"
 #include "core/connection/registry.h"
 #include "core/helpers/fonts.h"
 #include "core/sharedstate.h"
@@ -107,7 +107,7 @@ struct Fixture {
             }
             return true;
         };
-        BoardWindows::setLoaders(l);
+        BoardWindows::setLoadersForTests(l);
     }
 };
 
@@ -172,7 +172,7 @@ private slots:
         w = nullptr;
         PlanningOpen = false;
         ModalDepth = 0;
-        BoardWindows::setLoaders({});
+        BoardWindows::setLoadersForTests({});
         QxTest::closeSharedDatabase();
         Clock::setFixed(QDateTime());
     }
@@ -434,20 +434,18 @@ private slots:
         openBoard();
         act("MenAffClients")->trigger();
         QString seen;
-        Openers::set<Openers::Kind::Window>([] {
-            auto *d = new QDialog;
-            (new QLabel(d))->setObjectName(QStringLiteral("NoPart"));
-            return d;
-        }, QStringLiteral("GesParticuliers"));
-        QxTest::ModalDriver drive([&](QWidget *d) { seen = d->findChild<QLabel *>(QStringLiteral("NoPart"))->text(); });
+        QxTest::MsgRecorder rec;   // the board's rows have no client record behind them
+        QxTest::ModalDriver drive([&](QWidget *d) {
+            if (auto *card = qobject_cast<ClientEditor *>(d))
+                seen = d->objectName() + QLatin1Char('|') + card->NumberLabel()->text();
+        });
         const int loads = fx.barsLoaded;
         // The second row shown, by its number; the board is read again afterwards.
         const int y = int(w->RowHeight * 1.5 / w->PicRessource->twipsPerPixelY());
         QTest::mouseDClick(w->PicRessource, Qt::LeftButton, Qt::NoModifier, QPoint(10, y));
-        QCOMPARE(seen, QStringLiteral("2"));
+        QCOMPARE(seen, QStringLiteral("GesParticuliers|2"));
         QCOMPARE(w->SelectedRowIndex, 2);
         QVERIFY(fx.barsLoaded > loads);
-        Openers::set<Openers::Kind::Window>({}, QStringLiteral("GesParticuliers"));
     }
 
     void rowScrollRedrawsWithoutReloading()
@@ -525,7 +523,7 @@ private slots:
             --depth;
             return ok;
         };
-        BoardWindows::setLoaders(l);
+        BoardWindows::setLoadersForTests(l);
         w->RefreshBoard();
         QCOMPARE(maxDepth, 1);
         QTRY_COMPARE(calls, 2);
@@ -541,19 +539,15 @@ private slots:
         openBoard();
         QCOMPARE(w->item("MenAnnulation")->text(), QStringLiteral("Annuler (3)"));
         QVERIFY(w->item("MenAnnulation")->isEnabled());
-        int undone = 0;
-        BoardWindows::setUndo([&] { ++undone; return true; });
-        const int loads = fx.barsLoaded;
-        w->item("MenAnnulation")->trigger();
-        QCOMPARE(undone, 1);
-        QCOMPARE(fx.barsLoaded, loads + 1);
-        BoardWindows::setUndo({});
-        // Without a stand-in the item undoes this computer's last change: the task created last.
+        // The item undoes this computer's last change (the task created last), then the board
+        // is read again.
         Tasks::TaskRecord task;
         task.slices = {{QDateTime(Today, QTime(9, 0)), QDateTime(Today, QTime(12, 0)), 0.5, 0}};
         task.resources = {1};
         QVERIFY(Tasks::SaveTask(task));
+        const int loads = fx.barsLoaded;
         w->item("MenAnnulation")->trigger();
+        QVERIFY(fx.barsLoaded > loads);
         Db::Recordset rs;
         QVERIFY(SharedDatabase->query(Db::SqlStatement(QStringLiteral("select count(*) from qx_taches_desc where noid = ?"), {task.noid}), rs));
         rs.moveFirst();
@@ -799,13 +793,38 @@ private slots:
         QCOMPARE(Module1::ReadRegistryValue("Planning", setting), written);
     }
 
+    // The settings and statistics items open a fresh window of their own each time.
+    void menuItemsOpenTheirWindows()
+    {
+        openBoard();
+        QxTest::MsgRecorder rec;
+        const std::pair<const char *, const char *> items[] = {
+            {"MenTaches", "DefTaches"}, {"MenHoraires", "GesHoraires"}, {"MenUrgence", "GesUrgences"}, {"MenConge", "GesConges"},
+            {"AffJoursFer", "GesJoursFer"}, {"MenStatRess", "Frm_Histo"}, {"MenStatCli", "Frm_HistoClient"}};
+        for (const auto &[item, window] : items) {
+            QString shown;
+            QPointer<QWidget> opened;
+            QxTest::ModalDriver drive([&](QWidget *d) {
+                shown = QString::fromLatin1(d->metaObject()->className());
+                // The holidays window is open until it goes (the main window's unload reads it).
+                QCOMPARE(HolidaysFormOpen, shown == QLatin1String("GesJoursFer"));
+                HolidaysFormOpen = false;
+                opened = d;
+            });
+            act(item)->trigger();
+            QCOMPARE(shown, QString::fromLatin1(window));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY2(opened.isNull(), item);   // released once closed: the next use gets a fresh one
+        }
+        QVERIFY(w->isVisible());
+    }
+
     void itemsWhoseWindowIsMissingSaySo()
     {
         openBoard();
         w->TextDate->setText(QStringLiteral("05/03/2027"));
         QxTest::MsgRecorder rec;
-        for (const char *name : {"MenTaches", "MenHoraires", "MenUrgence", "MenConge", "AffJoursFer", "MenStatRess",
-                                 "MenStatCli", "MenImage", "MenImpCrit", "TestEdit"}) {
+        for (const char *name : {"MenImage", "MenImpCrit", "TestEdit"}) {
             rec.clear();
             act(name)->trigger();
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version.")});

@@ -261,8 +261,8 @@ private slots:
             if (inEditor)
                 QVERIFY(exec(Db::SqlStatement(change.startsWith(QLatin1String("skill")) ? "delete from qx_competences where noid = 4"
                                                                                           : "delete from qx_services where code = 'AT'")));
-            // The profile and skills editors are windows of other folders: here they open and close at once.
-            GesRessources::OpenProfileEditor() = [](QWidget *, qint64) {};
+            // The skills editor is a window of another folder: here it opens and closes at once, as
+            // the profile editor does under the window driver.
             Openers::set<Openers::Kind::SkillsEditor>([](QWidget *) {});
             rec.clear();
             if (change.startsWith(QLatin1String("hour profile")))
@@ -277,7 +277,6 @@ private slots:
                 w->DetMemo_Click();
             else
                 w->DetParente_Click();
-            GesRessources::OpenProfileEditor() = {};
             Openers::set<Openers::Kind::SkillsEditor>({});
             QVERIFY(w);
             // What was said at the opening is not said again.
