@@ -21,7 +21,7 @@ test: build
 	scripts/run-tests
 
 install: build
-	cmake --install build --prefix "$(PREFIX)"
+	cmake --install build --prefix "$(PREFIX)" --strip
 
 clean:
 	rm -rf build

@@ -97,10 +97,10 @@ QString literalCaption(const QString &text)
 }
 } // namespace
 
-std::function<void()> &Principal::ReceiveMessagesHook()
+std::function<void()> &Principal::MessagePollForTests()
 {
-    static std::function<void()> hook;
-    return hook;
+    static std::function<void()> standIn;
+    return standIn;
 }
 
 Principal::Principal(QWidget *parent) : QMainWindow(parent)
@@ -142,8 +142,6 @@ void Principal::registerKnownWindows()
     registerWindow(QStringLiteral("GesProfilHoraire"), &GesProfilHoraireInstance);
     registerWindow(QStringLiteral("Frm_SendMessage"), &Frm_SendMessageInstance);
     registerWindow(QStringLiteral("Frm_GesBoiteLettres"), &Frm_GesBoiteLettresInstance);
-    if (!ReceiveMessagesHook())
-        ReceiveMessagesHook() = MessagePoll::ReceiveMessages;
     // How the windows open one another.
     App::RegisterOpeners();
 
@@ -152,7 +150,8 @@ void Principal::registerKnownWindows()
     Openers::set<Openers::Kind::TakeInput>([this] { activer(); });
     Openers::set<Openers::Kind::Redisplay>([this] { ChangeAff(); });
     Openers::set<Openers::Kind::RereadTimers>([this] { relire(); });
-    // The periodicity editor and the rule's words show the captions of Jour and Mois.
+    // The periodicity editor and the rule's words show the captions of Jour and Mois, the
+    // board the captions of LblPeriode.
     auto captions = [](const QVector<QLabel *> &labels) {
         QStringList out;
         for (const QLabel *l : labels)
@@ -161,6 +160,7 @@ void Principal::registerKnownWindows()
     };
     Openers::set<Openers::Kind::WeekdayNames>([this, captions] { return captions(Jour); });
     Openers::set<Openers::Kind::MonthNames>([this, captions] { return captions(Mois); });
+    Openers::set<Openers::Kind::PeriodNames>([this, captions] { return captions(LblPeriode); });
 }
 
 Principal::~Principal()
@@ -173,6 +173,7 @@ Principal::~Principal()
         Openers::set<Openers::Kind::RereadTimers>({});
         Openers::set<Openers::Kind::WeekdayNames>({});
         Openers::set<Openers::Kind::MonthNames>({});
+        Openers::set<Openers::Kind::PeriodNames>({});
     }
 }
 
@@ -326,7 +327,7 @@ void Principal::OpenWindow(const QString &windowName)
 {
     WindowRefs::SlotBase *slot = windowSlot(windowName);
     if (!slot) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, QStringLiteral("Désolé"));
+        Openers::NotAvailable();
         return;
     }
     if (!slot->isOpen()) {
@@ -380,7 +381,7 @@ void Principal::OpenDatabaseDialog(const QString &windowName)
     // A window that this version lacks is said so before anything open is closed.
     WindowRefs::SlotBase *slot = windowSlot(windowName);
     if (!slot) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, QStringLiteral("Désolé"));
+        Openers::NotAvailable();
         return;
     }
     UnloadAllWindows();
@@ -813,8 +814,10 @@ void Principal::ReceiveMessages()
 {
     if (ModalDepth > 0 || TrayEventsBlocked)
         return;
-    if (ReceiveMessagesHook())
-        ReceiveMessagesHook()();
+    if (MessagePollForTests())
+        MessagePollForTests()();
+    else
+        MessagePoll::ReceiveMessages();
 }
 
 void Principal::TrayDoubleClick()

@@ -91,8 +91,8 @@ public:
     void relire();
     void zyva();
     void ReceiveMessages();
-    // The message poll of the messaging subsystem, run by ReceiveMessages.
-    static std::function<void()> &ReceiveMessagesHook();
+    // Test seam: stands in for the message poll that ReceiveMessages runs (empty: the poll).
+    static std::function<void()> &MessagePollForTests();
     void TrayDoubleClick();
     void TrayRightClick();
     void Timer1_Timer();

@@ -12,6 +12,7 @@
 // (default: a new file in the temporary folder, or file.db, reused when it exists).
 
 #include "core/memory.h"
+#include "benchoptions.h"
 #include "boardbenchdata.h"
 #include "planning/board/boarddata.h"
 #include "planning/board/boardrows.h"
@@ -117,17 +118,17 @@ int main(int argc, char **argv)
     Memory::KeepFreedMemory(); // as the program does
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    int slices = 20000, history = 0, runs = 5;
-    QString dsn, file;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString a = args[i];
-        if (a == QLatin1String("--slices") && i + 1 < args.size()) slices = args[++i].toInt();
-        else if (a == QLatin1String("--history") && i + 1 < args.size()) history = args[++i].toInt();
-        else if (a == QLatin1String("--runs") && i + 1 < args.size()) runs = qMax(1, args[++i].toInt());
-        else if (a == QLatin1String("--dsn") && i + 1 < args.size()) dsn = args[++i];
-        else file = a;
-    }
+    BenchOptions::Parser cl(QStringLiteral("Times the board's load of a month against the bare read of its rows."), QStringLiteral("file"),
+                            QStringLiteral("the SQLite file to use, filled when it holds no board (default: a temporary one)"));
+    cl.value(QStringLiteral("slices"), QStringLiteral("n"), QStringLiteral("time slices to generate"), QStringLiteral("20000"));
+    cl.value(QStringLiteral("history"), QStringLiteral("n"), QStringLiteral("older slices to generate"), QStringLiteral("0"));
+    cl.value(QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("runs of each measure"), QStringLiteral("5"));
+    cl.value(QStringLiteral("dsn"), QStringLiteral("text"), QStringLiteral("an ODBC connect text to use instead of a file"), {}, false);
+    if (const int status = cl.parse(app.arguments()); status >= 0)
+        return status;
+    const int slices = cl.number(QStringLiteral("slices")), history = cl.number(QStringLiteral("history"));
+    const int runs = qMax(1, cl.number(QStringLiteral("runs")));
+    const QString dsn = cl.text(QStringLiteral("dsn")), file = cl.positional();
     QTemporaryDir tmp;
     if (!BoardBench::openDatabase(dsn, file, tmp.path(), QStringLiteral("bench_board.db")))
         return 1;

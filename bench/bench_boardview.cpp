@@ -8,6 +8,7 @@
 //
 //   ./build/bench_boardview [--slices N] [file.db]
 #include "core/memory.h"
+#include "benchoptions.h"
 #include "boardbenchdata.h"
 #include "planning/view/planning.h"
 #include "app/principal.h"
@@ -36,13 +37,14 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
-    int slices = 20000;
-    QString file;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--slices") && i + 1 < args.size()) slices = args[++i].toInt();
-        else file = args[i];
-    }
+    BenchOptions::Parser cl(QStringLiteral("Times the board window's opening, paint and scrolling, and the memory it holds."),
+                            QStringLiteral("file"),
+                            QStringLiteral("the SQLite file to use, filled when it holds no board (default: a temporary one)"));
+    cl.value(QStringLiteral("slices"), QStringLiteral("n"), QStringLiteral("time slices to generate"), QStringLiteral("20000"));
+    if (const int status = cl.parse(app.arguments()); status >= 0)
+        return status;
+    const int slices = cl.number(QStringLiteral("slices"));
+    QString file = cl.positional();
     if (file.isEmpty())
         file = home.path() + QStringLiteral("/bench.db");
     // No message box waits for an answer: each is printed and answered OK.

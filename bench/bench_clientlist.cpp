@@ -4,6 +4,7 @@
 // issues.
 // Run by hand: ./build/bench_clientlist [clients]
 
+#include "benchoptions.h"
 #include "clients/clientlist.h"
 #include "clients/listclients.h"
 #include "core/database.h"
@@ -73,7 +74,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int clients = argc > 1 ? std::max(100, atoi(argv[1])) : 10000;
+    BenchOptions::Parser cl(QStringLiteral("Times the client list's fill against the bare read of its rows."), QStringLiteral("clients"),
+                            QStringLiteral("clients to generate, at least 100 (default 10000)"));
+    cl.numericPositional();
+    if (const int status = cl.parse(app.arguments()); status >= 0)
+        return status;
+    const int clients = std::max(100, cl.positionalNumber(10000));
     QTemporaryDir dir;
     Db::DbError err;
     SharedDatabase = Db::openSqliteFile(dir.path() + QStringLiteral("/clients.db"), QString(), true, &err);

@@ -29,6 +29,7 @@
 // its waits (the 50th and 99th percentiles and the longest).
 // The exit status is 0 when every count is 0.
 
+#include "benchoptions.h"
 #include "core/connection/registry.h"
 #include "core/database.h"
 #include "core/helpers/locks.h"
@@ -623,26 +624,40 @@ int taskPart(int workstations, int saves, int kills, const QString &file, qint64
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int workstations = 8, saves = 200, kills = 200, operations = 200, entries = 10, rounds = 5, workerId = -1;
-    bool checkOnly = false;
-    QString file, server = qEnvironmentVariable("QX_BENCH_SERVER"); // one connect text a line, one per node
-    int serverGiven = 0;
     const QStringList args = app.arguments();
+    // A copy started for the record part reads its own options.
     if (args.contains(QStringLiteral("--phase")))
         return RecordContention::worker(args, kConnectEnv);
-    for (int i = 1; i < args.size(); ++i) {
-        const QString a = args[i];
-        if (a == QLatin1String("--workstations") && i + 1 < args.size()) workstations = std::max(1, args[++i].toInt());
-        else if (a == QLatin1String("--saves") && i + 1 < args.size()) saves = args[++i].toInt();
-        else if (a == QLatin1String("--kills") && i + 1 < args.size()) kills = std::max(0, args[++i].toInt());
-        else if (a == QLatin1String("--operations") && i + 1 < args.size()) operations = std::max(0, args[++i].toInt());
-        else if (a == QLatin1String("--catalogue-entries") && i + 1 < args.size()) entries = std::max(0, args[++i].toInt());
-        else if (a == QLatin1String("--rounds") && i + 1 < args.size()) rounds = std::max(1, args[++i].toInt());
-        else if (a == QLatin1String("--server") && i + 1 < args.size()) server = (serverGiven++ ? server + QLatin1Char('\n') : QString()) + args[++i];
-        else if (a == QLatin1String("--worker") && i + 1 < args.size()) workerId = args[++i].toInt();
-        else if (a == QLatin1String("--check")) checkOnly = true;
-        else file = a;
-    }
+    BenchOptions::Parser cl(QStringLiteral("Many workstations on one database: task saves under contention, saves killed at random "
+                                           "points, record locks, numbered catalogues and change stamps."),
+                            QStringLiteral("file"), QStringLiteral("the SQLite file to use (default: a new temporary one)"));
+    cl.value(QStringLiteral("workstations"), QStringLiteral("n"), QStringLiteral("workstations, each a process"), QStringLiteral("8"));
+    cl.value(QStringLiteral("saves"), QStringLiteral("n"), QStringLiteral("task saves of each workstation; 0 leaves the task part out"),
+             QStringLiteral("200"));
+    cl.value(QStringLiteral("kills"), QStringLiteral("n"), QStringLiteral("saves killed with SIGKILL"), QStringLiteral("200"));
+    cl.value(QStringLiteral("operations"), QStringLiteral("n"), QStringLiteral("record operations of each kind; 0 leaves them out"),
+             QStringLiteral("200"));
+    cl.value(QStringLiteral("catalogue-entries"), QStringLiteral("n"), QStringLiteral("entries of every numbered catalogue"),
+             QStringLiteral("10"));
+    cl.value(QStringLiteral("rounds"), QStringLiteral("n"), QStringLiteral("rounds of first change stamps and first starts"),
+             QStringLiteral("5"));
+    cl.value(QStringLiteral("server"), QStringLiteral("text"),
+             QStringLiteral("the ODBC connect text of a MariaDB or MySQL server, once per node of a cluster (or QX_BENCH_SERVER, "
+                            "one text a line)"),
+             {}, false);
+    cl.flag(QStringLiteral("check"), QStringLiteral("only the checks, on a database this program filled before"));
+    cl.internal(QStringLiteral("worker"));
+    if (const int status = cl.parse(args); status >= 0)
+        return status;
+    const int workstations = std::max(1, cl.number(QStringLiteral("workstations"))), saves = cl.number(QStringLiteral("saves"));
+    const int kills = std::max(0, cl.number(QStringLiteral("kills"))), operations = std::max(0, cl.number(QStringLiteral("operations")));
+    const int entries = std::max(0, cl.number(QStringLiteral("catalogue-entries"))), rounds = std::max(1, cl.number(QStringLiteral("rounds")));
+    const int workerId = cl.isSet(QStringLiteral("worker")) ? cl.number(QStringLiteral("worker")) : -1;
+    const bool checkOnly = cl.isSet(QStringLiteral("check"));
+    const QString file = cl.positional();
+    // One connect text a line, one per node.
+    const QString server = cl.isSet(QStringLiteral("server")) ? cl.texts(QStringLiteral("server")).join(QLatin1Char('\n'))
+                                                               : qEnvironmentVariable("QX_BENCH_SERVER");
     if (workerId >= 0)
         return worker(workerId, saves, file);
     if (checkOnly) {

@@ -4,6 +4,7 @@
 // near 1. Also the time of one delivery claim.
 // Run by hand: ./build/bench_messagepoll [rows]
 
+#include "benchoptions.h"
 #include "core/clock.h"
 #include "core/connection/description.h"
 #include "core/connection/scrambler.h"
@@ -74,7 +75,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int big = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
+    BenchOptions::Parser cl(QStringLiteral("Times one pass of the message poll on a large table against a small one."), QStringLiteral("rows"),
+                            QStringLiteral("messages in the large table, at least 1000 (default 100000)"));
+    cl.numericPositional();
+    if (const int status = cl.parse(app.arguments()); status >= 0)
+        return status;
+    const int big = std::max(1000, cl.positionalNumber(100000));
     QTemporaryDir dir;
 
     if (!openTable(dir.path() + QStringLiteral("/small.db"), 1000))

@@ -3,6 +3,7 @@
 // reads for many masters). Prints the statements issued and the time per occurrence.
 // Run by hand: ./build/bench_periodicity [masters]
 
+#include "benchoptions.h"
 #include "core/database.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
@@ -41,7 +42,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int masters = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+    BenchOptions::Parser cl(QStringLiteral("Times the expansion of periodic tasks, one master and many."), QStringLiteral("masters"),
+                            QStringLiteral("periodic masters the board expands (default 200)"));
+    cl.numericPositional();
+    if (const int status = cl.parse(app.arguments()); status >= 0)
+        return status;
+    const int masters = std::max(1, cl.positionalNumber(200));
     const int exceptionsPerMaster = 300;
 
     QTemporaryDir dir;

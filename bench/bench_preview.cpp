@@ -2,6 +2,7 @@
 // PDF file (every page), in single-line and in multi-line mode, one preview page drawn at
 // 100%, beside the time to write the same cells as a text file.
 // Run by hand: QT_QPA_PLATFORM=offscreen ./build/bench_preview
+#include "benchoptions.h"
 #include "output/preview/impression.h"
 #include "output/preview/tableprint.h"
 #include "output/preview/textexport.h"
@@ -94,6 +95,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchOptions::Parser cl(QStringLiteral("Times the table preview's layout, its printing to PDF and its text file."));
+    if (const int status = cl.parse(app.arguments()); status >= 0)
+        return status;
     Impression::SetPrinterDriver(std::make_unique<PdfOnly>());
     QTemporaryDir dir;
 

@@ -16,6 +16,7 @@
 // a new file in the temporary folder, or file.db, reused when it exists). --only: the reports
 // whose name holds TEXT.
 
+#include "benchoptions.h"
 #include "boardbenchdata.h"
 #include "statistics/frm_histo.h"
 #include "statistics/reportengine.h"
@@ -236,16 +237,16 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", tmp.path().toLocal8Bit());
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    int runs = 3;
-    QString dsn, file, only;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString a = args[i];
-        if (a == QLatin1String("--runs") && i + 1 < args.size()) runs = qMax(1, args[++i].toInt());
-        else if (a == QLatin1String("--dsn") && i + 1 < args.size()) dsn = args[++i];
-        else if (a == QLatin1String("--only") && i + 1 < args.size()) only = args[++i];
-        else file = a;
-    }
+    BenchOptions::Parser cl(QStringLiteral("Times every statistics report of a year against the bare read of its rows."),
+                            QStringLiteral("file"),
+                            QStringLiteral("the SQLite file to use, filled when it holds no year (default: a temporary one)"));
+    cl.value(QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("runs of each measure"), QStringLiteral("3"));
+    cl.value(QStringLiteral("dsn"), QStringLiteral("text"), QStringLiteral("an ODBC connect text to use instead of a file"), {}, false);
+    cl.value(QStringLiteral("only"), QStringLiteral("text"), QStringLiteral("only the reports whose name holds this text"), {}, false);
+    if (const int status = cl.parse(app.arguments()); status >= 0)
+        return status;
+    const int runs = qMax(1, cl.number(QStringLiteral("runs")));
+    const QString dsn = cl.text(QStringLiteral("dsn")), file = cl.positional(), only = cl.text(QStringLiteral("only"));
     Msg::setAnswerer([](const Msg::Message &m) {
         std::printf("message: %s\n", qPrintable(m.text));
         return Msg::ResOk;

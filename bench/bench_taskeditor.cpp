@@ -4,6 +4,7 @@
 // first activation with every list, and the first painting) and the statements it runs.
 //
 //   ./build/bench_taskeditor [--runs N] [file.db]
+#include "benchoptions.h"
 #include "bench/boardbenchdata.h"
 #include "core/clock.h"
 #include "core/msgbox.h"
@@ -76,13 +77,13 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
-    int runs = 7;
-    QString file;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) runs = args[++i].toInt();
-        else file = args[i];
-    }
+    BenchOptions::Parser cl(QStringLiteral("Times the opening of the task window, new and on a stored task."), QStringLiteral("file"),
+                            QStringLiteral("the SQLite file to use (default: a temporary one, filled)"));
+    cl.value(QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("openings of each kind"), QStringLiteral("7"));
+    if (const int status = cl.parse(app.arguments()); status >= 0)
+        return status;
+    const int runs = qMax(1, cl.number(QStringLiteral("runs")));
+    QString file = cl.positional();
     const bool fresh = file.isEmpty();
     if (fresh)
         file = home.path() + QStringLiteral("/bench.db");

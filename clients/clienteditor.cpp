@@ -3,12 +3,8 @@
 #include "core/widgets/clientwidgets.h"
 #include "core/codetables/codetables.h"
 #include "clients/defzones.h"
-#include "clients/documenttab.h"
 #include "clients/freedefinitions.h"
 #include "core/widgets/frm_gesicones.h"
-#include "clients/gesparticuliers.h"
-#include "clients/gessocietes.h"
-#include "clients/memotab.h"
 #include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
@@ -20,7 +16,6 @@
 #include "core/msgbox.h"
 #include "core/openers.h"
 #include "shell/rights.h"
-#include "tasks/gestaches.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,53 +84,6 @@ QString ArticleB(const EntityTermArray &t)
     if (t[3] == QLatin1String("1")) return QStringLiteral("de l'");
     if (t[2] == QLatin1String("1")) return QStringLiteral("de la ");
     return QStringLiteral("du ");
-}
-
-// --- Opening ------------------------------------------------------------------------------
-
-void ClientEditor::Open(QWidget *owner, qint64 number, int kind, const QString &tag)
-{
-    ClientEditor *w = kind == Clients::CompanyKind ? static_cast<ClientEditor *>(GesSocietesInstance.fresh(owner))
-                                                   : GesParticuliersInstance.fresh(owner);
-    if (!w)
-        return;
-    w->NumberLabel()->setText(number > 0 ? QString::number(number) : QString());
-    w->Tag = tag;
-    Modal::exec(w);
-    if (kind == Clients::CompanyKind)
-        GesSocietesInstance.release();
-    else
-        GesParticuliersInstance.release();
-}
-
-void ClientEditor::OpenStored(QWidget *owner, qint64 number, const QString &tag)
-{
-    Db::Recordset rs;
-    Db::SqlStatement s("select typesoc from qx_societes where noidsoc = ");
-    s.integer(number);
-    if (!SharedDatabase || !SharedDatabase->query(s, rs)) {
-        if (SharedDatabase)
-            SharedDatabase->clearError();
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ClientTerms[1], Msg::Ok | Msg::Critical, kErr);
-        return;
-    }
-    rs.moveFirst();
-    // A client that has gone opens on its number, whose load then says so.
-    const int kind = rs.recordCount() > 0 && rs.toInt(0) != 0 ? Clients::PersonKind : Clients::CompanyKind;
-    Open(owner, number, kind, tag);
-}
-
-void ClientEditor::RegisterOpeners()
-{
-    using Openers::Kind;
-    Openers::set<Kind::TaskClientCard>([](QWidget *owner, qint64 client) { OpenStored(owner, client, kPastouche); });
-    // A received message names a company when it carries a contact as well, a person otherwise.
-    Openers::set<Kind::MessageClientCard>([](QWidget *owner, qint64 client, bool company) { Open(owner, client, company ? 0 : 1); });
-    Openers::set<Kind::LoadedWindow>([] { return static_cast<QWidget *>(GesSocietesInstance.get()); }, QStringLiteral("GesSocietes"));
-    Openers::set<Kind::LoadedWindow>([] { return static_cast<QWidget *>(GesParticuliersInstance.get()); }, QStringLiteral("GesParticuliers"));
-    // The board's row header: a fresh window for each double click.
-    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new GesSocietes); }, QStringLiteral("GesSocietes"));
-    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new GesParticuliers); }, QStringLiteral("GesParticuliers"));
 }
 
 // --- Construction -------------------------------------------------------------------------
@@ -355,7 +303,8 @@ void ClientEditor::phoneFrame(QFrame *phones, const std::array<NamedBox, 5> &box
                   {QStringLiteral("Mail :"), b[3]}, {QStringLiteral("Site internet :"), b[4]}});
 }
 
-void ClientEditor::addTabs(QWidget *general, const QString &page1Title, const QStringList &page1Frames, bool contractEditorStretches)
+void ClientEditor::addTabs(QWidget *general, const QString &page1Title, const QStringList &page1Frames, bool contractEditorStretches,
+                           const std::function<void(int tab)> &pageAdded)
 {
     auto page = [this](int tab, const QStringList &frames) {
         auto *p = new QWidget(this);
@@ -364,20 +313,22 @@ void ClientEditor::addTabs(QWidget *general, const QString &page1Title, const QS
             v->addWidget(frame(tab, f), 1);
         return p;
     };
-    SSTab1->addTab(general, QStringLiteral("&Général"));
-    SSTab1->addTab(page(1, page1Frames), page1Title);
+    auto add = [&](QWidget *p, const QString &title) {
+        SSTab1->addTab(p, title);
+        pageAdded(SSTab1->count() - 1);
+    };
+    add(general, QStringLiteral("&Général"));
+    add(page(1, page1Frames), page1Title);
     QWidget *contracts = page(2, {QStringLiteral("Frm_Contrat_0")});
     contracts->layout()->addWidget(frame(2, QStringLiteral("Frm_Contrat_1")));
     if (contractEditorStretches)
         static_cast<QVBoxLayout *>(contracts->layout())->setStretch(1, 1);
-    SSTab1->addTab(contracts, QStringLiteral("Con&trats"));
-    SSTab1->addTab(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
-    SSTab1->addTab(buildFreeDataTab(), QStringLiteral("&Données Libres"));
-    SSTab1->addTab(page(5, {QStringLiteral("Frm_Memo_0")}), QStringLiteral("&Mémos"));
-    new MemoTab(this);
-    SSTab1->addTab(page(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
-    new DocumentTab(this);
-    SSTab1->addTab(page(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
+    add(contracts, QStringLiteral("Con&trats"));
+    add(buildFreeFieldsTab(), QStringLiteral("Champs &Libres"));
+    add(buildFreeDataTab(), QStringLiteral("&Données Libres"));
+    add(page(5, {QStringLiteral("Frm_Memo_0")}), QStringLiteral("&Mémos"));
+    add(page(6, {QStringLiteral("Frm_Doc_0")}), QStringLiteral("&Documents"));
+    add(page(7, {QStringLiteral("Frm_Histo_0")}), QStringLiteral("&Historique"));
 }
 
 void ClientEditor::layOutWindow(QFrame *band)
@@ -738,16 +689,6 @@ bool ClientEditor::FillZoneCombo()
     return true;
 }
 
-void ClientEditor::SelectZoneNumber(qint64 number)
-{
-    for (int r = 0; r < TableauZone.size(); ++r)
-        if (TableauZone[r].number == number) {
-            LibZone->setCurrentIndex(r);
-            ZoneItemIndex = r + 1;
-            return;
-        }
-}
-
 qint64 ClientEditor::ChosenZoneNumber() const
 {
     if (ZoneItemIndex >= 1 && ZoneItemIndex <= TableauZone.size())
@@ -781,11 +722,12 @@ void ClientEditor::LibZone_KeySearch(const QString &typed)
 
 void ClientEditor::DetZone_Click()
 {
-    const qint64 z = ChosenZoneNumber();
+    // The zone held (a stored one kept while no longer offered included) is chosen again.
+    const StoredChoice::Held held(LibZone, StoredChoice::ItemData(LibZone));
     DefZones::Open(this);
     if (!FillZoneCombo())
         return; // the message is shown; the window and what was typed stay
-    SelectZoneNumber(z);
+    ZoneItemIndex = held.restore(LibZone, StoredChoice::ItemData(LibZone), QStringLiteral("Zone")) + 1;
 }
 
 // --- Sector and coded free fields ----------------------------------------------------------
@@ -862,24 +804,29 @@ bool ClientEditor::FillFreeTableCombo(int index)
                        QStringLiteral("Erreur lors de la lecture de la table libre %1").arg(index + 1));
 }
 
+void ClientEditor::ChooseAfterEdit(QComboBox *combo, const StoredChoice::Held &held, const QString &picked, const QString &field)
+{
+    held.restore(combo, StoredChoice::ItemData(combo), field, Qt::CaseInsensitive, picked);
+}
+
 void ClientEditor::DetSecteur_Click()
 {
+    const StoredChoice::Held held(LibSecteur, StoredChoice::ItemData(LibSecteur));
     const QString chosen = SaisTables::Open(this, QStringLiteral("qx_secteurs"));
     if (!FillSectorCombo())
         return; // the message is shown; the window and what was typed stay
-    if (!chosen.isEmpty())
-        SelectCode(LibSecteur, chosen, false);
+    ChooseAfterEdit(LibSecteur, held, chosen, QStringLiteral("Secteur"));
 }
 
 void ClientEditor::DetLibre_Click(int index)
 {
     if (index < 0 || index >= 4)
         return;
+    const StoredChoice::Held held(LibTableLibre[index], StoredChoice::ItemData(LibTableLibre[index]));
     const QString chosen = SaisTables::Open(this, QStringLiteral("qx_libre%1").arg(index + 1));
     if (!FillFreeTableCombo(index))
         return;
-    if (!chosen.isEmpty())
-        SelectCode(LibTableLibre[index], chosen, false);
+    ChooseAfterEdit(LibTableLibre[index], held, chosen, FreeFieldName(Lbl_TableLibre[index], QStringLiteral("Table Libre %1").arg(index + 1)));
 }
 
 // --- Icon ----------------------------------------------------------------------------------
@@ -1012,24 +959,7 @@ void ClientEditor::Supprimer_Click()
 
 void ClientEditor::Btn_HistoRessource_Click()
 {
-    const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_HistoClient"));
-    QWidget *w = f ? f() : nullptr;
-    if (!w) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, kSorry);
-        return;
-    }
-    if (!w->parentWidget())
-        w->setParent(this, w->windowFlags() | Qt::Dialog);
-    if (auto *n = w->findChild<QLabel *>(QStringLiteral("NoClient")))
-        n->setText(NumberLabel()->text());
-    if (auto *l = w->findChild<QLabel *>(QStringLiteral("LblClient")))
-        l->setText(ClientName());
-    QPointer<QWidget> guard(w);
-    Modal::exec(w);
-    if (guard) {
-        guard->close();
-        guard->deleteLater();
-    }
+    Openers::open<Openers::Kind::ClientStatistics>(this, ClientNumber(), ClientName());
 }
 
 // --- Keys ----------------------------------------------------------------------------------

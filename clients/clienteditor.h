@@ -3,7 +3,8 @@
 // GesParticuliers (a private person). This base holds what both share: the lifecycle
 // (first activation, tab rule, close), the zone, sector and free-field lists, the icon and
 // colours, the save, the delete, the statistics button. The variants build their own band
-// and general tab and give their own step order and messages.
+// and general tab, put the child-row pages in, and give their own step order and messages;
+// this base knows neither them nor the pages. The cards are opened through ClientCards.
 
 #include "clients/clientrecord.h"
 #include "core/helpers/storedchoice.h"
@@ -31,16 +32,6 @@ namespace ClientWidgets { class ColourBox; }
 class ClientEditor : public QDialog {
     Q_OBJECT
 public:
-    // Opens the client window that fits kind (0 company, else person) modally over owner:
-    // number 0 creates a client; tag "pastouche" opens it for consultation. The window is
-    // released when it has closed.
-    static void Open(QWidget *owner, qint64 number, int kind, const QString &tag = QString());
-    // Opens a stored client by the kind stored with it (the task window's detail button).
-    static void OpenStored(QWidget *owner, qint64 number, const QString &tag = QString());
-    // Hands the openers to the windows that open clients (the task window's detail button,
-    // the language test window).
-    static void RegisterOpeners();
-
     const bool IsCompany;
     QString Tag;                      // "pastouche": consultation, deletion refused
     bool WindowShown = false;
@@ -93,6 +84,8 @@ public:
 
     // The hidden number label (NoIdSoc or NoPart).
     virtual QLabel *NumberLabel() const = 0;
+    // The title of the memos' print.
+    virtual QString MemoPrintTitle() const = 0;
     // The main contact's civility list (entry i is civility number i).
     virtual QComboBox *CivilityBox() const = 0;
     int ChosenCivility() const;
@@ -102,13 +95,15 @@ public:
     bool FillZoneCombo();
     bool FillSectorCombo();
     bool FillFreeTableCombo(int index);
-    void SelectZoneNumber(qint64 number);
     qint64 ChosenZoneNumber() const;
     // The code to save: the chosen entry's, the stored one kept while a code the list no
     // longer has leaves nothing chosen, or "/".
     static QString ChosenCode(const QComboBox *combo);
     // A code picked in the code-table editor, found without regard to case.
     static void SelectCode(QComboBox *combo, const QString &code, bool resetFirst = true);
+    // After the code-table editor closed and the list was read again: the code picked there,
+    // else what the list held before it opened (named under field when it has gone).
+    static void ChooseAfterEdit(QComboBox *combo, const StoredChoice::Held &held, const QString &picked, const QString &field);
     // A stored code shown again: "/" or empty selects "/"; a code the list no longer has leaves
     // nothing chosen and is named under field.
     static void ShowStoredCode(QComboBox *combo, const QString &code, StoredChoice::Missing &missing, const QString &field);
@@ -173,9 +168,11 @@ protected:
     // The phone frame: its five boxes (PhoneBoxes) labelled one a row; the tips of the first four.
     void phoneFrame(QFrame *phones, const std::array<NamedBox, 5> &boxes, const std::array<QString, 4> &tips);
     // The tabs after the general one: page 1 with its title and frames, the contracts (their
-    // editor's frame stretched with their list or not), the free fields and data, the memos
-    // and documents with their pages, the history.
-    void addTabs(QWidget *general, const QString &page1Title, const QStringList &page1Frames, bool contractEditorStretches);
+    // editor's frame stretched with their list or not), the free fields and data, the memos,
+    // the documents, the history. pageAdded(tab) runs as each tab is added, for the variant to
+    // put in the page that the tab holds.
+    void addTabs(QWidget *general, const QString &page1Title, const QStringList &page1Frames, bool contractEditorStretches,
+                 const std::function<void(int tab)> &pageAdded);
     // The mail button, then the window: the band, the picture wait, the tabs, the buttons.
     void layOutWindow(QFrame *band);
     // The tab order: the variant's fields, the free fields and lists, the free data's list,

@@ -1,6 +1,7 @@
 #include "clients/clientlist.h"
 
 #include "core/helpers/general.h"
+#include "core/db/textorder.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -171,10 +172,10 @@ bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &
         return c.choice == 1;
     if (c.choice == 1)
         return false;
-    const QString wanted = c.code.trimmed().toCaseFolded();
+    const QString wanted = Db::textKey(c.code);
     const QDate d1 = c.first, d2 = c.second;
     for (const StoredContract &k : contracts) {
-        if (c.choice != 0 && k.code.trimmed().toCaseFolded() != wanted)
+        if (c.choice != 0 && Db::textKey(k.code) != wanted)
             continue;
         const QDate start = stored(k.start), end = stored(k.end);
         bool dates = false;

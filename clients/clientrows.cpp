@@ -4,6 +4,7 @@
 #include "clients/contracttypes.h"
 #include "core/helpers/rowwrite.h"
 #include "resources/resourcestore.h"
+#include "core/db/textorder.h"
 
 #include <QHash>
 #include <functional>
@@ -110,14 +111,14 @@ QHash<QString, QString> labelsOf(Db::Database &db, const QString &table)
     if (!CodeTables::ReadAll(db, table, &rows, &error))
         return map;
     for (const CodeTables::CodeRow &r : rows) {
-        const QString k = r.code.trimmed().toCaseFolded();
+        const QString k = Db::textKey(r.code);
         if (!map.contains(k))
             map.insert(k, r.label);
     }
     return map;
 }
 
-QString folded(const QString &code) { return code.trimmed().toCaseFolded(); }
+QString folded(const QString &code) { return Db::textKey(code); }
 
 SqlStatement listOf(const char *columns, Family f, qint64 client)
 {

@@ -6,6 +6,7 @@
 #include "core/helpers/general.h"
 #include "core/helpers/rowwrite.h"
 #include "core/helpers/transaction.h"
+#include "core/db/textorder.h"
 
 #include <QHash>
 #include <functional>
@@ -74,7 +75,7 @@ QHash<QString, QString> labels(Db::Database &db, const QString &table)
         return out;
     }
     for (const CodeTables::CodeRow &r : rows) {
-        const QString k = r.code.trimmed().toCaseFolded();
+        const QString k = Db::textKey(r.code);
         if (!out.contains(k))
             out.insert(k, r.label);
     }
@@ -83,7 +84,7 @@ QHash<QString, QString> labels(Db::Database &db, const QString &table)
 
 QString labelOf(const QHash<QString, QString> &table, const QString &code)
 {
-    return table.value(code.trimmed().toCaseFolded(), code);
+    return table.value(Db::textKey(code), code);
 }
 
 QDate shownDate(const QDate &d)

@@ -3,8 +3,10 @@
 #include "clients/clienteditor.h"
 #include "core/widgets/clientwidgets.h"
 #include "clients/contracttypes.h"
+#include "clients/frm_envoimailclient.h"
 #include "clients/gescontrats.h"
-#include "clients/gessocietes.h"
+#include "clients/documenttab.h"
+#include "clients/memotab.h"
 #include "core/codetables/saistables.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
@@ -12,13 +14,11 @@
 #include "core/helpers/pictures.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
-#include "core/openers.h"
 #include "messaging/modulemail.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialog>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -27,10 +27,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -155,8 +153,8 @@ bool removeRow(Family f, qint64 client, qint64 number)
 
 // --- Contacts ----------------------------------------------------------------------------------
 
-ContactsTab::ContactsTab(GesSocietes *window)
-    : SubRecordTab(window, 1, QStringLiteral("Frm_Contact_1"), 5), Company(window)
+ContactsTab::ContactsTab(ClientEditor *window)
+    : ClientSubRecordTab(window, 1, QStringLiteral("Frm_Contact_1"), 5)
 {
     ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer ce contact ?");
@@ -178,7 +176,7 @@ ContactsTab::ContactsTab(GesSocietes *window)
     List->setColumnWidth(2, 140);
     List->setColumnWidth(3, 140);
 
-    QFrame *f = EditorFrame;
+    QWidget *f = EditorFrame;
     ImageCont = new QLabel(f);
     ImageCont->setObjectName(QStringLiteral("ImageCont"));
     ImageCont->setFixedSize(32, 32);
@@ -258,10 +256,12 @@ ContactsTab::ContactsTab(GesSocietes *window)
                 {NomCont, PrenomCont, FonctionCont, ServiceCont, TelCont, MobCont, DtNaissCont, FaxCont, MailCont, CommentCont},
                 [this] { Civilite[ChosenCivility()]->setFocus(); });
     connect(DeroutFonc, &QToolButton::clicked, this, [this] {
-        EditCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"), true);
+        EditCodes(FonctionCont, QStringLiteral("qx_fonctions"), QStringLiteral("Erreur lors de la lecture des fonctions"), true,
+                  QStringLiteral("Fonction"));
     });
     connect(DeroutServ, &QToolButton::clicked, this, [this] {
-        EditCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"), true);
+        EditCodes(ServiceCont, QStringLiteral("qx_services"), QStringLiteral("Erreur lors de la lecture des services"), true,
+                  QStringLiteral("Service"));
     });
     Civilite[0]->setChecked(true);
     Civilite_Click(0);
@@ -287,7 +287,7 @@ int ContactsTab::ChosenCivility() const { return Civilite[1]->isChecked() ? 1 : 
 void ContactsTab::ClearEditor()
 {
     // The General page's main-contact civility and the buttons follow the stored texts.
-    QComboBox *sexe = Company->SexeContact;
+    QComboBox *sexe = Window->CivilityBox();
     const int kept = sexe->currentIndex();
     // Quietly: a stored civility the list lacks stays kept with nothing chosen.
     const QSignalBlocker quiet(sexe);
@@ -414,7 +414,7 @@ bool ContactsTab::eventFilter(QObject *o, QEvent *e)
 
 // --- Contracts ---------------------------------------------------------------------------------
 
-ContractsTab::ContractsTab(ClientEditor *window) : SubRecordTab(window, 2, QStringLiteral("Frm_Contrat_1"), 5)
+ContractsTab::ContractsTab(ClientEditor *window) : ClientSubRecordTab(window, 2, QStringLiteral("Frm_Contrat_1"), 5)
 {
     const bool company = window->IsCompany;
     ToolTexts t;
@@ -438,7 +438,7 @@ ContractsTab::ContractsTab(ClientEditor *window) : SubRecordTab(window, 2, QStri
     for (int c = 0; c < 5; ++c)
         List->setColumnWidth(c, widths[c]);
 
-    QFrame *f = EditorFrame;
+    QWidget *f = EditorFrame;
     LibContrat = codeList(f, QStringLiteral("LibContrat"), QStringLiteral("Sélectionnez le type de contrat"));
     LibContrat->setItemData(0, QString(), kDurationRole);
     DeroutContrat = codeButton(f, QStringLiteral("DeroutContrat"),
@@ -523,9 +523,12 @@ bool ContractsTab::FillContractTypeCombo()
 
 void ContractsTab::DeroutContrat_Click()
 {
+    const StoredChoice::Held held(LibContrat, StoredChoice::ItemData(LibContrat));
     GesContrats::OpenModal(Window);
     if (!FillContractTypeCombo())
         CloseAfterFailure();
+    else
+        ClientEditor::ChooseAfterEdit(LibContrat, held, QString(), QStringLiteral("Type de Contrat"));
 }
 
 void ContractsTab::ProposeEndDate()
@@ -648,7 +651,7 @@ bool ContractsTab::eventFilter(QObject *o, QEvent *e)
 
 // --- Free data ---------------------------------------------------------------------------------
 
-FreeDataTab::FreeDataTab(ClientEditor *window) : SubRecordTab(window, 4, QStringLiteral("Frm_Donnees_1"), 4)
+FreeDataTab::FreeDataTab(ClientEditor *window) : ClientSubRecordTab(window, 4, QStringLiteral("Frm_Donnees_1"), 4)
 {
     ToolTexts t;
     t.deleteQuestion = QStringLiteral("Voulez-vous supprimer cette donnée ?");
@@ -660,7 +663,7 @@ FreeDataTab::FreeDataTab(ClientEditor *window) : SubRecordTab(window, 4, QString
     for (int c = 0; c < 4; ++c)
         List->setColumnWidth(c, 96);
 
-    QFrame *f = EditorFrame;
+    QWidget *f = EditorFrame;
     for (int i = 0; i < 9; ++i) {
         Lbl_Donnees[i] = Label(f, QString(), FreeDataDefs[i] + QStringLiteral(" :"));
         General::NameArrayElement(Lbl_Donnees[i], QStringLiteral("Lbl_Donnees"), i);
@@ -722,10 +725,16 @@ bool FreeDataTab::FillDataTableCombo(int index)
                        QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1));
 }
 
+QString FreeDataTab::DataTableName(int index) const
+{
+    return ClientEditor::FreeFieldName(Lbl_Donnees[6 + index], QStringLiteral("Table de données %1").arg(index + 1));
+}
+
 void FreeDataTab::DetDonnees_Click(int index)
 {
     EditCodes(TblDonnee[index], QStringLiteral("qx_tabledonne%1").arg(index + 1),
-              QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1), true);
+              QStringLiteral("Erreur lors de la lecture de la table de données %1").arg(index + 1), true,
+              DataTableName(index));
 }
 
 void FreeDataTab::ClearEditor()
@@ -766,7 +775,7 @@ bool FreeDataTab::ReadRow(qint64 number)
     Commentaire->setPlainText(d.ch[8]);
     StoredChoice::Missing missing;
     for (int i = 0; i < 2; ++i)
-        ClientEditor::ShowStoredCode(TblDonnee[i], d.ch[6 + i], missing, ClientEditor::FreeFieldName(Lbl_Donnees[6 + i], QStringLiteral("Table de données %1").arg(i + 1)));
+        ClientEditor::ShowStoredCode(TblDonnee[i], d.ch[6 + i], missing, DataTableName(i));
     missing.tell();
     return true;
 }
@@ -806,10 +815,18 @@ QWidget *FreeDataTab::FirstField() const { return Donnee[0]; }
 
 namespace ClientSubTabs {
 
+void AddPage(ClientEditor *window, int tab)
+{
+    if (tab == MemoTab::Tab)
+        new MemoTab(window);
+    else if (tab == DocumentTab::Tab)
+        new DocumentTab(window);
+}
+
 void Install(ClientEditor *window)
 {
-    if (auto *company = qobject_cast<GesSocietes *>(window)) {
-        auto *contacts = new ContactsTab(company);
+    if (window->IsCompany) {
+        auto *contacts = new ContactsTab(window);
         window->SubTabs[1].fillLists = [contacts] { return contacts->FillFunctionCombo() && contacts->FillServiceCombo(); };
         window->SubTabs[1].refresh = [contacts] { return contacts->Refresh(); };
     }
@@ -822,75 +839,10 @@ void Install(ClientEditor *window)
     window->SubTabs[4].refresh = [data] { return data->Refresh(); };
 }
 
-namespace {
-
-// A plain picker when the client list's is not there: every line selected, Valider joins
-// the chosen addresses.
-QString pickRecipients(QWidget *owner, const QVector<MailChoice> &choices, const QIcon &icon)
-{
-    DialogExchange.clear();
-    QWidget *w = nullptr;
-    if (const auto f = Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_EnvoiMailClient")))
-        w = f();
-    QPointer<QWidget> guard;
-    if (w) {
-        if (!w->parentWidget())
-            w->setParent(owner, w->windowFlags() | Qt::Dialog);
-    } else {
-        auto *d = new QDialog(owner);
-        d->setObjectName(QStringLiteral("Frm_EnvoiMailClient"));
-        d->setWindowTitle(QStringLiteral("Sélection des contacts"));
-        auto *list = new QListWidget(d);
-        list->setObjectName(QStringLiteral("List1"));
-        list->setSelectionMode(QAbstractItemView::MultiSelection);
-        auto *ok = ClientWidgets::Button(d, QStringLiteral("Valider"), QStringLiteral("&Valider"));
-        auto *quit = ClientWidgets::Button(d, QStringLiteral("Quitter"), QStringLiteral("&Quitter"));
-        QObject::connect(ok, &QPushButton::clicked, d, [d, list] {
-            for (int i = 0; i < list->count(); ++i)
-                if (list->item(i)->isSelected()) {
-                    if (!DialogExchange.isEmpty())
-                        DialogExchange += QStringLiteral(" ;");
-                    DialogExchange += list->item(i)->data(Qt::UserRole).toString();
-                }
-            d->accept();
-        });
-        QObject::connect(quit, &QPushButton::clicked, d, &QDialog::reject);
-        auto *v = new QVBoxLayout(d);
-        v->addWidget(list, 1);
-        auto *h = new QHBoxLayout;
-        h->addStretch();
-        h->addWidget(ok);
-        h->addWidget(quit);
-        v->addLayout(h);
-        d->resize(420, 260);
-        w = d;
-    }
-    guard = w;
-    w->setWindowIcon(icon);
-    auto *list = w->findChild<QListWidget *>(QStringLiteral("List1"));
-    auto *addresses = w->findChild<QListWidget *>(QStringLiteral("List2"));
-    if (list)
-        for (const MailChoice &c : choices) {
-            auto *item = new QListWidgetItem(c.line, list);
-            item->setData(Qt::UserRole, c.address);
-            item->setSelected(true);
-            if (addresses)
-                addresses->addItem(c.address);
-        }
-    Modal::exec(w);
-    if (guard) {
-        guard->close();
-        guard->deleteLater();
-    }
-    return DialogExchange;
-}
-
-} // namespace
-
-void SendMailToContacts(GesSocietes *window)
+void SendMailToContacts(ClientEditor *window, const QString &mainMail, const QString &mainNom, const QString &mainPrenom)
 {
     const qint64 client = window->ClientNumber();
-    if (window->NoIdSoc->text().isEmpty() || client <= 0)
+    if (window->NumberLabel()->text().isEmpty() || client <= 0)
         return;
     QVector<ContactAddress> contacts;
     if (!ListContactAddresses(*SharedDatabase, client, &contacts)) {
@@ -899,12 +851,15 @@ void SendMailToContacts(GesSocietes *window)
         return;
     }
     const QVector<MailChoice> choices =
-        MailChoices(window->MailSoc->text(), window->NomContact->text(), window->PrenomContact->text(), contacts);
+        MailChoices(mainMail, mainNom, mainPrenom, contacts);
     if (choices.size() <= 1) {
         ModuleMail::SendMailTo(choices.isEmpty() ? QString() : choices.first().address, QString(), QString(), QString(), QString());
         return;
     }
-    const QString chosen = pickRecipients(window, choices, window->SendMail ? window->SendMail->icon() : QIcon());
+    QVector<QPair<QString, QString>> lines;
+    for (const MailChoice &c : choices)
+        lines.append({c.line, c.address});
+    const QString chosen = Frm_EnvoiMailClient::Choose(window, window->SendMail ? window->SendMail->icon() : QIcon(), lines);
     ModuleMail::SendMailTo(chosen, QString(), QString(), QString(), QString());
 }
 

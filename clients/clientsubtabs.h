@@ -1,6 +1,6 @@
 #pragma once
 // The contacts of a company, the contracts and the free data of a client: pages of the client
-// windows (SubRecordTab) with their arrows and tool buttons, whose rows are saved after the
+// windows (ClientSubRecordTab) with their arrows and tool buttons, whose rows are saved after the
 // client (saved first when new).
 
 #include "clients/clientrows.h"
@@ -10,7 +10,6 @@
 #include <array>
 
 class ClientEditor;
-class GesSocietes;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -22,10 +21,10 @@ class QWidget;
 
 // --- Contacts (company window, page 1) -------------------------------------------------------
 
-class ContactsTab : public SubRecordTab {
+class ContactsTab : public ClientSubRecordTab {
     Q_OBJECT
 public:
-    explicit ContactsTab(GesSocietes *window);
+    explicit ContactsTab(ClientEditor *window);
 
     QLabel *ImageCont = nullptr;
     std::array<QRadioButton *, 3> Civilite {};
@@ -50,14 +49,11 @@ protected:
     bool CheckFields();
     bool SaveRow();
     bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
-    GesSocietes *const Company;
 };
 
 // --- Contracts (both windows, page 2) ---------------------------------------------------------
 
-class ContractsTab : public SubRecordTab {
+class ContractsTab : public ClientSubRecordTab {
     Q_OBJECT
 public:
     explicit ContractsTab(ClientEditor *window);
@@ -86,7 +82,7 @@ protected:
 
 // --- Free data (both windows, page 4) ---------------------------------------------------------
 
-class FreeDataTab : public SubRecordTab {
+class FreeDataTab : public ClientSubRecordTab {
     Q_OBJECT
 public:
     explicit FreeDataTab(ClientEditor *window);
@@ -99,6 +95,8 @@ public:
 
     bool FillDataTableCombo(int index);
     void DetDonnees_Click(int index);
+    // The caption of data table index as the missing-entry message names it.
+    QString DataTableName(int index) const;
     // Column titles and captions from the free-data definitions.
     void ApplyDefinitions();
 
@@ -115,13 +113,15 @@ protected:
 
 namespace ClientSubTabs {
 
+// Puts in the page of a tab as the window adds it: the memos (5) and the documents (6).
+void AddPage(ClientEditor *window, int tab);
 // Builds the pages of the window and registers their hooks (contacts only in a company's).
 void Install(ClientEditor *window);
 
 // The company's mail button: the main address and the contacts' addresses, chosen in the
-// picker when there are several, opened as a new message of the mail program. The picker is
-// the client list's window when it is registered as "Frm_EnvoiMailClient" with the board's
-// factories (its List1 filled with the lines, each holding its address), else a plain one.
-void SendMailToContacts(GesSocietes *window);
+// picker (Frm_EnvoiMailClient) when there are several, opened as a new message of the mail
+// program.
+// mainMail and the main contact's names are as the window shows them.
+void SendMailToContacts(ClientEditor *window, const QString &mainMail, const QString &mainNom, const QString &mainPrenom);
 
 } // namespace ClientSubTabs

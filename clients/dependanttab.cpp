@@ -3,7 +3,6 @@
 #include "clients/clienteditor.h"
 #include "clients/clientsubrecords.h"
 #include "core/widgets/clientwidgets.h"
-#include "clients/gesparticuliers.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -28,7 +27,7 @@ const QString kIncomplete = QStringLiteral("Incomplet");
 enum Column { ColKin, ColName, ColBirth, ColRank };
 } // namespace
 
-DependantTab::DependantTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLiteral("Frm_Perso_1"), ColRank)
+DependantTab::DependantTab(ClientEditor *window) : ClientSubRecordTab(window, Tab, QStringLiteral("Frm_Perso_1"), ColRank)
 {
     List = ClientWidgets::ReportList(ListFrame, QStringLiteral("ListViewAyant"),
                                      {QStringLiteral("Parenté"), QStringLiteral("Nom Prénom"), QStringLiteral("Dt Naiss"), QStringLiteral("RgAyant")});
@@ -123,7 +122,8 @@ bool DependantTab::FillRelationshipCombo()
 
 void DependantTab::DetParente_Click()
 {
-    EditCodes(LibParente, QStringLiteral("qx_parentes"), QStringLiteral("Erreur lors de la lecture des parentés"), false);
+    EditCodes(LibParente, QStringLiteral("qx_parentes"), QStringLiteral("Erreur lors de la lecture des parentés"), false,
+              QStringLiteral("Parenté"));
 }
 
 void DependantTab::ClearEditor()

@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class DependantTab : public SubRecordTab {
+class DependantTab : public ClientSubRecordTab {
     Q_OBJECT
 public:
     static constexpr int Tab = 1;

@@ -24,8 +24,8 @@ enum class Target { Ok, Outside, Missing, Program };
 // desktop launcher. *full receives the file's path on Ok.
 Target Resolve(const QString &folder, const QString &stored, QString *full);
 
-// The file-open dialog (tests put their own answer here): the folder and the file to
-// preselect; the chosen file's full path, or empty when cancelled.
+// Test seam: the file-open dialog, which tests answer; the folder and the file to preselect;
+// the chosen file's full path, or empty when cancelled.
 using Chooser = std::function<QString(QWidget *parent, const QString &folder, const QString &preset)>;
 Chooser &FileChooser();
 

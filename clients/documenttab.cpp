@@ -30,7 +30,7 @@ const QString kWriteError = QStringLiteral("Erreur lors de la mise à jour des d
 enum Column { ColDate, ColType, ColComment, ColRank, ColPath };
 } // namespace
 
-DocumentTab::DocumentTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLiteral("Frm_Doc_1"), ColRank)
+DocumentTab::DocumentTab(ClientEditor *window) : ClientSubRecordTab(window, Tab, QStringLiteral("Frm_Doc_1"), ColRank)
 {
     List = ClientWidgets::ReportList(ListFrame, QStringLiteral("ListViewDoc"),
                                      {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Commentaire"),
@@ -131,7 +131,8 @@ bool DocumentTab::FillDocTypeCombo()
 
 void DocumentTab::DeroutTypeDoc_Click()
 {
-    EditCodes(LibTypeDoc, QStringLiteral("qx_typedoc"), QStringLiteral("Erreur lors de la lecture des types de document"), false);
+    EditCodes(LibTypeDoc, QStringLiteral("qx_typedoc"), QStringLiteral("Erreur lors de la lecture des types de document"), false,
+              QStringLiteral("Type de Document"));
 }
 
 void DocumentTab::ClearEditor()

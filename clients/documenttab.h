@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-class DocumentTab : public SubRecordTab {
+class DocumentTab : public ClientSubRecordTab {
     Q_OBJECT
 public:
     static constexpr int Tab = 6;

@@ -5,7 +5,6 @@
 #include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/pictures.h"
-#include "core/msgbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,13 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
-GesCivilites::GesCivilites(QWidget *parent) : QWidget(parent, Qt::Window)
+GesCivilites::GesCivilites(QWidget *parent) : QWidget(parent, Qt::Window), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("GesCivilites"));
+    DeletedOnQuit = true;
     setWindowTitle(QStringLiteral("Gestion des Civilités"));
     static const char *names[3] = {"Monsieur", "Madame", "Mademoiselle"};
     auto *frames = new QHBoxLayout;
@@ -53,21 +52,10 @@ GesCivilites::GesCivilites(QWidget *parent) : QWidget(parent, Qt::Window)
                      QStringLiteral("Cliquez ici pour valider les modifications de civilités"));
     Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"),
                      QStringLiteral("Cliquez ici pour quitter la définition des civilités"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Valider);
-    buttons->addWidget(Quitter);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(frames);
-    main->addLayout(buttons);
-
-    const QList<QWidget *> order = {Racc[0], Comp[0], Racc[1], Comp[1], Racc[2], Comp[2], Valider, Quitter};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    useButtons({Valider, Quitter});
+    layOut({frames}, QSize(), {Racc[0], Comp[0], Racc[1], Comp[1], Racc[2], Comp[2], Valider, Quitter});
     // Esc in the first short form closes without saving; elsewhere it goes back a field.
     FormBehaviour::installFieldNavigation({Racc[0], Comp[0], Racc[1], Comp[1], Racc[2], Comp[2]}, [this] { Quitter_Click(); });
-    connect(Valider, &QPushButton::clicked, this, &GesCivilites::Valider_Click);
-    connect(Quitter, &QPushButton::clicked, this, &GesCivilites::Quitter_Click);
 }
 
 void GesCivilites::showEvent(QShowEvent *e)
@@ -97,7 +85,7 @@ bool GesCivilites::SaveCivilities()
     }
     if (SharedDatabase && CivilitiesTable::Save(*SharedDatabase, shortForms, longForms) == Tx::Outcome::Done)
         return true;
-    Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour de la table civilite"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+    error(QStringLiteral("Erreur lors de la mise à jour de la table civilite"));
     return false;
 }
 
@@ -107,8 +95,3 @@ void GesCivilites::Valider_Click()
         Quitter_Click();
 }
 
-void GesCivilites::Quitter_Click()
-{
-    close();
-    deleteLater();
-}

@@ -4,16 +4,17 @@
 // main window's menu.
 
 #include "core/sharedstate.h"
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include <QWidget>
 #include <array>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
-class GesCivilites : public QWidget {
+// On the catalogue windows' base for its buttons Valider and Quitter, its layout and its
+// messages; it has no list.
+class GesCivilites : public QWidget, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit GesCivilites(QWidget *parent = nullptr);
@@ -22,14 +23,11 @@ public:
     std::array<QLabel *, 3> Images {};   // Image1, Image2, Image3
     std::array<QLineEdit *, 3> Racc {};
     std::array<QLineEdit *, 3> Comp {};
-    QPushButton *Valider = nullptr;
-    QPushButton *Quitter = nullptr;
-    bool Activated = false;
 
     void ShowCivilities();
     bool SaveCivilities();
-    void Valider_Click();
-    void Quitter_Click();
+    void Valider_Click() override;
+    void Quitter_Click() { Quit(); }
 
 protected:
     void showEvent(QShowEvent *e) override;

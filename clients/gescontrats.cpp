@@ -6,19 +6,14 @@
 #include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
 #include "core/helpers/pictures.h"
-#include "core/modal.h"
 #include "core/msgbox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
@@ -27,16 +22,13 @@ bool hasValue(const QString &text) { return General::QuoteSqlText(text, QStringL
 const QString kReadError = QStringLiteral("Erreur lors de la lecture des contrats");
 }
 
-GesContrats::GesContrats(QWidget *parent) : QWidget(parent, Qt::Window)
+GesContrats::GesContrats(QWidget *parent) : QWidget(parent, Qt::Window), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("GesContrats"));
+    DeletedOnQuit = true;
     setWindowTitle(QStringLiteral("Gestion des contrats ") + ClientTerms[1]);
-    Activated = false;
-    LoadFailed = false;
 
-    ListView1 = ReportList(this, QStringLiteral("ListView1"),
-                           {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Durée")});
-    ListView1->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Durée")});
+    buildList(this, {QStringLiteral("Code"), QStringLiteral("Libellé"), QStringLiteral("Durée")}, [this] { ListView1_DblClick(); });
     ListView1->setColumnWidth(0, 100);
     ListView1->setColumnWidth(1, 220);
     auto *listTitle = Label(this, QStringLiteral("Lbl_Liste"), QStringLiteral("Liste des contrats - Double-cliquez pour modifier"));
@@ -54,10 +46,9 @@ GesContrats::GesContrats(QWidget *parent) : QWidget(parent, Qt::Window)
     const char *captions[3] = {"Code :", "Libellé :", "Durée par défaut :"};
     for (int i = 0; i < 3; ++i)
         Lbl_Contrat[i] = Label(this, QStringLiteral("Lbl_Contrat_%1").arg(i), QString::fromUtf8(captions[i]));
-    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"), QStringLiteral("Cliquez ici pour valider le contrat"));
-    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Cliquez ici pour supprimer le contrat"));
-    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Cliquez ici pour abandonner la saisie"));
-    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Cliquez ici pour quitter"));
+    buildButtons({QStringLiteral("Cliquez ici pour valider le contrat"), QStringLiteral("Cliquez ici pour abandonner la saisie"),
+                  QStringLiteral("Cliquez ici pour supprimer le contrat"), QStringLiteral("Cliquez ici pour quitter")},
+                 true);
 
     auto *fields = new QGridLayout;
     fields->addWidget(Lbl_Contrat[0], 0, 0);
@@ -66,20 +57,8 @@ GesContrats::GesContrats(QWidget *parent) : QWidget(parent, Qt::Window)
     fields->addWidget(LibContrat, 1, 1);
     fields->addWidget(Lbl_Contrat[2], 2, 0);
     fields->addWidget(DureeContrat, 2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Supprimer, Abandonner, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(listTitle);
-    main->addWidget(ListView1);
-    main->addLayout(fields);
-    main->addLayout(buttons);
-    resize(520, 440);
-
-    const QList<QWidget *> order = {ListView1, CodeContrat, LibContrat, DureeContrat, Valider, Supprimer, Abandonner, Quitter};
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    layOut({listTitle, ListView1, fields}, QSize(520, 440),
+           {ListView1, CodeContrat, LibContrat, DureeContrat, Valider, Supprimer, Abandonner, Quitter});
     FormBehaviour::installSelectAllOnEntry(CodeContrat);
     FormBehaviour::installSelectAllOnEntry(LibContrat);
     FormBehaviour::setLeaveCheck(CodeContrat, [this] {
@@ -89,20 +68,14 @@ GesContrats::GesContrats(QWidget *parent) : QWidget(parent, Qt::Window)
     for (QWidget *w : {static_cast<QWidget *>(ListView1), static_cast<QWidget *>(CodeContrat),
                        static_cast<QWidget *>(LibContrat), static_cast<QWidget *>(DureeContrat)})
         w->installEventFilter(this);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &GesContrats::ListView1_DblClick);
-    connect(Valider, &QPushButton::clicked, this, &GesContrats::Valider_Click);
-    connect(Supprimer, &QPushButton::clicked, this, &GesContrats::DeleteContractType);
-    connect(Abandonner, &QPushButton::clicked, this, &GesContrats::ResetEditor);
-    connect(Quitter, &QPushButton::clicked, this, &GesContrats::Quitter_Click);
 }
 
 void GesContrats::OpenModal(QWidget *owner)
 {
-    GesContrats *w = GesContratsInstance.fresh(owner);
-    GesContratsInstance.setOpen(true);
-    DialogResult.clear();
-    Modal::exec(w);
-    GesContratsInstance.release();
+    CatalogueWindow::OpenModal<GesContrats>(GesContratsInstance, owner, [](GesContrats *) {
+        GesContratsInstance.setOpen(true);
+        DialogResult.clear();
+    });
 }
 
 void GesContrats::showEvent(QShowEvent *e)
@@ -112,19 +85,14 @@ void GesContrats::showEvent(QShowEvent *e)
         return;
     DureeContrat->clear();
     DureeContrat->addItems(ContractTypes::DurationEntries());
-    ResetEditor();
+    ResetForm();
     if (LoadFailed) {
-        QTimer::singleShot(0, this, [this] { Quitter_Click(); });
+        closeLater();
         return;
     }
     Activated = true;
 }
 
-void GesContrats::Quitter_Click()
-{
-    close();
-    deleteLater();
-}
 
 void GesContrats::SetEditMode(bool editing)
 {
@@ -136,7 +104,7 @@ void GesContrats::SetEditMode(bool editing)
         w->setEnabled(editing);
 }
 
-void GesContrats::ResetEditor()
+void GesContrats::ResetForm()
 {
     ListView1->clear();
     CodeContrat->clear();
@@ -144,16 +112,7 @@ void GesContrats::ResetEditor()
     DureeContrat->setCurrentIndex(0);
     Supprimer->setEnabled(false);
     SetEditMode(false);
-    if (FillContractList()) {
-        if (ListView1->topLevelItemCount() == 0)
-            CodeContrat->setFocus();
-        else
-            ListView1->setFocus();
-        return;
-    }
-    if (Activated)
-        QTimer::singleShot(0, this, [this] { Quitter_Click(); });
-    else
+    if (!listRefilled(FillContractList(), CodeContrat) && !Activated)
         LoadFailed = true;
 }
 
@@ -162,7 +121,7 @@ bool GesContrats::FillContractList()
     ListView1->clear();
     QVector<ContractTypes::ContractType> rows;
     if (!SharedDatabase || !ContractTypes::ReadAll(*SharedDatabase, &rows)) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        error(kReadError);
         return false;
     }
     const QIcon icon = Pictures::icon(Pictures::Kind::Contract);
@@ -178,7 +137,7 @@ bool GesContrats::ReadContract()
     ContractTypes::ContractType t;
     bool found = false;
     if (!SharedDatabase || !ContractTypes::Read(*SharedDatabase, CodeContrat->text(), &t, &found)) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        error(kReadError);
         return false;
     }
     if (found) {
@@ -199,7 +158,7 @@ void GesContrats::codeLeft()
     if (!CodeContrat->isEnabled() || !hasValue(CodeContrat->text()))
         return;
     if (!ReadContract()) {
-        ResetEditor();
+        ResetForm();
         return;
     }
     SetEditMode(true);
@@ -209,47 +168,37 @@ void GesContrats::codeLeft()
 bool GesContrats::SaveContract()
 {
     if (!SharedDatabase) {
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        error(kReadError);
         return false;
     }
-    switch (ContractTypes::Save(*SharedDatabase, CodeContrat->text(), LibContrat->text(), StoredChoice::Value(DureeContrat, StoredChoice::Positions(DureeContrat->count()), QStringLiteral("0")).toInt())) {
-    case Tx::Outcome::Done:
-        return true;
-    case Tx::Outcome::ReadFailed:
-        Msg::MsgBox(kReadError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
-        return false;
-    default:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des contrats"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
-        return false;
-    }
+    return saveReported(ContractTypes::Save(*SharedDatabase, CodeContrat->text(), LibContrat->text(), StoredChoice::Value(DureeContrat, StoredChoice::Positions(DureeContrat->count()), QStringLiteral("0")).toInt()),
+                        kReadError, QStringLiteral("Erreur lors de la mise à jour des contrats"));
 }
 
 void GesContrats::Valider_Click()
 {
     if (!hasValue(CodeContrat->text())) {
-        Msg::MsgBox(QStringLiteral("Le code est obligatoire"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        error(QStringLiteral("Le code est obligatoire"));
         return;
     }
     if (!hasValue(LibContrat->text())) {
-        Msg::MsgBox(QStringLiteral("Le libellé est obligatoire"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        error(QStringLiteral("Le libellé est obligatoire"));
         return;
     }
     if (SaveContract())
-        ResetEditor();
+        ResetForm();
 }
 
-void GesContrats::DeleteContractType()
+void GesContrats::Supprimer_Click()
 {
     if (!Supprimer->isEnabled() || !SharedDatabase)
         return;
-    if (Msg::MsgBox(QStringLiteral("Supprimer ce code contrat ?"), Msg::YesNo | Msg::Question | Msg::Default2,
-                    QStringLiteral("Confirmation"))
-        != Msg::ResYes)
+    if (!confirmed(QStringLiteral("Supprimer ce code contrat ?")))
         return;
     qint64 inUse = 0;
     switch (ContractTypes::Delete(*SharedDatabase, CodeContrat->text(), &inUse)) {
     case Tx::Outcome::Done:
-        ResetEditor();
+        ResetForm();
         return;
     case Tx::Outcome::Refused:
         // The clients' contracts keep their type: a type in use is never deleted.
@@ -258,11 +207,11 @@ void GesContrats::DeleteContractType()
                     Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
         return;
     case Tx::Outcome::ReadFailed:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du code"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        error(QStringLiteral("Erreur lors de la suppression du code"));
         return;
     case Tx::Outcome::WriteFailed:
     case Tx::Outcome::Busy:
-        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        error(QStringLiteral("Erreur lors de la suppression"));
         return;
     }
 }
@@ -281,32 +230,22 @@ void GesContrats::ListView1_DblClick()
 
 bool GesContrats::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const bool esc = k->key() == Qt::Key_Escape;
-        if (o == ListView1) {
-            if (enter) { ListView1_DblClick(); return true; }
-            if (esc) { Quitter_Click(); return true; }
-        } else if (o == CodeContrat || o == DureeContrat || o == LibContrat) {
-            if (enter) {
-                // Enter leaves the code box: its check runs before the focus moves.
-                if (o == CodeContrat) {
-                    codeLeft();
-                    if (!CodeContrat->isEnabled())
-                        return true;
-                }
-                focusNextChild();
+    const Key k = keyOf(e);
+    if (listKey(o, k))
+        return true;
+    if (o == CodeContrat || o == DureeContrat || o == LibContrat) {
+        // Enter leaves the code box: its check runs before the focus moves.
+        if (o == CodeContrat && k == Key::Enter) {
+            codeLeft();
+            if (!CodeContrat->isEnabled())
                 return true;
-            }
-            if (esc) {
-                if (o == LibContrat)
-                    ResetEditor();
-                else
-                    focusPreviousChild();
-                return true;
-            }
         }
+        if (o == LibContrat && k == Key::Esc) {
+            ResetForm();
+            return true;
+        }
+        if (stepKey(k))
+            return true;
     }
     return QWidget::eventFilter(o, e);
 }

@@ -4,17 +4,15 @@
 // from a client window's contract tab (OpenModal).
 
 #include "core/sharedstate.h"
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include <QWidget>
 #include <array>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
-class GesContrats : public QWidget {
+class GesContrats : public QWidget, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit GesContrats(QWidget *parent = nullptr);
@@ -23,33 +21,29 @@ public:
     // is shown modally over owner and released.
     static void OpenModal(QWidget *owner);
 
-    QTreeWidget *ListView1 = nullptr;
+    // ListView1's columns: "Code", "Libellé", "Durée".
     QLineEdit *CodeContrat = nullptr;
     QLineEdit *LibContrat = nullptr;
     QComboBox *DureeContrat = nullptr;
     std::array<QLabel *, 3> Lbl_Contrat {};
-    QPushButton *Valider = nullptr;
-    QPushButton *Supprimer = nullptr;
-    QPushButton *Abandonner = nullptr;
-    QPushButton *Quitter = nullptr;
 
-    bool Activated = false;
     bool LoadFailed = false;
 
-    void ResetEditor();
+    void ResetForm() override;          // empties the entry and fills the list again
     void SetEditMode(bool editing);
     bool FillContractList();
     bool ReadContract();
     bool SaveContract();
-    void DeleteContractType();
 
-    void Valider_Click();
-    void ListView1_DblClick();
-    void Quitter_Click();
+    void Valider_Click() override;
+    void Supprimer_Click() override;
+    void ListView1_DblClick();          // double-click or Enter in the list
+    void Quitter_Click() { Quit(); }
 
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+
 
 private:
     void codeLeft();

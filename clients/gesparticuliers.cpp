@@ -1,5 +1,6 @@
 #include "clients/gesparticuliers.h"
 
+#include "clients/clientprints.h"
 #include "clients/clientsubtabs.h"
 #include "core/widgets/clientwidgets.h"
 #include "clients/dependanttab.h"
@@ -90,7 +91,8 @@ GesParticuliers::GesParticuliers(QWidget *parent) : ClientEditor(false, parent)
     CommentPart = commentBox(other, "CommentPart", QStringLiteral("Saisissez un commentaire"));
     layOtherFrame(other, QStringLiteral("Entreprise :"), ListEntPart, CommentPart);
 
-    addTabs(general, QStringLiteral("&Personnel"), {QStringLiteral("Frm_Perso_0")}, false);
+    addTabs(general, QStringLiteral("&Personnel"), {QStringLiteral("Frm_Perso_0")}, false,
+            [this](int tab) { ClientSubTabs::AddPage(this, tab); });
     new DependantTab(this);
     layOutWindow(band);
 
@@ -219,6 +221,8 @@ QString GesParticuliers::ClientName() const
 {
     return PrenomPart->text().isEmpty() ? NomPart->text() : NomPart->text() + QLatin1Char(' ') + PrenomPart->text();
 }
+
+QString GesParticuliers::MemoPrintTitle() const { return ClientPrints::PersonMemoTitle(NomPart->text(), PrenomPart->text()); }
 
 void GesParticuliers::FocusFirstField()
 {

@@ -23,6 +23,7 @@ public:
     int PortraitIndex = 0;            // the civility whose portrait Image5 shows
 
     QLabel *NumberLabel() const override { return NoPart; }
+    QString MemoPrintTitle() const override;
     QComboBox *CivilityBox() const override { return SexePart; }
 
     bool LoadPerson() { return LoadRecord(); }

@@ -1,5 +1,6 @@
 #include "clients/gessocietes.h"
 
+#include "clients/clientprints.h"
 #include "clients/clientsubtabs.h"
 #include "core/widgets/clientwidgets.h"
 #include "core/helpers/formbehaviour.h"
@@ -86,7 +87,8 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
     CommentSoc = commentBox(other, "CommentSoc", QString());
     layOtherFrame(other, QStringLiteral("Groupe :"), GroupeSoc, CommentSoc);
 
-    addTabs(general, QStringLiteral("&Contacts"), {QStringLiteral("Frm_Contact_0"), QStringLiteral("Frm_Contact_1")}, true);
+    addTabs(general, QStringLiteral("&Contacts"), {QStringLiteral("Frm_Contact_0"), QStringLiteral("Frm_Contact_1")}, true,
+            [this](int tab) { ClientSubTabs::AddPage(this, tab); });
     layOutWindow(band);
 
     // The design keeps Valider off until the record and its tabs are loaded.
@@ -98,7 +100,8 @@ GesSocietes::GesSocietes(QWidget *parent) : ClientEditor(true, parent)
                FaxSoc, MailSoc, WebSoc, Cloture, LibSecteur, LibZone, GroupeSoc, CommentSoc},
               true, [this] { ShowOrCloseCompany(); });
     ClientSubTabs::Install(this);
-    connect(SendMail, &QPushButton::clicked, this, [this] { ClientSubTabs::SendMailToContacts(this); });
+    connect(SendMail, &QPushButton::clicked, this,
+            [this] { ClientSubTabs::SendMailToContacts(this, MailSoc->text(), NomContact->text(), PrenomContact->text()); });
 }
 
 void GesSocietes::FirstActivation()
@@ -228,6 +231,8 @@ void GesSocietes::FillRecord(Clients::ClientRecord &r) const
 }
 
 QString GesSocietes::ClientName() const { return LibSoc->text(); }
+
+QString GesSocietes::MemoPrintTitle() const { return ClientPrints::CompanyMemoTitle(LibSoc->text()); }
 
 void GesSocietes::FocusFirstField()
 {

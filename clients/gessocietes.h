@@ -23,6 +23,7 @@ public:
     QString SelectedContactKey, SelectedContractKey, SelectedMemoKey;
 
     QLabel *NumberLabel() const override { return NoIdSoc; }
+    QString MemoPrintTitle() const override;
     QComboBox *CivilityBox() const override { return SexeContact; }
 
     bool LoadCompany() { return LoadRecord(); }

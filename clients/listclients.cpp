@@ -1,5 +1,6 @@
 #include "clients/listclients.h"
 
+#include "clients/clientcards.h"
 #include "clients/clienteditor.h"
 #include "clients/clientprints.h"
 #include "clients/clientrecord.h"
@@ -59,7 +60,7 @@ QPushButton *pictureButton(QWidget *parent, const QString &name, QStyle::Standar
 std::function<void(QWidget *, qint64, int)> &ListClients::OpenClient()
 {
     static std::function<void(QWidget *, qint64, int)> f = [](QWidget *owner, qint64 number, int kind) {
-        ClientEditor::Open(owner, number, kind);
+        ClientCards::Open(owner, number, kind);
     };
     return f;
 }

@@ -29,8 +29,8 @@ class ListClients : public QWidget {
 public:
     explicit ListClients(QWidget *parent = nullptr);
 
-    // Opens a client window (number 0 creates one) of a kind, modally over owner; the client
-    // windows by default. Tests hand in their own.
+    // Test seam: opens a client window (number 0 creates one) of a kind, modally over owner;
+    // the client windows unless a test hands in its own.
     static std::function<void(QWidget *owner, qint64 number, int kind)> &OpenClient();
 
     QFrame *Frame1 = nullptr;

@@ -5,8 +5,6 @@
 #include "clients/clientrecord.h"
 #include "clients/clientsubrecords.h"
 #include "core/widgets/clientwidgets.h"
-#include "clients/gesparticuliers.h"
-#include "clients/gessocietes.h"
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
@@ -33,7 +31,7 @@ const QString kWriteError = QStringLiteral("Erreur lors de la mise à jour des m
 enum Column { ColDate, ColLabel, ColTitle, ColRank, ColComment };
 } // namespace
 
-MemoTab::MemoTab(ClientEditor *window) : SubRecordTab(window, Tab, QStringLiteral("Frm_Memo_1"), ColRank)
+MemoTab::MemoTab(ClientEditor *window) : ClientSubRecordTab(window, Tab, QStringLiteral("Frm_Memo_1"), ColRank)
 {
     const bool person = !window->IsCompany;
     auto tip = [person](QWidget *w, const char *text) {
@@ -136,7 +134,7 @@ QWidget *MemoTab::FirstField() const { return LibMemo; }
 
 bool MemoTab::FillMemoTypeCombo() { return Window->RefillCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError); }
 
-void MemoTab::DetMemo_Click() { EditCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError, false); }
+void MemoTab::DetMemo_Click() { EditCodes(LibMemo, QStringLiteral("qx_typememo"), kReadError, false, QStringLiteral("Type Mémo")); }
 
 void MemoTab::ClearEditor()
 {
@@ -224,10 +222,5 @@ void MemoTab::ImprMemo_Click()
         const QTreeWidgetItem *it = List->topLevelItem(i);
         lines.append({it->text(ColDate), it->text(ColLabel), it->text(ColTitle), it->text(ColComment)});
     }
-    QString title;
-    if (auto *s = qobject_cast<GesSocietes *>(Window))
-        title = ClientPrints::CompanyMemoTitle(s->LibSoc->text());
-    else if (auto *p = qobject_cast<GesParticuliers *>(Window))
-        title = ClientPrints::PersonMemoTitle(p->NomPart->text(), p->PrenomPart->text());
-    apercu::ShowTable(Window, title, ClientPrints::MemoTable(lines), true, true);
+    apercu::ShowTable(Window, Window->MemoPrintTitle(), ClientPrints::MemoTable(lines), true, true);
 }

@@ -12,7 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-class MemoTab : public SubRecordTab {
+class MemoTab : public ClientSubRecordTab {
     Q_OBJECT
 public:
     static constexpr int Tab = 5;

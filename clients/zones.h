@@ -3,6 +3,7 @@
 // carry a zone number; 0 is the built-in zone "Défaut".
 
 #include "core/database.h"
+#include "core/helpers/colouredrows.h"
 #include "core/helpers/transaction.h"
 
 #include <QString>
@@ -10,16 +11,12 @@
 
 namespace Zones {
 
-constexpr int LabelLength = 120;
-constexpr qint32 DefaultBackColour = 12640511; // red 255, green 224, blue 192
-constexpr qint32 DefaultTextColour = 0;
+using ColouredRows::LabelLength;
+using ColouredRows::DefaultBackColour;
+using ColouredRows::DefaultTextColour;
 
-struct Zone {
-    qint64 number = 0;
-    QString label;
-    qint32 back = DefaultBackColour;
-    qint32 text = DefaultTextColour;
-};
+// A zone is a coloured row and nothing more.
+using Zone = ColouredRows::Row;
 
 // Every zone, ordered by label. False on a failed read (error cleared).
 bool ReadAll(Db::Database &db, QVector<Zone> *rows);

@@ -2,6 +2,8 @@
 #include "core/helpers/general.h"
 #include "core/sharedstate.h"
 
+#include <atomic>
+
 namespace Db {
 
 namespace {
@@ -270,6 +272,32 @@ QDate Recordset::toDate(int column) const
 }
 QDate Recordset::toDate(const QString &name) const { return toDate(columnIndex(name)); }
 QDateTime Recordset::toDateTime(const QString &name) const { return toDateTime(columnIndex(name)); }
+
+// --- Connection -------------------------------------------------------------
+
+namespace {
+std::atomic<quint64> g_identities{0};
+}
+
+Database::Database() : m_identity(++g_identities) {}
+
+void Database::setReconnectedWork(std::function<void()> work)
+{
+    m_reconnectedWork = std::move(work);
+    m_workGeneration = m_generation;
+}
+
+void Database::reconnectedWorkDue()
+{
+    if (!m_reconnectedWork || m_inWork || m_depth > 0 || m_workGeneration == m_generation)
+        return;
+    m_workGeneration = m_generation;
+    m_inWork = true;
+    const DbError pending = m_error;
+    m_reconnectedWork();
+    m_error = pending;
+    m_inWork = false;
+}
 
 // --- Transactions -----------------------------------------------------------
 

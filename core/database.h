@@ -160,6 +160,7 @@ using RowHandler = std::function<bool(const RowView &row)>;
 
 class Database {
 public:
+    Database();
     virtual ~Database() = default;
 
     virtual BackendKind kind() const = 0;
@@ -206,6 +207,12 @@ public:
     quint64 troubleId() const { return m_trouble; }
     // Grows with each reopened connection (what the old one held, named locks included, is gone).
     quint64 connectionGeneration() const { return m_generation; }
+    // Work that comes first on a lost connection once it is open again (the record locks give
+    // the releases that failed while it was away): run once on each new connection, before its
+    // first statement outside a transaction, with the pending error kept.
+    void setReconnectedWork(std::function<void()> work);
+    // Tells this connection object from every other one the program made.
+    quint64 identity() const { return m_identity; }
 
     // The pending error, kept until clearError().
     const DbError &lastError() const { return m_error; }
@@ -233,6 +240,9 @@ protected:
     void noteTrouble() { ++m_trouble; m_troubleOpen = true; }
     void noteSuccess() { m_troubleOpen = false; }
     void noteReconnected() { ++m_generation; }
+    // Runs the reconnected work when this connection has not had it yet (a back-end that opens
+    // lost connections again calls it before each statement).
+    void reconnectedWorkDue();
 
 private:
     DbError m_error;
@@ -241,6 +251,10 @@ private:
     quint64 m_trouble = 0;
     bool m_troubleOpen = false;
     quint64 m_generation = 0;
+    const quint64 m_identity;
+    std::function<void()> m_reconnectedWork;
+    quint64 m_workGeneration = 0;
+    bool m_inWork = false;
 };
 
 // Tests cut a server's connection at chosen statements: the observer is called before each
@@ -264,8 +278,8 @@ template <class Text> void Database::countStatement(const Text &text)
 QString serverNotAnswering();
 
 // SQLite file: text columns are declared with this collation (registered on every
-// connection), which compares without regard to case, accented letters included;
-// LIKE folds the same way.
+// connection), which compares as the server's tables do, without regard to case or accents
+// (core/db/textorder.h); LIKE matches the same way.
 inline constexpr const char *SqliteNoCaseCollation = "qxnocase";
 
 // Opens the file road. password empty = a plain SQLite file. create: make the file when missing.

@@ -9,8 +9,9 @@
 namespace Msg {
 namespace {
 Answerer &answererSlot() { static Answerer a; return a; }
-// The connection trouble whose notice has been shown.
-quint64 g_noticed = 0;
+// The connection trouble whose notice has been shown, and the connection it was on: each
+// connection counts its troubles from zero.
+quint64 g_noticed = 0, g_noticedOn = 0;
 }
 
 QString applicationTitle() { return QStringLiteral("Quibrix"); }
@@ -39,9 +40,10 @@ Result MsgBox(const QString &text, int flags, const QString &title)
         qWarning("message left out for the lost server connection: %s", qPrintable(m.text));
         // Inside a transaction that went with the connection, the transaction helper runs the
         // whole again and tells what became of it.
-        if (SharedDatabase->troubleId() == g_noticed || SharedDatabase->transactionLost())
+        if ((SharedDatabase->troubleId() == g_noticed && SharedDatabase->identity() == g_noticedOn) || SharedDatabase->transactionLost())
             return ResOk;
         g_noticed = SharedDatabase->troubleId();
+        g_noticedOn = SharedDatabase->identity();
         m.text = Db::serverNotAnswering();
         m.title = QStringLiteral("Erreur");
         m.icon = Exclamation;

@@ -44,6 +44,5 @@ void Form1::Timer1_Timer()
 
 void Form1::Command1_Click()
 {
-    if (const auto receive = Openers::get<Openers::Kind::ReceiveMessages>())
-        receive();
+    Openers::open<Openers::Kind::ReceiveMessages>();
 }

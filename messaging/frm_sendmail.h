@@ -57,7 +57,7 @@ public:
     // modally over owner.
     static void Open(QWidget *owner, const QString &recipients, const QString &body = QString());
 
-    // The file dialog (tests answer it): the chosen path, empty on cancel.
+    // Test seam: the file dialog, which tests answer; the chosen path, empty on cancel.
     static std::function<QString(QWidget *owner)> &FileChooser();
 
 protected:

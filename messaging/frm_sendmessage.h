@@ -110,7 +110,7 @@ public:
     void Valider_Click();
     bool SendInternalMessage();
 
-    // The colour dialog (tests answer it): the chosen colour, or an invalid one on cancel.
+    // Test seam: the colour dialog, which tests answer; the chosen colour, or an invalid one on cancel.
     static std::function<QColor(const QColor &current, QWidget *owner)> &ColourChooser();
 
 protected:

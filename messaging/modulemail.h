@@ -34,7 +34,7 @@ bool OpenDocumentRef(QString &path);
 // A file that would run as a program when opened: executable, a desktop launcher, a script.
 bool RunsAsProgram(const QString &path);
 
-// --- The desktop edge (tests replace it) -------------------------------------------------
+// --- Test seams: the desktop edge, which tests replace -----------------------------------
 // Opens a link or a file URL; returns whether a program took it.
 std::function<bool(const QUrl &)> &UrlOpener();
 // Chooses a program for a file nobody opens ("" when cancelled) and starts it.

@@ -267,14 +267,8 @@ void postit::Detail_Click()
         return;
     }
     // The client's record window over the post-it: a company when the message names a contact
-    // as well, a private person otherwise; none registered, it is not available.
-    const auto openCard = Openers::get<Openers::Kind::MessageClientCard>();
-    if (!openCard) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information,
-                    QStringLiteral("Désolé"));
-        return;
-    }
-    openCard(this, ClientTag.toLongLong(), !ContactTag.isEmpty());
+    // as well, a private person otherwise.
+    Openers::open<Openers::Kind::MessageClientCard>(this, ClientTag.toLongLong(), !ContactTag.isEmpty());
 }
 
 void postit::Quitter_Click()

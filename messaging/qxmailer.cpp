@@ -1,5 +1,6 @@
 #include "messaging/qxmailer.h"
 
+#include "core/helpers/general.h"
 #include "core/msgbox.h"
 
 #include <QDateTime>
@@ -42,18 +43,102 @@ QString withoutLineBreaks(const QString &s)
     return t;
 }
 
-// A name for a header: a quoted string when plain ASCII, encoded words otherwise.
+// Header lines are kept to 78 characters, folded at spaces; none may pass 998.
+constexpr int kLineLength = 78;
+// An encoded word carries 39 bytes: 52 base64 characters, 64 in all, which fits after the
+// longest header name written here ("Subject: ") and stays under the 75 an encoded word may
+// take.
+constexpr int kEncodedBytes = 39;
+// A plain word longer than this could not be folded within the 78 after a header name, and a
+// longer run of spaces could not be folded at all: such a text is encoded instead.
+constexpr int kPlainWord = 66;
+
+bool foldsPlain(const QByteArray &plain)
+{
+    int word = 0, blank = 0;
+    for (char c : plain) {
+        if (c == ' ') {
+            ++blank;
+            word = 0;
+        } else {
+            ++word;
+            blank = 0;
+        }
+        if (word > kPlainWord || blank > kPlainWord)
+            return false;
+    }
+    return true;
+}
+
+// Plain ASCII text stays as it is unless it holds what a reader would take for an encoded
+// word, or a word or run of spaces too long to fold.
+bool staysPlain(const QString &text, const QByteArray &written)
+{
+    return isAscii(text) && !text.contains(QLatin1String("=?")) && foldsPlain(written);
+}
+
+// RFC 2047 encoded words separated by spaces; a character is never split between two.
+QByteArray encodedWords(const QString &t)
+{
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (int i = 0; i < t.size(); ++i) {
+        QString ch = t.mid(i, 1);
+        if (t.at(i).isHighSurrogate() && i + 1 < t.size())
+            ch = t.mid(i++, 2);
+        const QByteArray bytes = ch.toUtf8();
+        if (chunk.size() + bytes.size() > kEncodedBytes) {
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+            chunk.clear();
+        }
+        chunk += bytes;
+    }
+    if (!chunk.isEmpty())
+        words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+    return words.join(' ');
+}
+
+// A whole header line folded before spaces: each line at most 78 characters where a space
+// allows it, no line made only of blanks. What cannot be folded (a long address) stays whole.
+QByteArray folded(const QByteArray &line)
+{
+    int last = line.size() - 1;
+    while (last >= 0 && line.at(last) == ' ')
+        --last;
+    QByteArray out;
+    int start = 0;
+    while (line.size() - start > kLineLength) {
+        int cut = -1;
+        bool seen = false;
+        for (int i = start + 1; i < last; ++i) {
+            if (line.at(i - 1) != ' ')
+                seen = true;
+            if (line.at(i) != ' ' || !seen)
+                continue;
+            if (i - start > kLineLength && cut >= 0)
+                break;
+            cut = i;
+            if (i - start > kLineLength)
+                break;
+        }
+        if (cut < 0)
+            break;
+        out += line.mid(start, cut - start) + "\r\n";
+        start = cut;
+    }
+    return out + line.mid(start);
+}
+
+// A name for a header: a quoted string when it stays plain, encoded words otherwise.
 QByteArray headerName(const QString &name)
 {
     if (name.isEmpty())
         return QByteArray();
-    if (isAscii(name)) {
-        QString q = name;
-        q.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        q.replace(QLatin1Char('"'), QLatin1String("\\\""));
-        return '"' + q.toLatin1() + '"';
-    }
-    return QXMailer::EncodeHeaderText(name);
+    QString q = name;
+    q.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    q.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    const QByteArray quoted = '"' + q.toLatin1() + '"';
+    return staysPlain(name, quoted) ? quoted : encodedWords(name);
 }
 
 QByteArray mailbox(const QString &name, const QString &address)
@@ -61,6 +146,32 @@ QByteArray mailbox(const QString &name, const QString &address)
     if (name.isEmpty())
         return address.toLatin1();
     return headerName(name) + " <" + address.toLatin1() + '>';
+}
+
+// The text of a display name: its quoted parts lose their quotes and escapes; a quote left
+// open is kept as typed.
+QString phraseText(const QString &n)
+{
+    QString out;
+    bool quoted = false;
+    int mark = 0, from = 0;
+    for (int i = 0; i < n.size(); ++i) {
+        const QChar c = n.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            mark = out.size();
+            from = i;
+        } else if (quoted && c == QLatin1Char('\\') && i + 1 < n.size()) {
+            out += n.at(++i);
+        } else {
+            out += c;
+        }
+    }
+    if (quoted) {
+        out.truncate(mark);
+        out += n.mid(from);
+    }
+    return out;
 }
 
 // The server's last refusal (a 4xx or 5xx reply, all its lines) and, when it answered a
@@ -139,10 +250,24 @@ QByteArray dateHeader()
 
 QByteArray attachmentDisposition(const QString &fileName)
 {
-    if (isAscii(fileName) && !fileName.contains(QLatin1Char('"')) && !fileName.contains(QLatin1Char('\\')))
-        return "Content-Disposition: attachment; filename=\"" + fileName.toLatin1() + '"';
-    // RFC 2231: the name as UTF-8 percent escapes.
-    return "Content-Disposition: attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(fileName);
+    const QByteArray quoted = '"' + fileName.toLatin1() + '"';
+    if (!fileName.contains(QLatin1Char('"')) && !fileName.contains(QLatin1Char('\\')) && staysPlain(fileName, quoted))
+        return folded("Content-Disposition: attachment; filename=" + quoted);
+    // RFC 2231: the name as UTF-8 percent escapes, in pieces of one line each when long, a
+    // character never split between two.
+    QList<QByteArray> pieces{"UTF-8''"};
+    for (char32_t u : fileName.toUcs4()) {
+        const QByteArray escaped = QUrl::toPercentEncoding(QString::fromUcs4(&u, 1));
+        if (pieces.last().size() + escaped.size() > 60)
+            pieces << QByteArray();
+        pieces.last() += escaped;
+    }
+    if (pieces.size() == 1)
+        return folded("Content-Disposition: attachment; filename*=" + pieces[0]);
+    QByteArray out = "Content-Disposition: attachment";
+    for (int i = 0; i < pieces.size(); ++i)
+        out += ";\r\n filename*" + QByteArray::number(i) + "*=" + pieces[i];
+    return out;
 }
 
 } // namespace
@@ -198,14 +323,14 @@ bool QXMailer::ParseAddress(const QString &text, QString *name, QString *address
     const QRegularExpressionMatch m = named.match(a);
     if (m.hasMatch()) {
         n = m.captured(1).trimmed();
-        if (n.size() >= 2 && n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')))
-            n = n.mid(1, n.size() - 2);
+        n = phraseText(n);
         a = m.captured(2).trimmed();
     }
     if (a.contains(QLatin1Char('<')) || a.contains(QLatin1Char('>')) || n.contains(QLatin1Char('<')) || n.contains(QLatin1Char('>')))
         return false;
     const int at = a.lastIndexOf(QLatin1Char('@'));
-    if (at <= 0 || at == a.size() - 1 || !isAscii(a))
+    // No longer than a server takes (RFC 5321): a header line then always holds it whole.
+    if (at <= 0 || at == a.size() - 1 || !isAscii(a) || a.size() > 254)
         return false;
     // A separator would make two addresses of one (MAIL FROM, From and Reply-To).
     for (QChar c : a)
@@ -222,25 +347,7 @@ bool QXMailer::ParseAddress(const QString &text, QString *name, QString *address
 QByteArray QXMailer::EncodeHeaderText(const QString &text)
 {
     const QString t = withoutLineBreaks(text);
-    if (isAscii(t))
-        return t.toLatin1();
-    // Encoded words of at most 75 characters, never splitting a character, folded.
-    QList<QByteArray> words;
-    QByteArray chunk;
-    for (int i = 0; i < t.size(); ++i) {
-        QString ch = t.mid(i, 1);
-        if (t.at(i).isHighSurrogate() && i + 1 < t.size())
-            ch = t.mid(i++, 2);
-        const QByteArray bytes = ch.toUtf8();
-        if (chunk.size() + bytes.size() > 45) {
-            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
-            chunk.clear();
-        }
-        chunk += bytes;
-    }
-    if (!chunk.isEmpty())
-        words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
-    return words.join("\r\n ");
+    return staysPlain(t, t.toLatin1()) ? t.toLatin1() : encodedWords(t);
 }
 
 bool QXMailer::SendMail(bool showFailure)
@@ -262,7 +369,7 @@ bool QXMailer::SendMail(bool showFailure)
     if (MailFROM.trimmed().isEmpty())
         return fail(QStringLiteral("Vous devez entrer l'adresse de l'émetteur"));
     if (!ParseAddress(MailFROM, &fromName, &fromAddress))
-        return fail(QStringLiteral("Adresse de l'émetteur incorrecte : ") + withoutLineBreaks(MailFROM));
+        return fail(QStringLiteral("Adresse de l'émetteur incorrecte : ") + General::VisibleText(MailFROM));
     const QStringList pieces = SplitAddresses(MailTo);
     if (pieces.isEmpty())
         return fail(QStringLiteral("Vous devez entrer l'adresse d'un destinataire !"));
@@ -271,7 +378,7 @@ bool QXMailer::SendMail(bool showFailure)
     for (const QString &p : pieces) {
         QString n, a;
         if (!ParseAddress(p, &n, &a))
-            return fail(QStringLiteral("Adresse de destinataire incorrecte : ") + withoutLineBreaks(p));
+            return fail(QStringLiteral("Adresse de destinataire incorrecte : ") + General::VisibleText(p));
         envelope << a;
         toHeader << mailbox(n, a);
     }
@@ -332,7 +439,7 @@ bool QXMailer::SendMail(bool showFailure)
     headerLines << dateHeader();
     headerLines << "From: " + mailbox(fromName, fromAddress);
     headerLines << "Reply-To: " + fromAddress.toLatin1();
-    headerLines << "To: " + toHeader.join(",\r\n ");
+    headerLines << "To: " + toHeader.join(", ");
     headerLines << "Subject: " + EncodeHeaderText(MailSubject);
     const QByteArray domain = fromAddress.mid(fromAddress.lastIndexOf(QLatin1Char('@')) + 1).toLatin1();
     headerLines << "Message-ID: <" + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '.' +
@@ -341,7 +448,7 @@ bool QXMailer::SendMail(bool showFailure)
         headerLines << "Return-Receipt-To: <" + fromAddress.toLatin1() + '>';
     curl_slist *headers = nullptr;
     for (const QByteArray &h : headerLines)
-        headers = curl_slist_append(headers, h.constData());
+        headers = curl_slist_append(headers, folded(h).constData());
     std::unique_ptr<curl_slist, void (*)(curl_slist *)> headersGuard(headers, curl_slist_free_all);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 

@@ -3,7 +3,8 @@
 // text body, attachments in the order added, and an optional return-receipt header.
 // A password is only ever sent over TLS (STARTTLS or smtps, certificate checked); header
 // fields cannot carry line breaks, recipients are split and checked, non-ASCII subjects and
-// names are encoded. Nothing here logs; no failure text holds the password.
+// names are encoded, and every header is folded so that no line passes what servers take.
+// Nothing here logs; no failure text holds the password.
 
 #include <QByteArray>
 #include <QString>
@@ -44,9 +45,12 @@ public:
     // brackets, trimmed, empties dropped.
     static QStringList SplitAddresses(const QString &text);
     // An address as "name <addr>" or "addr": false when it holds a line break, no "@",
-    // blanks, ",", ";" or non-ASCII characters in the address itself, or stray "<" ">".
+    // blanks, ",", ";" or non-ASCII characters in the address itself, stray "<" ">", or when
+    // the address is longer than 254 characters. The quoted parts of the name lose their
+    // quotes and backslash escapes.
     static bool ParseAddress(const QString &text, QString *name, QString *address);
-    // A header value: line breaks dropped, RFC 2047 encoded words when not plain ASCII.
+    // A header value, unfolded: line breaks dropped; RFC 2047 encoded words separated by
+    // spaces when the text is not plain ASCII, holds "=?" or a word too long to fold.
     static QByteArray EncodeHeaderText(const QString &text);
 
 private:

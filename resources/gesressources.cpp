@@ -14,6 +14,7 @@
 #include "output/liste.h"
 #include "resources/resourcepictures.h"
 #include "resources/resourcetexts.h"
+#include "resources/worktime/gesprofilhoraire.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 
@@ -42,6 +43,14 @@ using ClientWidgets::Label;
 namespace {
 
 const QString kErr = QStringLiteral("Erreur");
+
+// A service row whose service no longer exists: marked (the card keeps it unless it is
+// removed) and named.
+void markServiceGone(QTreeWidgetItem *row, const QString &code, StoredChoice::Missing &missing)
+{
+    StoredChoice::MarkGone(row, 0, code);
+    missing.add(QStringLiteral("Service"), code);
+}
 
 QLineEdit *edit(QWidget *parent, const QString &name, int maxLength, const QString &tip = QString())
 {
@@ -78,14 +87,6 @@ QLabel *hidden(QWidget *parent, const QString &name)
 }
 
 } // namespace
-
-// --- Hooks ------------------------------------------------------------------------------------
-
-std::function<void(QWidget *, qint64)> &GesRessources::OpenProfileEditor()
-{
-    static std::function<void(QWidget *, qint64)> hook;
-    return hook;
-}
 
 void GesRessources::Open(QWidget *owner, const QString &noid)
 {
@@ -386,6 +387,7 @@ void GesRessources::buildProfessionalTab(QWidget *page)
     connect(Ajout_Ress, &QPushButton::clicked, this, &GesRessources::Ajout_Ress_Click);
     connect(Supp_Ress, &QPushButton::clicked, this, &GesRessources::Supp_Ress_Click);
     connect(DeroutComp, &QPushButton::clicked, this, &GesRessources::DeroutComp_Click);
+    Contracts = new ContractsPage(this);
 }
 
 void GesRessources::buildNotesTab(QWidget *page)
@@ -449,6 +451,7 @@ void GesRessources::buildNotesTab(QWidget *page)
     connect(DetMemo, &QPushButton::clicked, this, &GesRessources::DetMemo_Click);
     connect(VERSHAUTMEMO, &QPushButton::clicked, this, [this] { MoveMemo(-1); });
     connect(VERSBASMEMO, &QPushButton::clicked, this, [this] { MoveMemo(1); });
+    Memos = new MemosPage(this);
 }
 
 void GesRessources::buildPersonalTab(QWidget *page)
@@ -517,6 +520,16 @@ qint64 GesRessources::resourceNumber() const
     return General::KeepDigits(NoRessource->text()).toLongLong();
 }
 
+SubRecordTab::Host GesRessources::pageHost()
+{
+    return {SSTab1, [this] { return resourceNumber(); }, [this] {
+                if (Activated)
+                    closeCard();
+                else
+                    CloseRequested = true;
+            }};
+}
+
 void GesRessources::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -568,7 +581,7 @@ void GesRessources::FirstActivation()
     } else {
         NoRessource->setText(MemoNoRessource->text());
         // Whoever opened the card, the resource is this workstation's while it is open.
-        if (!lecturesbase::TakeLock(3, resourceNumber()) || !LoadResource() || !ListContracts()) {
+        if (!lecturesbase::TakeLock(3, resourceNumber()) || !LoadResource() || !Contracts->FillList()) {
             closeCard();
             return;
         }
@@ -611,7 +624,7 @@ void GesRessources::ResetCard()
     Btn_PhotoOff->setEnabled(!ImagesFolder.isEmpty());
     CodeRessource->clear();
     Civilite->setCurrentIndex(Civilite->count() > 0 ? 0 : -1);
-    SelectedContractRank.clear();
+    Contracts->SelectedRank.clear();
     for (QLineEdit *e : {NomRessource, PrenomRessource, AdrRessource, ComplementRessource, CpRessource, VilleRessource,
                          PaysRessource, EtatRessource, TelephoneRessource, MobileRessource, AnnivRess, FaxRessource, MailRessource})
         e->clear();
@@ -862,13 +875,8 @@ void GesRessources::Valider_Click()
 
 void GesRessources::Btn_HistoRessource_Click()
 {
-    const auto openStatistics = Openers::get<Openers::Kind::ResourceStatistics>();
-    if (!openStatistics) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
     Modal::ScopedDepth depth;
-    openStatistics(this, resourceNumber(), CodeRessource->text());
+    Openers::open<Openers::Kind::ResourceStatistics>(this, resourceNumber(), CodeRessource->text());
 }
 
 // --- Services ---------------------------------------------------------------------------------
@@ -892,10 +900,8 @@ bool GesRessources::LoadResourceServices()
     // A service deleted since stays, marked: the card keeps it unless it is removed.
     for (const ServiceRow &s : rows) {
         addServiceRow(s.label, s.code);
-        if (s.gone) {
-            StoredChoice::MarkGone(ListViewServ->topLevelItem(ListViewServ->topLevelItemCount() - 1), 0, s.code);
-            OpeningMissing.add(QStringLiteral("Service"), s.code);
-        }
+        if (s.gone)
+            markServiceGone(ListViewServ->topLevelItem(ListViewServ->topLevelItemCount() - 1), s.code, OpeningMissing);
     }
     SuppService->setEnabled(ListViewServ->topLevelItemCount() > 0);
     return true;
@@ -973,16 +979,20 @@ bool GesRessources::RefreshServiceRows()
     QHash<QString, QPair<QString, QString>> found;   // upper-case code, as the tables compare
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         found.insert(rs.text(0).toUpper(), qMakePair(rs.text(0), rs.text(1)));
-    for (int i = ListViewServ->topLevelItemCount() - 1; i >= 0; --i) {
+    // A service deleted meanwhile stays, as the card's load shows one.
+    StoredChoice::Missing missing;
+    for (int i = 0; i < ListViewServ->topLevelItemCount(); ++i) {
         QTreeWidgetItem *it = ListViewServ->topLevelItem(i);
         const auto f = found.constFind(it->text(1).trimmed().toUpper());
         if (f == found.constEnd()) {
-            delete it;
+            if (!StoredChoice::IsGone(it))
+                markServiceGone(it, it->text(1), missing);
             continue;
         }
         it->setText(0, f->second);
         it->setText(1, f->first);
     }
+    missing.tell();
     return true;
 }
 
@@ -1096,29 +1106,29 @@ void GesRessources::LibProfilHoraire_Click()
 
 void GesRessources::DetProfilHoraire_Click()
 {
-    if (!OpenProfileEditor()) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
     const int at = LibProfilHoraire->currentIndex();
+    const StoredChoice::Held held(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire));
     {
         Modal::ScopedDepth depth;
-        OpenProfileEditor()(this, at >= 1 ? CodeProfilHoraire->itemText(at).toLongLong() : 0);
+        GesProfilHoraire::Open(this, at >= 1 ? CodeProfilHoraire->itemText(at).toLongLong() : 0);
     }
-    if (!LoadProfileList())
-        closeCard();
+    profilesAfterEditor(held);
 }
 
 void GesRessources::NouvProfil_Click()
 {
-    if (!OpenProfileEditor()) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
+    const StoredChoice::Held held(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire));
     {
         Modal::ScopedDepth depth;
-        OpenProfileEditor()(this, 0);
+        GesProfilHoraire::Open(this, 0);
     }
+    profilesAfterEditor(held);
+}
+
+void GesRessources::profilesAfterEditor(const StoredChoice::Held &held)
+{
     if (!LoadProfileList())
         closeCard();
+    else
+        held.restore(LibProfilHoraire, StoredChoice::ItemTexts(CodeProfilHoraire), QStringLiteral("Profil horaire"));
 }

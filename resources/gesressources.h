@@ -11,6 +11,7 @@
 // The records are read and written through resources/resourcestore.h.
 
 #include "core/widgets/clientwidgets.h"
+#include "core/widgets/subrecordtab.h"
 #include "core/helpers/storedchoice.h"
 #include "core/sharedstate.h"
 #include "core/windowref.h"
@@ -43,11 +44,8 @@ public:
     // modally over owner and releases it.
     static void Open(QWidget *owner, const QString &noid);
 
-    // Windows of other parts that the card opens; unset, their button says the window is not
-    // available yet. The statistics of one resource and the skills editor come through the
-    // openers (ResourceStatistics, SkillsEditor); the hour-profile editor (profile number, 0
-    // to create one) is set by the working-time windows.
-    static std::function<void(QWidget *owner, qint64 profile)> &OpenProfileEditor();
+    // The statistics of one resource and the skills editor live above the card: they come
+    // through the openers (ResourceStatistics, SkillsEditor).
 
     // --- Hidden values ----------------------------------------------------------------------
     QLabel *MemoNoRessource = nullptr;
@@ -133,7 +131,7 @@ public:
     bool FillingProfiles = false;
     Resources::Rights CardRights = {false, false, false};
     QString ImagesFolder;
-    QString SelectedContractRank, SelectedMemoRank, SelectedDependantRank;
+    QString SelectedDependantRank;
     int ServiceRowCounter = 0;
     int SkillRowCounter = 0;
 
@@ -159,11 +157,8 @@ public:
     bool RefreshSkillRows();
     bool FillContractTypeCombo();
     void RefreshContractsTab();
-    bool ListContracts();
-    bool LoadContract();
     bool FillMemoTypeCombo();
     void RefreshMemosTab();
-    bool ListMemos();
     bool FillRelationshipCombo();
     void RefreshDependantsTab();
     bool ListDependants();
@@ -209,6 +204,39 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // The contracts and memos pages: their list and editor on the shared sub-record
+    // behaviour; the card gives the controls, the statements and the messages.
+    class ContractsPage : public SubRecordTab {
+    public:
+        explicit ContractsPage(GesRessources *card);
+        void ClearEditor() override;
+        bool FillList() override;
+        bool ReadRow(qint64 rank) override;
+        QWidget *FirstField() const override;
+        QAbstractButton *DeleteButton() const override;
+        using SubRecordTab::DeleteRow;
+
+    private:
+        GesRessources *const Card;
+    };
+    class MemosPage : public SubRecordTab {
+    public:
+        explicit MemosPage(GesRessources *card);
+        void ClearEditor() override;
+        bool FillList() override;
+        bool ReadRow(qint64 rank) override;
+        QWidget *FirstField() const override;
+        QAbstractButton *DeleteButton() const override;
+        bool WriteOrder(const QVector<qint64> &ranks, const QVector<qint64> &stored) override;
+
+    private:
+        GesRessources *const Card;
+    };
+    ContractsPage *Contracts = nullptr;
+    MemosPage *Memos = nullptr;
+    // What the pages ask of the card: its tabs, its resource and its close after a failed read.
+    SubRecordTab::Host pageHost();
+
     void buildControls();
     void buildGeneralTab(QWidget *page);
     void buildHoursTab(QWidget *page);
@@ -230,9 +258,13 @@ private:
     // nothing chosen, is named under field and is kept for the save.
     void showStoredCode(QComboBox *labels, QComboBox *codes, const QString &code, StoredChoice::Missing &missing, const QString &field);
     QString chosenCode(QComboBox *labels, QComboBox *codes) const;
+    // After a code-table editor closed and the pair was read again: the code picked there,
+    // else what the pair held before it opened (named under field when it has gone).
+    void chooseAfterEdit(QComboBox *labels, QComboBox *codes, const StoredChoice::Held &held, const QString &picked, const QString &field);
+    // The profile list read again after the profile editor: the profile held stays chosen.
+    void profilesAfterEditor(const StoredChoice::Held &held);
     QString codeLabel(QComboBox *labels, QComboBox *codes, const QString &code) const;
 
-    QVector<qint64> m_memoOrder;    // hierar of the listed memos as read
     bool m_closing = false;
 };
 

@@ -32,6 +32,14 @@ namespace {
 const QString kErr = QStringLiteral("Erreur");
 QString dateText(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QDate typedDate(const QLineEdit *e) { return General::ParseDayFirstDate(e->text()); }
+
+// A skill row whose skill no longer exists: marked (the card keeps it unless it is removed)
+// and named.
+void markSkillGone(QTreeWidgetItem *row, qint64 id, StoredChoice::Missing &missing)
+{
+    StoredChoice::MarkGone(row, 1, StoredChoice::NumberText(id));
+    missing.add(QStringLiteral("Compétence"), StoredChoice::NumberText(id));
+}
 } // namespace
 
 // --- Code pairs (labels shown, codes hidden at the same positions, "/" first) ---------------
@@ -67,6 +75,12 @@ void GesRessources::selectCode(QComboBox *labels, QComboBox *codes, const QStrin
             labels->setCurrentIndex(i);
             return;
         }
+}
+
+void GesRessources::chooseAfterEdit(QComboBox *labels, QComboBox *codes, const StoredChoice::Held &held, const QString &picked,
+                                    const QString &field)
+{
+    held.restore(labels, StoredChoice::ItemTexts(codes), field, Qt::CaseInsensitive, picked);
 }
 
 void GesRessources::showStoredCode(QComboBox *labels, QComboBox *codes, const QString &code, StoredChoice::Missing &missing,
@@ -121,10 +135,8 @@ bool GesRessources::ListSkills()
     // A skill deleted since stays, marked: the card keeps it unless it is removed.
     for (const SkillRow &s : rows) {
         addSkillRow(s.domain, s.label, s.id);
-        if (s.gone) {
-            StoredChoice::MarkGone(ListView2->topLevelItem(ListView2->topLevelItemCount() - 1), 1, StoredChoice::NumberText(s.id));
-            OpeningMissing.add(QStringLiteral("Compétence"), StoredChoice::NumberText(s.id));
-        }
+        if (s.gone)
+            markSkillGone(ListView2->topLevelItem(ListView2->topLevelItemCount() - 1), s.id, OpeningMissing);
     }
     Supp_Ress->setEnabled(ListView2->topLevelItemCount() > 0);
     return true;
@@ -181,15 +193,13 @@ void GesRessources::Supp_Ress_Click()
 
 void GesRessources::DeroutComp_Click()
 {
-    const auto openSkills = Openers::get<Openers::Kind::SkillsEditor>();
-    if (!openSkills) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
-        return;
-    }
+    bool opened = false;
     {
         Modal::ScopedDepth depth;
-        openSkills(this);
+        opened = Openers::open<Openers::Kind::SkillsEditor>(this);
     }
+    if (!opened)
+        return;
     if (!RefreshSkillRows()) {
         closeCard();
         return;
@@ -206,8 +216,9 @@ bool GesRessources::RefreshSkillRows()
         ids << ListView2->topLevelItem(i)->text(2).toLongLong();
     if (ids.isEmpty())
         return true;
-    Db::SqlStatement s(QStringLiteral("select c.noid,d.libelle as libdom,c.libelle as libcomp from qx_competences c,qx_domaines d "
-                                      "where c.codedomaine = d.code and c.noid in "));
+    // As the card's load reads them: a skill whose domain was deleted is still a skill.
+    Db::SqlStatement s(QStringLiteral("select c.noid,d.libelle as libdom,c.libelle as libcomp from qx_competences c left join qx_domaines d "
+                                      "on c.codedomaine = d.code where c.noid in "));
     s.inList(ids);
     Db::Recordset rs;
     if (!SharedDatabase->query(s, rs)) {
@@ -219,16 +230,21 @@ bool GesRessources::RefreshSkillRows()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         if (!found.contains(rs.toInt(0)))
             found.insert(rs.toInt(0), qMakePair(rs.text(1), rs.text(2)));
-    for (int i = ListView2->topLevelItemCount() - 1; i >= 0; --i) {
+    // A skill deleted meanwhile stays, as the card's load shows one.
+    StoredChoice::Missing missing;
+    for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         QTreeWidgetItem *it = ListView2->topLevelItem(i);
-        const auto f = found.constFind(it->text(2).toLongLong());
+        const qint64 id = it->text(2).toLongLong();
+        const auto f = found.constFind(id);
         if (f == found.constEnd()) {
-            delete it;
+            if (!StoredChoice::IsGone(it))
+                markSkillGone(it, id, missing);
             continue;
         }
         it->setText(0, f->first);
         it->setText(1, f->second);
     }
+    missing.tell();
     return true;
 }
 
@@ -239,63 +255,48 @@ bool GesRessources::FillContractTypeCombo()
     return fillCodePair(LibContrat, CodeContrat, QStringLiteral("qx_contrattravail"), QStringLiteral("Erreur lors de la lecture des contrats"));
 }
 
-void GesRessources::RefreshContractsTab()
+// The contracts page: the card's list and editor on the shared sub-record behaviour.
+GesRessources::ContractsPage::ContractsPage(GesRessources *card)
+    : SubRecordTab(card, card->pageHost(), 2, card->Frm_Contrat[0], card->Frm_Contrat[1], 3), Card(card)
 {
-    DateDebContrat->clear();
-    DateFinContrat->clear();
-    RgContrat->clear();
-    CommentContrat->clear();
-    ListViewContrat->clear();
-    Supp_Contrat->setEnabled(false);
-    LibContrat->setCurrentIndex(LibContrat->count() > 0 ? 0 : -1);
-    if (!NoRessource->text().isEmpty() && !ListContracts()) {
-        if (Activated)
-            closeCard();
-        else
-            CloseRequested = true;
-        return;
-    }
-    const bool rows = ListViewContrat->topLevelItemCount() > 0;
-    if (SSTab1->currentIndex() == 2) {
-        if (rows) {
-            ListViewContrat->setFocus();
-            for (int i = 0; i < ListViewContrat->topLevelItemCount() && !SelectedContractRank.isEmpty(); ++i)
-                if (ListViewContrat->topLevelItem(i)->text(3) == SelectedContractRank)
-                    ListViewContrat->setCurrentItem(ListViewContrat->topLevelItem(i));
-        } else {
-            LibContrat->setFocus();
-        }
-    }
-    setTabMark(2, rows);
+    List = card->ListViewContrat;
+    RowLabel = card->RgContrat;
+    CurrentRowEnough = true;
 }
 
-bool GesRessources::ListContracts()
+void GesRessources::ContractsPage::ClearEditor()
 {
-    ListViewContrat->clear();
+    Card->DateDebContrat->clear();
+    Card->DateFinContrat->clear();
+    Card->CommentContrat->clear();
+    Card->LibContrat->setCurrentIndex(Card->LibContrat->count() > 0 ? 0 : -1);
+}
+
+bool GesRessources::ContractsPage::FillList()
+{
+    List->clear();
     QVector<ContractRow> rows;
-    if (!Resources::ListContracts(*SharedDatabase, resourceNumber(), &rows)) {
+    if (!Resources::ListContracts(*SharedDatabase, Card->resourceNumber(), &rows)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des contrats"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
     const QDate today = Clock::today();
     for (const ContractRow &c : rows) {
-        const QString label = codeLabel(LibContrat, CodeContrat, c.code);
+        const QString label = Card->codeLabel(Card->LibContrat, Card->CodeContrat, c.code);
         const QString start = c.start.isValid() ? dateText(c.start) : QStringLiteral(" ");
         const QString end = c.end.isValid() ? dateText(c.end) : QStringLiteral(" ");
-        QTreeWidgetItem *it = ClientWidgets::AddRow(ListViewContrat, {label.isEmpty() ? QStringLiteral("????") : label, start, end,
-                                                                      QString::number(c.nocontrat)});
         const bool ended = c.end.isValid() && today >= c.end;
-        it->setIcon(0, Pictures::icon(ended ? Pictures::Kind::Item : Pictures::Kind::Contract));
+        AddIconRow({label.isEmpty() ? QStringLiteral("????") : label, start, end}, c.nocontrat, 0,
+                   Pictures::icon(ended ? Pictures::Kind::Item : Pictures::Kind::Contract));
     }
     return true;
 }
 
-bool GesRessources::LoadContract()
+bool GesRessources::ContractsPage::ReadRow(qint64 rank)
 {
-    QTreeWidgetItem *it = ListViewContrat->currentItem();
     ContractRow c;
-    const ReadResult r = Resources::LoadContract(*SharedDatabase, resourceNumber(), it->text(3).toLongLong(), &c);
+    const ReadResult r = Resources::LoadContract(*SharedDatabase, Card->resourceNumber(), rank, &c);
     SharedDatabase->clearError();
     if (r == ReadResult::Failed) {
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des contrats"), Msg::Ok | Msg::Critical, kErr);
@@ -305,29 +306,22 @@ bool GesRessources::LoadContract()
         Msg::MsgBox(QStringLiteral("Quelqu'un a supprimé ce contrat !"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparu"));
         return false;
     }
-    RgContrat->setText(QString::number(c.nocontrat));
-    DateDebContrat->setText(dateText(c.start));
-    DateFinContrat->setText(dateText(c.end));
-    CommentContrat->setPlainText(c.comment);
-    Supp_Contrat->setEnabled(true);
+    Card->DateDebContrat->setText(dateText(c.start));
+    Card->DateFinContrat->setText(dateText(c.end));
+    Card->CommentContrat->setPlainText(c.comment);
     // A type no longer in the list is named and leaves none chosen: the save asks for one.
     StoredChoice::Missing missing;
-    showStoredCode(LibContrat, CodeContrat, c.code, missing, QStringLiteral("Type de Contrat"));
+    Card->showStoredCode(Card->LibContrat, Card->CodeContrat, c.code, missing, QStringLiteral("Type de Contrat"));
     missing.tell();
     return true;
 }
 
-void GesRessources::ListViewContrat_DblClick()
-{
-    QTreeWidgetItem *it = ListViewContrat->currentItem();
-    if (!it)
-        return;
-    SelectedContractRank = it->text(3);
-    if (LoadContract())
-        LibContrat->setFocus();
-    else
-        RefreshContractsTab();
-}
+QWidget *GesRessources::ContractsPage::FirstField() const { return Card->LibContrat; }
+QAbstractButton *GesRessources::ContractsPage::DeleteButton() const { return Card->Supp_Contrat; }
+
+void GesRessources::RefreshContractsTab() { Contracts->RefreshOrClose(); }
+
+void GesRessources::ListViewContrat_DblClick() { Contracts->OpenSelected(); }
 
 void GesRessources::Valid_Contrat_Click()
 {
@@ -359,30 +353,21 @@ void GesRessources::Valid_Contrat_Click()
 
 void GesRessources::Supp_Contrat_Click()
 {
-    const qint64 rank = General::KeepDigits(RgContrat->text()).toLongLong();
-    if (rank == 0)
-        return;
-    if (Msg::MsgBox(QStringLiteral("Voulez-vous supprimer ce contrat ?"), Msg::YesNo | Msg::Question | Msg::Default2,
-                    QStringLiteral("Suppression")) != Msg::ResYes)
-        return;
-    if (DeleteContract(*SharedDatabase, resourceNumber(), rank, CardRights) != Tx::Outcome::Done) {
-        Msg::MsgBox(CardRights[1] ? QStringLiteral("Erreur lors de la suppression du contrat") : NoRightText(1),
-                    Msg::Ok | Msg::Critical, kErr);
-        return;
-    }
-    RefreshContractsTab();
-    Msg::MsgBox(QStringLiteral("Contrat effacé"), Msg::Ok | Msg::Information, QStringLiteral("Supprimé"));
+    Contracts->DeleteRow(RgContrat, QStringLiteral("Voulez-vous supprimer ce contrat ?"),
+                         [this](qint64 rank) { return DeleteContract(*SharedDatabase, resourceNumber(), rank, CardRights) == Tx::Outcome::Done; },
+                         CardRights[1] ? QStringLiteral("Erreur lors de la suppression du contrat") : NoRightText(1),
+                         QStringLiteral("Contrat effacé"), true);
 }
 
 void GesRessources::DetContrat_Click()
 {
+    const StoredChoice::Held held(LibContrat, StoredChoice::ItemTexts(CodeContrat));
     const QString picked = SaisTables::Open(this, QStringLiteral("qx_contrattravail"));
     if (!FillContractTypeCombo()) {
         closeCard();
         return;
     }
-    if (!picked.isEmpty())
-        selectCode(LibContrat, CodeContrat, picked);
+    chooseAfterEdit(LibContrat, CodeContrat, held, picked, QStringLiteral("Type de Contrat"));
 }
 
 // --- Memos ------------------------------------------------------------------------------------
@@ -392,90 +377,82 @@ bool GesRessources::FillMemoTypeCombo()
     return fillCodePair(LibMemo, CodeMemo, QStringLiteral("qx_typememo"), QStringLiteral("Erreur lors de la lecture des mémos"));
 }
 
-void GesRessources::RefreshMemosTab()
+// The memos page: the card's list and editor on the shared sub-record behaviour, in the
+// stored order that the arrows change.
+GesRessources::MemosPage::MemosPage(GesRessources *card)
+    : SubRecordTab(card, card->pageHost(), 3, card->Frm_Memo[0], card->Frm_Memo[1], 3), Card(card)
 {
-    LibMemo->setCurrentIndex(LibMemo->count() > 0 ? 0 : -1);
-    DateMemo->clear();
-    TitreMemo->clear();
-    CommentMemo->clear();
-    RgMemo->clear();
-    ListViewMemo->clear();
-    Supp_Memo->setEnabled(false);
-    if (!NoRessource->text().isEmpty() && !ListMemos()) {
-        if (Activated)
-            closeCard();
-        else
-            CloseRequested = true;
-        return;
-    }
-    const bool rows = ListViewMemo->topLevelItemCount() > 0;
-    if (SSTab1->currentIndex() == 3) {
-        if (rows) {
-            ListViewMemo->setFocus();
-            for (int i = 0; i < ListViewMemo->topLevelItemCount() && !SelectedMemoRank.isEmpty(); ++i)
-                if (ListViewMemo->topLevelItem(i)->text(3) == SelectedMemoRank)
-                    ListViewMemo->setCurrentItem(ListViewMemo->topLevelItem(i));
-        } else {
-            LibMemo->setFocus();
-        }
-    }
-    setTabMark(3, rows);
+    List = card->ListViewMemo;
+    RowLabel = card->RgMemo;
+    CurrentRowEnough = true;
 }
 
-bool GesRessources::ListMemos()
+void GesRessources::MemosPage::ClearEditor()
 {
-    ListViewMemo->clear();
+    Card->LibMemo->setCurrentIndex(Card->LibMemo->count() > 0 ? 0 : -1);
+    Card->DateMemo->clear();
+    Card->TitreMemo->clear();
+    Card->CommentMemo->clear();
+}
+
+bool GesRessources::MemosPage::FillList()
+{
+    List->clear();
     QVector<MemoRow> rows;
-    if (!Resources::ListMemos(*SharedDatabase, resourceNumber(), &rows)) {
+    if (!Resources::ListMemos(*SharedDatabase, Card->resourceNumber(), &rows)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des mémos"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
-    QVector<qint64> ranks, current;
     for (const MemoRow &m : rows) {
-        QString type = m.code == QLatin1String("/") ? QStringLiteral(" ") : codeLabel(LibMemo, CodeMemo, m.code);
+        QString type = m.code == QLatin1String("/") ? QStringLiteral(" ") : Card->codeLabel(Card->LibMemo, Card->CodeMemo, m.code);
         if (type.isEmpty())
             type = m.code;
-        QTreeWidgetItem *it = ClientWidgets::AddRow(ListViewMemo, {m.date.isValid() ? dateText(m.date) : QStringLiteral("01/01/1900"), type,
-                                                                   m.title == QLatin1String("/") ? QStringLiteral(" ") : m.title,
-                                                                   QString::number(m.rgmemo), Shown(m.comment)});
-        it->setIcon(0, Pictures::icon(Pictures::Kind::Item));
-        ranks << m.rgmemo;
-        current << m.hierar;
+        AddListRow({m.date.isValid() ? dateText(m.date) : QStringLiteral("01/01/1900"), type,
+                    m.title == QLatin1String("/") ? QStringLiteral(" ") : m.title, QString::number(m.rgmemo), Shown(m.comment)},
+                   m.rgmemo, m.hierar);
     }
     // The stored order follows the shown one; only the memos whose place changed are written.
-    SetMemoOrder(*SharedDatabase, resourceNumber(), ranks, current);
-    SharedDatabase->clearError();
+    RenumberListed();
     return true;
 }
 
-void GesRessources::ListViewMemo_DblClick()
+bool GesRessources::MemosPage::WriteOrder(const QVector<qint64> &ranks, const QVector<qint64> &stored)
 {
-    QTreeWidgetItem *it = ListViewMemo->currentItem();
-    if (!it)
-        return;
-    SelectedMemoRank = it->text(3);
+    const bool written = SetMemoOrder(*SharedDatabase, Card->resourceNumber(), ranks, stored) == Tx::Outcome::Done;
+    SharedDatabase->clearError();
+    return written;
+}
+
+bool GesRessources::MemosPage::ReadRow(qint64 rank)
+{
     MemoRow m;
-    const ReadResult r = LoadMemo(*SharedDatabase, resourceNumber(), it->text(3).toLongLong(), &m);
+    const ReadResult r = LoadMemo(*SharedDatabase, Card->resourceNumber(), rank, &m);
     SharedDatabase->clearError();
     if (r != ReadResult::Found) {
         if (r == ReadResult::Failed)
             Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des Mémos"), Msg::Ok | Msg::Critical, kErr);
         else
             Msg::MsgBox(QStringLiteral("Ce mémo a été supprimé !!"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparu"));
-        RefreshMemosTab();
-        return;
+        return false;
     }
-    RgMemo->setText(QString::number(m.rgmemo));
-    DateMemo->setText(dateText(m.date));
-    TitreMemo->setText(m.title);
-    CommentMemo->setPlainText(m.comment);
+    Card->DateMemo->setText(dateText(m.date));
+    Card->TitreMemo->setText(m.title);
+    Card->CommentMemo->setPlainText(m.comment);
     StoredChoice::Missing missing;
-    showStoredCode(LibMemo, CodeMemo, m.code, missing, QStringLiteral("Type Mémo"));
+    Card->showStoredCode(Card->LibMemo, Card->CodeMemo, m.code, missing, QStringLiteral("Type Mémo"));
     missing.tell();
-    Supp_Memo->setEnabled(true);
-    LibMemo->setFocus();
+    return true;
 }
+
+QWidget *GesRessources::MemosPage::FirstField() const { return Card->LibMemo; }
+QAbstractButton *GesRessources::MemosPage::DeleteButton() const { return Card->Supp_Memo; }
+
+void GesRessources::RefreshMemosTab() { Memos->RefreshOrClose(); }
+
+void GesRessources::ListViewMemo_DblClick() { Memos->OpenSelected(); }
+
+void GesRessources::MoveMemo(int step) { Memos->MoveSelected(step); }
 
 void GesRessources::Valid_Memo_Click()
 {
@@ -535,38 +512,15 @@ void GesRessources::Supp_Memo_Click()
     RefreshMemosTab();
 }
 
-void GesRessources::MoveMemo(int step)
-{
-    QTreeWidgetItem *it = ListViewMemo->currentItem();
-    if (!it)
-        return;
-    const int p = ListViewMemo->indexOfTopLevelItem(it);
-    const int q = p + step;
-    if (q < 0 || q >= ListViewMemo->topLevelItemCount())
-        return;
-    SelectedMemoRank = it->text(3);
-    QVector<qint64> ranks;
-    for (int i = 0; i < ListViewMemo->topLevelItemCount(); ++i)
-        ranks << ListViewMemo->topLevelItem(i)->text(3).toLongLong();
-    std::swap(ranks[p], ranks[q]);
-    QVector<qint64> current;
-    for (int i = 0; i < ranks.size(); ++i)
-        current << i + 1;
-    current[p] = current[q] = -1;   // the two that change
-    SetMemoOrder(*SharedDatabase, resourceNumber(), ranks, current);
-    SharedDatabase->clearError();
-    RefreshMemosTab();
-}
-
 void GesRessources::DetMemo_Click()
 {
+    const StoredChoice::Held held(LibMemo, StoredChoice::ItemTexts(CodeMemo));
     const QString picked = SaisTables::Open(this, QStringLiteral("qx_typememo"));
     if (!FillMemoTypeCombo()) {
         closeCard();
         return;
     }
-    if (!picked.isEmpty())
-        selectCode(LibMemo, CodeMemo, picked);
+    chooseAfterEdit(LibMemo, CodeMemo, held, picked, QStringLiteral("Type Mémo"));
 }
 
 void GesRessources::ImprMemo_Click()
@@ -723,11 +677,11 @@ void GesRessources::Supp_Ayant_Click()
 
 void GesRessources::DetParente_Click()
 {
+    const StoredChoice::Held held(LibParente, StoredChoice::ItemTexts(CodeParente));
     const QString picked = SaisTables::Open(this, QStringLiteral("qx_parentes"));
     if (!FillRelationshipCombo()) {
         closeCard();
         return;
     }
-    if (!picked.isEmpty())
-        selectCode(LibParente, CodeParente, picked);
+    chooseAfterEdit(LibParente, CodeParente, held, picked, QStringLiteral("Parenté"));
 }

@@ -17,12 +17,6 @@
 
 using namespace Resources;
 
-std::function<void(QWidget *, const QString &)> &ListEquipes::OpenEditor()
-{
-    static std::function<void(QWidget *, const QString &)> hook = [](QWidget *owner, const QString &no) { GesEquipes::Open(owner, no); };
-    return hook;
-}
-
 qint64 ListEquipes::PickTeam(QWidget *owner, QVector<qint64> *members)
 {
     DialogExchange.clear();
@@ -119,7 +113,7 @@ void ListEquipes::Ajouter_Click()
 {
     if (!TeamRights[0])
         return;
-    OpenEditor()(this, QString());
+    GesEquipes::Open(this, QString());
     RefreshList();
 }
 
@@ -135,7 +129,7 @@ void ListEquipes::ListView1_DblClick()
     }
     if (!TeamRights[1])
         return;
-    OpenEditor()(this, it->text(1));
+    GesEquipes::Open(this, it->text(1));
     RefreshList();
 }
 

@@ -38,9 +38,6 @@ public:
     void Supprimer_Click();
     void Quitter_Click();
 
-    // Opens the team editor (number, or empty to create one); GesEquipes by default.
-    static std::function<void(QWidget *owner, const QString &noequipe)> &OpenEditor();
-
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

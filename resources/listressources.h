@@ -22,8 +22,8 @@ class ListRessources : public QWidget {
 public:
     explicit ListRessources(QWidget *parent = nullptr);
 
-    // Opens the card of a resource (number, or empty to create one), modally over owner;
-    // the card by default. Tests hand in their own.
+    // Test seam: opens the card of a resource (number, or empty to create one), modally over
+    // owner; the card unless a test hands in its own.
     static std::function<void(QWidget *owner, const QString &noid)> &OpenCard();
 
     QTreeWidget *ListView1 = nullptr;

@@ -71,8 +71,8 @@ int ThreeWay(const QString &stored);
 
 enum class LoadResult { Loaded, NotFound, Failed };
 LoadResult LoadResource(Db::Database &db, qint64 noid, ResourceRow *row);
-// The services of the resource with their labels; memberships whose code has gone are not
-// listed (the next save drops them).
+// The services of the resource with their labels; a membership whose code has gone is listed
+// with gone set.
 bool LoadServices(Db::Database &db, qint64 noid, QVector<ServiceRow> *rows);
 // The skills of the resource with their domains, by domain label.
 bool LoadSkills(Db::Database &db, qint64 noid, QVector<SkillRow> *rows);

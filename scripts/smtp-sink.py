@@ -3,10 +3,12 @@
 Accepts any AUTH LOGIN/PLAIN with user 'qxuser' and password 'qxpass'; others are refused.
 With a certificate and its key as fourth and fifth arguments, it offers STARTTLS and
 AUTH only over TLS. Each message file starts with the envelope and the AUTH login used.
-A recipient whose address begins with "refuse" is refused with a 550 reply of two lines."""
+A recipient whose address begins with "refuse" is refused with a 550 reply of two lines.
+A line of the message longer than 998 characters is refused with "500 Line too long", as
+standard servers do."""
 import sys, asyncio, pathlib, itertools, ssl
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 host, port, folder = sys.argv[1], int(sys.argv[2]), pathlib.Path(sys.argv[3])
 cert = sys.argv[4] if len(sys.argv) > 5 else None
@@ -30,6 +32,14 @@ class Sink:
         (folder / ("%03d.eml" % n)).write_bytes(head.encode() + envelope.original_content)
         return "250 OK"
 
+class Server(SMTP):
+    # The library's own limit lets one character more through.
+    line_length_limit = 998 + 2
+
+class Ctl(Controller):
+    def factory(self):
+        return Server(self.handler, **self.SMTP_kwargs)
+
 def auth(server, session, envelope, mechanism, auth_data):
     ok = isinstance(auth_data, LoginPassword) and auth_data.login == b"qxuser" and auth_data.password == b"qxpass"
     return AuthResult(success=ok, auth_data=auth_data if ok else None)
@@ -39,9 +49,9 @@ if cert:
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
 
-ctl = Controller(Sink(), hostname=host, port=port, authenticator=auth,
-                 auth_require_tls=bool(cert), auth_required=False, tls_context=context,
-                 require_starttls=False)
+ctl = Ctl(Sink(), hostname=host, port=port, authenticator=auth,
+          auth_require_tls=bool(cert), auth_required=False, tls_context=context,
+          require_starttls=False)
 ctl.start()
 try:
     asyncio.get_event_loop().run_forever()

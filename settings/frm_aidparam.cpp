@@ -361,10 +361,8 @@ void Frm_AidParam::showEvent(QShowEvent *e)
 void Frm_AidParam::closeEvent(QCloseEvent *e)
 {
     QWidget::closeEvent(e);
-    if (const auto takeInput = Openers::get<Openers::Kind::TakeInput>())
-        takeInput();
-    if (const auto reconnect = Openers::get<Openers::Kind::Reconnect>())
-        reconnect();
+    Openers::open<Openers::Kind::TakeInput>();
+    Openers::open<Openers::Kind::Reconnect>();
     NewDatabaseAssistantOpen = false;
 }
 

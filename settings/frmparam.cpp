@@ -452,10 +452,8 @@ void FrmParam::closeEvent(QCloseEvent *e)
 {
     SettingsFormOpen = false;
     QWidget::closeEvent(e);
-    if (const auto redisplay = Openers::get<Openers::Kind::Redisplay>())
-        redisplay();
-    if (const auto rereadTimers = Openers::get<Openers::Kind::RereadTimers>())
-        rereadTimers();
+    Openers::open<Openers::Kind::Redisplay>();
+    Openers::open<Openers::Kind::RereadTimers>();
 }
 
 void FrmParam::Form_Activate()

@@ -56,6 +56,14 @@ QPixmap stateDot(const QColor &c)
 }
 
 int twips(int t) { return t / 15; } // at 96 dots per inch
+
+// A group row whose group no longer exists: marked (the user keeps it unless it is removed)
+// and named.
+void markGroupGone(QListWidgetItem *row, qint64 number, StoredChoice::Missing &missing)
+{
+    StoredChoice::MarkGone(row, StoredChoice::NumberText(number));
+    missing.add(QStringLiteral("Groupe"), StoredChoice::NumberText(number));
+}
 } // namespace
 
 GesUtilisateurs::GesUtilisateurs(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -291,8 +299,8 @@ void GesUtilisateurs::closeEvent(QCloseEvent *e)
     // The main window reconnects once the window has gone, except while quitting.
     if (!ShuttingDown && Openers::get<Openers::Kind::Reconnect>())
         QTimer::singleShot(0, [] {
-            if (const auto reconnect = Openers::get<Openers::Kind::Reconnect>(); !ShuttingDown && reconnect)
-                reconnect();
+            if (!ShuttingDown)
+                Openers::open<Openers::Kind::Reconnect>();
         });
 }
 
@@ -439,10 +447,8 @@ bool GesUtilisateurs::LoadUser()
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         ListGroupe->addItem(Codage::DecodeText(rs.text(1)));
         CodeGroupe->addItem(QString::number(rs.toInt(0)));
-        if (rs.isNull(2)) {
-            StoredChoice::MarkGone(ListGroupe->item(ListGroupe->count() - 1), StoredChoice::NumberText(rs.toInt(0)));
-            missing.add(QStringLiteral("Groupe"), StoredChoice::NumberText(rs.toInt(0)));
-        }
+        if (rs.isNull(2))
+            markGroupGone(ListGroupe->item(ListGroupe->count() - 1), rs.toInt(0), missing);
         if (rs.toInt(0) == 0)
             m_loadedAdmin = true;
     }
@@ -453,9 +459,12 @@ bool GesUtilisateurs::LoadUser()
 
 bool GesUtilisateurs::RefreshGroupNames()
 {
+    // A group deleted meanwhile stays, as the user's load shows one.
+    StoredChoice::Missing missing;
     for (int i = 0; i < CodeGroupe->count(); ++i) {
         QString name;
-        switch (Groups::ReadGroupName(CodeGroupe->item(i)->text().toLongLong(), &name)) {
+        const qint64 number = CodeGroupe->item(i)->text().toLongLong();
+        switch (Groups::ReadGroupName(number, &name)) {
         case Users::Lookup::Failed:
             critical(QStringLiteral("Erreur lors de la lecture des groupes"));
             return false;
@@ -463,9 +472,12 @@ bool GesUtilisateurs::RefreshGroupNames()
             ListGroupe->item(i)->setText(name);
             break;
         case Users::Lookup::Missing:
+            if (!StoredChoice::IsGone(ListGroupe->item(i)))
+                markGroupGone(ListGroupe->item(i), number, missing);
             break;
         }
     }
+    missing.tell();
     return true;
 }
 
@@ -708,39 +720,35 @@ void GesUtilisateurs::RessourceUtil_Click()
 
 void GesUtilisateurs::DetRessource_Click()
 {
-    const auto openCard = Openers::get<Openers::Kind::ResourceCard>();
-    if (!openCard) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
-                    QStringLiteral("Désolé"));
-        return;
-    }
     const int at = RessourceUtil->currentIndex();
+    const StoredChoice::Held held(RessourceUtil, StoredChoice::ItemTexts(CodeRessourceUtil));
+    bool opened = false;
     {
         Modal::ScopedDepth depth;
-        openCard(this, at >= 0 ? CodeRessourceUtil->itemText(at) : QString());
+        opened = Openers::open<Openers::Kind::ResourceCard>(this, at >= 0 ? CodeRessourceUtil->itemText(at) : QString());
     }
-    if (!FillResourceCombo()) {
-        requestClose();
-        return;
-    }
-    if (RessourceUtil->currentIndex() < 0)
-        RessourceUtil->setCurrentIndex(0);
+    if (opened)
+        resourcesAfterCard(held);
 }
 
 void GesUtilisateurs::NouvRessource_Click()
 {
-    const auto openCard = Openers::get<Openers::Kind::ResourceCard>();
-    if (!openCard) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
-                    QStringLiteral("Désolé"));
-        return;
-    }
+    const StoredChoice::Held held(RessourceUtil, StoredChoice::ItemTexts(CodeRessourceUtil));
+    bool opened = false;
     {
         Modal::ScopedDepth depth;
-        openCard(this, QString());
+        opened = Openers::open<Openers::Kind::ResourceCard>(this, QString());
     }
+    if (opened)
+        resourcesAfterCard(held);
+}
+
+void GesUtilisateurs::resourcesAfterCard(const StoredChoice::Held &held)
+{
     if (!FillResourceCombo())
         requestClose();
+    else
+        held.restore(RessourceUtil, StoredChoice::ItemTexts(CodeRessourceUtil), EntityTerms::Singular(ResourceTerms));
 }
 
 // --- Saving and deleting ---------------------------------------------------------------

@@ -20,6 +20,7 @@ class QListWidget;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace StoredChoice { class Held; }
 
 class GesUtilisateurs : public QWidget {
     Q_OBJECT
@@ -67,6 +68,8 @@ public:
 
     bool FillUserList();
     bool FillResourceCombo();
+    // The resource list read again after the resource card closed: the resource held stays chosen.
+    void resourcesAfterCard(const StoredChoice::Held &held);
     bool LoadUser();
     bool SaveUser();
     bool RefreshGroupNames();

@@ -41,20 +41,18 @@ namespace {
 
 const QString kExt = QStringLiteral(".ini");
 
-// The windows of this folder and below; the others come through the openers.
-QMap<QString, WindowGetter> &getters()
+// A window of this folder or below, loaded hidden when it is not loaded; null for another name.
+QWidget *ownWindow(const QString &name)
 {
-    static QMap<QString, WindowGetter> g = {
-        {QStringLiteral("GesGroupeUtil"), [] { return static_cast<QWidget *>(GesGroupeUtilInstance.get()); }},
-        {QStringLiteral("GesUtilisateurs"), [] { return static_cast<QWidget *>(GesUtilisateursInstance.get()); }},
-        {QStringLiteral("ChoixBase"), [] { return static_cast<QWidget *>(ChoixBaseInstance.get()); }},
-        {QStringLiteral("Intro"), [] { return static_cast<QWidget *>(IntroInstance.get()); }},
-        {QStringLiteral("SaisTables"), [] { return static_cast<QWidget *>(SaisTablesInstance.get()); }},
-        {QStringLiteral("Liste"), [] { return static_cast<QWidget *>(ListeInstance.get()); }},
-        {QStringLiteral("apercu"), [] { return static_cast<QWidget *>(apercuInstance.get()); }},
-        {QStringLiteral("apercupagede"), [] { return static_cast<QWidget *>(apercupagedeInstance.get()); }},
-    };
-    return g;
+    if (name == QLatin1String("GesGroupeUtil")) return GesGroupeUtilInstance.get();
+    if (name == QLatin1String("GesUtilisateurs")) return GesUtilisateursInstance.get();
+    if (name == QLatin1String("ChoixBase")) return ChoixBaseInstance.get();
+    if (name == QLatin1String("Intro")) return IntroInstance.get();
+    if (name == QLatin1String("SaisTables")) return SaisTablesInstance.get();
+    if (name == QLatin1String("Liste")) return ListeInstance.get();
+    if (name == QLatin1String("apercu")) return apercuInstance.get();
+    if (name == QLatin1String("apercupagede")) return apercupagedeInstance.get();
+    return nullptr;
 }
 
 QString fileIn(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name + kExt; }
@@ -272,10 +270,10 @@ QStringList DumpWindowNames()
 
 QWidget *WindowByName(const QString &name)
 {
+    // The windows of the folders above come through the openers.
     if (const auto get = Openers::get<Openers::Kind::LoadedWindow>(name))
         return get();
-    const auto it = getters().constFind(name);
-    return it == getters().constEnd() || !*it ? nullptr : (*it)();
+    return ownWindow(name);
 }
 
 } // namespace ModLang
@@ -316,21 +314,13 @@ TestLang::TestLang(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(Command3, &QPushButton::clicked, this, &TestLang::Command3_Click);
 }
 
-namespace {
-void notAvailable()
-{
-    Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible"), Msg::Ok | Msg::Information,
-                QStringLiteral("Désolé"));
-}
-}
-
 void TestLang::Command1_Click()
 {
     QWidget *company = ModLang::WindowByName(QStringLiteral("GesSocietes"));
     const QListWidgetItem *row = List1->currentItem();
     ModLang::SelectLanguageFile(row && row->isSelected() ? row->text() : QString());
     if (!company)
-        return notAvailable();
+        return Openers::NotAvailable();
     ModLang::ApplyLanguage(company);
     Modal::exec(company);
     company->close();
@@ -348,7 +338,7 @@ void TestLang::Command3_Click()
 {
     QWidget *urgencies = ModLang::WindowByName(QStringLiteral("GesUrgences"));
     if (!urgencies)
-        return notAvailable();
+        return Openers::NotAvailable();
     Modal::exec(urgencies);
     urgencies->close();
     urgencies->deleteLater();

@@ -41,12 +41,12 @@ void DumpFormTexts(QWidget *form);
 QString EscapeIniText(const QString &text);
 QString UnescapeIniText(const QString &text);
 
-// The windows the dump visits, by name, in order. A window of the list that this build
-// has no getter for is skipped. A getter returns the window, loading it hidden when it is
-// not loaded yet: the windows of the folders above come through the openers (LoadedWindow).
-using WindowGetter = std::function<QWidget *()>;
+// The windows the dump visits, by name, in order. WindowByName returns the window, loading it
+// hidden when it is not loaded yet: those of this folder and below directly, those of the
+// folders above through the openers (LoadedWindow); null for a window this run does not
+// have, which the dump skips.
 QStringList DumpWindowNames();
-QWidget *WindowByName(const QString &name); // null when there is none
+QWidget *WindowByName(const QString &name);
 
 } // namespace ModLang
 

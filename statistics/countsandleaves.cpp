@@ -5,6 +5,7 @@
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
 #include "core/sharedstate.h"
+#include "core/db/textorder.h"
 
 namespace Statistics {
 
@@ -118,9 +119,9 @@ bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
     if (entries.isEmpty() && read == ReadOutcome::Ok)
         return true;
 
-    // The leave labels, compared as the database compares codes: trimmed, without regard to case.
+    // The leave labels, compared as the database compares codes: trimmed, without regard to case or accents.
     QHash<QString, QString> labels;
-    auto codeKey = [](const QString &code) { return code.trimmed().toCaseFolded(); };
+    auto codeKey = [](const QString &code) { return Db::textKey(code); };
     NestedSqlText = Db::SqlStatement("select code,libelle from qx_conges");
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const QString k = codeKey(r.text(0));

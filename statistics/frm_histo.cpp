@@ -1073,13 +1073,22 @@ namespace StatisticsWindows {
 void RegisterOpeners()
 {
     using Openers::Kind;
-    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new Frm_Histo); }, QStringLiteral("Frm_Histo"));
-    Openers::set<Kind::Window>([] { return static_cast<QWidget *>(new Frm_HistoClient); }, QStringLiteral("Frm_HistoClient"));
     Openers::set<Kind::ResourceStatistics>([](QWidget *owner, qint64 noid, const QString &code) {
         QPointer<Frm_Histo> w = new Frm_Histo(owner);
         w->setWindowFlags(Qt::Dialog);
         w->NoRessource->setText(QString::number(noid));
         w->LblRessource->setText(code);
+        Modal::exec(w);
+        if (w) {
+            w->close();
+            w->deleteLater();
+        }
+    });
+    Openers::set<Kind::ClientStatistics>([](QWidget *owner, qint64 client, const QString &name) {
+        QPointer<Frm_HistoClient> w = new Frm_HistoClient;
+        w->setParent(owner, w->windowFlags() | Qt::Dialog);
+        w->NoClient->setText(QString::number(client));
+        w->LblClient->setText(name);
         Modal::exec(w);
         if (w) {
             w->close();

@@ -188,7 +188,7 @@ protected:
 };
 
 namespace StatisticsWindows {
-// Hands the two windows to their openers: the board's statistics items, the resource card and
-// the client records.
+// Hands the statistics of one resource and of one client to the cards below, which open them
+// through the openers (the board, above, opens the two windows itself).
 void RegisterOpeners();
 }

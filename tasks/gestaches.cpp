@@ -717,6 +717,14 @@ QStringList GesTaches::taskTypeNumbers() const
     return numbers;
 }
 
+QStringList GesTaches::urgencyCodes() const
+{
+    QStringList codes;
+    for (const QStringList &row : TabUrgence)
+        codes << row.value(0);
+    return codes;
+}
+
 void GesTaches::selectTaskType(const QString &id)
 {
     const int r = StoredChoice::Find(taskTypeNumbers(), id);

@@ -286,6 +286,7 @@ private:
     // By id: a type the list does not hold leaves the choice as it is (presets, refills).
     void selectTaskType(const QString &id);
     QStringList taskTypeNumbers() const; // column 0 of Tableau
+    QStringList urgencyCodes() const;    // column 0 of TabUrgence
     // The single choice of a resource, client or recipient list after a change of its rows:
     // the one row's entry, or nothing chosen when that row is gone.
     void settleSingleChoice(QComboBox *shown, const QComboBox *codes, int &index, const QString &code);

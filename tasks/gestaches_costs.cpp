@@ -499,10 +499,16 @@ void GesTaches::SuppCostLine_Click(int kind)
 
 void GesTaches::DetCostItems_Click(int kind)
 {
+    const StoredChoice::Held held[2] = {{Billing[0].item, Billing[0].codes}, {Billing[1].item, Billing[1].codes}};
     GesCouts::Open(this, kind == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     // A failed refill keeps the item lists and the entry as they were.
-    if (FillCostItems())
-        Billing[size_t(kind)].item->setFocus();
+    if (!FillCostItems())
+        return;
+    StoredChoice::Missing missing;
+    for (int k : {0, 1})
+        held[k].restore(Billing[size_t(k)].item, Billing[size_t(k)].codes, QStringLiteral("Type"), Qt::CaseSensitive, QString(), &missing);
+    Billing[size_t(kind)].item->setFocus();
+    missing.tell();
 }
 
 bool GesTaches::costEvent(QObject *o, QEvent *e)

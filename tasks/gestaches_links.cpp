@@ -572,13 +572,9 @@ void GesTaches::Btn_DetCli_Click()
         Msg::MsgBox(QStringLiteral("Ce") + ce + ClientTerms[0] + QStringLiteral(" n'existe plus !!"), Msg::Ok | Msg::Information, kSorry);
         return;
     }
-    const auto openCard = Openers::get<Openers::Kind::TaskClientCard>();
-    if (!openCard) {
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information, kSorry);
-        return;
-    }
     QPointer<GesTaches> self(this);
-    openCard(this, client);
+    if (!Openers::open<Openers::Kind::TaskClientCard>(this, client))
+        return;
     if (!self || !read(rs))
         return;
     if (rs.recordCount() == 0) {
@@ -608,37 +604,29 @@ void GesTaches::Btn_DetCli_Click()
 
 void GesTaches::DetTache_Click()
 {
-    const QString chosen = TaskTypeIndex >= 1 && TaskTypeIndex <= Tableau.size() ? Tableau.at(TaskTypeIndex - 1).value(0) : QStringLiteral("0");
+    // What the lists held (a stored entry kept while no longer offered included) is chosen
+    // again once they are read anew.
+    const StoredChoice::Held held(LibTache, taskTypeNumbers());
     DefTaches::Open(this);
     // A failed refill keeps the lists as they were (and the window with its input).
     if (FillTaskTypes())
-        selectTaskType(chosen);
+        TaskTypeIndex = held.restore(LibTache, taskTypeNumbers(), EntityTerms::TypeOf(TaskTerms)) + 1;
 }
 
 void GesTaches::DetUrgence_Click()
 {
-    const QString chosen = UrgencyIndex >= 1 && UrgencyIndex <= TabUrgence.size() ? TabUrgence.at(UrgencyIndex - 1).value(0) : QStringLiteral("0");
+    const StoredChoice::Held held(LibUrgence, urgencyCodes());
     GesUrgences::Open(this);
-    if (!FillUrgencies())
-        return;
-    for (int r = 0; r < TabUrgence.size(); ++r)
-        if (TabUrgence.at(r).value(0) == chosen) {
-            UrgencyIndex = r + 1;
-            LibUrgence->setCurrentIndex(r);
-            break;
-        }
+    if (FillUrgencies())
+        UrgencyIndex = held.restore(LibUrgence, urgencyCodes(), QStringLiteral("Urgence"), Qt::CaseInsensitive) + 1;
 }
 
 void GesTaches::DetProjet_Click()
 {
+    const StoredChoice::Held held(LibProjet, StoredChoice::ItemTexts(CodeProjet));
     const QString picked = SaisTables::Open(this, QStringLiteral("qx_projets"));
-    if (!FillProjects() || picked.isEmpty())
-        return;
-    for (int i = 0; i < CodeProjet->count(); ++i)
-        if (CodeProjet->itemText(i).compare(picked, Qt::CaseInsensitive) == 0) {
-            LibProjet->setCurrentIndex(i);
-            break;
-        }
+    if (FillProjects())
+        held.restore(LibProjet, StoredChoice::ItemTexts(CodeProjet), QStringLiteral("Projet"), Qt::CaseInsensitive, picked);
 }
 
 // --- Confirmation mail -----------------------------------------------------------------------
@@ -671,7 +659,7 @@ void GesTaches::SendMail_Click()
                 if (QXMailer::ParseAddress(a, nullptr, nullptr))
                     addresses << a;
                 else
-                    wrong << rs.text(0) + QStringLiteral(" : ") + a;
+                    wrong << rs.text(0) + QStringLiteral(" : ") + General::VisibleText(a);
             }
         }
         if (!wrong.isEmpty()) {

@@ -87,12 +87,9 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
     StoredChoice::Missing missing;
     TaskTypeIndex = StoredChoice::Select(LibTache, taskTypeNumbers(), QString::number(r.noidtache), &missing, EntityTerms::TypeOf(TaskTerms),
                                          Qt::CaseSensitive, StoredChoice::NumberText(r.noidtache)) + 1;
-    QStringList urgencies;
-    for (const QStringList &row : TabUrgence)
-        urgencies << row.value(0);
     // "/" is no urgency: nothing is chosen and "/" is written back.
     const bool noUrgency = General::NormalizeSqlText(r.urgence) == QLatin1String("/");
-    UrgencyIndex = StoredChoice::Select(LibUrgence, urgencies, r.urgence, noUrgency ? nullptr : &missing, QStringLiteral("Urgence"),
+    UrgencyIndex = StoredChoice::Select(LibUrgence, urgencyCodes(), r.urgence, noUrgency ? nullptr : &missing, QStringLiteral("Urgence"),
                                         Qt::CaseInsensitive) + 1;
     StoredChoice::Select(LibProjet, StoredChoice::ItemTexts(CodeProjet), r.codeprojet, &missing, QStringLiteral("Projet"), Qt::CaseInsensitive);
 

@@ -4,19 +4,14 @@
 #include "core/codetables/codetables.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
-#include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
@@ -24,12 +19,11 @@ namespace {
 bool hasValue(const QString &text) { return General::QuoteSqlText(text, QStringLiteral("/")) != QLatin1String("/"); }
 }
 
-SaisTables::SaisTables(QWidget *parent) : QDialog(parent)
+SaisTables::SaisTables(QWidget *parent) : QDialog(parent), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("SaisTables"));
-    Activated = false;
 
-    ListView1 = ReportList(this, QStringLiteral("ListView1"), {QStringLiteral("Code"), QStringLiteral("Libellé")});
+    buildList(this, {QStringLiteral("Code"), QStringLiteral("Libellé")}, [this] { ListView1_DblClick(); });
     ListView1->setColumnWidth(0, 110);
     code = new QLineEdit(this);
     code->setObjectName(QStringLiteral("code"));
@@ -37,10 +31,7 @@ SaisTables::SaisTables(QWidget *parent) : QDialog(parent)
     libelle = new QLineEdit(this);
     libelle->setObjectName(QStringLiteral("libelle"));
     libelle->setMaxLength(CodeTables::LabelLength);
-    Valider = Button(this, QStringLiteral("Valider"), QStringLiteral("Valider"));
-    Supprimer = Button(this, QStringLiteral("Supprimer"), QStringLiteral("Supprimer"), QStringLiteral("Suppression"));
-    Abandonner = Button(this, QStringLiteral("Abandonner"), QStringLiteral("Abandonner"), QStringLiteral("Abandon : Esc"));
-    Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Quitter"));
+    buildButtons({QString(), QStringLiteral("Abandon : Esc"), QStringLiteral("Suppression"), QStringLiteral("Quitter")}, true);
     // No deletion is defined for code tables (other tables refer to the codes by value).
     Supprimer->setEnabled(false);
 
@@ -49,30 +40,11 @@ SaisTables::SaisTables(QWidget *parent) : QDialog(parent)
     fields->addWidget(code, 0, 1);
     fields->addWidget(Label(this, QStringLiteral("Lbl_Libelle"), QStringLiteral("Libellé :")), 1, 0);
     fields->addWidget(libelle, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {Valider, Supprimer, Abandonner, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(ListView1);
-    main->addLayout(fields);
-    main->addLayout(buttons);
-    resize(460, 420);
-
-    setTabOrder(ListView1, code);
-    setTabOrder(code, libelle);
-    setTabOrder(libelle, Valider);
-    setTabOrder(Valider, Supprimer);
-    setTabOrder(Supprimer, Abandonner);
-    setTabOrder(Abandonner, Quitter);
+    layOut(ListView1, 0, {fields}, QSize(460, 420), {ListView1, code, libelle, Valider, Supprimer, Abandonner, Quitter});
 
     connect(code, &QLineEdit::textChanged, this, &SaisTables::UpdateValidateButton);
     connect(libelle, &QLineEdit::textChanged, this, &SaisTables::UpdateValidateButton);
     connect(ListView1, &QTreeWidget::itemClicked, this, &SaisTables::ListView1_Click);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &SaisTables::ListView1_DblClick);
-    connect(Valider, &QPushButton::clicked, this, &SaisTables::SaveCode);
-    connect(Abandonner, &QPushButton::clicked, this, &SaisTables::LoadCodeTable);
-    connect(Quitter, &QPushButton::clicked, this, &QDialog::reject);
     FormBehaviour::installSelectAllOnEntry(code);
     FormBehaviour::installSelectAllOnEntry(libelle);
     FormBehaviour::setLeaveCheck(code, [this] {
@@ -85,11 +57,10 @@ SaisTables::SaisTables(QWidget *parent) : QDialog(parent)
 
 QString SaisTables::Open(QWidget *owner, const QString &table)
 {
-    SaisTables *w = SaisTablesInstance.fresh(owner);
-    DialogResult.clear();
-    w->Tag = table;
-    Modal::exec(w);
-    SaisTablesInstance.release();
+    OpenModal<SaisTables>(SaisTablesInstance, owner, [&table](SaisTables *w) {
+        DialogResult.clear();
+        w->Tag = table;
+    });
     return DialogResult;
 }
 
@@ -102,7 +73,7 @@ void SaisTables::showEvent(QShowEvent *e)
     LoadFailed = false;
     LoadCodeTable();
     if (LoadFailed) {
-        QTimer::singleShot(0, this, [this] { reject(); });
+        closeLater();
         return;
     }
     Activated = true;
@@ -115,8 +86,7 @@ void SaisTables::LoadCodeTable()
     QVector<CodeTables::CodeRow> rows;
     QString error;
     if (!SharedDatabase || !CodeTables::ReadAll(*SharedDatabase, TableName, &rows, &error)) {
-        Msg::MsgBox(error.isEmpty() ? QStringLiteral("Aucune base de données n'est ouverte") : error, Msg::Ok | Msg::Critical,
-                    QStringLiteral("Erreur"));
+        CatalogueWindow::error(error.isEmpty() ? QStringLiteral("Aucune base de données n'est ouverte") : error);
         LoadFailed = true;
         return;
     }
@@ -172,7 +142,7 @@ void SaisTables::SaveCode()
         Msg::MsgBox(error, Msg::Ok | Msg::Critical, QStringLiteral("Erreur SQL"));
         return;
     default:
-        Msg::MsgBox(QStringLiteral("Erreur de mise à jour") + QChar(13) + error, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        CatalogueWindow::error(QStringLiteral("Erreur de mise à jour") + QChar(13) + error);
         return;
     }
 }
@@ -199,32 +169,27 @@ void SaisTables::ListView1_DblClick()
 
 bool SaisTables::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const bool esc = k->key() == Qt::Key_Escape;
-        if (o == ListView1) {
-            if (enter) { ListView1_Click(); return true; }
-            if (esc) { reject(); return true; }
-        } else if (o == code || o == libelle) {
-            if (enter) {
-                // Enter leaves the code box: its check runs before the focus moves.
-                if (o == code) {
-                    codeLeft();
-                    if (!code->isEnabled())
-                        return true;
-                }
-                focusNextChild();
+    const Key k = keyOf(e);
+    // Enter in the list puts its code in the entry, as a click does.
+    if (o == ListView1 && k == Key::Enter) {
+        ListView1_Click();
+        return true;
+    }
+    if (listKey(o, k))
+        return true;
+    if (o == code || o == libelle) {
+        // Enter leaves the code box: its check runs before the focus moves.
+        if (o == code && k == Key::Enter) {
+            codeLeft();
+            if (!code->isEnabled())
                 return true;
-            }
-            if (esc) {
-                if (o == libelle)
-                    LoadCodeTable();
-                else
-                    focusPreviousChild();
-                return true;
-            }
         }
+        if (o == libelle && k == Key::Esc) {
+            LoadCodeTable();
+            return true;
+        }
+        if (stepKey(k))
+            return true;
     }
     return QDialog::eventFilter(o, e);
 }

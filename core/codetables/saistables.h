@@ -3,15 +3,12 @@
 // label for an existing one, and a code handed back to the opener by a double-click.
 // Opened modally through Open(), whose table name must be one of CodeTables::KnownTables().
 
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
-class SaisTables : public QDialog {
+class SaisTables : public QDialog, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit SaisTables(QWidget *parent = nullptr);
@@ -22,24 +19,21 @@ public:
 
     QString Tag;          // the table name, set by the opener before the show
     QString TableName;    // copied from Tag at the first activation
-    bool Activated = false;
     bool LoadFailed = false;
 
-    QTreeWidget *ListView1 = nullptr;
+    // ListView1's columns: "Code", "Libellé".
     QLineEdit *code = nullptr;
     QLineEdit *libelle = nullptr;
-    QPushButton *Valider = nullptr;
-    QPushButton *Supprimer = nullptr;
-    QPushButton *Abandonner = nullptr;
-    QPushButton *Quitter = nullptr;
 
     void LoadCodeTable();
     void ReadCode();
     void SaveCode();
     void UpdateValidateButton();
 
-    void ListView1_Click();
-    void ListView1_DblClick();
+    void ListView1_Click();             // a click or Enter in the list: the code in the entry
+    void ListView1_DblClick();          // the code handed back
+    void Valider_Click() override { SaveCode(); }
+    void ResetForm() override { LoadCodeTable(); }
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -29,9 +29,7 @@ void writeBase(const QString &name, const QString &value) { Module1::WriteRegist
 
 void reconnect()
 {
-    if (const auto reconnectMain = Openers::get<Openers::Kind::Reconnect>()) {
-        reconnectMain();
-    } else {
+    if (!Openers::open<Openers::Kind::Reconnect>()) {
         DatabaseJustCreated = false;
         Connection::OpenDatabase(false);
     }
@@ -278,6 +276,5 @@ void ChoixBase::closeEvent(QCloseEvent *event)
     }
     QWidget::closeEvent(event);
     DatabaseChoiceOpen = false;
-    if (const auto takeInput = Openers::get<Openers::Kind::TakeInput>())
-        takeInput();
+    Openers::open<Openers::Kind::TakeInput>();
 }

@@ -1,5 +1,6 @@
 #include "core/connection/scrambler.h"
 #include "core/connection/registry.h"
+#include "core/helpers/general.h"
 #include "core/msgbox.h"
 
 #include <QList>
@@ -153,12 +154,8 @@ bool StorableOrSay(const QString &text, const QString &field)
     const QString bad = FirstUnstorable(text);
     if (bad.isEmpty())
         return true;
-    QString shown = bad;
     // An invisible character is named by its code.
-    const char32_t u = bad.toUcs4().value(0);
-    if (!QChar::isPrint(u) || QChar::isSpace(u))
-        shown = QStringLiteral("U+") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
-    Msg::MsgBox(QStringLiteral("Le caractère « ") + shown + QStringLiteral(" » ne peut pas être enregistré dans ") + field
+    Msg::MsgBox(QStringLiteral("Le caractère « ") + General::VisibleText(bad) + QStringLiteral(" » ne peut pas être enregistré dans ") + field
                     + QStringLiteral(" : utilisez une lettre de l'alphabet latin d'Europe occidentale."),
                 Msg::Ok | Msg::Exclamation, QStringLiteral("Caractère non permis"));
     return false;

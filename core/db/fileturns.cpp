@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Db {
@@ -44,6 +45,44 @@ void unlockBytes(int fd, off_t start, off_t length) { lockBytes(fd, F_OFD_SETLK,
 
 off_t slotOf(quint64 ticket) { return SlotBase + off_t(ticket % SlotSpan); }
 
+// A pause of ms at most, growing from one to the next.
+void pauseGrowing(int ms, int *pauseUs)
+{
+    ::usleep(useconds_t(std::min(*pauseUs, ms * 1000)));
+    *pauseUs = std::min(*pauseUs * 2, 1000);
+}
+
+// The folder may be shared with other users, who can put anything in the file's place: a link
+// or a second name of a file of the writer's would take the tickets' bytes, so the file is
+// opened where it stands, made only where nothing is, and kept only when it is a plain file of
+// one name, of this user or of the database's owner. -1 (and why) otherwise.
+int openTurnFile(const QByteArray &path, const QString &databasePath, QString *why)
+{
+    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.constData(), flags);
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno == EEXIST) // made by another writer meanwhile (or something put there)
+        fd = ::open(path.constData(), flags);
+    if (fd < 0) {
+        *why = errno == ELOOP ? QStringLiteral("a symbolic link") : qt_error_string(errno);
+        return -1;
+    }
+    struct stat st = {};
+    struct stat db = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        *why = QStringLiteral("not a regular file");
+    else if (st.st_nlink != 1)
+        *why = QStringLiteral("a file with other names");
+    else if (st.st_uid != ::geteuid()
+             && (::stat(QFile::encodeName(databasePath).constData(), &db) != 0 || db.st_uid != st.st_uid))
+        *why = QStringLiteral("owned by another user than the database's");
+    else
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
 } // namespace
 
 QString FileTurns::pathFor(const QString &databasePath) { return databasePath + QStringLiteral("-turns"); }
@@ -51,9 +90,13 @@ QString FileTurns::pathFor(const QString &databasePath) { return databasePath + 
 FileTurns::FileTurns(const QString &databasePath)
 {
     const QByteArray path = QFile::encodeName(pathFor(databasePath));
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd < 0)
+    QString why;
+    m_fd = openTurnFile(path, databasePath, &why);
+    if (m_fd < 0) {
+        qWarning("turn file %s not used (%s): writers go on under the database's own lock", path.constData(),
+                 qPrintable(why));
         return;
+    }
     // Without a watch (no inotify, a file system without it) waiters look again after a pause.
     m_bell = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_bell >= 0 && ::inotify_add_watch(m_bell, path.constData(), IN_MODIFY) < 0) {
@@ -86,17 +129,27 @@ void FileTurns::waitForRing(int ms, int *pauseUs)
         ::poll(&p, 1, std::min(ms, LookAgainMs));
         return;
     }
-    ::usleep(useconds_t(std::min(*pauseUs, ms * 1000)));
-    *pauseUs = std::min(*pauseUs * 2, 1000);
+    pauseGrowing(ms, pauseUs);
 }
 
 bool FileTurns::take(int waitMs)
 {
     if (m_fd < 0 || m_slot >= 0)
         return true;
-    // The door is held for a read and a write of eight bytes: a blocking wait is short.
-    if (!lockBytes(m_fd, F_OFD_SETLKW, F_WRLCK, Door, DoorLength))
-        return true;
+    // A writer holds the door for a read and a write of eight bytes, but anyone who can read
+    // the file can lock it (and a stopped process keeps its locks): the door is tried again
+    // after short pauses, within the same time as the turn.
+    QElapsedTimer clock;
+    clock.start();
+    int pauseUs = 20;
+    while (!lockBytes(m_fd, F_OFD_SETLK, F_WRLCK, Door, DoorLength)) {
+        if (errno != EAGAIN && errno != EACCES)
+            return true;
+        const int left = waitMs - int(clock.elapsed());
+        if (left <= 0)
+            return false;
+        pauseGrowing(left, &pauseUs);
+    }
     uchar bytes[8] = {};
     const ssize_t got = ::pread(m_fd, bytes, sizeof bytes, 0);
     const quint64 ticket = got == ssize_t(sizeof bytes) ? qFromLittleEndian<quint64>(bytes) : 0;
@@ -113,9 +166,7 @@ bool FileTurns::take(int waitMs)
     // waits on the one before it alone, so none overtakes another. The rings heard before a
     // look are forgotten, so that a turn ending after the look rings for the wait that follows.
     const off_t before = slotOf(ticket - 1);
-    QElapsedTimer clock;
-    clock.start();
-    int pauseUs = 20;
+    pauseUs = 20;
     for (;;) {
         forgetRings();
         if (lockBytes(m_fd, F_OFD_SETLK, F_WRLCK, before, 1))

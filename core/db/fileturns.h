@@ -7,8 +7,10 @@
 // The tickets are locks on bytes of the turn file (open file description locks): the kernel
 // drops those of a process that dies, so a dead writer never holds up the others. Without the
 // file (a read-only folder, a file of another user) writers go on without turns: the engine's
-// lock still keeps them one at a time. A turn that ends writes to the file, which wakes the
-// waiters that watch it (inotify) at once.
+// lock still keeps them one at a time. The same where something else stands in its place (a
+// link, a second name of another file, a file that is not this user's nor the database
+// owner's): nothing is written through it. A turn that ends writes to the file, which wakes
+// the waiters that watch it (inotify) at once.
 
 #include <QString>
 
@@ -26,7 +28,8 @@ public:
 
     bool usable() const { return m_fd >= 0; }
     // Draws a ticket and waits until the writers that drew one before have ended their turn,
-    // waitMs at most. False when the wait ran out (the caller then goes on all the same).
+    // waitMs at most in all (drawing included). False when the wait ran out (the caller then
+    // goes on all the same).
     bool take(int waitMs);
     // Ends the turn (nothing when none is held).
     void release();

@@ -452,11 +452,14 @@ void OdbcDatabase::dropHandles()
 
 void OdbcDatabase::close()
 {
-    if (m_dbc && m_session != 0 && m_markTable) {
-        // The session's commit mark goes with it.
+    if (m_open && m_session != 0 && m_markTable) {
+        // The session's commit mark goes with it; when the connection has gone away (a server
+        // restarted, a network cut) and the session wrote a mark, on a new connection.
         Db::SqlStatement del(QStringLiteral("delete from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid = "));
         del.integer(m_session);
-        runOnce(del, nullptr, nullptr, nullptr);
+        const bool gone = !m_dbc || (!runOnce(del, nullptr, nullptr, nullptr) && lastError().connectionLost);
+        if (gone && m_marked && reopen(del))
+            runOnce(del, nullptr, nullptr, nullptr);
     }
     dropHandles();
     m_open = false;
@@ -697,13 +700,16 @@ bool isRead(const SqlStatement &stmt)
 
 // The driver's answer when the connection is gone: SQLSTATE class 08 (08S01 for a connection
 // cut during a statement, 08003 for a handle whose connection was lost before), the client's
-// "server has gone away" and "lost connection", and the server's answers on the way out.
+// "server has gone away", "lost connection" and socket read and write errors (the driver gives
+// these HY000: a statement longer than the socket's buffer, written to a connection the server
+// has closed, fails with "Write error: Broken pipe"), and the server's answers on the way out.
 bool connectionGone(const DbError &e)
 {
     if (e.sqlState.startsWith(QLatin1String("08")))
         return true;
     switch (e.number) {
     case 2002: case 2003: case 2005: case 2006: case 2013: case 2055: // the client library's
+    case 5013: case 5014:            // its read and write errors on the socket
     case 1053: case 1927: case 4031: // shutdown in progress, connection killed, idle timeout
         return true;
     default:
@@ -744,6 +750,13 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
     }
     if (!m_dbc && !reopen(stmt))
         return false;
+    reconnectedWorkDue();
+    if (!m_dbc) {
+        // The connection went again during that work.
+        failLost();
+        noteTrouble();
+        return false;
+    }
     const bool inTransaction = transactionDepth() > 0;
     bool handed = false;
     if (runOnce(stmt, rs, handler, &handed)) {
@@ -871,9 +884,12 @@ bool OdbcDatabase::commitOutermost()
     const bool mark = m_wrote && m_markTable && m_kind == BackendKind::MySql;
     const qint64 serial = ++m_serial;
     if (mark) {
+        // The row's time follows by itself (the column's default and its rule on update).
         Db::SqlStatement s(QStringLiteral("insert into ") + QLatin1String(CommitMarkTable) + QStringLiteral(" (noid, numtx) values ("));
         s.integer(m_session).sql(QStringLiteral(", ")).integer(serial).sql(QStringLiteral(") on duplicate key update numtx = values(numtx)"));
-        if (!run(s, nullptr, nullptr)) {
+        if (run(s, nullptr, nullptr)) {
+            m_marked = true;
+        } else {
             if (!lastError().missingObject)
                 return false;
             // A database whose schema has not been brought up to date: commits without marks.

@@ -73,10 +73,11 @@ private:
     bool m_cluster = false;
     bool m_guardMade = false;
     bool m_guarded = false;
+    bool m_marked = false; // the session has written its row
 };
 
-// The table of commit marks (one row per open session), created by the schema routine's
-// added step on servers.
+// The table of commit marks (one row per open session, with the time of its last mark),
+// created by the schema routine's index step on servers, where rows a day old go.
 inline constexpr const char *CommitMarkTable = "qx_commits";
 // The temporary table of a cluster node's session that holds one row while a transaction is open.
 inline constexpr const char *GuardTable = "qx_entx";

@@ -6,6 +6,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Db {
@@ -13,6 +14,49 @@ namespace Db {
 namespace {
 
 const int BusyTimeoutMs = 10000;
+
+// The engine makes its own files beside the database (the write-ahead log, its index, the
+// journal), and this version of it opens them through a link. In a folder shared with other
+// users, a link or a second name of a file of the writer's put in their place would take the
+// engine's pages: the files it makes, or opens again read-only when that fails, are opened
+// where they stand, and only as plain files of one name. The database itself is the user's
+// choice, opened as it is.
+using OpenCall = int (*)(const char *, int, int);
+OpenCall engineOpen = nullptr;
+
+bool isEngineFile(const char *path, int flags)
+{
+    if (flags & O_CREAT)
+        return true;
+    const QByteArray name = QByteArray::fromRawData(path, int(qstrlen(path)));
+    return name.endsWith("-wal") || name.endsWith("-shm") || name.endsWith("-journal");
+}
+
+int openInPlace(const char *path, int flags, int mode)
+{
+    if (!isEngineFile(path, flags))
+        return engineOpen(path, flags, mode);
+    const int fd = engineOpen(path, flags | O_NOFOLLOW, mode);
+    struct stat st = {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+bool openEngineFilesInPlace()
+{
+    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (vfs && vfs->iVersion >= 3 && vfs->xGetSystemCall && vfs->xSetSystemCall) {
+        engineOpen = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+        if (engineOpen && vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(openInPlace)) == SQLITE_OK)
+            return true;
+    }
+    qWarning("the database engine's own files are opened as it opens them: its file layer takes no other open");
+    return false;
+}
 
 QString fromFile(const void *p, int bytes) { return textFromUtf8(static_cast<const char *>(p), bytes); }
 
@@ -226,6 +270,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
         err.description = QStringLiteral("unable to open database file: ") + why;
         return nullptr;
     }
+    static const bool inPlace = openEngineFilesInPlace();
+    Q_UNUSED(inPlace);
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         err = makeError(d->m_db, rc);

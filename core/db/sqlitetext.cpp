@@ -1,5 +1,6 @@
 #include "core/db/sqlitetext.h"
 #include "core/database.h"
+#include "core/db/textorder.h"
 
 // Built into the program, the engine is linked in; built into the shell extension, it is
 // reached through the routines the loading shell hands over (sqlite3ext.h).
@@ -16,45 +17,22 @@ namespace Db {
 
 namespace {
 
-bool isAscii(const unsigned char *p, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (p[i] & 0x80)
-            return false;
-    return true;
-}
-
-// Compares two texts without regard to case; accented letters fold too (É = é),
-// unlike SQLite's NOCASE, which folds ASCII letters only.
+// The file's texts compare as the server's tables do (see textorder.h): "Éléonore" =
+// "eleonore", "École" before "Zoé", blanks at the end ignored.
 int noCaseCollate(void *, int n1, const void *v1, int n2, const void *v2)
 {
-    auto p1 = static_cast<const unsigned char *>(v1);
-    auto p2 = static_cast<const unsigned char *>(v2);
-    if (isAscii(p1, n1) && isAscii(p2, n2)) {
-        int n = qMin(n1, n2);
-        for (int i = 0; i < n; ++i) {
-            int c1 = (p1[i] >= 'A' && p1[i] <= 'Z') ? p1[i] + 32 : p1[i];
-            int c2 = (p2[i] >= 'A' && p2[i] <= 'Z') ? p2[i] + 32 : p2[i];
-            if (c1 != c2)
-                return c1 < c2 ? -1 : 1;
-        }
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    }
-    QString a = textFromUtf8(static_cast<const char *>(v1), n1);
-    QString b = textFromUtf8(static_cast<const char *>(v2), n2);
-    int r = a.compare(b, Qt::CaseInsensitive);
-    return r == 0 ? 0 : (r < 0 ? -1 : 1);
+    return compareUtf8Texts(static_cast<const unsigned char *>(v1), n1, static_cast<const unsigned char *>(v2), n2);
 }
 
-struct LikeToken { bool any = false; bool one = false; uint ch = 0; };
+struct LikeToken { bool any = false; bool one = false; char16_t weight = 0; };
 
-bool likeMatch(const std::vector<LikeToken> &pat, const QList<uint> &s)
+bool likeMatch(const std::vector<LikeToken> &pat, const std::vector<char16_t> &s)
 {
     // Iterative wildcard match with back-tracking to the last '%'.
     size_t p = 0, star = size_t(-1);
-    qsizetype i = 0, mark = 0;
+    size_t i = 0, mark = 0;
     while (i < s.size()) {
-        if (p < pat.size() && !pat[p].any && (pat[p].one || pat[p].ch == s[i])) {
+        if (p < pat.size() && !pat[p].any && (pat[p].one || pat[p].weight == s[i])) {
             ++p; ++i;
         } else if (p < pat.size() && pat[p].any) {
             star = p++;
@@ -71,26 +49,21 @@ bool likeMatch(const std::vector<LikeToken> &pat, const QList<uint> &s)
     return p == pat.size();
 }
 
-QString valueText(sqlite3_value *v)
+std::vector<char32_t> valueChars(sqlite3_value *v)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return textFromUtf8(text, sqlite3_value_bytes(v));
-}
-
-// Folds case and drops accents ("Éléonore" -> "eleonore"), as the server's collation
-// compares texts in LIKE, so that a search gives the same rows on both back-ends.
-QList<uint> likeFold(const QString &text)
-{
-    const QString d = text.toCaseFolded().normalized(QString::NormalizationForm_D);
-    QList<uint> out;
-    out.reserve(d.size());
-    for (const uint c : d.toUcs4())
-        if (QChar::category(char32_t(c)) != QChar::Mark_NonSpacing)
-            out.append(c);
+    const auto *p = static_cast<const unsigned char *>(sqlite3_value_text(v));
+    std::vector<char32_t> out;
+    if (!p)
+        return out;
+    const unsigned char *end = p + sqlite3_value_bytes(v);
+    out.reserve(size_t(end - p));
+    while (p < end)
+        out.push_back(nextUtf8Char(p, end));
     return out;
 }
 
-// like(pattern, text [, escape]): LIKE without regard to case or accents.
+// like(pattern, text [, escape]): LIKE as the server's collation matches it, character by
+// character on their weights ("Éléonore" like "%eleo%", "ß" like "s"), no blanks added.
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL
@@ -98,12 +71,11 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    QList<uint> pattern = likeFold(valueText(argv[0]));
-    QList<uint> text = likeFold(valueText(argv[1]));
-    uint escape = 0;
+    const std::vector<char32_t> pattern = valueChars(argv[0]);
+    char32_t escape = 0;
     bool hasEscape = false;
     if (argc == 3) {
-        QList<uint> e = likeFold(valueText(argv[2]));
+        const std::vector<char32_t> e = valueChars(argv[2]);
         if (e.size() != 1) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
@@ -112,12 +84,12 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         hasEscape = true;
     }
     std::vector<LikeToken> tokens;
-    tokens.reserve(size_t(pattern.size()));
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
+    tokens.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
         LikeToken t;
-        uint c = pattern[i];
+        const char32_t c = pattern[i];
         if (hasEscape && c == escape && i + 1 < pattern.size()) {
-            t.ch = pattern[++i];
+            t.weight = textWeight(pattern[++i]);
         } else if (c == U'%') {
             if (!tokens.empty() && tokens.back().any)
                 continue;
@@ -125,10 +97,14 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         } else if (c == U'_') {
             t.one = true;
         } else {
-            t.ch = c;
+            t.weight = textWeight(c);
         }
         tokens.push_back(t);
     }
+    const std::vector<char32_t> chars = valueChars(argv[1]);
+    std::vector<char16_t> text(chars.size());
+    for (size_t i = 0; i < chars.size(); ++i)
+        text[i] = textWeight(chars[i]);
     sqlite3_result_int(ctx, likeMatch(tokens, text) ? 1 : 0);
 }
 

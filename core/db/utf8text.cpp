@@ -4,7 +4,6 @@
 
 namespace Db {
 
-// Alone in its file: the SQLite shell extension compiles it with the text functions.
 QString textFromUtf8(const char *bytes, qsizetype size)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(bytes);

@@ -263,14 +263,20 @@ protected:
     }
 };
 
+// Also run by programs without widgets (the icon writer has a QGuiApplication alone): there is
+// no window to behave then.
 void installWindowBehaviours()
 {
     static ButtonEnter *filter = nullptr;
-    if (filter || !qApp)
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (filter || !app)
         return;
-    filter = new ButtonEnter(qApp);
-    qApp->installEventFilter(filter);
-    qApp->installEventFilter(new DropDownWidth(qApp));
+    filter = new ButtonEnter(app);
+    filter->setObjectName(QStringLiteral("qx_button_enter"));
+    app->installEventFilter(filter);
+    auto *dropDown = new DropDownWidth(app);
+    dropDown->setObjectName(QStringLiteral("qx_drop_down_width"));
+    app->installEventFilter(dropDown);
 }
 
 class SelectOnEntry : public QObject {

@@ -27,6 +27,10 @@ QString NormalizeSqlText(const QString &text, const QString &defaultValue = QStr
 // The digits 0-9 of text, in order.
 QString KeepDigits(const QString &text);
 
+// The text for a message: every character that shows nothing or looks like another (controls,
+// format characters, spaces but the plain one, line breaks) as its code, "[U+0085]".
+QString VisibleText(const QString &text);
+
 // Normalises a typed decimal number with the regional separator (DecimalSeparator is set
 // again at each call): sign first, one separator, no leading zeros, exactly `decimals`
 // decimals (cut, not rounded; 0 = integer part alone). The overload taking a variable

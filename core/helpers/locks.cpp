@@ -4,6 +4,10 @@
 #include "core/helpers/transaction.h"
 #include "core/sharedstate.h"
 
+#include <QSet>
+#include <algorithm>
+#include <optional>
+
 namespace lecturesbase {
 namespace {
 
@@ -51,6 +55,110 @@ qint64 hundredthsNow() { return Clock::timeOfDay().msecsSinceStartOfDay() / 10; 
 
 constexpr qint64 HundredthsPerDay = 8640000;
 
+bool sameComputer(const QString &a, const QString &b) { return trimmedName(a).compare(trimmedName(b), Qt::CaseInsensitive) == 0; }
+
+// Deletes this computer's rows of a lock type: those of one record, or of every record but the
+// spared ones. A release that lost a race is run again, so that no row stays behind.
+bool deleteLocks(Db::Database &db, const QString &computerName, int lockType, std::optional<qint64> recordId,
+                 const QSet<qint64> &spared = {})
+{
+    const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_verrou")), [&]() {
+        Db::SqlStatement del(QStringLiteral("delete from qx_verrou where typeverrou = %1 and ").arg(lockType));
+        if (recordId)
+            del.sql(QStringLiteral("noid = ")).integer(*recordId).sql(QStringLiteral(" and "));
+        del.sql(QStringLiteral(" nomordi = ")).text(computerName);
+        if (!spared.isEmpty())
+            del.sql(QStringLiteral(" and noid not in ")).inList(QVector<qint64>(spared.cbegin(), spared.cend()));
+        return db.execute(del) ? Outcome::Done : Outcome::WriteFailed;
+    });
+    return r == Outcome::Done;
+}
+
+// A release that failed (the server did not answer, the file stayed busy), or a take whose row
+// may have been stored although it failed: made before the next lock operation and as soon as a
+// lost server connection is back, so that the record is not left locked for every other
+// workstation. Without a record, every record of the type but those taken again since.
+struct KeptRelease {
+    QString computer;
+    int type = 0;
+    std::optional<qint64> record;
+    QSet<qint64> takenAgain;
+};
+
+// The releases kept on one connection.
+struct KeptReleases {
+    quint64 database = 0;
+    QVector<KeptRelease> list;
+    bool making = false;
+};
+KeptReleases g_kept;
+
+bool keptOn(const Db::Database &db) { return g_kept.database == db.identity() && !g_kept.list.isEmpty(); }
+
+// Makes the kept releases in the order they were kept; the first that fails again leaves the
+// rest kept (the server or the file is not there yet).
+void makeKeptReleases(Db::Database &db)
+{
+    if (g_kept.making || !keptOn(db))
+        return;
+    g_kept.making = true;
+    while (!g_kept.list.isEmpty()) {
+        const KeptRelease k = g_kept.list.first();
+        if (!deleteLocks(db, k.computer, k.type, k.record, k.takenAgain))
+            break;
+        g_kept.list.removeFirst();
+    }
+    g_kept.making = false;
+    db.clearError();
+}
+
+void keepRelease(Db::Database &db, const QString &computerName, int lockType, std::optional<qint64> recordId)
+{
+    if (g_kept.database != db.identity()) {
+        g_kept.database = db.identity();
+        g_kept.list.clear();
+    }
+    QVector<KeptRelease> &list = g_kept.list;
+    const auto ofType = [&](const KeptRelease &k) { return k.type == lockType && sameComputer(k.computer, computerName); };
+    if (!recordId) {
+        // Every record of the type: it stands for the type's other kept releases.
+        list.erase(std::remove_if(list.begin(), list.end(), ofType), list.end());
+        list.append({computerName, lockType, std::nullopt, {}});
+    } else {
+        bool covered = false;
+        for (KeptRelease &k : list) {
+            if (!ofType(k))
+                continue;
+            if (!k.record)
+                k.takenAgain.remove(*recordId);
+            covered = covered || !k.record || *k.record == *recordId;
+        }
+        if (!covered)
+            list.append({computerName, lockType, recordId, {}});
+    }
+    db.setReconnectedWork([&db] { makeKeptReleases(db); });
+}
+
+// A take or a release has run: the kept releases that would undo the take, or that the release
+// has made, go.
+void settleKept(const Db::Database &db, const QString &computerName, int lockType, std::optional<qint64> recordId, bool taken)
+{
+    if (!keptOn(db))
+        return;
+    QVector<KeptRelease> &list = g_kept.list;
+    for (auto it = list.begin(); it != list.end();) {
+        if (it->type == lockType && sameComputer(it->computer, computerName)) {
+            if (taken && !it->record)
+                it->takenAgain.insert(*recordId);
+            else if (!recordId || (it->record && *it->record == *recordId)) {
+                it = list.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
+}
+
 } // namespace
 
 QString busyMessage(int lockType)
@@ -67,33 +175,36 @@ QString busyMessage(int lockType)
     }
 }
 
-LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId)
+LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId, bool *heldBefore)
 {
     // The read and the insertion form one transaction, so that of two computers asking for the
     // same free record at once exactly one obtains it.
     bool busy = false;
+    bool held = false;
     const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_verrou")), [&]() {
         busy = false;
+        held = false;
         Db::SqlStatement read(lockingSelect(db.kind(), QStringLiteral("nomordi"), QStringLiteral("qx_verrou"),
                                             QStringLiteral(" where typeverrou = %1 and noid = %2").arg(lockType).arg(recordId)));
         Db::Recordset rs;
         if (!db.query(read, rs))
             return Outcome::ReadFailed;
         // The record's key lets one row in: a computer that holds it already keeps its row.
-        bool mine = false;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             if (rs.text(0).trimmed().compare(trimmedName(computerName), Qt::CaseInsensitive) != 0) {
                 busy = true;
                 return Outcome::Refused;
             }
-            mine = true;
+            held = true;
         }
-        if (mine)
+        if (held)
             return Outcome::Done;
         Db::SqlStatement insert(QStringLiteral("insert into qx_verrou (typeverrou,noid,nomordi) values (%1,%2,").arg(lockType).arg(recordId));
         insert.text(computerName).sql(QStringLiteral(")"));
         return db.execute(insert) ? Outcome::Done : Outcome::WriteFailed;
     }, nullptr, LockTurnSeconds);
+    if (heldBefore)
+        *heldBefore = held;
     switch (r) {
     case Outcome::Done: return LockOutcome::Taken;
     case Outcome::Refused: return busy ? LockOutcome::Busy : LockOutcome::WriteFailed;
@@ -120,13 +231,7 @@ LockOutcome checkLock(Db::Database &db, const QString &computerName, int lockTyp
 
 bool tryReleaseLocks(Db::Database &db, const QString &computerName, int lockType)
 {
-    // A release that lost a race is run again, so that no row stays behind.
-    const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_verrou")), [&]() {
-        Db::SqlStatement del(QStringLiteral("delete from qx_verrou where typeverrou = %1 and  nomordi = ").arg(lockType));
-        del.text(computerName);
-        return db.execute(del) ? Outcome::Done : Outcome::WriteFailed;
-    });
-    return r == Outcome::Done;
+    return deleteLocks(db, computerName, lockType, std::nullopt);
 }
 
 bool TakeLock(int lockType, qint64 recordId)
@@ -135,8 +240,17 @@ bool TakeLock(int lockType, qint64 recordId)
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des verrous"), Msg::Ok | Msg::Critical, ErrTitle);
         return false;
     }
-    SharedDatabase->clearError();
-    switch (tryTakeLock(*SharedDatabase, ComputerName, lockType, recordId)) {
+    Db::Database &db = *SharedDatabase;
+    db.clearError();
+    makeKeptReleases(db);
+    bool held = false;
+    const LockOutcome outcome = tryTakeLock(db, ComputerName, lockType, recordId, &held);
+    if (outcome == LockOutcome::Taken)
+        settleKept(db, ComputerName, lockType, recordId, true);
+    else if (outcome == LockOutcome::WriteFailed && !held)
+        // A take whose commit's answer was lost may have stored its row, which no window holds.
+        keepRelease(db, ComputerName, lockType, recordId);
+    switch (outcome) {
     case LockOutcome::Taken:
         return true;
     case LockOutcome::Busy:
@@ -152,34 +266,29 @@ bool TakeLock(int lockType, qint64 recordId)
     return false;
 }
 
-bool ReleaseLocks(int lockType)
+namespace {
+// A release of one record or of every record of the type; one that fails is kept.
+bool release(int lockType, std::optional<qint64> recordId)
 {
     if (SharedDatabase) {
-        SharedDatabase->clearError();
-        if (tryReleaseLocks(*SharedDatabase, ComputerName, lockType))
+        Db::Database &db = *SharedDatabase;
+        db.clearError();
+        makeKeptReleases(db);
+        if (deleteLocks(db, ComputerName, lockType, recordId)) {
+            settleKept(db, ComputerName, lockType, recordId, false);
             return true;
-        SharedDatabase->clearError();
+        }
+        db.clearError();
+        keepRelease(db, ComputerName, lockType, recordId);
     }
     Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du verrou"), Msg::Ok | Msg::Information, ErrTitle);
     return false;
 }
+} // namespace
 
-bool ReleaseLock(int lockType, qint64 recordId)
-{
-    if (SharedDatabase) {
-        SharedDatabase->clearError();
-        const Outcome r = Tx::RunSerialised(*SharedDatabase, turnOf(QStringLiteral("qx_verrou")), [&]() {
-            Db::SqlStatement del(QStringLiteral("delete from qx_verrou where typeverrou = %1 and noid = ").arg(lockType));
-            del.integer(recordId).sql(QStringLiteral(" and  nomordi = ")).text(ComputerName);
-            return SharedDatabase->execute(del) ? Outcome::Done : Outcome::WriteFailed;
-        });
-        if (r == Outcome::Done)
-            return true;
-        SharedDatabase->clearError();
-    }
-    Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du verrou"), Msg::Ok | Msg::Information, ErrTitle);
-    return false;
-}
+bool ReleaseLocks(int lockType) { return release(lockType, std::nullopt); }
+
+bool ReleaseLock(int lockType, qint64 recordId) { return release(lockType, recordId); }
 
 QString makeStamp(const QString &computerName, qint64 hundredthsSinceMidnight)
 {

@@ -13,6 +13,10 @@ bool TakeLock(int lockType, qint64 recordId);
 bool ReleaseLocks(int lockType);
 // Releases the lock of one record if this computer holds it. False after an error message.
 bool ReleaseLock(int lockType, qint64 recordId);
+// A release that failed (and a take that failed after its row may have been stored) is kept and
+// made before the next of these three, and as soon as a lost server connection is open again;
+// never over a lock this computer has taken again since. The start-up's clean-up (every type
+// released) makes them too.
 // Reads the stamp into LastRefreshStamp (inserts a first one into an empty table).
 bool ReadChangeStamp();
 // Writes a new stamp, different from the one the table held.
@@ -20,7 +24,9 @@ bool WriteChangeStamp();
 
 // The take without messages or shared state, for one connection and one computer name.
 enum class LockOutcome { Taken, Busy, ReadFailed, WriteFailed };
-LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId);
+// heldBefore: the computer held the record already (its earlier rows stay whatever the outcome).
+LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId,
+                        bool *heldBefore = nullptr);
 // Whether another computer holds the lock of a record (a write that must not change what a
 // window open elsewhere shows reads it inside its transaction): Busy then, Taken when the
 // record is free or held by this computer, ReadFailed with the error pending.

@@ -42,4 +42,16 @@ QString KeepDigits(const QString &text)
     return r;
 }
 
+QString VisibleText(const QString &text)
+{
+    QString r;
+    for (char32_t u : text.toUcs4()) {
+        if (u != U' ' && (!QChar::isPrint(u) || QChar::isSpace(u)))
+            r += QStringLiteral("[U+%1]").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            r += QString::fromUcs4(&u, 1);
+    }
+    return r;
+}
+
 } // namespace General

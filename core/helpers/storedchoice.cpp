@@ -106,6 +106,35 @@ QString Value(const QComboBox *box, const QStringList &values, const QString &no
     return kept.isNull() ? none : kept;
 }
 
+Held::Held(const QComboBox *box, const QStringList &values)
+{
+    const int at = box->currentIndex();
+    if (at >= 0 && at < values.size()) {
+        m_value = values.at(at);
+        m_text = box->itemText(at);
+        return;
+    }
+    m_value = Kept(box);
+    m_kept = !m_value.isNull();
+}
+
+int Held::restore(QComboBox *box, const QStringList &values, const QString &field, Qt::CaseSensitivity cs, const QString &picked,
+                  Missing *missing) const
+{
+    if (!picked.isEmpty()) {
+        const int at = Find(values, picked, cs);
+        if (at >= 0 && at < box->count())
+            return Select(box, values, picked, nullptr, field, cs);
+    }
+    if (m_value.isNull())
+        return box->currentIndex();
+    Missing own;
+    Missing *said = m_kept ? nullptr : missing ? missing : &own;
+    const int at = Select(box, values, m_value, said, field, cs, m_kept ? QString() : m_text);
+    own.tell();
+    return at;
+}
+
 QStringList Positions(int count)
 {
     QStringList out;

@@ -52,6 +52,29 @@ QString Kept(const QComboBox *box);
 // The value to save: values.at(i) for the chosen entry i, else the kept stored value, else none.
 QString Value(const QComboBox *box, const QStringList &values, const QString &none);
 
+// A box's choice across a new fill of its list (a catalogue editor opened from the window
+// and closed): taken before the list is cleared, put back once it is filled again, so that
+// a refill never gives up what the box held for the fill's default entry.
+class Held {
+public:
+    // values: the values of box's entries as they stand (values.at(i) for entry i). What is
+    // held is the chosen entry's value, else the stored value the box keeps, else nothing.
+    Held(const QComboBox *box, const QStringList &values);
+    // Selects again the entry of the held value among the new values (or picked, the value the
+    // editor handed back, when the list has it) and returns its position. A held value the list
+    // no longer offers is kept as Select keeps it: a stored value the box kept already stays
+    // kept (the window has named it), a chosen entry that has gone is named under its text of
+    // before, in missing when given, else in a message at once. With nothing held the fill's
+    // own choice stands.
+    int restore(QComboBox *box, const QStringList &values, const QString &field, Qt::CaseSensitivity cs = Qt::CaseSensitive,
+                const QString &picked = QString(), Missing *missing = nullptr) const;
+
+private:
+    QString m_value;
+    QString m_text;
+    bool m_kept = false;
+};
+
 // The values of a list whose entry i stands for the number i: "0" .. count - 1.
 QStringList Positions(int count);
 // The values of a combo's entries: their texts (a hidden twin list of codes) or their data.

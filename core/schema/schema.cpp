@@ -319,6 +319,11 @@ bool CreateOrUpgradeSchema()
         case StepKind::AddColumn: ok = addColumnStep(s, w); break;
         case StepKind::Recreate: ok = recreateStep(s, w); break;
         case StepKind::Widen: ok = widenStep(s, w); break;
+        case StepKind::Reindex:
+            ok = DatabaseKind != Db::BackendKind::SqliteFile || RebuildTextIndexes();
+            if (!ok)
+                stepMessage(s.message, s.title);
+            break;
         }
         if (!ok)
             return false;

@@ -17,7 +17,8 @@ namespace Schema {
 
 // The version a complete run stamps. Versioned steps run while the stored number is below it.
 // 1 = every step pending (a new or old database); 2 = the layout of the first release;
-// 4 = the change stamp row numbered.
+// 4 = the change stamp row numbered, and the file's texts compared as the server's (its text
+// indexes built again).
 constexpr int CurrentVersion = 4;
 
 // The six classes of column type, written with the back-end's word. IntegerWord is a column
@@ -49,6 +50,7 @@ enum class StepKind {
     Civility,       // read one civility row, seed it when missing
     Recreate,       // drop and create again a table of an older layout
     Widen,          // a small-integer column of an older server database becomes an integer
+    Reindex,        // the file's indexes on text built again under today's text comparison
 };
 
 struct Step {
@@ -104,6 +106,8 @@ struct IndexDef {
     // rank of its own in the column DuplicateRankColumn, which the key then takes in.
     bool unique = false;
     QString replaces; // an index of the same columns that the key makes needless, dropped
+    // A unique index on text: what its rows are, as the user knows them ("types de congé").
+    QString label;
 };
 const QVector<IndexDef> &indexes();
 // The column that tells apart the rows of a number that an older database holds twice.
@@ -111,5 +115,10 @@ inline constexpr const char *DuplicateRankColumn = "nodoublon";
 // Creates the indexes and keys that are missing on existing tables. Never stops the open: a
 // failure is shown and the run goes on. Returns the number of indexes created.
 int EnsureIndexes();
+// The reindex step on the file: every index on text built again under today's comparison, in
+// one transaction. A unique index whose rows have become equal is dropped first, every row
+// kept, and named in a message after the commit; the index step then makes it again over the
+// rows ranked as it ranks any older duplicates. False when the rebuild failed (nothing changed).
+bool RebuildTextIndexes();
 
 } // namespace Schema

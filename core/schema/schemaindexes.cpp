@@ -1,7 +1,8 @@
 // The index step: run at every open, it creates the indexes and keys that are missing (a key
 // over rows that an older database holds twice adds the column that ranks them) and, on a
-// server, the tables of commit marks and of turns, and changes nothing else, so that
-// workstations of older builds still read and write the database.
+// server, the tables of commit marks (or adds their time) and of turns, removes the marks of
+// sessions gone for a day, and changes nothing else, so that workstations of older builds
+// still read and write the database.
 
 #include "core/db/odbcdatabase.h"
 #include "core/helpers/transaction.h"
@@ -31,16 +32,21 @@ IndexDef named(IndexDef d, const char *name)
     return d;
 }
 
-IndexDef unique(IndexDef d)
+IndexDef unique(IndexDef d, const char *label = nullptr)
 {
     d.unique = true;
     d.replaces = d.name;
+    d.label = label ? QString::fromUtf8(label) : QString();
     d.name.replace(0, 2, QStringLiteral("ux"));
     return d;
 }
 
-// The key of a table's numbered rows.
-IndexDef key(const char *table, std::initializer_list<const char *> cols) { return unique(ix(table, cols)); }
+// The key of a table's numbered rows (label: what they are, as the user knows them, for a key
+// on text).
+IndexDef key(const char *table, std::initializer_list<const char *> cols, const char *label = nullptr)
+{
+    return unique(ix(table, cols), label);
+}
 
 // A key beside the index of its columns, which a statement names.
 IndexDef beside(IndexDef d)
@@ -186,10 +192,10 @@ QVector<IndexDef> buildIndexes()
         ix("histo_taches_couts", {"nomordi", "nohisto"}), ix("histo_periode", {"nomordi", "nohisto"}),
         ix("histo_alertes", {"nomordi", "nohisto"}),
         // Two workstations never store one user code twice.
-        key("qx_utilisateurs", {"codeutil"}), key("qx_groupes", {"nogroupe"}),
+        key("qx_utilisateurs", {"codeutil"}, "codes des utilisateurs"), key("qx_groupes", {"nogroupe"}),
         // Catalogue numbers and codes taken as the highest plus one, or typed: one row each.
         key("qx_joursferies", {"noferie"}), key("qx_horpredef", {"noidpredef"}), key("qx_profil", {"noidprofil"}),
-        key("qx_conges", {"code"}), key("qx_taches", {"noidtache"}), key("qx_etapes", {"noetape"}), key("qx_couts", {"noid"}),
+        key("qx_conges", {"code"}, "types de congé"), key("qx_taches", {"noidtache"}), key("qx_etapes", {"noetape"}), key("qx_couts", {"noid"}),
         key("qx_competences", {"noid"}), key("qx_urgences", {"code"}), key("qx_zones", {"noidzone"}),
         key("qx_equipes", {"noequipe"}), key("qx_civilites", {"numero"}), key("qx_contrats", {"code"}),
         key("qx_fonctions", {"code"}), key("qx_services", {"code"}), key("qx_secteurs", {"code"}), key("qx_typedoc", {"code"}),
@@ -275,6 +281,104 @@ bool readCatalog(Catalog &c)
     return false;
 }
 
+// The commit marks of a server: a connection whose commit's answer is lost looks up its mark
+// there to tell whether the commit landed; without the table it cannot tell, and nothing else
+// changes. A row holds the time of its session's last mark: one that no session has written for
+// a day was left by a session that ended without removing it (its connection lost, its program
+// stopped), and goes when a workstation connects.
+void ensureCommitMarks(const Catalog &cat)
+{
+    if (DatabaseKind != Db::BackendKind::MySql)
+        return;
+    Db::Database &db = *SharedDatabase;
+    const QString table = QLatin1String(Db::CommitMarkTable);
+    const QString time = QStringLiteral("datemaj datetime not null default current_timestamp on update current_timestamp");
+    if (!cat.tables.contains(table)) {
+        if (!db.execute(Db::SqlStatement(QStringLiteral("create table if not exists ") + table
+                                         + QStringLiteral(" (noid bigint not null primary key, numtx bigint not null, ") + time + QLatin1Char(')'))))
+            db.clearError();
+        return;
+    }
+    if (db.execute(Db::SqlStatement(QStringLiteral("delete from ") + table + QStringLiteral(" where datemaj < now() - interval 1 day"))))
+        return;
+    // The table of an older build, without the time: its rows take the present one, and the
+    // marks of older builds keep filling it.
+    const bool older = db.lastError().missingObject;
+    db.clearError();
+    if (older && !db.execute(Db::SqlStatement(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + time)))
+        db.clearError();
+}
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The unique indexes of the file whose key holds a text column (their columns in key order).
+// An index on an expression, or one that the engine made for a constraint, is left out: it
+// can be neither read nor dropped here, and the rebuild fails on it.
+bool uniqueTextIndexes(QVector<IndexDef> *out)
+{
+    Db::Recordset tables;
+    if (!SharedDatabase->query(Db::SqlStatement("select distinct tbl_name from sqlite_master where type = 'index' and sql is not null"), tables))
+        return false;
+    for (tables.moveFirst(); !tables.eof(); tables.moveNext()) {
+        Db::Recordset list; // seq, name, unique, ...
+        if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("pragma index_list(") + quotedName(tables.text(0)) + QLatin1Char(')')), list))
+            return false;
+        for (list.moveFirst(); !list.eof(); list.moveNext()) {
+            if (list.toInt(2) != 1 || list.text(1).startsWith(QLatin1String("sqlite_autoindex_")))
+                continue;
+            IndexDef d;
+            d.name = list.text(1);
+            d.table = tables.text(0);
+            d.unique = true;
+            Db::Recordset info; // seqno, cid, name, desc, coll, key
+            if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("pragma index_xinfo(") + quotedName(d.name) + QLatin1Char(')')), info))
+                return false;
+            bool onText = false, onExpression = false;
+            for (info.moveFirst(); !info.eof(); info.moveNext()) {
+                if (info.toInt(5) != 1)
+                    continue;
+                onExpression = onExpression || info.isNull(2);
+                onText = onText || info.text(4).compare(QLatin1String(Db::SqliteNoCaseCollation), Qt::CaseInsensitive) == 0;
+                d.columns << info.text(2);
+            }
+            if (!onText || onExpression)
+                continue;
+            for (const IndexDef &known : indexes())
+                if (known.name.compare(d.name, Qt::CaseInsensitive) == 0)
+                    d.label = known.label;
+            *out << d;
+        }
+    }
+    return true;
+}
+
+// The rows of a unique index that its key now finds equal: a line per key, its stored
+// spellings. The table is read without its indexes, which may hold an older order.
+bool equalRows(const IndexDef &d, QStringList *groups)
+{
+    QStringList cols, present;
+    for (const QString &c : d.columns) {
+        cols << quotedName(c);
+        present << quotedName(c) + QStringLiteral(" is not null");
+    }
+    Db::Recordset rs;
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select group_concat(") + cols.join(QStringLiteral(" || ', ' || "))
+                                                + QStringLiteral(", char(31)) from ") + quotedName(d.table) + QStringLiteral(" not indexed where ")
+                                                + present.join(QStringLiteral(" and ")) + QStringLiteral(" group by ") + cols.join(QLatin1Char(','))
+                                                + QStringLiteral(" having count(*) > 1")),
+                               rs))
+        return false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList spellings = rs.text(0).split(QChar(31));
+        spellings.sort();
+        *groups << QStringLiteral("«\u00a0") + spellings.join(QStringLiteral("\u00a0», «\u00a0")) + QStringLiteral("\u00a0»");
+    }
+    return true;
+}
+
 } // namespace
 
 const QVector<IndexDef> &indexes()
@@ -291,13 +395,7 @@ int EnsureIndexes()
                     QStringLiteral("Attention"));
         return 0;
     }
-    // A server connection whose commit's answer is lost looks up its mark there to tell
-    // whether the commit landed; without the table it cannot tell, and nothing else changes.
-    if (DatabaseKind == Db::BackendKind::MySql && !cat.tables.contains(QLatin1String(Db::CommitMarkTable))) {
-        if (!SharedDatabase->execute(Db::SqlStatement(QStringLiteral("create table if not exists ") + QLatin1String(Db::CommitMarkTable)
-                                                      + QStringLiteral(" (noid bigint not null primary key, numtx bigint not null)"))))
-            SharedDatabase->clearError();
-    }
+    ensureCommitMarks(cat);
     // The named turns of the writers (see Tx::RunSerialised): one row per name.
     if (DatabaseKind == Db::BackendKind::MySql && !cat.tables.contains(QLatin1String(Tx::TurnTable)))
         execute(QStringLiteral("create table if not exists ") + QLatin1String(Tx::TurnTable)
@@ -338,6 +436,57 @@ int EnsureIndexes()
         Msg::MsgBox(QStringLiteral("Impossible de créer les index : ") + failed.join(QStringLiteral(", ")),
                     Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
     return created;
+}
+
+bool RebuildTextIndexes()
+{
+    struct Clash {
+        IndexDef index;
+        QStringList groups;
+    };
+    QVector<Clash> clashes;
+    QString error;
+    const Tx::Outcome done = Tx::Run(*SharedDatabase, [&] {
+        clashes.clear();
+        const Db::SqlStatement reindex(QStringLiteral("reindex ") + QLatin1String(Db::SqliteNoCaseCollation));
+        if (SharedDatabase->execute(reindex))
+            return Tx::Outcome::Done;
+        if (!Tx::DuplicateKey(SharedDatabase->lastError(), Db::BackendKind::SqliteFile))
+            return Tx::Outcome::WriteFailed;
+        SharedDatabase->clearError();
+        QVector<IndexDef> unique;
+        if (!uniqueTextIndexes(&unique))
+            return Tx::Outcome::ReadFailed;
+        for (const IndexDef &d : unique) {
+            Clash c{d, {}};
+            if (!equalRows(d, &c.groups))
+                return Tx::Outcome::ReadFailed;
+            if (c.groups.isEmpty())
+                continue;
+            if (!SharedDatabase->execute(Db::SqlStatement(QStringLiteral("drop index ") + quotedName(d.name))))
+                return Tx::Outcome::WriteFailed;
+            clashes << c;
+        }
+        return SharedDatabase->execute(reindex) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    }, &error);
+    if (done != Tx::Outcome::Done) {
+        qWarning("rebuilding the text indexes failed: %s", qPrintable(error));
+        return false;
+    }
+    if (clashes.isEmpty())
+        return true;
+    QString text = QStringLiteral("Les textes de la base sont désormais comparés sans tenir compte des accents ni des majuscules, "
+                                  "comme sur un serveur. Ces valeurs, différentes jusqu'ici, sont maintenant identiques :\n");
+    for (const Clash &c : clashes) {
+        const QString what = c.index.label.isEmpty() ? QStringLiteral("table %1 (%2)").arg(c.index.table, c.index.columns.join(QStringLiteral(", ")))
+                                                     : c.index.label;
+        text += QStringLiteral("\n") + what.left(1).toUpper() + what.mid(1) + QStringLiteral(" :\n") + c.groups.join(QLatin1Char('\n'));
+        qWarning("unique index %s dropped: its rows are equal under the text comparison", qPrintable(c.index.name));
+    }
+    text += QStringLiteral("\n\nAucune donnée n'a été supprimée, mais chacune de ces valeurs désigne maintenant les mêmes lignes. "
+                           "Remplacez les doublons par des valeurs distinctes.");
+    Msg::MsgBox(text, Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+    return true;
 }
 
 } // namespace Schema

@@ -273,6 +273,14 @@ QVector<Step> buildSteps()
         s.notNullDefaultZero = true;
         v << s;
     }
+    // The file's texts compared as the server's: the indexes an older build made on text
+    // hold its order and are built again.
+    Step reindex;
+    reindex.number = 112;
+    reindex.kind = StepKind::Reindex;
+    reindex.message = QStringLiteral("Impossible de reconstruire les index de la base");
+    reindex.title = Err;
+    v << reindex;
     return v;
 }
 

@@ -73,23 +73,39 @@ void CatalogueWindow::buildButtons(const Tips &tips, bool deleteSecond)
     if (!deleteSecond)
         supprimer();
     Quitter = Button(m_window, QStringLiteral("Quitter"), QStringLiteral("Quitter"), tips.quitter);
-    m_row = deleteSecond ? QList<QPushButton *>{Valider, Supprimer, Abandonner, Quitter}
-                         : QList<QPushButton *>{Valider, Abandonner, Supprimer, Quitter};
-    QObject::connect(Valider, &QPushButton::clicked, m_window, [this] { Valider_Click(); });
-    QObject::connect(Abandonner, &QPushButton::clicked, m_window, [this] { ResetForm(); });
-    QObject::connect(Supprimer, &QPushButton::clicked, m_window, [this] { Supprimer_Click(); });
-    QObject::connect(Quitter, &QPushButton::clicked, m_window, [this] { Quit(); });
+    useButtons(deleteSecond ? QList<QPushButton *>{Valider, Supprimer, Abandonner, Quitter}
+                            : QList<QPushButton *>{Valider, Abandonner, Supprimer, Quitter});
+}
+
+void CatalogueWindow::useButtons(const QList<QPushButton *> &row)
+{
+    m_row = row;
+    if (row.contains(Valider))
+        QObject::connect(Valider, &QPushButton::clicked, m_window, [this] { Valider_Click(); });
+    if (row.contains(Abandonner))
+        QObject::connect(Abandonner, &QPushButton::clicked, m_window, [this] { ResetForm(); });
+    if (row.contains(Supprimer))
+        QObject::connect(Supprimer, &QPushButton::clicked, m_window, [this] { Supprimer_Click(); });
+    if (row.contains(Quitter))
+        QObject::connect(Quitter, &QPushButton::clicked, m_window, [this] { Quit(); });
 }
 
 void CatalogueWindow::layOut(QWidget *list, int listStretch, std::initializer_list<Part> parts, const QSize &size,
                              const QList<QWidget *> &tabOrder)
+{
+    QList<Part> all{Part(list, listStretch)};
+    for (const Part &p : parts)
+        all << p;
+    layOut(all, size, tabOrder);
+}
+
+void CatalogueWindow::layOut(const QList<Part> &parts, const QSize &size, const QList<QWidget *> &tabOrder)
 {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton *b : m_row)
         buttons->addWidget(b);
     auto *main = new QVBoxLayout(m_window);
-    main->addWidget(list, listStretch);
     for (const Part &p : parts) {
         if (p.widget)
             main->addWidget(p.widget, p.stretch);
@@ -97,7 +113,8 @@ void CatalogueWindow::layOut(QWidget *list, int listStretch, std::initializer_li
             main->addLayout(p.layout, p.stretch);
     }
     main->addLayout(buttons);
-    m_window->resize(size);
+    if (size.isValid())
+        m_window->resize(size);
     for (int i = 0; i + 1 < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i], tabOrder[i + 1]);
 }
@@ -108,6 +125,8 @@ void CatalogueWindow::Quit()
         d->reject();
     else
         m_window->close();
+    if (DeletedOnQuit)
+        m_window->deleteLater();
 }
 
 void CatalogueWindow::closeLater()

@@ -1,12 +1,13 @@
 #pragma once
 // The catalogue list windows (urgencies, cost items, skills, task types, zones, leave types,
-// public holidays): the rows of one table in ListView1 above the entry of one row, and the
-// buttons Valider, Abandonner, Supprimer, Quitter. This base holds what they share: the list
-// and the buttons with their handlers, the window's layout and tab order, the modal opening,
-// the close once the handler of a failed read has returned, Enter and Esc in the list, the
-// key and focus moves of the fields, and the messages of a failed read, a save, a refused
-// right and a confirmation. Each window gives its columns, its fields, its texts and the
-// steps of its table.
+// public holidays, contract types, code tables): the rows of one table in ListView1 above the
+// entry of one row, and the buttons Valider, Abandonner, Supprimer, Quitter. This base holds
+// what they share: the list and the buttons with their handlers, the window's layout and tab
+// order, the modal opening, the close once the handler of a failed read has returned, Enter
+// and Esc in the list, the key and focus moves of the fields, and the messages of a failed
+// read, a save, a refused right and a confirmation. Each window gives its columns, its fields,
+// its texts and the steps of its table. A window with only some of these (the step list: a
+// list and other buttons; the civilities: an entry and two buttons) takes the parts it has.
 //
 // It is no widget: a window derives from its widget class (QDialog, or QWidget for a window
 // also opened without being modal) first and from this second.
@@ -57,9 +58,9 @@ protected:
     CatalogueWindow &operator=(const CatalogueWindow &) = delete;
 
     // The window's steps behind the buttons: Valider; Abandonner, which also fills the list
-    // again; Supprimer (nothing where a window deletes nothing).
-    virtual void Valider_Click() = 0;
-    virtual void ResetForm() = 0;
+    // again; Supprimer. Each does nothing where the window has no such step.
+    virtual void Valider_Click() {}
+    virtual void ResetForm() {}
     virtual void Supprimer_Click() {}
 
     // ListView1, with its column titles, in parent (the window or the frame that holds it);
@@ -79,6 +80,9 @@ protected:
         QString valider, abandonner, supprimer, quitter;
     };
     void buildButtons(const Tips &tips, bool deleteSecond = false);
+    // The row of a window whose buttons are not the four: the buttons it made, in the order
+    // of the row; those of the four among them (set before) are connected as above.
+    void useButtons(const QList<QPushButton *> &row);
 
     // One part of the window between the list and the buttons: a widget or a layout, with
     // its stretch.
@@ -93,9 +97,14 @@ protected:
     // the buttons on the right; then the window's size and the tab order of tabOrder.
     void layOut(QWidget *list, int listStretch, std::initializer_list<Part> parts, const QSize &size,
                 const QList<QWidget *> &tabOrder);
+    // The same with the list among the parts (a title above it, or no list); an empty size
+    // leaves the window the size of its contents.
+    void layOut(const QList<Part> &parts, const QSize &size, const QList<QWidget *> &tabOrder);
 
-    // Closes the window as Quitter does: a dialog is rejected, another window closed.
+    // Closes the window as Quitter does: a dialog is rejected, another window closed (and
+    // deleted with DeletedOnQuit: one opened from the menu again is then a fresh one).
     void Quit();
+    bool DeletedOnQuit = false;
     // Quit once the running handler has returned (after a failed read).
     void closeLater();
     // The keys the windows answer in their fields: Enter (Return or the keypad's) and Esc.

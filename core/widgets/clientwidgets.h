@@ -43,7 +43,7 @@ public:
     // Shows the colour dialog on the current colour; a cancelled dialog changes nothing.
     void choose();
 
-    // The colour dialog (tests put their own answer here): an invalid colour is a cancel.
+    // Test seam: the colour dialog, which tests answer; an invalid colour is a cancel.
     using Chooser = std::function<QColor(const QColor &initial, QWidget *parent)>;
     static Chooser &chooser();
 

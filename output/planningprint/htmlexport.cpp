@@ -23,6 +23,10 @@ constexpr int kJpegMaxSide = 65535;
 
 int toPixels(double v) { return int(std::nearbyint(v / kHtmlTwipsPerPixel)); }
 
+// Every page says the character set its bytes are in (TxtVersHtml::PageBytes), so that no
+// viewer has to guess it.
+QString charsetLine() { return QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"); }
+
 QString pluralOf(int view)
 {
     switch (view) {
@@ -68,7 +72,7 @@ QStringList DetailPageLines(const PrintGrid &grid, int row)
 {
     using namespace TxtVersHtml;
     QStringList l;
-    l << QStringLiteral("<HTML>") << QStringLiteral("<HEAD>") << QStringLiteral("</HEAD>")
+    l << QStringLiteral("<HTML>") << QStringLiteral("<HEAD>") << charsetLine() << QStringLiteral("</HEAD>")
       << QStringLiteral("<BODY bgcolor=\"#FFFFCC\">")
       << QStringLiteral("<TABLE WIDTH=100% ALIGN=CENTER><TR><TD><DIV ALIGN=CENTER><B>")
              + HtmlText(grid.cellText(row, BoardData::ColLabel)).replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"))
@@ -97,8 +101,7 @@ QStringList DetailPageLines(const PrintGrid &grid, int row)
 QStringList PageHeadLines(const QString &dateDebText, int view, const QString &imageName)
 {
     QStringList l;
-    l << QStringLiteral("<HTML>") << QStringLiteral("<HEAD>")
-      << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">")
+    l << QStringLiteral("<HTML>") << QStringLiteral("<HEAD>") << charsetLine()
       << QStringLiteral("<SCRIPT language=JavaScript>") << QStringLiteral("function popupcentree(page,largeur,hauteur,options)")
       << QStringLiteral("{") << QStringLiteral("var top=(screen.height-hauteur)/2;")
       << QStringLiteral("var left=(screen.width-largeur)/2;")

@@ -422,8 +422,14 @@ PageResult DrawPage(QPainter &p, DrawingData &d, const PageGeometry &g, int page
 
 void SetPageUnits(QPainter &p, const PageGeometry &g, const QRect &deviceRect)
 {
-    p.setViewport(deviceRect);
-    p.setWindow(QRect(0, 0, qMax(1, int(std::lround(g.width))), qMax(1, int(std::lround(g.height)))));
+    // The page's right and bottom edges fall in the middle of the device's last column and
+    // row of pixels, not just past them, so that the lines drawn there (the frame, the last
+    // band's line, the right side of the header boxes) show whatever the rounding.
+    p.setViewTransformEnabled(false);
+    QTransform t;
+    t.translate(deviceRect.left(), deviceRect.top());
+    t.scale((deviceRect.width() - 0.5) / qMax(1.0, g.width), (deviceRect.height() - 0.5) / qMax(1.0, g.height));
+    p.setWorldTransform(t);
 }
 
 QImage RenderPage(DrawingData &data, const PageGeometry &g, int page, int pageCount, const QSize &pixels,

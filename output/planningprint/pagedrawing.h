@@ -69,7 +69,8 @@ struct PageResult {
 PageResult DrawPage(QPainter &p, DrawingData &data, const PageGeometry &g, int page, int pageCount,
                     const QDate &today, const BarDrawn &onBar = {});
 
-// Maps a painter's page units onto a device rectangle.
+// Maps a painter's page units onto a device rectangle, the page's edges on its outermost
+// pixels.
 void SetPageUnits(QPainter &p, const PageGeometry &g, const QRect &deviceRect);
 
 // The page as a picture of the given pixel size (the page picture, the page images and the

@@ -155,6 +155,14 @@ private:
     QStringList m_lines;
 };
 
+// Lines are wrapped to the width their text is drawn in, inside the cell's insets; a column
+// too narrow for any text still wraps one character a line, as a column narrower than a
+// letter does. A hidden column (width 0) keeps its own rule.
+double wrapWidth(int columnWidth)
+{
+    return columnWidth == 0 ? 0 : std::max(1, CellTextWidth(columnWidth));
+}
+
 QString borderCode(int line, int count)
 {
     if (count == 1)
@@ -198,7 +206,7 @@ Tableau BuildBorderCodes(const Tableau &source, const std::vector<int> &widths, 
             const int bar = int(cell.indexOf(QLatin1Char('|')));
             const QString codes = bar < 0 ? QString() : cell.mid(bar);
             const QString text = bar < 0 ? cell : cell.left(bar);
-            lines[size_t(c)] = WrapMemoText(width(c), text, codes, measure);
+            lines[size_t(c)] = WrapMemoText(wrapWidth(width(c)), text, codes, measure);
             count = std::max(count, int(lines[size_t(c)].size()));
         }
         // A row without any text still prints, as one empty line.
@@ -212,6 +220,11 @@ Tableau BuildBorderCodes(const Tableau &source, const std::vector<int> &widths, 
         }
     }
     return out;
+}
+
+bool BeginsRecord(const Tableau &reflowed, int row)
+{
+    return reflowed.cols() == 0 || reflowed.text(row, 0).right(4).contains(QLatin1Char('H'));
 }
 
 TextMeasure CellTextMeasure(const QString &fontName, double points)

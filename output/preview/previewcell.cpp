@@ -52,7 +52,7 @@ QString FitText(const Surface &surface, const QString &text, int maxWidth, bool 
         return QString();
     const int len = int(text.size());
     auto part = [&](int n) { return keepEnd ? text.right(n) : text.left(n); };
-    auto fits = [&](int n) { return surface.textWidth(part(n)) < maxWidth; };
+    auto fits = [&](int n) { return surface.textWidth(part(n)) <= maxWidth; };
     if (fits(len))
         return text;
     // Widths grow with every character added, so the longest part that fits is found by
@@ -115,12 +115,12 @@ void DrawCell(Surface &surface, int x, int y, PreviewCell &cell)
     }
 
     surface.setFontSize(cell.FontSize);
-    cell.Text = FitText(surface, cell.Text, w, right);
+    cell.Text = FitText(surface, cell.Text, Preview::CellTextWidth(w), right);
     if (!cell.Text.isEmpty()) {
         if (right)
-            surface.drawText(x + w - 50 - surface.textWidth(cell.Text), y + 20, cell.Text);
+            surface.drawText(x + w - Preview::CellTextInset - surface.textWidth(cell.Text), y + 20, cell.Text);
         else
-            surface.drawText(x + 50, y + 20, cell.Text);
+            surface.drawText(x + Preview::CellTextInset, y + 20, cell.Text);
     }
     cell.Shaded = 0;
 }

@@ -38,17 +38,24 @@ CellParts SplitBorderedCellString(const QString &cell);
 // The cell's text without its codes, as the text export writes it.
 QString CellText(const QString &cell);
 
+// A cell's text is drawn this far inside its left and right sides.
+constexpr int CellTextInset = 50;
+// The width a cell's text may take between its insets (0 or less in a very narrow cell).
+constexpr int CellTextWidth(int cellWidth) { return cellWidth - 2 * CellTextInset; }
+
 } // namespace Preview
 
 namespace Impression {
 
 // Draws one cell with its top-left corner at (x, y): box or lines, then the text, shortened
-// in place to what fits the cell's width (from its end when left-aligned, from its start
-// when right-aligned). On return cell.Text is the drawn text and cell.Shaded is 0.
+// in place to what fits between the cell's insets (from its end when left-aligned, from its
+// start when right-aligned), so that it never crosses a side. On return cell.Text is the
+// drawn text and cell.Shaded is 0.
 void DrawCell(Preview::Surface &surface, int x, int y, Preview::PreviewCell &cell);
 
-// The longest start of text (its longest end with keepEnd) narrower than maxWidth, as
-// removing one character at a time would leave it; empty when maxWidth is below 1.
+// The longest start of text (its longest end with keepEnd) at most maxWidth wide, as
+// removing one character at a time would leave it (the wrap's own test, so that a wrapped
+// line is drawn whole); empty when maxWidth is below 1.
 QString FitText(const Preview::Surface &surface, const QString &text, int maxWidth, bool keepEnd);
 
 } // namespace Impression

@@ -19,13 +19,6 @@ int RowsPerPage(int pageHeight)
     return std::max(1, (pageHeight - BottomReserve - TableTop) / RowHeight);
 }
 
-int PageCount(int dataRows, int rowsPerPage)
-{
-    if (dataRows <= 0 || rowsPerPage <= 0)
-        return 0;
-    return (dataRows + rowsPerPage - 1) / rowsPerPage;
-}
-
 void PreviewDocument::keepCallerTable()
 {
     savedColWidths.fill(0);
@@ -88,7 +81,42 @@ void PreviewDocument::layout(int width, int height)
         }
     }
     rowsPerPage = RowsPerPage(pageHeight);
-    pageCount = PageCount(table.rows() - 1, rowsPerPage);
+    cutPages();
+}
+
+bool PreviewDocument::beginsRecord(int row) const
+{
+    return !multiLine || BeginsRecord(table, row);
+}
+
+void PreviewDocument::cutPages()
+{
+    pageFirstRows.clear();
+    const int last = table.rows() - 1;
+    int used = 0; // lines on the current page
+    for (int r = 1; r <= last; ++r) {
+        if (used > 0 && used < rowsPerPage && beginsRecord(r)) {
+            int lines = 1;
+            while (r + lines <= last && !beginsRecord(r + lines))
+                ++lines;
+            // A row that does not fit what is left of the page begins the next one.
+            if (used + lines > rowsPerPage)
+                used = rowsPerPage;
+        }
+        if (pageFirstRows.empty() || used == rowsPerPage) {
+            pageFirstRows.push_back(r);
+            used = 0;
+        }
+        ++used;
+    }
+    pageCount = int(pageFirstRows.size());
+}
+
+std::pair<int, int> PreviewDocument::pageRows(int page) const
+{
+    const int first = pageFirstRows[size_t(page - 1)];
+    const int last = page < pageCount ? pageFirstRows[size_t(page)] - 1 : table.rows() - 1;
+    return {first, last};
 }
 
 void PreviewDocument::drawHeader(Surface &s, int pageShown, double scale, const QDate &today, PreviewCell &cell)
@@ -142,7 +170,7 @@ void PreviewDocument::drawHeader(Surface &s, int pageShown, double scale, const 
     cell.Shaded = 0;
 }
 
-void PreviewDocument::drawRow(Surface &s, int row, int y, bool firstOnPage, PreviewCell &cell)
+void PreviewDocument::drawRow(Surface &s, int row, int y, bool firstOnPage, bool lastOnPage, PreviewCell &cell)
 {
     int x = tableLeft();
     for (int c = 0; c < table.cols(); ++c) {
@@ -151,8 +179,13 @@ void PreviewDocument::drawRow(Surface &s, int row, int y, bool firstOnPage, Prev
             const CellParts p = SplitBorderedCellString(table.text(row, c));
             cell.Text = p.text;
             cell.Codes = p.codes;
-            // A row that continues a cell of the previous page is closed at its top.
-            cell.Borders = firstOnPage && noHeaderRow ? QStringLiteral("S") : p.borders;
+            cell.Borders = p.borders;
+            // A row cut by a page break is closed at the page's end, and at the top of the
+            // next page when no title row stands above it.
+            if (firstOnPage && noHeaderRow && !cell.Borders.contains(QLatin1Char('H')))
+                cell.Borders += QLatin1Char('H');
+            if (lastOnPage && !cell.Borders.contains(QLatin1Char('B')))
+                cell.Borders += QLatin1Char('B');
         } else {
             const CellParts p = SplitCellString(table.text(row, c));
             cell.Text = p.text;
@@ -164,29 +197,24 @@ void PreviewDocument::drawRow(Surface &s, int row, int y, bool firstOnPage, Prev
     }
 }
 
-int PreviewDocument::drawPreviewPage(Surface &surface, int page, double scale, const QDate &today)
+void PreviewDocument::drawRows(Surface &s, int page, PreviewCell &cell)
 {
-    pageNumber = 1;
-    if (page > pageCount)
-        page = pageCount;
-    if (page < 1 && pageCount > 0)
-        page = 1;
-    PreviewCell cell;
-    drawHeader(surface, page, scale, today, cell);
-    const int lastRow = table.rows() - 1;
-    while ((page - 1) * rowsPerPage + 1 > lastRow) {
-        --page;
-        if (page <= 0)
-            return -1;
-    }
-    const int first = (page - 1) * rowsPerPage + 1;
-    const int last = std::min(page * rowsPerPage, lastRow);
+    const auto [first, last] = pageRows(page);
     int y = TableTop;
     for (int r = first; r <= last; ++r) {
         y += RowHeight;
-        if (r >= 1)
-            drawRow(surface, r, y, r == first, cell);
+        drawRow(s, r, y, r == first, r == last, cell);
     }
+}
+
+int PreviewDocument::drawPreviewPage(Surface &surface, int page, double scale, const QDate &today)
+{
+    pageNumber = 1;
+    page = std::clamp(page, std::min(1, pageCount), pageCount);
+    PreviewCell cell;
+    drawHeader(surface, page, scale, today, cell);
+    if (page > 0)
+        drawRows(surface, page, cell);
     return page;
 }
 
@@ -196,25 +224,14 @@ bool PreviewDocument::printPages(Surface &surface, int from, int to, const QDate
         return false;
     from = std::clamp(from, 1, pageCount);
     to = std::clamp(to, from, pageCount);
-    pageNumber = from;
     PreviewCell cell;
-    drawHeader(surface, pageNumber, 1, today, cell);
-    const int lastRow = std::min(to * rowsPerPage, table.rows() - 1);
-    int y = TableTop;
-    int onPage = 0;
-    for (int r = (from - 1) * rowsPerPage + 1; r <= lastRow; ++r) {
-        if (onPage == rowsPerPage) {
-            ++pageNumber;
-            if (!surface.newPage())
-                return false;
-            drawHeader(surface, pageNumber, 1, today, cell);
-            y = TableTop;
-            onPage = 0;
-        }
-        y += RowHeight;
-        ++onPage;
-        drawRow(surface, r, y, onPage == 1, cell);
+    for (pageNumber = from; pageNumber <= to; ++pageNumber) {
+        if (pageNumber > from && !surface.newPage())
+            return false;
+        drawHeader(surface, pageNumber, 1, today, cell);
+        drawRows(surface, pageNumber, cell);
     }
+    pageNumber = to;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "core/helpers/localtimes.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/db/textorder.h"
 
 #include <algorithm>
 #include <tuple>
@@ -14,11 +15,11 @@ namespace BoardData {
 
 namespace {
 
-// Codes compare as the database does: trimmed, without regard to case.
+// Codes compare as the database does: trimmed, without regard to case or accents.
 QString codeKey(const QString &code)
 {
     const QString t = code.trimmed();
-    return (t.isEmpty() ? QStringLiteral("/") : t).toCaseFolded();
+    return Db::textKey(t.isEmpty() ? QStringLiteral("/") : t);
 }
 
 // Seconds from a fixed origin, so that periods compare as integers.

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
+#include "core/helpers/storedchoice.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
@@ -24,6 +25,8 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Periodicity;
 
@@ -52,12 +55,34 @@ int numericValue(const QString &text)
     return LeadingNumber(text);
 }
 
-// "Entry selection by number": a whole number from 0 to the last index, else 0.
-int entryIndex(const QString &item, int count)
+// An entry list whose entry i stands for the number i: a whole number selects its entry; one
+// the list does not reach leaves none chosen and is kept, named under field as shown gives
+// it; any other item selects the first entry.
+void selectEntry(QComboBox *box, const QString &item, StoredChoice::Missing &missing, const QString &field,
+                 const std::function<QString(int)> &shown)
 {
     bool ok = false;
     const int n = item.trimmed().toInt(&ok);
-    return (ok && n >= 0 && n < count) ? n : 0;
+    if (!ok) {
+        box->setCurrentIndex(0);
+        return;
+    }
+    StoredChoice::Select(box, StoredChoice::Positions(box->count()), QString::number(n), &missing, field, Qt::CaseSensitive, shown(n));
+}
+
+// The number an entry list stands for: the chosen entry's position, or the stored number it
+// keeps while none is chosen.
+int entryNumber(const QComboBox *box)
+{
+    return StoredChoice::Value(box, StoredChoice::Positions(box->count()), QStringLiteral("0")).toInt();
+}
+
+// The entries' own texts, carried on past the lists' ends for the numbers a rule may hold.
+QString dayOffsetText(int n) { return n > 0 ? QStringLiteral("J+") + QString::number(n) : QStringLiteral("J") + (n < 0 ? QString::number(n) : QString()); }
+QString monthEndText(int k)
+{
+    const QString last = QStringLiteral("Dernier jour du mois");
+    return k > 0 ? last + QLatin1Char('-') + QString::number(k) : k < 0 ? last + QLatin1Char('+') + QString::number(-k) : last;
 }
 
 QString periodOutsideTitle()
@@ -554,7 +579,10 @@ bool Frm_Periode::ReadRuleList()
     TxtMinutes[0]->setText(it(ItemHordeb).mid(3, 2));
     TxtHeures[1]->setText(it(ItemHorfin).mid(0, 2));
     TxtMinutes[1]->setText(it(ItemHorfin).mid(3, 2));
-    DecalJour->setCurrentIndex(entryIndex(it(ItemJourfin), DecalJour->count()));
+    // A number beyond a list's entries is named when the rule is shown and written back as
+    // it was unless another entry is chosen.
+    StoredChoice::Missing missing;
+    selectEntry(DecalJour, it(ItemJourfin), missing, StoredChoice::FieldName(Lbl_Per[2]->text()), dayOffsetText);
 
     const QString kind = it(ItemPeriodicite);
     if (kind == QLatin1String("0"))
@@ -581,12 +609,12 @@ bool Frm_Periode::ReadRuleList()
     optionPair(it(ItemTypemois), OptionMois);
     TousLesMois->setText(it(ItemJourmois));
     correctField(TousLesMois);
-    JourMois->setCurrentIndex(entryIndex(it(ItemJourfinmois), JourMois->count()));
+    selectEntry(JourMois, it(ItemJourfinmois), missing, QStringLiteral("Jour du mois"), monthEndText);
     for (int i = 0; i < 12; ++i)
         ChkMois[size_t(i)]->setChecked(it(ItemMois).mid(i, 1) == QLatin1String("1"));
     TousLesAns->setText(it(ItemJourmoisan));
     correctField(TousLesAns);
-    MoisAn->setCurrentIndex(entryIndex(it(ItemMoisan), MoisAn->count()));
+    selectEntry(MoisAn, it(ItemMoisan), missing, QStringLiteral("Mois"), [](int m) { return StoredChoice::NumberText(m + 1); });
 
     // A date item that is not a date is shown as it is.
     const QDate start = ParseDisplayDate(it(ItemDatedeb));
@@ -597,6 +625,7 @@ bool Frm_Periode::ReadRuleList()
         endText.clear();
     DateFin->setText(endText);
     OptionFin[endText.isEmpty() ? 0 : 1]->setChecked(true);
+    missing.tell();
     return true;
 }
 
@@ -613,13 +642,13 @@ bool Frm_Periode::WriteRuleList()
     l << QString();
     l << TxtHeures[0]->text() + QLatin1Char(':') + TxtMinutes[0]->text();
     l << TxtHeures[1]->text() + QLatin1Char(':') + TxtMinutes[1]->text();
-    l << QString::number(DecalJour->currentIndex());
+    l << QString::number(entryNumber(DecalJour));
     l << QString::number(selectedKind());
     l << (OptionJour[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
     l << number(TousLesJours) << number(ToutesLesSem) << dayMask;
     l << (OptionMois[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
-    l << number(TousLesMois) << QString::number(JourMois->currentIndex()) << monthMask;
-    l << number(TousLesAns) << QString::number(MoisAn->currentIndex());
+    l << number(TousLesMois) << QString::number(entryNumber(JourMois)) << monthMask;
+    l << number(TousLesAns) << QString::number(entryNumber(MoisAn));
     const QDate start = ParseDisplayDate(DateDeb->text());
     l << (start.isValid() ? FormatDisplayDate(start) : DateDeb->text());
     const QDate end = ParseDisplayDate(DateFin->text());
@@ -636,7 +665,7 @@ void Frm_Periode::Valider_Click()
     auto refuse = [](const QString &text) {
         Msg::MsgBox(text, Msg::Ok | Msg::Information, QStringLiteral("Erreur"));
     };
-    if (DecalJour->currentIndex() == 0) {
+    if (entryNumber(DecalJour) == 0) {
         // A start or end that is not a time cannot be compared: refused like inconsistent hours.
         bool ok[4];
         const QTime start(TxtHeures[0]->text().toInt(&ok[0]), TxtMinutes[0]->text().toInt(&ok[1]));
@@ -660,7 +689,7 @@ void Frm_Periode::Valider_Click()
         }
         break;
     case Yearly: {
-        const QString text = twoDigits(TousLesAns->text()) + QLatin1Char('/') + twoDigits(MoisAn->currentIndex() + 1) +
+        const QString text = twoDigits(TousLesAns->text()) + QLatin1Char('/') + twoDigits(entryNumber(MoisAn) + 1) +
                              QStringLiteral("/2000");
         if (!QDate::fromString(text, QStringLiteral("dd/MM/yyyy")).isValid()) {
             refuse(QStringLiteral("Incohérence sur la périodicité"));
@@ -732,7 +761,7 @@ void Frm_Periode::Tester_Click()
     };
     rule.hordeb = TxtHeures[0]->text() + QLatin1Char(':') + TxtMinutes[0]->text();
     rule.horfin = TxtHeures[1]->text() + QLatin1Char(':') + TxtMinutes[1]->text();
-    rule.jourfin = DecalJour->currentIndex();
+    rule.jourfin = entryNumber(DecalJour);
     rule.periodicite = OptionQuotidien->isChecked() ? Daily
                        : OptionHebdo->isChecked()   ? Weekly
                        : OptionMensuel->isChecked() ? Monthly
@@ -746,12 +775,12 @@ void Frm_Periode::Tester_Click()
         rule.jour += c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     rule.typemois = OptionMois[0]->isChecked() ? 0 : 1;
     rule.jourmois = dayNumber(TousLesMois);
-    rule.jourfinmois = JourMois->currentIndex();
+    rule.jourfinmois = entryNumber(JourMois);
     rule.mois.clear();
     for (QCheckBox *c : ChkMois)
         rule.mois += c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
     rule.jourmoisan = dayNumber(TousLesAns);
-    rule.moisan = MoisAn->currentIndex();
+    rule.moisan = entryNumber(MoisAn);
 
     WorkingDays working{};
     for (int i = 0; i < 7; ++i)

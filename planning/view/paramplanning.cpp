@@ -287,16 +287,25 @@ void ParamPlanning::Form_Activate()
     for (PhraseEditor *ed : Frm_Lib)
         ed->LoadPhraseElements(Phrase::elementNames(prospect));
     LoadSettings();
+    // Each list shows the stored family, the board's font when none is stored. A stored family
+    // not installed here is named and kept (the board draws in another font meanwhile): Valider
+    // writes it back unless another is chosen.
+    StoredChoice::Missing missing;
     for (int k = 0; k < 3; ++k) {
-        const QString want = m_boardFonts.value(k).trimmed();
-        for (int i = 0; i < ComboPolice[k]->count(); ++i)
-            if (ComboPolice[k]->itemText(i).trimmed().compare(want, Qt::CaseInsensitive) == 0) {
-                ComboPolice[k]->setCurrentIndex(i);
-                break;
-            }
+        const QString stored = readPlanningSetting(QString::fromLatin1(FontValues[k]), QString()).trimmed();
+        const QStringList families = StoredChoice::ItemTexts(ComboPolice[k]);
+        const int at = StoredChoice::Find(families, stored.isEmpty() ? m_boardFonts.value(k) : stored, Qt::CaseInsensitive);
+        if (at >= 0) {
+            ComboPolice[k]->setCurrentIndex(at);
+        } else if (!stored.isEmpty()) {
+            StoredChoice::Select(ComboPolice[k], families, stored, &missing, StoredChoice::FieldName(QString::fromUtf8(FontLabels[k])));
+            QFont f = ApercuFont[k]->font();
+            f.setFamily(stored);
+            ApercuFont[k]->setFont(f);
+        }
     }
     tabChanged(SSTab1->currentIndex());
-    if (LoadDefaultTaskChoices()) {
+    if (LoadDefaultTaskChoices(missing)) {
         m_activated = true;
     } else {
         QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
@@ -397,7 +406,8 @@ void ParamPlanning::SaveSettings()
     for (int i = 0; i < 5; ++i)
         writePlanningSetting(QString::fromLatin1(ColourRows[i].text), QString::number(swatchColour(CoulTexte[i])));
     for (int k = 0; k < 3; ++k)
-        writePlanningSetting(QString::fromLatin1(FontValues[k]), ApercuFont[k]->font().family());
+        writePlanningSetting(QString::fromLatin1(FontValues[k]),
+                             StoredChoice::Value(ComboPolice[k], StoredChoice::ItemTexts(ComboPolice[k]), ApercuFont[k]->font().family()));
     writePlanningSetting(QStringLiteral("NbRessMax"), NbRessMax->text());
     writePlanningSetting(QStringLiteral("HautMaxRess"), HautMaxRess->text());
     writePlanningSetting(QStringLiteral("BlocAuto"), BlocAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -415,7 +425,7 @@ void ParamPlanning::SaveSettings()
     writePlanningSetting(QStringLiteral("PhrAffBulle"), Frm_Lib[1]->phrase());
 }
 
-bool ParamPlanning::LoadDefaultTaskChoices()
+bool ParamPlanning::LoadDefaultTaskChoices(StoredChoice::Missing &missing)
 {
     NoTache.clear();
     LibTache->clear();
@@ -433,7 +443,6 @@ bool ParamPlanning::LoadDefaultTaskChoices()
         LibTache->addItem(row.value(1).toString());
     }
     // A default type deleted since is named and kept.
-    StoredChoice::Missing missing;
     const QString def = readPlanningSetting(QStringLiteral("TacheDef"), QStringLiteral("0"));
     StoredChoice::Select(LibTache, NoTache, def, &missing, EntityTerms::TypeOf(TaskTerms) + QStringLiteral(" par défaut"),
                          Qt::CaseSensitive, StoredChoice::NumberText(def.toLongLong()));

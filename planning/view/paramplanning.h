@@ -19,6 +19,7 @@ class QScrollBar;
 class QTabWidget;
 class QToolButton;
 class PhraseEditor;
+namespace StoredChoice { class Missing; }
 
 class ParamPlanning : public QDialog {
     Q_OBJECT
@@ -29,7 +30,8 @@ public:
     void Form_Activate();
     void LoadSettings();
     void SaveSettings();
-    bool LoadDefaultTaskChoices();
+    // Names what it finds missing in missing, and says all of it once the list is filled.
+    bool LoadDefaultTaskChoices(StoredChoice::Missing &missing);
     void Valider_Click();
     void Abandonner_Click();
     void Quitter_Click();

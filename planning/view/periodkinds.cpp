@@ -1,11 +1,8 @@
 #include "planning/view/periodkinds.h"
 #include "core/helpers/general.h"
+#include "core/openers.h"
 
 namespace Board {
-
-namespace {
-std::function<QStringList()> &captionSource() { static std::function<QStringList()> s; return s; }
-}
 
 QStringList defaultPeriodCaptions()
 {
@@ -16,15 +13,13 @@ QStringList defaultPeriodCaptions()
 
 QStringList periodCaptions()
 {
-    if (captionSource()) {
-        QStringList c = captionSource()();
+    if (const auto mainWindow = Openers::get<Openers::Kind::PeriodNames>()) {
+        QStringList c = mainWindow();
         if (c.size() >= 9)
             return c;
     }
     return defaultPeriodCaptions();
 }
-
-void setPeriodCaptionSource(std::function<QStringList()> source) { captionSource() = std::move(source); }
 
 int periodKindIndex(const QString &kind, const QStringList &captions)
 {

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace Board {
 
@@ -14,12 +13,11 @@ enum PeriodKindIndex {
     KindTwoMonths = 5, KindQuarter = 6, KindHalfYear = 7, KindYear = 8
 };
 
-// The captions of the main window's period names, items 0 to 8, as in force now.
+// The captions of the main window's period names, items 0 to 8, as in force now (the
+// design captions when there is no main window).
 QStringList periodCaptions();
 // The design captions ("Journalier" .. "Annuel").
 QStringList defaultPeriodCaptions();
-// Lets the main window hand over its (possibly translated) captions.
-void setPeriodCaptionSource(std::function<QStringList()> source);
 
 // The index of a kind text: exact comparison with the captions of 0, 1, 2, 3, 5, 6, 7, 8 in
 // that order; anything else is the monthly kind (4).

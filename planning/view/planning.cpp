@@ -1,4 +1,13 @@
 #include "planning/view/planning.h"
+#include "clients/clientcards.h"
+#include "clients/clientrecord.h"
+#include "resources/gesressources.h"
+#include "resources/worktime/gesconges.h"
+#include "resources/worktime/geshoraires.h"
+#include "resources/worktime/gesjoursfer.h"
+#include "statistics/frm_histo.h"
+#include "tasks/catalogues/deftaches.h"
+#include "tasks/catalogues/gesurgences.h"
 #include "tasks/data/taskhistory.h"
 #include "core/helpers/general.h"
 #include "core/helpers/qtfrench.h"
@@ -93,18 +102,46 @@ void PicBox::paintEvent(QPaintEvent *)
 
 void PicBox::resizeEvent(QResizeEvent *) { ensureSize(); }
 
-// --- Windows of other parts -----------------------------------------------------------------
+// --- The windows of the menus and the loaders of the board's data ------------------------------
 
 namespace BoardWindows {
+
+namespace {
+// The loaded instance released, a new one.
+template <class W> QWidget *freshInstance(WindowRef<W> &ref)
+{
+    ref.release();
+    return ref.get();
+}
+} // namespace
+
+QWidget *Fresh(const QString &window)
+{
+    // The catalogues and the working-time windows each hold one instance: a fresh one each time.
+    if (window == QLatin1String("DefTaches"))
+        return freshInstance(DefTachesInstance);
+    if (window == QLatin1String("GesUrgences"))
+        return freshInstance(GesUrgencesInstance);
+    if (window == QLatin1String("GesHoraires"))
+        return freshInstance(GesHorairesInstance);
+    if (window == QLatin1String("GesConges"))
+        return freshInstance(GesCongesInstance);
+    if (window == QLatin1String("GesJoursFer")) {
+        GesJoursFerInstance.release();
+        HolidaysFormOpen = true;
+        return GesJoursFerInstance.get();
+    }
+    if (window == QLatin1String("Frm_Histo"))
+        return new Frm_Histo;
+    if (window == QLatin1String("Frm_HistoClient"))
+        return new Frm_HistoClient;
+    return nullptr;
+}
+
 namespace {
 Loaders &loaderSlot() { static Loaders l; return l; }
-std::function<bool()> &undoSlot() { static std::function<bool()> u; return u; }
-std::function<bool()> &stampSlot() { static std::function<bool()> s; return s; }
 }
-void setUndo(std::function<bool()> u) { undoSlot() = std::move(u); }
-std::function<bool()> undo() { return undoSlot(); }
-void setStampReader(std::function<bool()> r) { stampSlot() = std::move(r); }
-void setLoaders(const Loaders &l) { loaderSlot() = l; }
+void setLoadersForTests(const Loaders &l) { loaderSlot() = l; }
 bool hasCustomBarLoader() { return bool(loaderSlot().bars); }
 
 Loaders loaders()
@@ -117,13 +154,6 @@ Loaders loaders()
     if (!l.bars)
         l.bars = [](BoardData::BoardState &s, BoardData::TabPlanning &g) { return BoardData::LoadBoardBars(s, g); };
     return l;
-}
-
-bool readChangeStamp()
-{
-    if (stampSlot())
-        return stampSlot()();
-    return lecturesbase::ReadChangeStamp();
 }
 } // namespace BoardWindows
 
@@ -409,35 +439,14 @@ void Planning::PicRessource_DblClick(int y)
         return;
     const BoardData::BoardRow &row = ListViewRessource.rows.at(SelectedRowIndex - 1);
     if (state.BoardPresentation == 0) {
-        // A resource's card, through the openers.
-        const auto open = Openers::get<Openers::Kind::ResourceCard>();
-        if (!open || row.smallIcon < BoardData::IconResourceToDefine || row.smallIcon > BoardData::IconResourceType3
-            || row.recordNo <= 0)
+        if (row.smallIcon < BoardData::IconResourceToDefine || row.smallIcon > BoardData::IconResourceType3 || row.recordNo <= 0)
             return;
-        open(this, QString::number(row.recordNo));
+        GesRessources::Open(this, QString::number(row.recordNo));
         RefreshBoard();
         return;
     }
-    QString window, input;
-    if (state.BoardPresentation == 1) {
-        const bool company = row.typesoc == QLatin1String("0");
-        window = company ? QStringLiteral("GesSocietes") : QStringLiteral("GesParticuliers");
-        input = company ? QStringLiteral("NoIdSoc") : QStringLiteral("NoPart");
-    }
-    if (auto f = window.isEmpty() ? Openers::Opener<Openers::Kind::Window>() : Openers::get<Openers::Kind::Window>(window)) {
-        if (QWidget *w = f()) {
-            QPointer<QWidget> guard(w);
-            if (!w->parentWidget())
-                w->setParent(this, w->windowFlags() | Qt::Dialog);
-            if (auto *label = w->findChild<QLabel *>(input))
-                label->setText(QString::number(row.recordNo));
-            Modal::exec(w);
-            if (guard) {
-                guard->close();
-                guard->deleteLater();
-            }
-        }
-    }
+    if (state.BoardPresentation == 1)
+        ClientCards::Open(this, row.recordNo, row.typesoc == QLatin1String("0") ? Clients::CompanyKind : Clients::PersonKind);
     RefreshBoard();
 }
 
@@ -465,20 +474,13 @@ void Planning::buildMenus()
         const QString window = QString::fromLatin1(name);
         connect(add(mm, name, caption, QKeySequence(Qt::CTRL | key)), &QAction::triggered, this,
                 [this, window] {
-                    if (auto command = Openers::get<Openers::Kind::BoardCommand>(window)) {
-                        ClosePopups();
-                        command(this);
-                    } else {
-                        openModal(window, window, true, true, 0);
-                    }
+                    ClosePopups();
+                    Openers::openNamed<Openers::Kind::BoardCommand>(window, this);
                 });
     }
     QAction *undo = add(mm, "MenAnnulation", "&Annuler", QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(undo, &QAction::triggered, this, [this] {
-        if (auto u = BoardWindows::undo())
-            u();
-        else
-            lecturesbase::UndoLastTaskChange();
+        lecturesbase::UndoLastTaskChange();
         RefreshBoard();
     });
     connect(add(mm, "MenQuitter", "&Quitter", QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered, this, [this] { close(); });
@@ -716,7 +718,7 @@ void Planning::RefreshBoard()
     };
 
     LoadDisplaySettings();
-    BoardWindows::readChangeStamp();
+    lecturesbase::ReadChangeStamp();
     // A reload for a date step keeps the rows and holidays when nothing changed anywhere.
     m_keepRows = stepReload && !SeenRefreshStamp.isEmpty() && LastRefreshStamp == SeenRefreshStamp;
     SeenRefreshStamp = LastRefreshStamp;
@@ -1342,7 +1344,7 @@ void Planning::Timer3_Timer()
     // otherwise waits for the next one without a message.
     if (SharedDatabase && SharedDatabase->connectionTrouble() && !SharedDatabase->reconnect())
         return;
-    if (!BoardWindows::readChangeStamp())
+    if (!lecturesbase::ReadChangeStamp())
         return;
     if (LastRefreshStamp == SeenRefreshStamp)
         return;
@@ -1385,11 +1387,9 @@ void Planning::openModal(const QString &itemName, const QString &window, bool cl
     if (window == QLatin1String("ParamPlanning"))
         w = new ParamPlanning(this, {PicDates->fontFamily, PicRessource->fontFamily, PicDetail->fontFamily});
     else if (window == QLatin1String("Frm_Param_Filtres")) w = new Frm_Param_Filtres(this);
-    else if (auto f = Openers::get<Openers::Kind::Window>(window)) w = f();
+    else w = BoardWindows::Fresh(window);
     if (!w) {
-        // Not part of the program yet: said so, and the board stays as it is.
-        Msg::MsgBox(QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version."), Msg::Information,
-                    QStringLiteral("Désolé"));
+        Openers::NotAvailable();
         return;
     }
     QPointer<QWidget> guard(w);

@@ -81,35 +81,28 @@ private:
     QColor m_back;
 };
 
-// The windows the board's menus open that other parts of the program provide come through
-// the openers (core/openers.h): a Window per window name ("DefTaches", "GesHoraires",
-// "GesUrgences", "GesConges", "GesJoursFer", "Frm_Histo", "Frm_HistoClient"; the record
-// windows of the rows "GesSocietes", "GesParticuliers"), a BoardCommand per print and export
-// item ("MenImage", "MenImpCrit", "TestEdit"), the ResourceCard of a row and the LeaveEditor.
-// An item whose window has no opener says it is not available.
+// The board opens the windows of the folders below its own directly: the task and leave
+// editors, the resource and client cards of the rows, and the windows of its settings and
+// statistics menus. Its print and export items are the one thing above it: they run the
+// board command of their name through the openers (core/openers.h), or say they are not
+// available.
 namespace BoardWindows {
-// A stand-in for the undo of this computer's last task change (tests); none set: the item
-// runs lecturesbase::UndoLastTaskChange.
-void setUndo(std::function<bool()> undo);
-std::function<bool()> undo();
-// The loaders of the board's data; the board's data side by default. Tests and the
-// benchmark may hand in loaders of their own.
+// A fresh window of the settings or statistics menus by its name ("DefTaches", "GesHoraires",
+// "GesUrgences", "GesConges", "GesJoursFer", "Frm_Histo", "Frm_HistoClient"); null for
+// another name. The board shows it modally, then closes and releases it.
+QWidget *Fresh(const QString &window);
+// The loaders of the board's data: the board's data side, unless a test has handed in
+// loaders of its own.
 struct Loaders {
     std::function<bool(BoardData::BoardState &, BoardData::BoardRowList &, BoardData::Reload)> rows;
     std::function<bool(BoardData::HolidayList &, BoardData::Reload)> holidays;
     std::function<bool(BoardData::BoardState &, BoardData::TabPlanning &)> bars;
 };
-void setLoaders(const Loaders &loaders);   // empty members: the defaults again
+// Test seam: loaders standing in for the board's data; empty members: the defaults again.
+void setLoadersForTests(const Loaders &loaders);
 Loaders loaders();
 // A bar loader was handed in: the board then reloads it for every period it shows.
 bool hasCustomBarLoader();
-// Reads the change stamp into LastRefreshStamp; none set: the board reads qx_refresh itself.
-void setStampReader(std::function<bool()> reader);
-// A double-click on a resource's row header opens its card (none: nothing happens). The
-// leave editor opens on an entry or, for a new one, preset with the row's resource and the
-// dates and times (none: the board says that the window is not available). A print or export
-// item without its command opens the window of its name.
-bool readChangeStamp();
 }
 
 class Planning : public QMainWindow {

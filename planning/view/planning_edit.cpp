@@ -15,8 +15,8 @@
 #include "core/helpers/locks.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
-#include "core/openers.h"
 #include "core/sharedstate.h"
+#include "resources/worktime/gesindispo.h"
 #include "shell/entityterms.h"
 
 #include <QApplication>
@@ -39,7 +39,6 @@ using BoardData::BoardBar;
 namespace {
 
 const QString kSorry = QStringLiteral("Désolé");
-const QString kNotAvailable = QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version.");
 
 int buttonOf(Qt::MouseButton b)
 {
@@ -892,32 +891,16 @@ bool Planning::openTaskEditor(qint64 task, const BoardEdit::Range *range, qint64
 
 bool Planning::openLeaveEditor(qint64 entry, const BoardEdit::Range *range, qint64 rowKey)
 {
-    const auto open = Openers::get<Openers::Kind::LeaveEditor>();
-    if (!open) {
-        info(kNotAvailable);
-        if (entry > 0)
-            lecturesbase::ReleaseLocks(0); // taken for a window that did not open
-        return false;
-    }
-    Openers::LeaveEditorInput in;
-    in.entry = entry;
-    if (entry <= 0 && range) {
-        in.resource = rowKey;
-        in.startDate = range->startDate.toString(QStringLiteral("dd/MM/yyyy"));
-        in.startHours = range->startTime.left(2);
-        in.startMinutes = range->startTime.mid(3, 2);
-        if (range->endTime == QLatin1String("24:00")) {
-            in.endDate = range->endDate.addDays(1).toString(QStringLiteral("dd/MM/yyyy"));
-            in.endHours = in.endMinutes = QStringLiteral("00");
-        } else {
-            in.endDate = range->endDate.toString(QStringLiteral("dd/MM/yyyy"));
-            in.endHours = range->endTime.left(2);
-            in.endMinutes = range->endTime.mid(3, 2);
-        }
-    }
     PlanningNeedsRedraw = false;
     Modal::ScopedDepth depth;
-    open(this, in);
+    if (entry > 0) {
+        GesIndispo::Open(this, entry);
+        return true;
+    }
+    if (!range)
+        return false;
+    auto hhmm = [](const QString &t) { return t.left(2) + QLatin1Char(':') + t.mid(3, 2); };
+    GesIndispo::OpenNew(this, rowKey, range->startDate, hhmm(range->startTime), range->endDate, hhmm(range->endTime));
     return true;
 }
 

@@ -561,10 +561,13 @@ void GesIndispo::LibHorPredef_Click()
 
 void GesIndispo::DetConge_Click()
 {
+    const StoredChoice::Held held(LibConge, CodeConge);
     GesConges::Open(this); // raises ModalDepth around its display
     // The list is read again; when it cannot be, the previous one stays and the entry can
-    // still be saved.
-    LoadLeaveTypeList();
+    // still be saved. The type held (a stored one kept while no longer offered included) is
+    // chosen again.
+    if (LoadLeaveTypeList())
+        held.restore(LibConge, CodeConge, QStringLiteral("Type de congé"), Qt::CaseInsensitive);
 }
 
 void GesIndispo::ResourceKey(QChar typed)

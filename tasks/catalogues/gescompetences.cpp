@@ -9,6 +9,7 @@
 #include "core/helpers/pictures.h"
 #include "core/msgbox.h"
 #include "tasks/catalogues/skills.h"
+#include "core/db/textorder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -141,13 +142,13 @@ bool GesCompetences::FillSkillList()
     QVector<CodeTables::CodeRow> domains;
     if (CodeTables::ReadAll(*SharedDatabase, kDomains, &domains, nullptr))
         for (const CodeTables::CodeRow &d : domains) {
-            const QString key = d.code.toCaseFolded();
+            const QString key = Db::textKey(d.code);
             if (!labels.contains(key))
                 labels.insert(key, d.label);
         }
     const QIcon icon = Pictures::icon(Pictures::Kind::Item);
     for (const Skills::Skill &s : rows) {
-        const QString domain = labels.value(s.domainCode.trimmed().toCaseFolded(), s.domainCode);
+        const QString domain = labels.value(Db::textKey(s.domainCode), s.domainCode);
         AddRow(ListView1, {domain, s.label, QString::number(s.number)})->setIcon(0, icon);
     }
     return true;
@@ -246,13 +247,14 @@ void GesCompetences::Valider_Click()
 
 void GesCompetences::DetDomaine_Click()
 {
+    const StoredChoice::Held held(LibDomaine, CodeDomaine);
     const QString picked = SaisTables::Open(this, kDomains);
     if (!FillDomainList()) {
         closeLater();
         return;
     }
-    if (!picked.isEmpty())
-        selectDomain(picked);
+    held.restore(LibDomaine, CodeDomaine, QStringLiteral("Domaine"), Qt::CaseInsensitive, picked);
+    UpdateValidateButton();
 }
 
 void GesCompetences::ListView1_ColumnClick(int column)

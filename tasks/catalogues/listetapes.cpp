@@ -9,23 +9,20 @@
 #include "tasks/catalogues/steps.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace ClientWidgets;
 
-ListEtapes::ListEtapes(QWidget *parent) : QWidget(parent, Qt::Window)
+ListEtapes::ListEtapes(QWidget *parent) : QWidget(parent, Qt::Window), CatalogueWindow(this)
 {
     setObjectName(QStringLiteral("ListEtapes"));
     setWindowTitle(QStringLiteral("Liste des Etapes"));
     setWindowIcon(Pictures::icon(Pictures::Kind::List));
 
-    ListView1 = ReportList(this, QStringLiteral("ListView1"), {QStringLiteral("Etape"), QStringLiteral("NoEtape")});
+    buildList(this, {QStringLiteral("Etape"), QStringLiteral("NoEtape")}, [this] { ListView1_DblClick(); });
     ListView1->setToolTip(QStringLiteral("Double Cliquez pour modifier une étape"));
     ListView1->setColumnHidden(1, true);
     Ajouter = Button(this, QStringLiteral("Ajouter"), QStringLiteral("Ajouter"), QStringLiteral("Cliquez ici pour ajouter une étape"));
@@ -33,20 +30,11 @@ ListEtapes::ListEtapes(QWidget *parent) : QWidget(parent, Qt::Window)
     Quitter = Button(this, QStringLiteral("Quitter"), QStringLiteral("Quitter"), QStringLiteral("Quitter"));
     Supprimer->setEnabled(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {Ajouter, Supprimer, Quitter})
-        buttons->addWidget(b);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(ListView1);
-    main->addLayout(buttons);
-    resize(380, 400);
+    useButtons({Ajouter, Supprimer, Quitter});
+    layOut({ListView1}, QSize(380, 400), {});
 
     ListView1->installEventFilter(this);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &ListEtapes::ListView1_DblClick);
     connect(Ajouter, &QPushButton::clicked, this, &ListEtapes::Ajouter_Click);
-    connect(Supprimer, &QPushButton::clicked, this, &ListEtapes::Supprimer_Click);
-    connect(Quitter, &QPushButton::clicked, this, &QWidget::close);
 }
 
 bool ListEtapes::event(QEvent *e)
@@ -88,7 +76,7 @@ bool ListEtapes::FillStepList()
     Supprimer->setEnabled(false);
     QVector<Steps::Step> rows;
     if (!SharedDatabase || !Steps::ReadAll(*SharedDatabase, &rows)) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des étapes"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        error(QStringLiteral("Erreur lors de la lecture des étapes"));
         return false;
     }
     const QIcon icon = Pictures::icon(Pictures::Kind::List);
@@ -124,9 +112,7 @@ void ListEtapes::Supprimer_Click()
     QTreeWidgetItem *it = ListView1->currentItem();
     if (!it || !it->isSelected() || !WindowRights[2] || !SharedDatabase)
         return;
-    if (Msg::MsgBox(QStringLiteral("Supprimer l'étape sélectionnée ?"), Msg::YesNo | Msg::Question | Msg::Default2,
-                    QStringLiteral("Confirmation"))
-        != Msg::ResYes)
+    if (!confirmed(QStringLiteral("Supprimer l'étape sélectionnée ?")))
         return;
     if (Steps::Delete(*SharedDatabase, it->text(1).toLongLong()) != Tx::Outcome::Done) {
         Msg::MsgBox(QStringLiteral("Erreur lors de la suppression de l'étape"), Msg::Ok | Msg::Exclamation, QStringLiteral("Erreur"));
@@ -143,16 +129,12 @@ void ListEtapes::closeEvent(QCloseEvent *e)
 
 bool ListEtapes::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == ListView1 && e->type() == QEvent::KeyPress) {
-        const auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
+    const Key k = keyOf(e);
+    if (o == ListView1 && k == Key::Enter) {
+        moveFocus(true);
+        return true;
     }
+    if (listKey(o, k))
+        return true;
     return QWidget::eventFilter(o, e);
 }

@@ -4,22 +4,22 @@
 // modal from the main window's menu, at most once (StepListOpen).
 
 #include "core/sharedstate.h"
-#include "core/windowref.h"
+#include "core/widgets/cataloguewindow.h"
 #include <QWidget>
 #include <array>
 
 class QPushButton;
-class QTreeWidget;
 
-class ListEtapes : public QWidget {
+// On the catalogue windows' base for its list, its buttons Supprimer and Quitter, its layout,
+// Esc in the list and its messages; its own button is Ajouter, and Enter in the list goes on
+// to the buttons.
+class ListEtapes : public QWidget, public CatalogueWindow {
     Q_OBJECT
 public:
     explicit ListEtapes(QWidget *parent = nullptr);
 
-    QTreeWidget *ListView1 = nullptr;    // "Etape", "NoEtape" (hidden)
+    // ListView1's columns: "Etape", "NoEtape" (hidden).
     QPushButton *Ajouter = nullptr;
-    QPushButton *Supprimer = nullptr;
-    QPushButton *Quitter = nullptr;
 
     std::array<bool, 3> WindowRights {{false, false, false}}; // create, modify, delete
     bool ListLoadFailed = false;
@@ -31,7 +31,7 @@ public:
     void OpenStepEditor(qint64 number);  // 0: a new step
     void Ajouter_Click();
     void ListView1_DblClick();
-    void Supprimer_Click();
+    void Supprimer_Click() override;
 
 protected:
     bool event(QEvent *e) override;

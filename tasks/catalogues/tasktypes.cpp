@@ -10,10 +10,7 @@ const char *const kColumns = "select noidtache,libtache,coulfond,coultexte,typeh
 TaskType typeOf(const Db::Recordset &rs)
 {
     TaskType t;
-    t.number = rs.toInt(0);
-    t.label = rs.text(1);
-    t.back = qint32(rs.toInt(2));
-    t.text = qint32(rs.toInt(3));
+    static_cast<ColouredRows::Row &>(t) = ColouredRows::Read(rs);
     t.kind = int(rs.toInt(4));
     t.duree = rs.text(5);
     t.durde = rs.text(6);
@@ -68,10 +65,9 @@ Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &ski
     const QString table = QStringLiteral("qx_taches");
     return Tx::SaveNumbered(db, table, QStringLiteral("noidtache"), t.number, [&](qint64 n, bool exists) {
         const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noidtache", n)},
-                                                {Db::TextColumn("libtache", t.label), Db::IntegerColumn("coulfond", t.back),
-                                                 Db::IntegerColumn("coultexte", t.text), Db::IntegerColumn("typehor", t.kind),
-                                                 Db::TextColumn("duree", t.duree), Db::TextColumn("durde", t.durde),
-                                                 Db::TextColumn("dura", t.dura)},
+                                                ColouredRows::Columns(QStringLiteral("libtache"), t)
+                                                    + QVector<Db::Column>{Db::IntegerColumn("typehor", t.kind), Db::TextColumn("duree", t.duree),
+                                                                          Db::TextColumn("durde", t.durde), Db::TextColumn("dura", t.dura)},
                                                 exists);
         if (!db.execute(w))
             return Tx::Outcome::WriteFailed;

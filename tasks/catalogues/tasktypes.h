@@ -3,6 +3,7 @@
 // and the skills a resource needs for such a task (qx_tachescompetences).
 
 #include "core/database.h"
+#include "core/helpers/colouredrows.h"
 #include "core/helpers/transaction.h"
 
 #include <QString>
@@ -10,16 +11,13 @@
 
 namespace TaskTypes {
 
-constexpr int LabelLength = 120;
-constexpr qint32 DefaultBackColour = 12640511; // red 255, green 224, blue 192
-constexpr qint32 DefaultTextColour = 0;
+using ColouredRows::LabelLength;
+using ColouredRows::DefaultBackColour;
+using ColouredRows::DefaultTextColour;
 
-// typehor: 0 no preset duration, 1 a fixed duration (duree), 2 fixed hours (durde to dura).
-struct TaskType {
-    qint64 number = 0;
-    QString label;
-    qint32 back = DefaultBackColour;
-    qint32 text = DefaultTextColour;
+// A coloured row (number, label, colours) with its duration kind, typehor: 0 no preset
+// duration, 1 a fixed duration (duree), 2 fixed hours (durde to dura).
+struct TaskType : ColouredRows::Row {
     int kind = 0;
     QString duree = QStringLiteral("00:00");
     QString durde = QStringLiteral("00:00");

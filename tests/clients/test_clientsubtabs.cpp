@@ -382,35 +382,42 @@ private slots:
         QTest::addColumn<QString>("stored");  // the columns compared before and after
         QTest::addColumn<QString>("named");   // in the one message of the load
         QTest::addColumn<QString>("refusal"); // the save's own refusal ("" when it saves)
+        QTest::addColumn<QString>("editor");  // the button of the list's catalogue editor, opened and closed before the save
         const struct {
             const char *change;
             int page;
-            const char *family, *stored, *named, *refusal;
+            const char *family, *stored, *named, *refusal, *editor;
         } cases[] = {
-            {"zone", -1, "", "select noidzone from qx_societes", "Zone : n° 44", ""},
-            {"sector", -1, "", "select secteursoc from qx_societes", "Secteur : OLD", ""},
-            {"free table code", -1, "", "select tb1, tb2 from qx_libresoc", " : OLD", ""},
-            {"company civility", -1, "", "select sexecont from qx_societes", "Civilité : 5", ""},
-            {"person civility", -1, "", "select sexecont from qx_societes", "Civilité : 7", ""},
-            {"contact job title", 1, "Cont", "select fonctioncont, servicecont from qx_contactsoc", "Fonction : OLD", ""},
+            {"zone", -1, "", "select noidzone from qx_societes", "Zone : n° 44", "", "DetZone"},
+            {"sector", -1, "", "select secteursoc from qx_societes", "Secteur : OLD", "", "DetSecteur"},
+            {"free table code", -1, "", "select tb1, tb2 from qx_libresoc", " : OLD", "", "DetLibre_0"},
+            {"company civility", -1, "", "select sexecont from qx_societes", "Civilité : 5", "", ""},
+            {"person civility", -1, "", "select sexecont from qx_societes", "Civilité : 7", "", ""},
+            {"contact job title", 1, "Cont", "select fonctioncont, servicecont from qx_contactsoc", "Fonction : OLD", "", "DeroutFonc"},
             {"contract type", 2, "Contrat", "select codecontrat from qx_contratsoc", "Type de Contrat : OLD",
-             "Vous devez renseigner un code contrat !"},
-            {"free data code", 4, "Donnee", "select ch7, ch8 from qx_donneesoc", "OLD", ""},
-            {"memo type", 5, "Memo", "select codememo from qx_memosoc", "Type Mémo : OLD", "Vous devez renseigner au moins le type de mémo !"},
+             "Vous devez renseigner un code contrat !", "DeroutContrat"},
+            {"free data code", 4, "Donnee", "select ch7, ch8 from qx_donneesoc", "OLD", "", "DetDonnees_0"},
+            {"memo type", 5, "Memo", "select codememo from qx_memosoc", "Type Mémo : OLD", "Vous devez renseigner au moins le type de mémo !",
+             "DetMemo"},
             {"document type", 6, "Doc", "select codetypedoc from qx_documents", "Type de Document : OLD",
-             "Vous devez renseigner au moins le type de document !"},
-            {"dependant kinship", 1, "Ayant", "select codeparente, sexeayant from qx_ayants", "Parenté : OLD", ""},
-            {"dependant civility", 1, "Ayant", "select codeparente, sexeayant from qx_ayants", "Civilité : 9", ""},
+             "Vous devez renseigner au moins le type de document !", "DeroutTypeDoc"},
+            {"dependant kinship", 1, "Ayant", "select codeparente, sexeayant from qx_ayants", "Parenté : OLD", "", "DetParente"},
+            {"dependant civility", 1, "Ayant", "select codeparente, sexeayant from qx_ayants", "Civilité : 9", "", ""},
         };
         for (const QString &backend : QxTest::backends())
             for (const auto &c : cases)
-                QTest::newRow(qPrintable(QString::fromLatin1(c.change) + QLatin1Char('/') + backend))
-                    << backend << QString::fromLatin1(c.change) << c.page << QString::fromLatin1(c.family) << QString::fromLatin1(c.stored)
-                    << QString::fromUtf8(c.named) << QString::fromUtf8(c.refusal);
+                for (const bool editor : {false, true}) {
+                    if (editor && !*c.editor)
+                        continue;
+                    QTest::newRow(qPrintable(QString::fromLatin1(c.change) + (editor ? QStringLiteral(", editor closed/") : QStringLiteral("/")) + backend))
+                        << backend << QString::fromLatin1(c.change) << c.page << QString::fromLatin1(c.family) << QString::fromLatin1(c.stored)
+                        << QString::fromUtf8(c.named) << QString::fromUtf8(c.refusal) << QString::fromLatin1(editor ? c.editor : "");
+                }
     }
     // A stored code, number or civility the window's lists do not hold is named once when the
-    // client or its row opens, with nothing chosen in its place; validated unchanged, the row
-    // is written as it was, or the save asks for the field.
+    // client or its row opens, with nothing chosen in its place, and stays so when the list's
+    // catalogue editor has been opened and closed; validated unchanged, the row is written as
+    // it was, or the save asks for the field.
     void storedChoiceNoLongerOffered()
     {
         QX_OPEN_BACKEND(true);
@@ -420,6 +427,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, named);
         QFETCH(QString, refusal);
+        QFETCH(QString, editor);
         const bool person = change.startsWith(QLatin1String("person")) || change.startsWith(QLatin1String("dependant"));
         QVERIFY(addClient(1, person ? 1 : 0, QStringLiteral("Atelier Ø")));
         QVERIFY(insertRow(QStringLiteral("qx_fonctions"), {{"code", "DIR"}, {"libelle", "Directeur"}}));
@@ -467,6 +475,16 @@ private slots:
         QCOMPARE(rec.count(), 1);
         QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
         rec.clear();
+        if (!editor.isEmpty()) {
+            QxTest::ModalDriver drive([](QWidget *catalogue) { catalogue->close(); });
+            if (editor.startsWith(QLatin1String("DetLibre")))
+                w->SSTab1->setCurrentIndex(3); // the coded free fields' tab takes input only while shown
+            auto *button = ctl<QAbstractButton>(w, editor);
+            QVERIFY(button->isEnabled());
+            button->click();
+            QVERIFY(w);
+            QCOMPARE(rec.count(), 0); // what was said at the load is not said again
+        }
         if (page < 0) {
             w->Valider_Click();
             flush();

@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
+#include "clients/clientcards.h"
 #include "core/widgets/clientwidgets.h"
 #include "clients/gesparticuliers.h"
 #include "clients/gessocietes.h"
@@ -97,7 +98,7 @@ private slots:
         flush();
         UserManagementOn = false;
         CurrentUserCode.clear();
-        Openers::set<Openers::Kind::Window>({}, QStringLiteral("Frm_HistoClient"));
+        Openers::set<Openers::Kind::ClientStatistics>({});
     }
     void cleanupTestCase()
     {
@@ -234,15 +235,8 @@ private slots:
 
         // The statistics window gets the number and the name as the window shows them.
         QString seen;
-        Openers::set<Openers::Kind::Window>([&] {
-            auto *d = new QDialog;
-            (new QLabel(d))->setObjectName(QStringLiteral("NoClient"));
-            (new QLabel(d))->setObjectName(QStringLiteral("LblClient"));
-            return d;
-        }, QStringLiteral("Frm_HistoClient"));
-        QxTest::ModalDriver drive([&](QWidget *d) {
-            seen = d->findChild<QLabel *>(QStringLiteral("NoClient"))->text() + QLatin1Char('|')
-                   + d->findChild<QLabel *>(QStringLiteral("LblClient"))->text();
+        Openers::set<Openers::Kind::ClientStatistics>([&](QWidget *, qint64 client, const QString &name) {
+            seen = QString::number(client) + QLatin1Char('|') + name;
         });
         w->PrenomPart->clear();
         w->Btn_HistoRessource->click();
@@ -433,7 +427,7 @@ private slots:
     {
         QVERIFY(QxTest::openFreshSqlite());
         QVERIFY(addClient({{"noidsoc", 12}, {"typesoc", 1}, {"nomcont", "Martin"}}));
-        ClientEditor::RegisterOpeners();
+        ClientCards::RegisterOpeners();
         QString seen;
         QxTest::ModalDriver drive([&](QWidget *d) {
             if (auto *e = qobject_cast<ClientEditor *>(d))
@@ -448,7 +442,7 @@ private slots:
     {
         QVERIFY(QxTest::openFreshSqlite());
         QVERIFY(addClient({{"noidsoc", 7}, {"typesoc", 0}, {"libsoc", "Ωmega Ł"}}));
-        ClientEditor::RegisterOpeners();
+        ClientCards::RegisterOpeners();
         QVERIFY(Openers::get<Openers::Kind::MessageClientCard>());
         QString seen;
         QxTest::ModalDriver drive([&](QWidget *d) {

@@ -4,6 +4,8 @@
 #include "core/sharedstate.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 
@@ -452,6 +454,69 @@ private slots:
         QVERIFY(!Db::openSqliteFile(missing, QString(), false, &err));
         QVERIFY(err.isError() && !err.passwordRefused);
         QVERIFY(!QFile::exists(missing));
+    }
+
+    // In a folder shared with other users, a link or a second name put in the place of the
+    // engine's own files beside the database (its write-ahead log and the log's index) takes
+    // none of its pages: the database does not open while they stand, a file of the writer's
+    // keeps its bytes, none is made where a link points, and the database is whole once they
+    // are gone.
+    void theEnginesOwnFilesAreNotTakenThroughLinks_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to a file of the writer's as the log") << "-wal" << "link";
+        QTest::newRow("a second name of a file of the writer's as the log") << "-wal" << "hardlink";
+        QTest::newRow("a link to no file as the log's index") << "-shm" << "dangling";
+        QTest::newRow("a link to a file of the writer's as the log's index") << "-shm" << "link";
+    }
+    void theEnginesOwnFilesAreNotTakenThroughLinks()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, kind);
+        const QString dir = QxTest::freshDir();
+        const QString path = dir + QStringLiteral("/t.db");
+        Db::DbError err;
+        {
+            auto db = Db::openSqliteFile(path, QString(), true, &err);
+            QVERIFY2(db, qPrintable(err.description));
+            QVERIFY(db->execute("create table qx_t (id integer)"));
+            QVERIFY(db->execute("insert into qx_t values (1)"));
+        }
+        const QString planted = path + suffix;
+        QVERIFY(!QFileInfo::exists(planted)); // the last connection's close removed it
+        const QString mine = dir + QStringLiteral("/mine.txt");
+        const QString absent = dir + QStringLiteral("/absent");
+        const QByteArray kept = QByteArray("the writer's own text. ").repeated(400);
+        {
+            QFile f(mine);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kept);
+        }
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(mine, planted));
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(absent, planted));
+        else
+            QCOMPARE(::link(QFile::encodeName(mine).constData(), QFile::encodeName(planted).constData()), 0);
+        bool wrote = false;
+        {
+            auto db = Db::openSqliteFile(path, QString(), false, &err);
+            wrote = db && db->execute("insert into qx_t values (2)");
+        }
+        QFile f(mine);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), kept);
+        QVERIFY(!QFileInfo::exists(absent));
+        QVERIFY(!wrote);
+
+        QVERIFY(QFile::remove(planted));
+        auto db = Db::openSqliteFile(path, QString(), false, &err);
+        QVERIFY2(db, qPrintable(err.description));
+        QVERIFY(db->execute("insert into qx_t values (2)"));
+        Db::Recordset rs;
+        QVERIFY(db->query("select count(*) from qx_t", rs));
+        QCOMPARE(rs.toInt(0), 2);
     }
 
     void odbcRefusalKeepsThePasswordOutOfTheMessage()

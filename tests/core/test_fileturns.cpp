@@ -8,10 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QtEndian>
+#include <csignal>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +39,67 @@ quint64 nextTicket(const QString &path)
     const QByteArray b = f.read(8);
     return b.size() == 8 ? qFromLittleEndian<quint64>(b.constData()) : 0;
 }
+
+// Another process that holds a read lock on the turn file's first bytes, the door every writer
+// takes to draw its ticket (any user who can read the file can do so), until it ends.
+class DoorHolder {
+public:
+    explicit DoorHolder(const QString &turnFile)
+    {
+        const QByteArray path = QFile::encodeName(turnFile);
+        int ready[2], hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only calls that are safe after a fork: the child holds the lock until its pipe closes.
+            ::close(ready[0]);
+            ::close(hold[1]);
+            const int fd = ::open(path.constData(), O_RDONLY);
+            struct flock fl = {};
+            fl.l_type = F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_len = 8;
+            const char held = fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
+            if (::write(ready[1], &held, 1) == 1) {
+                char c;
+                while (::read(hold[0], &c, 1) < 0 && errno == EINTR) {
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        m_hold = hold[1];
+        char held = 0;
+        m_holding = m_pid > 0 && ::read(ready[0], &held, 1) == 1 && held;
+        ::close(ready[0]);
+    }
+    ~DoorHolder() { end(); }
+    bool holding() const { return m_holding; }
+    bool stop()
+    {
+        int status = 0;
+        return ::kill(m_pid, SIGSTOP) == 0 && ::waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
+    }
+    // The process ends, and its locks with it, before this returns.
+    void end()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+        if (m_hold >= 0)
+            ::close(m_hold);
+        m_hold = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_hold = -1;
+    bool m_holding = false;
+};
 
 } // namespace
 
@@ -108,15 +175,54 @@ private slots:
         probe.release();
     }
 
-    // Where the turn file cannot be had (here a folder stands in its place), writers still
-    // write, one at a time through the engine's own lock.
+    // Where the turn file cannot be had, or something else stands in its place (in a folder
+    // shared with other users, anyone may put a link there), writers still write, one at a
+    // time through the engine's own lock, say so in the log, and write nothing through it:
+    // a file of the writer's keeps its bytes, and none is made where a link points.
+    void withoutTheTurnFileWritersStillWrite_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link to a file of the writer's") << "link";
+        QTest::newRow("a link to no file") << "dangling";
+        QTest::newRow("a second name of a file of the writer's") << "hardlink";
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a file of another user") << "stranger";
+    }
     void withoutTheTurnFileWritersStillWrite()
     {
-        const QString path = QxTest::freshDir(QStringLiteral("turns")) + QStringLiteral("/t.db");
-        QVERIFY(QDir().mkpath(Db::FileTurns::pathFor(path)));
+        QFETCH(QString, kind);
+        const QString dir = QxTest::freshDir(QStringLiteral("turns"));
+        const QString path = dir + QStringLiteral("/t.db");
+        const QString turns = Db::FileTurns::pathFor(path);
+        const QString mine = dir + QStringLiteral("/mine.txt");
+        const QByteArray kept("the writer's own text, longer than a ticket");
+        {
+            QFile f(mine);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kept);
+        }
+        const QString absent = dir + QStringLiteral("/absent");
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(turns));
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(mine, turns));
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(absent, turns));
+        else if (kind == QLatin1String("hardlink"))
+            QCOMPARE(::link(QFile::encodeName(mine).constData(), QFile::encodeName(turns).constData()), 0);
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(turns).constData(), 0600), 0);
+        else if (kind == QLatin1String("stranger")) {
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another user takes the super-user");
+            QVERIFY(Db::FileTurns(path).usable());
+            QCOMPARE(::chown(QFile::encodeName(turns).constData(), 4242, 4242), 0);
+        }
+        const QRegularExpression logged(QStringLiteral("^turn file .*-turns not used \\(.+\\)"));
+        QTest::ignoreMessage(QtWarningMsg, logged);
         auto db = open(path, true);
         QVERIFY(db);
-        QVERIFY(!Db::FileTurns(path).usable());
         QVERIFY(db->execute(Db::SqlStatement("create table qx_t (n integer)")));
         QVERIFY(db->beginTrans());
         QVERIFY(db->execute(Db::SqlStatement("insert into qx_t (n) values (1)")));
@@ -125,6 +231,62 @@ private slots:
         QVERIFY(db->query(Db::SqlStatement("select count(*) from qx_t"), rs));
         rs.moveFirst();
         QCOMPARE(rs.toInt(0), 1);
+        QFile f(mine);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), kept);
+        QVERIFY(!QFileInfo::exists(absent));
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        QVERIFY(!Db::FileTurns(path).usable());
+    }
+
+    // A turn file of the database's owner serves the other users who write to the database.
+    void theDatabaseOwnersTurnFileServes()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving files to another user takes the super-user");
+        const QString path = QxTest::freshDir(QStringLiteral("turns")) + QStringLiteral("/t.db");
+        QVERIFY(open(path, true));
+        QVERIFY(Db::FileTurns(path).usable());
+        for (const QString &file : {path, Db::FileTurns::pathFor(path)})
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 4242, 4242), 0);
+        Db::FileTurns turns(path);
+        QVERIFY(turns.usable());
+        QVERIFY(turns.take(0));
+        turns.release();
+    }
+
+    // Another process holds the door (a read lock is enough), running or stopped: a writer
+    // waits for it no longer than its time, draws no ticket (it then goes on under the
+    // engine's lock), and draws one again once the holder is gone.
+    void aHeldDoorKeepsNoWriter_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("held by another process") << false;
+        QTest::newRow("held by a stopped process") << true;
+    }
+    void aHeldDoorKeepsNoWriter()
+    {
+        QFETCH(bool, stopped);
+        const QString path = QxTest::freshDir(QStringLiteral("turns")) + QStringLiteral("/t.db");
+        Db::FileTurns turns(path);
+        QVERIFY(turns.usable());
+        DoorHolder holder(Db::FileTurns::pathFor(path));
+        QVERIFY(holder.holding());
+        if (stopped)
+            QVERIFY(holder.stop());
+        auto drawn = std::async(std::launch::async, [&turns] { return turns.take(50); });
+        // A writer that waited for ever would hold the test: the holder is ended to free it.
+        if (drawn.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            holder.end();
+            drawn.wait();
+            QFAIL("the writer waited for the door past its time");
+        }
+        QVERIFY(!drawn.get());
+        QVERIFY(!turns.holding());
+        holder.end();
+        QVERIFY(turns.take(0));
+        QVERIFY(turns.holding());
+        turns.release();
     }
 };
 

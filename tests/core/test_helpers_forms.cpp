@@ -5,10 +5,12 @@
 #include "core/helpers/modapi.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -46,6 +48,24 @@ struct EntryWindow {
 class TestHelpersForms : public QObject {
     Q_OBJECT
 private slots:
+    // Enter on a button and the drop-down width are hung on the application where it has
+    // widgets, and only there: a program with a QGuiApplication alone (the icon writer) runs
+    // the same start-up functions and gets none.
+    void windowBehavioursOnlyWhereThereAreWidgets()
+    {
+        for (const char *name : {"qx_button_enter", "qx_drop_down_width"})
+            QVERIFY2(qApp->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly), name);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/qx_guionly");
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + QStringLiteral(" is not built")));
+        QProcess p;
+        p.start(program);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString hung = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(!hung.contains(QLatin1String("qx_")), qPrintable(hung));
+    }
+
     void refusedLeaveCheckKeepsTheFocus()
     {
         EntryWindow e;

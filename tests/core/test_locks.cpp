@@ -210,6 +210,99 @@ private slots:
         QVERIFY(!db->hasError());
     }
 
+    // A release that fails (the server does not answer, the file stays busy), or a take whose
+    // commit's answer is lost while its row landed, leaves no lock behind once the database
+    // answers again: it is made before the next lock operation, and on a server before the
+    // first statement of the new connection; never over a record this computer took again.
+    void failedReleasesAreMadeLater_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("fault");    // "down": nothing answers; "deletes": deletes fail
+        QTest::addColumn<QString>("failing");  // what this workstation does meanwhile
+        QTest::addColumn<QString>("next");     // its next operation once the fault is over
+        QTest::addColumn<QList<int>>("freed"); // task records the other workstation takes then
+        QTest::addColumn<QList<int>>("held");  // those this one still holds
+        const QList<int> none;
+        for (const char *b : {"sqlite", "mariadb"}) {
+            const QString backend = QString::fromLatin1(b);
+            const QString next = backend == QLatin1String("sqlite") ? QStringLiteral("lock") : QStringLiteral("stamp read");
+            QTest::newRow(qPrintable("release, down/" + backend)) << backend << "down" << "release 7" << next << QList<int>{7} << QList<int>{8};
+            QTest::newRow(qPrintable("release of the type, down/" + backend))
+                << backend << "down" << "release all" << next << QList<int>{7, 8} << none;
+            QTest::newRow(qPrintable("taken again/" + backend)) << backend << "deletes" << "release 7, take 7" << "lock" << none << QList<int>{7, 8};
+            QTest::newRow(qPrintable("taken again after a release of the type/" + backend))
+                << backend << "deletes" << "release all, take 7" << "lock" << QList<int>{8} << QList<int>{7};
+        }
+        QTest::newRow("take whose commit's answer is lost/mariadb") << "mariadb" << "down" << "take 9" << "stamp read" << QList<int>{9} << QList<int>{7, 8};
+    }
+    void failedReleasesAreMadeLater()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, failing);
+        QFETCH(QString, next);
+        QFETCH(QList<int>, freed);
+        QFETCH(QList<int>, held);
+        QX_OPEN_BACKEND(true);
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        const bool server = backend == QLatin1String("mariadb");
+        std::unique_ptr<QxTest::ServerOutage> outage;
+        FaultyDatabase *faulty = nullptr;
+        if (server && fault == QLatin1String("down")) {
+            outage = std::make_unique<QxTest::ServerOutage>();
+            QVERIFY(outage->ready());
+        } else {
+            faulty = wrapShared();
+        }
+        QxTest::MsgRecorder rec;
+        QVERIFY(lecturesbase::TakeLock(0, 7));
+        QVERIFY(lecturesbase::TakeLock(0, 8));
+
+        // The fault; the take's comes with the answer of its commit.
+        bool armed = failing == QLatin1String("take 9");
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!armed || !answered || sql != QLatin1String("COMMIT"))
+                return false;
+            armed = false;
+            return outage->down();
+        });
+        if (faulty)
+            faulty->failWhen(fault == QLatin1String("down") ? QStringLiteral(".") : QStringLiteral("^delete "));
+        else if (!armed)
+            QVERIFY(outage->down());
+        for (const QString &step : failing.split(QStringLiteral(", "))) {
+            const int record = step.section(QLatin1Char(' '), -1).toInt();
+            if (step == QLatin1String("release all"))
+                QVERIFY(!lecturesbase::ReleaseLocks(0));
+            else if (step.startsWith(QLatin1String("release")))
+                QVERIFY(!lecturesbase::ReleaseLock(0, record));
+            else
+                QCOMPARE(lecturesbase::TakeLock(0, record), fault == QLatin1String("deletes"));
+        }
+        Db::setStatementObserver(nullptr);
+        QVERIFY(!armed);
+        for (int r : freed)
+            QCOMPARE(lecturesbase::tryTakeLock(*other, QStringLiteral("PC-B"), 0, r), LockOutcome::Busy);
+
+        // Over: the next operation, in a later turn of the event loop, comes after the releases.
+        if (faulty)
+            faulty->heal();
+        else
+            QVERIFY(outage->back());
+        QCoreApplication::processEvents();
+        rec.clear();
+        if (next == QLatin1String("lock"))
+            QVERIFY(lecturesbase::TakeLock(3, 1));
+        else
+            QVERIFY(lecturesbase::ReadChangeStamp());
+        QCOMPARE(rec.texts(), QStringList());
+        for (int r : freed)
+            QCOMPARE(lecturesbase::tryTakeLock(*other, QStringLiteral("PC-B"), 0, r), LockOutcome::Taken);
+        for (int r : held)
+            QCOMPARE(lecturesbase::tryTakeLock(*other, QStringLiteral("PC-B"), 0, r), LockOutcome::Busy);
+        QCOMPARE(lockCount("nomordi = 'PC-A' and typeverrou = 0 and noid not in (7, 8)"), QStringLiteral("0"));
+    }
+
     void stampText_data()
     {
         QTest::addColumn<QString>("name");

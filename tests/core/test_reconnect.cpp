@@ -10,6 +10,7 @@
 #include "core/helpers/locks.h"
 #include "core/helpers/passwordhash.h"
 #include "core/connection/scrambler.h"
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
 #include "messaging/messagestore.h"
 #include "shell/users.h"
@@ -19,7 +20,9 @@
 #include "tests/support/testsupport.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -348,6 +351,123 @@ private slots:
         QVERIFY(db.execute(Db::SqlStatement("insert into qx_t (id) values (4)")));
         QVERIFY(db.commitTrans());
         QCOMPARE(scalar(QStringLiteral("select count(*) from qx_t")), 1);
+    }
+
+    // A read whose connection was cut before it went runs again on a new connection, whatever
+    // the client library answers: a short one meets "lost connection", one longer than the
+    // socket's buffer "Write error: Broken pipe".
+    void aCutReadRunsAgain_data()
+    {
+        QTest::addColumn<int>("numbers");
+        QTest::addColumn<int>("error");
+        QTest::newRow("short") << 3 << 2013;
+        QTest::newRow("longer than the socket's buffer") << 200000 << 5014;
+    }
+    void aCutReadRunsAgain()
+    {
+        QFETCH(int, numbers);
+        QFETCH(int, error);
+        Cutter cut(m_dbName);
+        QVERIFY(cut.ready());
+        QxTest::MsgRecorder messages;
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("create table qx_t (id integer)")));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("insert into qx_t (id) values (1), (3)")));
+        QVector<qint64> ids(numbers);
+        std::iota(ids.begin(), ids.end(), 1);
+        Db::SqlStatement read("select count(*) from qx_t where id in ");
+        read.inList(ids);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database connection lost \\(\\S+ %1\\)").arg(error)));
+        cut.arm(0, Cutter::When::Before);
+        Db::Recordset rs;
+        QVERIFY2(SharedDatabase->query(read, rs), qPrintable(SharedDatabase->lastError().description));
+        QCOMPARE(cut.cuts(), 1);
+        rs.moveFirst();
+        QCOMPARE(rs.toInt(0), qint64(2));
+        QCOMPARE(messages.count(), 0);
+    }
+
+    // A session's commit mark goes when it closes, also after its connection went away (then on
+    // a new connection), so that the table holds the marks of open sessions only.
+    void theCommitMarkGoesWithItsSession_data()
+    {
+        QTest::addColumn<QString>("loss");
+        QTest::newRow("none") << "none";
+        QTest::newRow("connection killed") << "killed";
+        QTest::newRow("connection killed, then a statement failed") << "failed";
+    }
+    void theCommitMarkGoesWithItsSession()
+    {
+        QFETCH(QString, loss);
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        QxTest::ServerOutage outage;
+        QVERIFY(outage.ready());
+        QxTest::MsgRecorder messages;
+        auto marks = [&] {
+            Db::Recordset rs;
+            return other->query(Db::SqlStatement("select count(*) from qx_commits"), rs) && rs.recordCount() == 1 ? (rs.moveFirst(), rs.toInt(0)) : -1;
+        };
+        const qint64 before = marks();
+        QVERIFY(before >= 0);
+        QVERIFY(lecturesbase::TakeLock(0, 1)); // a transaction that writes
+        QCOMPARE(marks(), before + 1);
+        if (loss != QLatin1String("none")) {
+            QVERIFY(outage.down());
+            if (loss == QLatin1String("failed"))
+                QVERIFY(!SharedDatabase->execute(Db::SqlStatement("update qx_verrou set noid = 2 where noid = 1")));
+            QVERIFY(outage.back());
+            QCoreApplication::processEvents();
+        }
+        SharedDatabase->close();
+        QCOMPARE(marks(), before);
+    }
+
+    // Each connection counts its troubles from zero: the first trouble of a connection opened
+    // after another's was told is told too.
+    void eachConnectionsFirstTroubleIsTold()
+    {
+        QxTest::MsgRecorder messages;
+        for (int connection = 0; connection < 2; ++connection) {
+            QxTest::ServerOutage outage; // a connection of its own
+            QVERIFY(outage.ready());
+            QVERIFY(outage.down());
+            QVERIFY(!lecturesbase::ReadChangeStamp());
+            QVERIFY(outage.back());
+        }
+        QCOMPARE(messages.texts(), QStringList({Db::serverNotAnswering(), Db::serverNotAnswering()}));
+    }
+
+    // Marks that no session has written for a day were left by sessions that ended without
+    // removing theirs (a lost connection, a stopped program): they go when a workstation
+    // connects. The table of an older build gets the time, and its marks still go in.
+    void oldCommitMarksGoWhenAWorkstationConnects_data()
+    {
+        QTest::addColumn<bool>("olderTable");
+        QTest::newRow("current table") << false;
+        QTest::newRow("older build's table") << true;
+    }
+    void oldCommitMarksGoWhenAWorkstationConnects()
+    {
+        QFETCH(bool, olderTable);
+        Db::Database &db = *SharedDatabase;
+        if (olderTable) {
+            QVERIFY(db.execute(Db::SqlStatement("drop table qx_commits")));
+            QVERIFY(db.execute(Db::SqlStatement("create table qx_commits (noid bigint not null primary key, numtx bigint not null)")));
+            QVERIFY(db.execute(Db::SqlStatement("insert into qx_commits (noid, numtx) values (1, 5)")));
+            QVERIFY(Connection::CreateOrUpgradeSchema());
+            QCOMPARE(scalar(QStringLiteral("select count(*) from qx_commits where noid = 1 and datemaj > now() - interval 1 hour")), 1);
+            // An older build's mark.
+            QVERIFY(db.execute(Db::SqlStatement("insert into qx_commits (noid, numtx) values (2, 6) on duplicate key update numtx = values(numtx)")));
+            QCOMPARE(scalar(QStringLiteral("select count(*) from qx_commits where noid = 2 and datemaj > now() - interval 1 hour")), 1);
+        }
+        QVERIFY(db.execute(Db::SqlStatement("delete from qx_commits")));
+        QVERIFY(db.execute(Db::SqlStatement("insert into qx_commits (noid, numtx, datemaj) values (1, 5, now() - interval 2 day), "
+                                            "(2, 6, now() - interval 23 hour), (3, 7, now())")));
+        QVERIFY(Connection::CreateOrUpgradeSchema());
+        Db::Recordset rs;
+        QVERIFY(db.query(Db::SqlStatement("select group_concat(noid order by noid) from qx_commits"), rs));
+        rs.moveFirst();
+        QCOMPARE(rs.text(0), QStringLiteral("2,3"));
     }
 
 private:

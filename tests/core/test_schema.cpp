@@ -62,10 +62,11 @@ private slots:
             QVERIFY2(d.unique ? hasKey(d.table, d.name) : idx.contains(d.name), qPrintable(d.name));
 
         // A current database: the version read, three civility reads, the two catalog reads of
-        // the index step and the version update; nothing else.
+        // the index step (and on a server its clean-up of old commit marks) and the version
+        // update; nothing else.
         SharedDatabase->resetStatementCount();
         QVERIFY(runSchema());
-        QCOMPARE(SharedDatabase->statementCount(), qint64(7));
+        QCOMPARE(SharedDatabase->statementCount(), qint64(DatabaseKind == Db::BackendKind::MySql ? 8 : 7));
         QCOMPARE(rec.count(), 0);
     }
 
@@ -122,9 +123,11 @@ private slots:
         QTest::addColumn<bool>("tableComesBack");
         QTest::addColumn<QString>("numverAfter");
         const QString now = QString::number(Schema::CurrentVersion);
+        const QByteArray current = now.toLatin1();
         struct R { const char *tag; const char *numver; bool back; QString after; };
         for (const R &r : {R{"no qx row", "", true, now}, R{"pending", "1", true, now}, R{"first release", "2", true, now},
-                           R{"stamp row not numbered", "3", true, now}, R{"current", "4", false, now}, R{"newer program", "7", false, QStringLiteral("7")}})
+                           R{"stamp row not numbered, older text order", "3", true, now}, R{"current", current.constData(), false, now},
+                           R{"newer program", "7", false, QStringLiteral("7")}})
             for (const QString &b : QxTest::backends())
                 QTest::newRow(qPrintable(QString::fromLatin1(r.tag) + '/' + b)) << b << QString::fromLatin1(r.numver) << r.back << r.after;
     }
@@ -185,10 +188,10 @@ private slots:
             if (c.name == "noalerte")
                 QVERIFY(c.nullable);
         QCOMPARE(scalar("select count(*) from qx_alertes"), QStringLiteral("1"));
-        // A current server database is not touched again.
+        // A current server database is not touched again (but for its old commit marks).
         SharedDatabase->resetStatementCount();
         QVERIFY(runSchema());
-        QCOMPARE(SharedDatabase->statementCount(), qint64(7));
+        QCOMPARE(SharedDatabase->statementCount(), qint64(8));
     }
 
     void civilityRowsAreReadAndReseeded_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }

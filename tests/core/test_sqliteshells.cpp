@@ -96,6 +96,8 @@ private slots:
         for (const QString &q : Queries)
             rows << programRows(q);
         QCOMPARE(rows[0], QStringLiteral("1|Éléonore Dupré\n2|eleonore martin\n6|Eléonore\n"));
+        // The server's order: accents and case ignored, "Eléonore" before "Éléonore Dupré".
+        QCOMPARE(rows[2], QStringLiteral("Alain\nEléonore\nÉléonore Dupré\neleonore martin\némile\nZoé\n"));
         const QString expected = rows.join(QString());
         QxTest::closeSharedDatabase();
 

@@ -38,12 +38,15 @@ inline QString waitForNew(bool tls, const QStringList &before, int ms = 5000)
 }
 
 // envelope_from, envelope_to (list), auth_login, tls, headers (name -> list of decoded
-// values, lower-case names), body (decoded text), body_type, attachments (list of
-// {name, type, data_base64}).
+// values, lower-case names), addresses (lower-case name of an address header -> list of
+// [display name, address], decoded), body (decoded text), body_type, attachments (list of
+// {name, type, data_base64}), and the longest line of the message and of the headers of
+// all its parts (line_max, header_line_max, line ends left out; libcurl's own multipart
+// Content-Type line, of 80, is left out of the second).
 inline QJsonObject parse(const QString &file)
 {
     static const char *script = R"PY(
-import sys, json, base64, email
+import sys, json, base64, email, email.header, email.utils
 from email import policy
 raw = open(sys.argv[1], 'rb').read()
 head, _, rest = raw.partition(b'X-TLS: ')
@@ -51,9 +54,21 @@ tls, _, content = rest.partition(b'\n')
 env = dict(l.split(': ', 1) for l in head.decode().splitlines() if ': ' in l)
 msg = email.message_from_bytes(content, policy=policy.default)
 out = {'envelope_from': env.get('X-Envelope-From', ''), 'envelope_to': env.get('X-Envelope-To', '').split(','),
-       'auth_login': env.get('X-Auth-Login', ''), 'tls': tls.decode().strip() == '1', 'headers': {}, 'attachments': []}
+       'auth_login': env.get('X-Auth-Login', ''), 'tls': tls.decode().strip() == '1', 'headers': {}, 'addresses': {},
+       'attachments': []}
+out['line_max'] = max(len(l) for l in content.split(b'\r\n'))
+out['header_line_max'] = max(len(l) for part in msg.walk() for k, v in part.raw_items()
+                             if not (k.lower() == 'content-type' and v.startswith('multipart/'))
+                             for l in (k + ': ' + v).split('\r\n'))
 for k in set(msg.keys()):
     out['headers'][k.lower()] = [str(v) for v in msg.get_all(k)]
+# The addresses through the older parser: the newer one of this Python keeps the blanks
+# between two encoded words of a name, which are to be dropped.
+for k, v in msg.raw_items():
+    if k.lower() in ('from', 'to', 'reply-to'):
+        out['addresses'].setdefault(k.lower(), []).extend(
+            [str(email.header.make_header(email.header.decode_header(n))), a]
+            for n, a in email.utils.getaddresses([v.replace('\r\n', '')]))
 body = msg.get_body(preferencelist=('html', 'plain'))
 out['body'] = body.get_content() if body is not None else ''
 out['body_type'] = body.get_content_type() if body is not None else ''

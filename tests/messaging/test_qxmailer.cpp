@@ -34,6 +34,18 @@ QString writeFile(const QString &name, const QByteArray &data)
     return path;
 }
 
+// text repeated up to length characters (a surrogate pair is never cut).
+QString repeated(const QString &text, int length)
+{
+    QString out;
+    while (out.size() < length)
+        out += text;
+    out.truncate(length);
+    if (out.back().isHighSurrogate())
+        out.chop(1);
+    return out;
+}
+
 QStringList values(const QJsonObject &mail, const char *header)
 {
     QStringList out;
@@ -161,6 +173,12 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::newRow("plain") << " toi@exemple.fr " << true << "" << "toi@exemple.fr";
         QTest::newRow("quoted name with a comma") << "\"Dupont, Jean\" <toi@exemple.fr>" << true << "Dupont, Jean" << "toi@exemple.fr";
+        QTest::newRow("escaped quote") << "\"Jean \\\", Dupont\" <toi@exemple.fr>" << true << "Jean \", Dupont" << "toi@exemple.fr";
+        QTest::newRow("escaped backslash") << "\"C:\\\\ Zoé\" <toi@exemple.fr>" << true << "C:\\ Zoé" << "toi@exemple.fr";
+        QTest::newRow("quoted word inside") << "Jean \"JJ\" Dupont <toi@exemple.fr>" << true << "Jean JJ Dupont" << "toi@exemple.fr";
+        QTest::newRow("quote left open") << "\"Jean <toi@exemple.fr>" << true << "\"Jean" << "toi@exemple.fr";
+        QTest::newRow("254 characters") << QString(243, QLatin1Char('a')) + "@exemple.fr" << true << "" << QString(243, QLatin1Char('a')) + "@exemple.fr";
+        QTest::newRow("255 characters") << QString(244, QLatin1Char('a')) + "@exemple.fr" << false << "" << "";
         QTest::newRow("comma") << "moi@exemple.fr,autre@pirate.fr" << false << "" << "";
         QTest::newRow("semicolon") << "moi@exemple.fr;autre@pirate.fr" << false << "" << "";
         QTest::newRow("in brackets") << "Moi <moi@exemple.fr,autre@pirate.fr>" << false << "" << "";
@@ -287,6 +305,87 @@ private slots:
         QCOMPARE(badPort.lastError(), QStringLiteral("Port SMTP incorrect"));
     }
 
+    // Subjects, names, file names and body lines far longer than a line may be arrive as typed,
+    // in lines a standard server takes (the test server refuses one over 998 characters).
+    void longTextsArriveAsTyped_data()
+    {
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("body");
+        const QString words = repeated(QStringLiteral("Intervention chez le client "), 1000);
+        const QString word = repeated(QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789"), 1000);
+        const QString scripts = repeated(QStringLiteral("Réunion Ø Ł Ω 中 "), 999);
+        const QString astral = repeated(QStringLiteral("a😀𝄞"), 1000);
+        QTest::newRow("ASCII words") << words << words << words << repeated(QStringLiteral("compte rendu "), 200) + ".txt"
+                                     << repeated(QStringLiteral("mot "), 2000);
+        QTest::newRow("one ASCII word") << word << word << word << word.left(200) + ".txt" << word + word;
+        QTest::newRow("accents and scripts") << scripts << scripts << scripts << scripts.left(80) + ".txt"
+                                             << repeated(QStringLiteral("é中"), 1500);
+        QTest::newRow("outside the BMP") << astral << astral << astral << astral.left(60) + ".txt" << astral;
+        const QString blanks = "debut" + QString(990, QLatin1Char(' ')) + "fin";
+        QTest::newRow("a run of spaces") << blanks << "\"" + blanks + "\"" << blanks << "a" + QString(200, QLatin1Char(' ')) + "b.txt" << blanks;
+        QTest::newRow("quotes and escapes") << "=?UTF-8?B?SGk=?= reste tel quel" << "\"Jean \\\", Dupont \\\\ fils\""
+                                            << "Jean \", Dupont \\ fils" << "Devis \"final\" \\ v2.txt" << "ligne";
+    }
+    void longTextsArriveAsTyped()
+    {
+        QX_REQUIRE_SMTP(false);
+        QFETCH(QString, subject);
+        QFETCH(QString, typedName);
+        QFETCH(QString, name);
+        QFETCH(QString, fileName);
+        QFETCH(QString, body);
+        QXMailer m = plainMailer();
+        m.MailSubject = subject;
+        m.MailFROM = typedName + QStringLiteral(" <zoe@exemple.fr>");
+        m.MailTo = typedName + QStringLiteral(" <toi@exemple.fr>; ") + typedName + QStringLiteral(" <moi@exemple.fr>");
+        m.MailBody = body;
+        m.AddAttachment(writeFile(fileName, QByteArray("contenu")));
+        const QStringList before = SmtpSink::files(false);
+        QVERIFY2(m.SendMail(false), qPrintable(m.lastError()));
+        const QJsonObject mail = SmtpSink::parse(SmtpSink::waitForNew(false, before));
+        QVERIFY2(mail.value("header_line_max").toInt() <= 78, qPrintable(QString::number(mail.value("header_line_max").toInt())));
+        QVERIFY(mail.value("line_max").toInt() <= 998);
+        QCOMPARE(values(mail, "subject"), QStringList{subject});
+        const QJsonObject addresses = mail.value("addresses").toObject();
+        QCOMPARE(addresses.value("from").toArray(), (QJsonArray{QJsonArray{name, "zoe@exemple.fr"}}));
+        QCOMPARE(addresses.value("to").toArray(), (QJsonArray{QJsonArray{name, "toi@exemple.fr"}, QJsonArray{name, "moi@exemple.fr"}}));
+        QCOMPARE(mail.value("body").toString().trimmed(), body.trimmed());
+        const QJsonObject att = mail.value("attachments").toArray().at(0).toObject();
+        QCOMPARE(att.value("name").toString(), fileName);
+        QCOMPARE(QByteArray::fromBase64(att.value("data").toString().toLatin1()), QByteArray("contenu"));
+    }
+
+    // An address refused for a character that shows nothing names that character.
+    void invisibleCharactersAreShown_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("error");
+        const QString from = QStringLiteral("zoe@exemple.fr");
+        QTest::newRow("next line") << from << QStringLiteral("toi\u0085@exemple.fr")
+                                   << QStringLiteral("Adresse de destinataire incorrecte : toi[U+0085]@exemple.fr");
+        QTest::newRow("no-break space") << from << QStringLiteral("Jean <toi\u00A0@exemple.fr>")
+                                        << QStringLiteral("Adresse de destinataire incorrecte : Jean <toi[U+00A0]@exemple.fr>");
+        QTest::newRow("line break") << from << QStringLiteral("a@b.fr\r\nBcc: x@y.fr")
+                                    << QStringLiteral("Adresse de destinataire incorrecte : a@b.fr[U+000D][U+000A]Bcc: x@y.fr");
+        QTest::newRow("zero width in the sender") << QStringLiteral("Zoé <zoe\u200B@exemple.fr>") << from
+                                                  << QStringLiteral("Adresse de l'émetteur incorrecte : Zoé <zoe[U+200B]@exemple.fr>");
+    }
+    void invisibleCharactersAreShown()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QXMailer m = plainMailer();
+        m.SMTPServerPort = 25; // refused before any connection
+        m.MailFROM = from;
+        m.MailTo = to;
+        QVERIFY(!m.SendMail(false));
+        QTEST(m.lastError(), "error");
+    }
+
     void headerEncoding_data()
     {
         QTest::addColumn<QString>("text");
@@ -294,16 +393,13 @@ private slots:
         QTest::newRow("ascii") << "Objet simple" << QByteArray("Objet simple");
         QTest::newRow("line breaks") << "a\r\nb\nc" << QByteArray("a b c");
         QTest::newRow("accent") << "Réunion" << QByteArray("=?UTF-8?B?UsOpdW5pb24=?=");
+        QTest::newRow("looks encoded") << "=?x?=" << QByteArray("=?UTF-8?B?PT94Pz0=?=");
     }
     void headerEncoding()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, encoded);
         QCOMPARE(QXMailer::EncodeHeaderText(text), encoded);
-        // Long texts become several encoded words of at most 75 characters.
-        const QByteArray longOne = QXMailer::EncodeHeaderText(QString(100, QChar(0x4E2D)));
-        for (const QByteArray &w : longOne.split('\n'))
-            QVERIFY(w.trimmed().size() <= 75);
     }
 };
 

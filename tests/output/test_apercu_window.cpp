@@ -196,18 +196,7 @@ private slots:
         QxTest::MsgRecorder msgs;
         apercu *w = open(clients(80));
         m_chosen = m_dir + QStringLiteral("/plage.pdf");
-        QStringList offered;
-        {
-            QxTest::ModalDriver driver([&](QWidget *d) {
-                auto *dlg = qobject_cast<apercupagede *>(d);
-                QVERIFY(dlg);
-                offered << dlg->PageDe->text() + QLatin1Char('-') + dlg->PageA->text();
-                dlg->PageDe->setText(QStringLiteral("2"));
-                dlg->Valider_Click();
-            });
-            w->Command1_Click();
-        }
-        QCOMPARE(offered, QStringList({"1-3"}));
+        QCOMPARE(printFromPage(w, 2), QStringLiteral("1-3"));
         QCOMPARE(w->PageDe->text(), QStringLiteral("2"));
         QCOMPARE(w->PageA->text(), QStringLiteral("3"));
         QCOMPARE(PdfReader::pageCount(m_chosen), 2);
@@ -221,6 +210,55 @@ private slots:
         QVERIFY(!QFile::exists(m_chosen));
         QCOMPARE(DialogResult, QString());
         QCOMPARE(w->PageDe->text(), QString());
+    }
+
+    void printsMultiLineRowsWhole()
+    {
+        // 17 memos of 4 lines: 68 lines, but 8 memos to a page of 35 lines, so 3 pages; the
+        // range dialog offers them, a range prints them, each memo on one sheet; the text
+        // copy keeps one line per printed line.
+        QVERIFY(PdfReader::available());
+        QxTest::MsgRecorder msgs;
+        Preview::Tableau t;
+        t.setCols(2);
+        t.setColWidth(0, 1500);
+        t.setColWidth(1, 5000);
+        t.addRow({QStringLiteral("Date|B"), QStringLiteral("Mémo|B")});
+        for (int m = 1; m <= 17; ++m) {
+            QStringList lines;
+            for (int l = 1; l <= 4; ++l)
+                lines << QStringLiteral("m%1l%2").arg(m, 2, 10, QLatin1Char('0')).arg(l);
+            t.addRow({QStringLiteral("%1/12/2026").arg(m, 2, 10, QLatin1Char('0')), lines.join(QStringLiteral("\r\n"))});
+        }
+        apercu *w = apercuInstance.get();
+        w->Tag = QStringLiteral("Mémos");
+        w->Tableau = t;
+        w->ChkMulti->setChecked(true);
+        w->PasAffEntete->setChecked(true);
+        w->show();
+        QCOMPARE(w->Document.pageCount, 3);
+        w->page->setText(QStringLiteral("9"));
+        w->Centrer_Click();
+        QCOMPARE(w->page->text(), QStringLiteral("3"));
+
+        m_chosen = m_dir + QStringLiteral("/memos.pdf");
+        QCOMPARE(printFromPage(w, 2), QStringLiteral("1-3"));
+        const QStringList pages = PdfReader::pageTexts(m_chosen);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[0].contains(QStringLiteral("Page :2/3")) && pages[1].contains(QStringLiteral("Page :3/3")));
+        for (int m = 9; m <= 17; ++m) {
+            const int sheet = m <= 16 ? 0 : 1;
+            QVERIFY(pages[sheet].contains(QStringLiteral("%1/12/2026").arg(m, 2, 10, QLatin1Char('0'))));
+            for (int l = 1; l <= 4; ++l)
+                QVERIFY2(pages[sheet].contains(QStringLiteral("m%1l%2").arg(m, 2, 10, QLatin1Char('0')).arg(l)), qPrintable(pages[sheet]));
+        }
+        QVERIFY(!pages.join(QString()).contains(QStringLiteral("m08l4")));
+
+        w->excel_Click();
+        const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), 1 + 17 * 4);
+        QCOMPARE(copied.value(1), QStringLiteral("01/12/2026\tm01l1"));
+        QCOMPARE(copied.value(2), QStringLiteral("\tm01l2"));
     }
 
     void emptyTablePrintsNothing()
@@ -371,6 +409,21 @@ private slots:
     }
 
 private:
+    // Prints from page `from` on through the page-range dialog; the range it offered.
+    QString printFromPage(apercu *w, int from)
+    {
+        QString offered;
+        QxTest::ModalDriver driver([&](QWidget *d) {
+            auto *dlg = qobject_cast<apercupagede *>(d);
+            QVERIFY(dlg);
+            offered = dlg->PageDe->text() + QLatin1Char('-') + dlg->PageA->text();
+            dlg->PageDe->setText(QString::number(from));
+            dlg->Valider_Click();
+        });
+        w->Command1_Click();
+        return offered;
+    }
+
     apercu *open(const Preview::Tableau &table, const QString &title = QStringLiteral("Liste"))
     {
         apercu *w = apercuInstance.get();

@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 #include "output/preview/multiline.h"
+#include "output/preview/previewcell.h"
 
 using namespace Preview;
 
@@ -81,6 +82,33 @@ private slots:
         QCOMPARE(column(out, 1), QStringList({"Mémo|B", "un GDH", "deux  GD", "trois GDB", "courtGDHB"}));
         QCOMPARE(column(out, 2), QStringList({"Qui|B", "Marc|R GDH", "  GD", " GDB", "LéaGDHB"}));
         QCOMPARE(out.colWidth(1), 600);
+    }
+
+    void wrapsInsideTheCellInsets_data()
+    {
+        // The text of a cell is drawn 50 twips inside each side: it wraps to the column less 100.
+        QTest::addColumn<int>("columnWidth");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("as wide as the column") << 600 << "abcdef" << QStringList{"abcde", "f"};
+        QTest::newRow("as wide as the insets leave") << 600 << "abcde" << QStringList{"abcde"};
+        QTest::newRow("words") << 900 << "ab cdefg" << QStringList{"ab", "cdefg"};
+        QTest::newRow("narrow column") << 150 << "abc" << QStringList{"a", "b", "c"};
+        QTest::newRow("narrower than its insets") << 80 << "ab" << QStringList{"a", "b"};
+    }
+    void wrapsInsideTheCellInsets()
+    {
+        QFETCH(int, columnWidth);
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        const Tableau out = BuildBorderCodes(table({{"Mémo|B"}, {text}}, {columnWidth}), {columnWidth}, kMeasure);
+        QStringList got;
+        for (int r = 1; r < out.rows(); ++r)
+            got << SplitBorderedCellString(out.text(r, 0)).text;
+        QCOMPARE(got, lines);
+        QVERIFY(BeginsRecord(out, 1));
+        for (int r = 2; r < out.rows(); ++r)
+            QVERIFY(!BeginsRecord(out, r));
     }
 
     void emptyRowsAndHiddenColumns()

@@ -2,6 +2,8 @@
 #include "tests/output/recordingsurface.h"
 #include "output/preview/previewdocument.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 using namespace Preview;
@@ -219,36 +221,173 @@ private slots:
         QCOMPARE(s.text(QStringLiteral("r1c0")).y, 2320.0);
     }
 
-    void closesContinuedRowsAtThePageTop()
+    void keepsEachRowOnOnePage_data()
     {
-        // One table row wrapped over 40 lines crosses a page break: with the title row left
-        // out, the first line of each page is a full box.
+        // Table rows of that many lines ("k.l" is line l of row k), on pages of that many
+        // lines; the lines each page shows.
+        QTest::addColumn<QList<int>>("rowLines");
+        QTest::addColumn<int>("pageLines");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("one line each") << QList<int>{1, 1, 1, 1, 1, 1, 1} << 5
+                                       << QStringList{"1.1 2.1 3.1 4.1 5.1", "6.1 7.1"};
+        QTest::newRow("a row that would cross the end begins the next page")
+            << QList<int>{2, 2, 2} << 5 << QStringList{"1.1 1.2 2.1 2.2", "3.1 3.2"};
+        QTest::newRow("a row that ends with the page") << QList<int>{2, 3, 1} << 5 << QStringList{"1.1 1.2 2.1 2.2 2.3", "3.1"};
+        QTest::newRow("a row taller than a page begins one and is cut at its end")
+            << QList<int>{1, 7, 1} << 5 << QStringList{"1.1", "2.1 2.2 2.3 2.4 2.5", "2.6 2.7 3.1"};
+        QTest::newRow("a tall first row") << QList<int>{7} << 5 << QStringList{"1.1 1.2 1.3 1.4 1.5", "1.6 1.7"};
+        QTest::newRow("the page after a tall row fills up") << QList<int>{6, 4, 1} << 5
+                                                            << QStringList{"1.1 1.2 1.3 1.4 1.5", "1.6 2.1 2.2 2.3 2.4", "3.1"};
+        QTest::newRow("one line a page") << QList<int>{2, 1} << 1 << QStringList{"1.1", "1.2", "2.1"};
+        QTest::newRow("no row") << QList<int>{} << 5 << QStringList{};
+    }
+    void keepsEachRowOnOnePage()
+    {
+        QFETCH(QList<int>, rowLines);
+        QFETCH(int, pageLines);
+        QFETCH(QStringList, pages);
         PreviewDocument d;
         d.multiLine = true;
-        d.noHeaderRow = true;
-        d.table.setCols(1);
-        d.table.setColWidth(0, 3000);
-        d.table.addRow({QStringLiteral("Mémo|B")});
-        QStringList words;
-        for (int i = 1; i <= 40; ++i)
-            words << QStringLiteral("ligne%1").arg(i);
-        d.table.addRow({words.join(QLatin1Char('\n'))});
-        d.layout(9470, 13550);
-        QCOMPARE(d.table.rows(), 41);
-        QCOMPARE(d.pageCount, 2);
-        for (int page = 1; page <= 2; ++page) {
-            RecordingSurface s;
-            d.drawPreviewPage(s, page, 1, kToday);
-            int top = 0;
-            for (const DrawOp &l : s.of(DrawOp::Line))
-                if (l.y1 == 2300 && l.y2 == 2300)
-                    ++top;
-            QCOMPARE(top, 1);
-            const int bottoms = int(std::count_if(s.ops.begin(), s.ops.end(), [](const DrawOp &l) {
-                return l.kind == DrawOp::Line && l.y1 == l.y2 && l.y1 > 2300;
-            }));
-            // The full box of the first line, and on page 2 the end of the row.
-            QCOMPARE(bottoms, page == 1 ? 1 : 2);
+        d.table.setCols(2);
+        d.table.setColWidth(0, 1500);
+        d.table.setColWidth(1, 3000);
+        d.table.addRow({QStringLiteral("N|B"), QStringLiteral("Mémo|B")});
+        for (int k = 1; k <= rowLines.size(); ++k) {
+            QStringList lines;
+            for (int l = 1; l <= rowLines[k - 1]; ++l)
+                lines << QStringLiteral("%1.%2").arg(k).arg(l);
+            d.table.addRow({QStringLiteral("n%1").arg(k), lines.join(QLatin1Char('\n'))});
+        }
+        const int height = 3000 + pageLines * 300;
+        d.layout(9470, height);
+        QCOMPARE(d.rowsPerPage, pageLines);
+        QCOMPARE(d.pageCount, int(pages.size()));
+
+        static const QRegularExpression line(QStringLiteral("^\\d+\\.\\d+$"));
+        auto shown = [](const QList<DrawOp> &ops) {
+            QStringList out;
+            for (const DrawOp &op : ops)
+                if (op.kind == DrawOp::Text && line.match(op.text).hasMatch())
+                    out << op.text;
+            return out.join(QLatin1Char(' '));
+        };
+        // The preview's pages and the printed ones, one sheet a page.
+        QStringList previewed, printed;
+        for (int p = 1; p <= d.pageCount; ++p) {
+            RecordingSurface s(9470, height);
+            QCOMPARE(d.drawPreviewPage(s, p, 1, kToday), p);
+            previewed << shown(s.ops);
+        }
+        QCOMPARE(previewed, pages);
+        RecordingSurface s(9470, height);
+        QCOMPARE(d.printPages(s, 1, d.pageCount, kToday), !pages.isEmpty());
+        QList<DrawOp> sheet;
+        for (const DrawOp &op : s.ops + QList<DrawOp>{DrawOp{DrawOp::NewPage}}) {
+            if (op.kind != DrawOp::NewPage) {
+                sheet << op;
+                continue;
+            }
+            if (!sheet.isEmpty())
+                printed << shown(sheet);
+            sheet.clear();
+        }
+        QCOMPARE(printed, pages);
+        QCOMPARE(headers(s).size(), pages.size());
+        // Each row's number cell stands on the page of its first line.
+        for (int k = 1; k <= rowLines.size(); ++k) {
+            const int page = int(std::find_if(pages.begin(), pages.end(), [&](const QString &p) {
+                                     return p.split(QLatin1Char(' ')).contains(QStringLiteral("%1.1").arg(k));
+                                 }) - pages.begin()) + 1;
+            RecordingSurface one(9470, height);
+            d.drawPreviewPage(one, page, 1, kToday);
+            QVERIFY2(one.texts().contains(QStringLiteral("n%1").arg(k)), qPrintable(QString::number(k)));
+        }
+    }
+
+    void closesRowsCutByAPageBreak()
+    {
+        // One table row of 40 lines on pages of 35: it is closed at the end of page 1 and at
+        // the top of page 2, with or without the title row above it; no line between its lines.
+        for (const bool noHeaderRow : {false, true}) {
+            PreviewDocument d;
+            d.multiLine = true;
+            d.noHeaderRow = noHeaderRow;
+            d.table.setCols(2);
+            d.table.setColWidth(0, 1500);
+            d.table.setColWidth(1, 3000);
+            d.table.addRow({QStringLiteral("Date|B"), QStringLiteral("Mémo|B")});
+            QStringList words;
+            for (int i = 1; i <= 40; ++i)
+                words << QStringLiteral("ligne%1").arg(i);
+            d.table.addRow({QStringLiteral("14/12"), words.join(QLatin1Char('\n'))});
+            d.table.addRow({QStringLiteral("15/12"), QStringLiteral("un\ndeux")});
+            d.layout(9470, 13550);
+            QCOMPARE(d.table.rows(), 43);
+            QCOMPARE(d.pageCount, 2);
+            // The lines below the title row on each page: top, end of row, bottom.
+            const QList<QList<int>> expected = {{2300, 2300 + 35 * 300}, {2300, 2300 + 5 * 300, 2300 + 7 * 300}};
+            for (int page = 1; page <= 2; ++page) {
+                RecordingSurface s;
+                d.drawPreviewPage(s, page, 1, kToday);
+                QList<int> ys;
+                for (const DrawOp &l : s.of(DrawOp::Line))
+                    if (l.y1 == l.y2 && !ys.contains(l.y1))
+                        ys << l.y1;
+                // Without its own top line, a row below the title row is closed by the title
+                // row's box.
+                for (const DrawOp &b : s.of(DrawOp::Box))
+                    if (b.y1 + b.y2 == 2300 && !ys.contains(2300))
+                        ys << 2300;
+                std::sort(ys.begin(), ys.end());
+                QCOMPARE(ys, expected[page - 1]);
+            }
+        }
+    }
+
+    void keepsTextInsideItsColumn()
+    {
+        // Real fonts: every text, wrapped or cut, is drawn inside its cell's insets, and in
+        // multi-line mode every wrapped line is drawn whole.
+        for (const bool multiLine : {true, false}) {
+            PreviewDocument d;
+            d.multiLine = multiLine;
+            const QList<int> widths = {1200, 2600, 1900};
+            d.table.setCols(3);
+            for (int c = 0; c < 3; ++c)
+                d.table.setColWidth(c, widths[c]);
+            d.table.addRow({QStringLiteral("Date|B"), QStringLiteral("Mémo|B"), QStringLiteral("Montant|B")});
+            const QStringList memos = {QStringLiteral("Appeler le client pour confirmer le rendez-vous de pose, prévoir l'échafaudage"),
+                                       QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW fin"),
+                                       QStringLiteral("Société Générale des Travaux Publics et Ouvrages d'Art")};
+            for (int r = 0; r < 12; ++r)
+                d.table.addRow({QStringLiteral("14/12/2026 %1").arg(r), memos[r % 3] + (r % 2 ? QStringLiteral("|B") : QString()),
+                                QStringLiteral("1 234 567,%1 €|R").arg(r)});
+            d.layout(9470, 13550);
+            QStringList drawn, lines;
+            for (int page = 1; page <= d.pageCount; ++page) {
+                RecordingSurface s;
+                d.drawPreviewPage(s, page, 1, kToday);
+                for (const DrawOp &t : s.of(DrawOp::Text)) {
+                    if (t.y < 2300)
+                        continue; // the header and the title row
+                    int left = d.tableLeft(), c = 0;
+                    while (c + 1 < 3 && t.x >= left + widths[c])
+                        left += widths[c++];
+                    s.setFontSize(t.points);
+                    s.setBold(t.bold);
+                    s.setItalic(t.italic);
+                    QVERIFY2(t.x >= left + 50 - 0.01, qPrintable(t.text));
+                    QVERIFY2(t.x + s.textWidth(t.text) <= left + d.table.colWidth(c) - 50 + 0.01, qPrintable(t.text));
+                    drawn << t.text;
+                }
+            }
+            if (!multiLine)
+                continue;
+            for (int r = 1; r < d.table.rows(); ++r)
+                for (int c = 0; c < 3; ++c)
+                    if (const QString text = SplitBorderedCellString(d.table.text(r, c)).text; !text.isEmpty())
+                        lines << text;
+            QCOMPARE(drawn, lines);
         }
     }
 

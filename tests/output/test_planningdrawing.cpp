@@ -7,12 +7,14 @@
 #include "output/planningprint/htmlexport.h"
 #include "output/planningprint/jpegwriter.h"
 #include "output/planningprint/pagedrawing.h"
+#include "output/planningprint/printdata.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
+#include <cmath>
 
 using namespace PlanningPrint;
 
@@ -199,6 +201,43 @@ private slots:
         QCOMPARE(weeks, QStringList({"s50", "Semaine 51", "Semaine 52"}));
         QCOMPARE(months.size(), 2);
         QCOMPARE(months.first(), QStringLiteral("décembre 2027"));
+    }
+
+    void pageEdgesFallOnThePicture_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::newRow("export image") << true;
+        QTest::newRow("page picture") << false;
+    }
+    void pageEdgesFallOnThePicture()
+    {
+        // Three rows over a week, drawn as the export image and as the drawing window's page
+        // at 100 %: the frame's right side and bottom are the picture's last column and row.
+        QFETCH(bool, html);
+        DrawingData d;
+        d.in.DateDeb = QDate(2026, 3, 2);
+        d.in.DateFin = d.in.DateDeb.addDays(7);
+        d.in.DessinHtml = html;
+        d.display = LoadDisplaySettings([](const QString &, const QString &def) { return def; }, d.in, 0,
+                                        QStringLiteral("DejaVu Sans"), [](int, const QString &) { return true; });
+        d.hours.HorDeb = QStringLiteral("09:00");
+        d.hours.HorFin = QStringLiteral("18:00");
+        d.hours.DayHours = 9;
+        for (int i = 1; i <= 3; ++i)
+            d.rows.rows.append({QStringLiteral("C%1").arg(i), QStringLiteral("Ressource %1").arg(i), 0, {}, 0, {}, i, 16777215, 0});
+        if (html)
+            d.display.RowsPerPage = 3;
+        d.place();
+        const PageGeometry g = LayoutPage(9470, 13550, false, html, 3, d.display, 15);
+        const QSize size(int(std::lround(g.width / 15)), int(std::lround(g.height / 15)));
+        const QImage img = RenderPage(d, g, 1, 1, size, QDate(2026, 3, 2));
+        QCOMPARE(img.size(), html ? QSize(1024, 280) : QSize(631, 903));
+        auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 60; };
+        // The right side from the month band down, the bottom all along.
+        for (int y = int(std::ceil(g.titleBandHeight / 15)); y < img.height(); ++y)
+            QVERIFY2(dark(img.width() - 1, y), qPrintable(QString::number(y)));
+        for (int x = 0; x < img.width(); ++x)
+            QVERIFY2(dark(x, img.height() - 1), qPrintable(QString::number(x)));
     }
 
     void htmlNames()

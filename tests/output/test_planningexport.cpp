@@ -41,7 +41,7 @@ bool exec(const QString &sql) { return SharedDatabase->execute(Db::SqlStatement(
 
 // The week of Monday 02/03/2026, working day 09:00-18:00: Alice, Bob and Zoé; tasks
 //  300 on Alice and Bob, 03/03 08:00-10:00, comment "<script>alert('x')</script> été"
-//  301 on Bob, 04/03 09:00-12:00 and 302 on Bob 04/03 11:00-14:00 (two lanes)
+//  301 on Bob, 04/03 09:00-12:00, comment "«urgent»", and 302 on Bob 04/03 11:00-14:00 (two lanes)
 //  303 weekly on Alice, Mondays and Thursdays 14:00-15:00 (occurrences 1 and 2 in the week)
 //  304 on Zoé from 06/03 to 11/03 (cut at the end of the period)
 //  305 on Zoé on 09/03 alone, the day after the period: not drawn
@@ -55,7 +55,7 @@ bool buildWeek()
     ok = ok && addTaskType(1, "Pose") && addTaskType(2, "Visite");
     ok = ok && addTask(300, 1, at(2026, 3, 3, 8), at(2026, 3, 3, 10), {{"commentaire", "<script>alert('x')</script> été"}})
          && linkResource(300, 1) && linkResource(300, 2);
-    ok = ok && addTask(301, 2, at(2026, 3, 4, 9), at(2026, 3, 4, 12)) && linkResource(301, 2);
+    ok = ok && addTask(301, 2, at(2026, 3, 4, 9), at(2026, 3, 4, 12), {{"commentaire", "«urgent»"}}) && linkResource(301, 2);
     ok = ok && addTask(302, 2, at(2026, 3, 4, 11), at(2026, 3, 4, 14)) && linkResource(302, 2);
     ok = ok && addTask(303, 1, at(2026, 1, 5, 14), at(2026, 1, 5, 15), {{"noidper", 303}}) && linkResource(303, 1)
          && addWeeklyRule(303, QDate(2026, 1, 1), QDate(2026, 12, 31), "1001000", "14:00", "15:00");
@@ -171,6 +171,10 @@ private slots:
         QImageReader reader(folder + QStringLiteral("/Semaine_R.jpg"));
         const QImage img = reader.read();
         QCOMPARE(img.size(), QSize(1024, 100 + 3 * 60));
+        // Its frame on its last column and row: beside Alice's weekend, under Zoé's Monday.
+        QVERIFY(qGray(img.pixel(1023, 130)) < 60);
+        QVERIFY(qGray(img.pixel(1023, 279)) < 60);
+        QVERIFY(qGray(img.pixel(250, 279)) < 60);
         for (const Area &a : map)
             QVERIFY2(QRect(0, 0, 1025, 281).contains(a.rect), qPrintable(a.page));
         // 300 on Alice: 03/03 from the day's start to 10:00, the first band (100 to 160).
@@ -194,8 +198,8 @@ private slots:
         // A detail page: dates, resources, the comment shown as text.
         const QStringList detail = readLines(folder + QStringLiteral("/R300.htm"));
         QCOMPARE(detail.value(0), QStringLiteral("<HTML>"));
-        QCOMPARE(detail.value(6), QStringLiteral("<B>D&eacutebut :</B></TD><TD WIDTH=70%>03/03/2026"));
-        QCOMPARE(detail.value(7), QStringLiteral(" 08:00</TD></TR>"));
+        QCOMPARE(detail.value(7), QStringLiteral("<B>D&eacutebut :</B></TD><TD WIDTH=70%>03/03/2026"));
+        QCOMPARE(detail.value(8), QStringLiteral(" 08:00</TD></TR>"));
         const QString body = detail.join(QLatin1Char('\n'));
         QVERIFY(!body.contains(QStringLiteral("<script>")));
         QVERIFY2(body.contains(QStringLiteral("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &eacute;t&eacute; <BR>")), qPrintable(body));
@@ -206,6 +210,16 @@ private slots:
         QCOMPARE(files, QStringList({QStringLiteral("R300.htm"), QStringLiteral("R301.htm"), QStringLiteral("R302.htm"),
                                      QStringLiteral("R304.htm"), QStringLiteral("Ra1a303.htm"), QStringLiteral("Ra2a303.htm"),
                                      QStringLiteral("Semaine_R.htm"), QStringLiteral("Semaine_R.jpg")}));
+        // Every page says the character set of its bytes, in its head: a « outside the
+        // entity table stays one Latin-1 byte.
+        for (const QString &name : files.filter(QStringLiteral(".htm"))) {
+            const QStringList lines = readLines(folder + QLatin1Char('/') + name);
+            QCOMPARE(lines.mid(0, 3), QStringList({QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"),
+                                                   QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">")}));
+        }
+        QFile urgent(folder + QStringLiteral("/R301.htm"));
+        QVERIFY(urgent.open(QIODevice::ReadOnly));
+        QVERIFY(urgent.readAll().contains("\r\n\xABurgent&raquo; <BR>\r\n"));
         // Every file as readable as any file the user creates there (the umask applies).
         QFile probe(folder + QStringLiteral("/probe"));
         QVERIFY(probe.open(QIODevice::WriteOnly));

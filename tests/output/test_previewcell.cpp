@@ -94,20 +94,22 @@ private slots:
 
     void cutsWideTexts()
     {
+        // A text is cut to what fits between the cell's insets, 50 twips inside each side.
         RecordingSurface s;
         const QString text = QStringLiteral("Société Générale des Travaux Publics");
         PreviewCell left = cellOf(text, QString(), 1200);
         Impression::DrawCell(s, 0, 0, left);
         QVERIFY(text.startsWith(left.Text) && left.Text.size() < text.size());
-        QVERIFY(s.textWidth(left.Text) < 1200);
-        QVERIFY(s.textWidth(text.left(left.Text.size() + 1)) >= 1200);
+        QVERIFY(s.textWidth(left.Text) <= 1100);
+        QVERIFY(s.textWidth(text.left(left.Text.size() + 1)) > 1100);
 
         PreviewCell right = cellOf(text, QStringLiteral("R"), 1200);
         Impression::DrawCell(s, 0, 0, right);
         QVERIFY(text.endsWith(right.Text) && right.Text.size() < text.size());
-        QVERIFY(s.textWidth(text.right(right.Text.size() + 1)) >= 1200);
+        QVERIFY(s.textWidth(text.right(right.Text.size() + 1)) > 1100);
+        QVERIFY(s.text(right.Text).x >= 50);
 
-        PreviewCell wide = cellOf(QStringLiteral("W"), QString(), 40);
+        PreviewCell wide = cellOf(QStringLiteral("W"), QString(), 140);
         Impression::DrawCell(s, 0, 0, wide);
         QCOMPARE(wide.Text, QString());
         PreviewCell none = cellOf(QStringLiteral("x"), QString(), 0);

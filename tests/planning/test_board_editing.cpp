@@ -8,9 +8,9 @@
 #include "planning/view/boardediting.h"
 #include "planning/view/frmmenu.h"
 #include "planning/view/planning.h"
+#include "resources/worktime/gesindispo.h"
 #include "tasks/gestaches.h"
 #include "core/clock.h"
-#include "core/openers.h"
 #include "core/connection/registry.h"
 #include "core/helpers/locks.h"
 #include "core/sharedstate.h"
@@ -150,7 +150,7 @@ class TestBoardEditing : public QObject {
     void openBoard(const QString &dayEnd = QStringLiteral("18:00"))
     {
         QVERIFY(populate(dayEnd));
-        BoardWindows::setLoaders({});
+        BoardWindows::setLoadersForTests({});
         Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
         Module1::WriteRegistryValue("Planning", "NbHisto", "100");
         w = new Planning;
@@ -171,7 +171,6 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
         ComputerName = QStringLiteral("POSTE-A");
         separator = DecimalSeparator;
-        Openers::set<Openers::Kind::LeaveEditor>({});
         anyWindow = std::make_unique<QxTest::ModalDriver>([](QWidget *win) { qWarning("unexpected window %s", qPrintable(win->objectName())); });
         FrmMenu::setPopupService([this](QMenu *m, const QPoint &) -> QAction * {
             menuSeen.clear();
@@ -191,7 +190,6 @@ private slots:
         anyWindow.reset();
         PlanningOpen = false;
         FrmMenu::setPopupService({});
-        Openers::set<Openers::Kind::LeaveEditor>({});
         CurrentUserResource.clear();
         CurrentUserCode.clear();
         UserManagementOn = false;
@@ -600,6 +598,10 @@ private slots:
                 opened << QStringLiteral("GesTaches |%1|%2 %3:%4|%5 %6:%7")
                               .arg(t->MemoRessource->text(), t->DtDebut->text(), t->TxtHeures[0]->text(), t->TxtMinutes[0]->text(),
                                    t->DtFin->text(), t->TxtHeures[1]->text(), t->TxtMinutes[1]->text());
+            if (auto *l = qobject_cast<GesIndispo *>(win))
+                opened << QStringLiteral("GesIndispo %1|%2|%3 %4:%5|%6 %7:%8")
+                              .arg(l->NoConge->text(), l->MemoRessource->text(), l->DtDebut->text(), l->TxtHeures[0]->text(),
+                                   l->TxtMinutes[0]->text(), l->DtFin->text(), l->TxtHeures[1]->text(), l->TxtMinutes[1]->text());
         });
         // A range dragged on the empty end of Tuesday on row 3, to the end of the day.
         const double dw = w->DayWidth, slot = dw / w->DaySubdivisions;
@@ -613,15 +615,9 @@ private slots:
         drag(from, from);
         QVERIFY(opened.isEmpty());
 
-        // Shift at the release: the leave editor, here not available yet; then through its hook.
+        // Shift at the release: the leave editor on the range, its end at midnight the next day.
         drag(from, to, Qt::ShiftModifier);
-        QVERIFY(msgs.contains(QStringLiteral("pas encore disponible")));
-        QStringList leave;
-        Openers::set<Openers::Kind::LeaveEditor>([&](QWidget *, const Openers::LeaveEditorInput &in) {
-            leave << QStringLiteral("%1|%2|%3 %4:%5").arg(in.entry).arg(in.resource).arg(in.startDate, in.startHours, in.startMinutes);
-        });
-        drag(from, to, Qt::ShiftModifier);
-        QCOMPARE(leave, QStringList({"0|3|02/03/2027 22:00"}));
+        QCOMPARE(opened, QStringList({"GesIndispo |3|02/03/2027 22:00|03/03/2027 00:00"}));
         // The empty-space menu: a new task of one slot at the right-clicked point.
         opened.clear();
         menuChoice = QStringLiteral("NOUVTACHE");

@@ -264,11 +264,11 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("jourfin 9") << int(ItemJourfin) << "9" << "DecalJour" << "0";
         QTest::newRow("jourfin 3") << int(ItemJourfin) << "3" << "DecalJour" << "3";
-        QTest::newRow("jourfinmois 6") << int(ItemJourfinmois) << "6" << "JourMois" << "0";
-        QTest::newRow("moisan 12") << int(ItemMoisan) << "12" << "MoisAn" << "0";
-        QTest::newRow("moisan -1") << int(ItemMoisan) << "-1" << "MoisAn" << "0";
+        QTest::newRow("jourfin 03") << int(ItemJourfin) << " 03" << "DecalJour" << "3";
+        QTest::newRow("jourfin empty") << int(ItemJourfin) << "" << "DecalJour" << "0";
+        QTest::newRow("jourfinmois letters") << int(ItemJourfinmois) << "x" << "JourMois" << "0";
+        QTest::newRow("moisan 11") << int(ItemMoisan) << "11" << "MoisAn" << "11";
         QTest::newRow("periodicite 1") << int(ItemPeriodicite) << "1" << "OptionHebdo" << "1";
         QTest::newRow("periodicite 5") << int(ItemPeriodicite) << "5" << "OptionHebdo" << "1";
         QTest::newRow("periodicite empty") << int(ItemPeriodicite) << "" << "OptionHebdo" << "1";
@@ -304,6 +304,72 @@ private slots:
             got = e.checked(control) ? "1" : "0";
         }
         QCOMPARE(got, expected);
+    }
+
+    void numbersBeyondTheLists_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("kind");     // the kind button chosen before Valider ("" leaves the rule's)
+        QTest::addColumn<QString>("named");    // the line of the opening's message
+        QTest::addColumn<QString>("refusal");  // Valider's own refusal ("" when it hands the rule back)
+        QTest::newRow("J+9") << int(ItemJourfin) << "9" << "" << "Jour : J+9" << "";
+        QTest::newRow("J-1") << int(ItemJourfin) << "-1" << "" << "Jour : J-1" << "";
+        QTest::newRow("last day of the month - 8") << int(ItemJourfinmois) << "8" << "" << "Jour du mois : Dernier jour du mois-8" << "";
+        QTest::newRow("month 12, monthly rule") << int(ItemMoisan) << "12" << "" << "Mois : n° 13" << "";
+        QTest::newRow("month 12, yearly rule") << int(ItemMoisan) << "12" << "OptionAnnuel" << "Mois : n° 13"
+                                               << "Incohérence sur la périodicité";
+    }
+    // A whole number beyond its list's entries is named when the rule opens and leaves no entry
+    // chosen; Valider hands it back as it was (or refuses it as its checks say), and choosing an
+    // entry replaces it.
+    void numbersBeyondTheLists()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, value);
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
+        QFETCH(QString, refusal);
+        const char *list = item == ItemJourfin ? "DecalJour" : item == ItemJourfinmois ? "JourMois" : "MoisAn";
+        QStringList rule = items(kMonthly);
+        rule[item] = value;
+        QxTest::MsgRecorder rec;
+        {
+            Editor e(rule);
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- ") + named});
+            QCOMPARE(e.index(QString::fromLatin1(list)), -1);
+            rec.clear();
+            if (!kind.isEmpty())
+                e.click(kind);
+            DialogExchange.clear();
+            e.click("Valider");
+            if (refusal.isEmpty()) {
+                QCOMPARE(rec.count(), 0);
+                QCOMPARE(e.list, rule);
+            } else {
+                QCOMPARE(rec.texts(), QStringList{refusal});
+                QVERIFY(DialogExchange.isEmpty());
+            }
+        }
+        {
+            rec.clear();
+            Editor e(rule);
+            e.c<QComboBox>(QString::fromLatin1(list))->setCurrentIndex(2);
+            e.click("Valider");
+            QCOMPARE(e.list.value(item), QStringLiteral("2"));
+        }
+    }
+
+    // The tester expands the number the rule holds, not the list's first entry.
+    void testerUsesAKeptNumber()
+    {
+        QxTest::MsgRecorder rec;
+        Editor e(items("|09:00|18:00|9|0|0|1|1|0000000|0|1|0|111111111111|1|0|01/03/2024|01/01/1900"));
+        QCOMPARE(rec.count(), 1);
+        e.edit("DtDebTest")->setText("01/03/2024");
+        e.edit("DtFinTest")->setText("01/03/2024");
+        e.click("Tester");
+        QCOMPARE(e.grid(), QStringList{QStringLiteral("1|01/03/2024 09:00|10/03/2024 18:00")});
     }
 
     void writeRuleList()

@@ -63,7 +63,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
         QVERIFY(QxTest::openFreshSqlite());
         QVERIFY(populate());
-        BoardWindows::setLoaders({});
+        BoardWindows::setLoadersForTests({});
         Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
         w = new Planning;
         w->resize(1400, 800);

@@ -3,6 +3,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/planning/boardfixture.h"
+#include "clients/clienteditor.h"
 #include "planning/view/frm_param_filtres.h"
 #include "planning/view/paramplanning.h"
 #include "planning/view/phraseeditor.h"
@@ -10,8 +11,8 @@
 #include "planning/view/planning.h"
 #include "planning/view/tooltipwindow.h"
 #include "core/clock.h"
-#include "core/openers.h"
 #include "core/connection/registry.h"
+#include "core/helpers/fonts.h"
 #include "core/sharedstate.h"
 #include "tasks/data/taskrecord.h"
 
@@ -106,7 +107,7 @@ struct Fixture {
             }
             return true;
         };
-        BoardWindows::setLoaders(l);
+        BoardWindows::setLoadersForTests(l);
     }
 };
 
@@ -171,7 +172,7 @@ private slots:
         w = nullptr;
         PlanningOpen = false;
         ModalDepth = 0;
-        BoardWindows::setLoaders({});
+        BoardWindows::setLoadersForTests({});
         QxTest::closeSharedDatabase();
         Clock::setFixed(QDateTime());
     }
@@ -433,20 +434,18 @@ private slots:
         openBoard();
         act("MenAffClients")->trigger();
         QString seen;
-        Openers::set<Openers::Kind::Window>([] {
-            auto *d = new QDialog;
-            (new QLabel(d))->setObjectName(QStringLiteral("NoPart"));
-            return d;
-        }, QStringLiteral("GesParticuliers"));
-        QxTest::ModalDriver drive([&](QWidget *d) { seen = d->findChild<QLabel *>(QStringLiteral("NoPart"))->text(); });
+        QxTest::MsgRecorder rec;   // the board's rows have no client record behind them
+        QxTest::ModalDriver drive([&](QWidget *d) {
+            if (auto *card = qobject_cast<ClientEditor *>(d))
+                seen = d->objectName() + QLatin1Char('|') + card->NumberLabel()->text();
+        });
         const int loads = fx.barsLoaded;
         // The second row shown, by its number; the board is read again afterwards.
         const int y = int(w->RowHeight * 1.5 / w->PicRessource->twipsPerPixelY());
         QTest::mouseDClick(w->PicRessource, Qt::LeftButton, Qt::NoModifier, QPoint(10, y));
-        QCOMPARE(seen, QStringLiteral("2"));
+        QCOMPARE(seen, QStringLiteral("GesParticuliers|2"));
         QCOMPARE(w->SelectedRowIndex, 2);
         QVERIFY(fx.barsLoaded > loads);
-        Openers::set<Openers::Kind::Window>({}, QStringLiteral("GesParticuliers"));
     }
 
     void rowScrollRedrawsWithoutReloading()
@@ -524,7 +523,7 @@ private slots:
             --depth;
             return ok;
         };
-        BoardWindows::setLoaders(l);
+        BoardWindows::setLoadersForTests(l);
         w->RefreshBoard();
         QCOMPARE(maxDepth, 1);
         QTRY_COMPARE(calls, 2);
@@ -540,19 +539,15 @@ private slots:
         openBoard();
         QCOMPARE(w->item("MenAnnulation")->text(), QStringLiteral("Annuler (3)"));
         QVERIFY(w->item("MenAnnulation")->isEnabled());
-        int undone = 0;
-        BoardWindows::setUndo([&] { ++undone; return true; });
-        const int loads = fx.barsLoaded;
-        w->item("MenAnnulation")->trigger();
-        QCOMPARE(undone, 1);
-        QCOMPARE(fx.barsLoaded, loads + 1);
-        BoardWindows::setUndo({});
-        // Without a stand-in the item undoes this computer's last change: the task created last.
+        // The item undoes this computer's last change (the task created last), then the board
+        // is read again.
         Tasks::TaskRecord task;
         task.slices = {{QDateTime(Today, QTime(9, 0)), QDateTime(Today, QTime(12, 0)), 0.5, 0}};
         task.resources = {1};
         QVERIFY(Tasks::SaveTask(task));
+        const int loads = fx.barsLoaded;
         w->item("MenAnnulation")->trigger();
+        QVERIFY(fx.barsLoaded > loads);
         Db::Recordset rs;
         QVERIFY(SharedDatabase->query(Db::SqlStatement(QStringLiteral("select count(*) from qx_taches_desc where noid = ?"), {task.noid}), rs));
         rs.moveFirst();
@@ -730,27 +725,98 @@ private slots:
         QCOMPARE(Module1::ReadRegistryValue("Planning", "NbRessMax"), QStringLiteral("5"));
     }
 
-    // A default task type deleted since: named, nothing chosen, and kept by a save.
-    void deletedDefaultTaskTypeKept()
+    void storedSettingNoLongerOffered_data()
     {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("stored");  // "<FIRST>": the first installed family in capitals
+        QTest::addColumn<QString>("list");    // the dialog's list of it
+        QTest::addColumn<bool>("pick");       // the user then picks the list's second entry
+        QTest::addColumn<QString>("named");   // the line of the opening's message ("" for none)
+        QTest::addColumn<QString>("written"); // "<first>", "<second>": the list's entries
+        QTest::newRow("default task type deleted") << "TacheDef" << "77" << "LibTache" << false << "Type de Tâche par défaut : n° 77" << "77";
+        QTest::newRow("font not installed") << "DateFont" << "Police Absente Ø" << "ComboPolice_0" << false
+                                            << "Police Dates : Police Absente Ø" << "Police Absente Ø";
+        QTest::newRow("font not installed, tasks") << "DateDet" << "Police Absente Ø" << "ComboPolice_2" << false
+                                                   << "Police Tâches : Police Absente Ø" << "Police Absente Ø";
+        QTest::newRow("font not installed, another picked") << "DateRess" << "Police Absente Ø" << "ComboPolice_1" << true
+                                                            << "Police Ressources : Police Absente Ø" << "<second>";
+        QTest::newRow("font installed, other case and blanks") << "DateRess" << " <FIRST> " << "ComboPolice_1" << false << "" << "<first>";
+    }
+    // A stored setting the dialog's list does not offer (a default task type deleted since, a
+    // font family not installed on this workstation) is named, nothing is chosen, and Valider
+    // writes it back unless the user picks another; an installed family is chosen however it
+    // is spelt.
+    void storedSettingNoLongerOffered()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, stored);
+        QFETCH(QString, list);
+        QFETCH(bool, pick);
+        QFETCH(QString, named);
+        QFETCH(QString, written);
+        const QStringList families = General::FontFamilies();
+        QVERIFY(families.size() >= 2);
+        stored.replace(QStringLiteral("<FIRST>"), families.at(0).toUpper());
+        Module1::WriteRegistryValue("Planning", setting, stored);
         openBoard();
-        Module1::WriteRegistryValue("Planning", "TacheDef", "77");
         QxTest::MsgRecorder rec;
         bool seen = false;
+        QStringList entries;
         {
             QxTest::ModalDriver drive([&](QWidget *dlgw) {
                 auto *d = qobject_cast<ParamPlanning *>(dlgw);
                 QVERIFY(d);
                 seen = true;
-                QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Type de Tâche par défaut : n° 77")});
-                QCOMPARE(d->LibTache->currentIndex(), -1);
+                auto *box = d->findChild<QComboBox *>(list);
+                QVERIFY(box);
+                for (int i = 0; i < box->count(); ++i)
+                    entries << box->itemText(i);
+                QCOMPARE(rec.texts(), named.isEmpty() ? QStringList() : QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- ") + named});
+                if (named.isEmpty()) {
+                    QCOMPARE(box->currentText(), families.at(0));
+                } else {
+                    QCOMPARE(box->currentIndex(), -1);
+                    if (list == QLatin1String("ComboPolice_2")) {
+                        QCOMPARE(d->ApercuFont[2]->font().family(), stored);
+                        QVERIFY(!QxTest::saveWindowPicture(d, QStringLiteral("paramplanning-font-kept")).isEmpty());
+                    }
+                }
+                if (pick)
+                    box->setCurrentIndex(1);
                 d->Valider->click();
             });
             w->item("MenAffichage")->trigger();
         }
         QVERIFY(seen);
-        QCOMPARE(rec.count(), 1);
-        QCOMPARE(Module1::ReadRegistryValue("Planning", "TacheDef"), QStringLiteral("77"));
+        QCOMPARE(rec.count(), named.isEmpty() ? 0 : 1);
+        written.replace(QStringLiteral("<first>"), entries.value(0)).replace(QStringLiteral("<second>"), entries.value(1));
+        QCOMPARE(Module1::ReadRegistryValue("Planning", setting), written);
+    }
+
+    // The settings and statistics items open a fresh window of their own each time.
+    void menuItemsOpenTheirWindows()
+    {
+        openBoard();
+        QxTest::MsgRecorder rec;
+        const std::pair<const char *, const char *> items[] = {
+            {"MenTaches", "DefTaches"}, {"MenHoraires", "GesHoraires"}, {"MenUrgence", "GesUrgences"}, {"MenConge", "GesConges"},
+            {"AffJoursFer", "GesJoursFer"}, {"MenStatRess", "Frm_Histo"}, {"MenStatCli", "Frm_HistoClient"}};
+        for (const auto &[item, window] : items) {
+            QString shown;
+            QPointer<QWidget> opened;
+            QxTest::ModalDriver drive([&](QWidget *d) {
+                shown = QString::fromLatin1(d->metaObject()->className());
+                // The holidays window is open until it goes (the main window's unload reads it).
+                QCOMPARE(HolidaysFormOpen, shown == QLatin1String("GesJoursFer"));
+                HolidaysFormOpen = false;
+                opened = d;
+            });
+            act(item)->trigger();
+            QCOMPARE(shown, QString::fromLatin1(window));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY2(opened.isNull(), item);   // released once closed: the next use gets a fresh one
+        }
+        QVERIFY(w->isVisible());
     }
 
     void itemsWhoseWindowIsMissingSaySo()
@@ -758,8 +824,7 @@ private slots:
         openBoard();
         w->TextDate->setText(QStringLiteral("05/03/2027"));
         QxTest::MsgRecorder rec;
-        for (const char *name : {"MenTaches", "MenHoraires", "MenUrgence", "MenConge", "AffJoursFer", "MenStatRess",
-                                 "MenStatCli", "MenImage", "MenImpCrit", "TestEdit"}) {
+        for (const char *name : {"MenImage", "MenImpCrit", "TestEdit"}) {
             rec.clear();
             act(name)->trigger();
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cette fenêtre n'est pas encore disponible dans cette version.")});

@@ -3,6 +3,7 @@
 #include "tests/resources/resourcesfixture.h"
 #include "core/clock.h"
 #include "core/helpers/locks.h"
+#include "core/openers.h"
 #include "output/apercu.h"
 #include "output/liste.h"
 #include "resources/gesequipes.h"
@@ -160,36 +161,51 @@ private slots:
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("editor");     // the list's catalogue editor opened and closed before the save
         QTest::addColumn<QString>("stored");  // the columns compared before and after
         QTest::addColumn<QString>("named");   // in the one message of the opening or of the row
         QTest::addColumn<QString>("refusal"); // the save's own refusal ("" when it saves)
         const struct {
-            const char *change, *stored, *named, *refusal;
+            const char *change;
+            bool editor;
+            const char *stored, *named, *refusal;
         } cases[] = {
-            {"hour profile", "select noidprofil, civilite from qx_ressources", "Profil horaire : n° 44", ""},
-            {"civility", "select noidprofil, civilite from qx_ressources", "Civilité : 5", ""},
-            {"skill", "select idcompetence from qx_resscompetences order by idcompetence", "Compétence : n° 99", ""},
-            {"contract type", "select codecontrat from qx_resscontrat", "Type de Contrat : OLD", "Vous devez saisir un type de contrat"},
-            {"memo type", "select codememo from qx_memosoc", "Type Mémo : OLD", "Vous devez renseigner au moins le type de mémo !"},
-            {"dependant kinship", "select codeparente, sexeayant from qx_ayants", "Parenté : OLD", ""},
-            {"dependant civility", "select codeparente, sexeayant from qx_ayants", "Civilité : 9", ""},
+            {"hour profile", false, "select noidprofil, civilite from qx_ressources", "Profil horaire : n° 44", ""},
+            {"civility", false, "select noidprofil, civilite from qx_ressources", "Civilité : 5", ""},
+            {"skill", false, "select idcompetence from qx_resscompetences order by idcompetence", "Compétence : n° 99", ""},
+            {"contract type", false, "select codecontrat from qx_resscontrat", "Type de Contrat : OLD", "Vous devez saisir un type de contrat"},
+            {"memo type", false, "select codememo from qx_memosoc", "Type Mémo : OLD", "Vous devez renseigner au moins le type de mémo !"},
+            {"dependant kinship", false, "select codeparente, sexeayant from qx_ayants", "Parenté : OLD", ""},
+            {"dependant civility", false, "select codeparente, sexeayant from qx_ayants", "Civilité : 9", ""},
+            {"hour profile", true, "select noidprofil, civilite from qx_ressources", "Profil horaire : n° 44", ""},
+            {"skill", true, "select idcompetence from qx_resscompetences order by idcompetence", "Compétence : n° 99", ""},
+            {"service", true, "select codeserv from qx_ressserv order by codeserv", "Service : GONE", ""},
+            {"contract type", true, "select codecontrat from qx_resscontrat", "Type de Contrat : OLD", "Vous devez saisir un type de contrat"},
+            {"memo type", true, "select codememo from qx_memosoc", "Type Mémo : OLD", "Vous devez renseigner au moins le type de mémo !"},
+            {"dependant kinship", true, "select codeparente, sexeayant from qx_ayants", "Parenté : OLD", ""},
+            // Deleted in the catalogue while the card lists it: named once the editor has closed.
+            {"skill deleted in its editor", true, "select idcompetence from qx_resscompetences order by idcompetence", "Compétence : n° 4", ""},
+            {"service deleted in its editor", true, "select codeserv from qx_ressserv order by codeserv", "Service : AT", ""},
         };
         for (const QString &backend : QxTest::backends())
             for (const auto &c : cases)
-                QTest::newRow(qPrintable(QString::fromLatin1(c.change) + QLatin1Char('/') + backend))
-                    << backend << QString::fromLatin1(c.change) << QString::fromLatin1(c.stored) << QString::fromUtf8(c.named)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.change) + (c.editor ? QStringLiteral(", editor closed/") : QStringLiteral("/")) + backend))
+                    << backend << QString::fromLatin1(c.change) << c.editor << QString::fromLatin1(c.stored) << QString::fromUtf8(c.named)
                     << QString::fromUtf8(c.refusal);
     }
     // What the card's lists no longer hold is named once, with nothing chosen (or the row
-    // marked) in its place; validated unchanged, the rows are written as they were, or the
-    // save asks for the field.
+    // marked) in its place, and stays so when the list's catalogue editor has been opened and
+    // closed; validated unchanged, the rows are written as they were, or the save asks for the
+    // field.
     void storedChoiceNoLongerOffered()
     {
         QX_OPEN_BACKEND(true);
         QFETCH(QString, change);
+        QFETCH(bool, editor);
         QFETCH(QString, stored);
         QFETCH(QString, named);
         QFETCH(QString, refusal);
+        const bool inEditor = change.endsWith(QLatin1String("in its editor"));
         seedCodes();
         QVERIFY(UsersFixture::addResource(1, QStringLiteral("Martin")));
         const QVariantMap sub{{QStringLiteral("noidsoc"), 0}, {QStringLiteral("noressource"), 1}, {QStringLiteral("hierar"), 1},
@@ -199,14 +215,18 @@ private slots:
             all.insert(more);
             return all;
         };
+        auto link = [](const char *table, const char *column, const QVariant &value) {
+            return insertRow(QString::fromLatin1(table), {{QStringLiteral("noressource"), 1}, {QString::fromLatin1(column), value}});
+        };
         bool ok = true;
         if (change == QLatin1String("hour profile"))
             ok = exec(Db::SqlStatement("update qx_ressources set noidprofil = 44"));
         else if (change == QLatin1String("civility"))
             ok = exec(Db::SqlStatement("update qx_ressources set civilite = 5"));
-        else if (change == QLatin1String("skill"))
-            ok = insertRow(QStringLiteral("qx_resscompetences"), {{QStringLiteral("noressource"), 1}, {QStringLiteral("idcompetence"), 4}})
-                 && insertRow(QStringLiteral("qx_resscompetences"), {{QStringLiteral("noressource"), 1}, {QStringLiteral("idcompetence"), 99}});
+        else if (change.startsWith(QLatin1String("skill")))
+            ok = link("qx_resscompetences", "idcompetence", 4) && (inEditor || link("qx_resscompetences", "idcompetence", 99));
+        else if (change.startsWith(QLatin1String("service")))
+            ok = link("qx_ressserv", "codeserv", QStringLiteral("AT")) && (inEditor || link("qx_ressserv", "codeserv", QStringLiteral("GONE")));
         else if (change == QLatin1String("contract type"))
             ok = insertRow(QStringLiteral("qx_resscontrat"), with({{QStringLiteral("nocontrat"), 1}, {QStringLiteral("codecontrat"), QStringLiteral("OLD")}}));
         else if (change == QLatin1String("memo type"))
@@ -236,8 +256,43 @@ private slots:
             select(w->ListViewAyant, 3, QStringLiteral("1"));
             w->ListViewAyant_DblClick();
         }
-        QCOMPARE(rec.count(), 1);
-        QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
+        if (editor) {
+            QCOMPARE(rec.count(), inEditor ? 0 : 1);
+            if (inEditor)
+                QVERIFY(exec(Db::SqlStatement(change.startsWith(QLatin1String("skill")) ? "delete from qx_competences where noid = 4"
+                                                                                          : "delete from qx_services where code = 'AT'")));
+            // The skills editor is a window of another folder: here it opens and closes at once, as
+            // the profile editor does under the window driver.
+            Openers::set<Openers::Kind::SkillsEditor>([](QWidget *) {});
+            rec.clear();
+            if (change.startsWith(QLatin1String("hour profile")))
+                w->NouvProfil_Click();
+            else if (change.startsWith(QLatin1String("skill")))
+                w->DeroutComp_Click();
+            else if (change.startsWith(QLatin1String("service")))
+                w->DeroutServ_Click();
+            else if (change == QLatin1String("contract type"))
+                w->DetContrat_Click();
+            else if (change == QLatin1String("memo type"))
+                w->DetMemo_Click();
+            else
+                w->DetParente_Click();
+            Openers::set<Openers::Kind::SkillsEditor>({});
+            QVERIFY(w);
+            // What was said at the opening is not said again.
+            QCOMPARE(rec.count(), inEditor ? 1 : 0);
+            if (inEditor)
+                QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
+            if (change.startsWith(QLatin1String("service"))) {
+                const QString code = inEditor ? QStringLiteral("AT") : QStringLiteral("GONE");
+                const int at = column(w->ListViewServ, 1).indexOf(code);
+                QVERIFY2(at >= 0, qPrintable(QStringLiteral("no row ") + code));
+                QCOMPARE(w->ListViewServ->topLevelItem(at)->text(0), code + QStringLiteral(" (n'existe plus)"));
+            }
+        } else {
+            QCOMPARE(rec.count(), 1);
+            QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
+        }
         if (change == QLatin1String("skill")) {
             select(w->ListView2, 2, QStringLiteral("99"));
             QCOMPARE(w->ListView2->currentItem()->text(1), QStringLiteral("n° 99 (n'existe plus)"));

@@ -3,13 +3,11 @@
 #include "tests/resources/resourcesfixture.h"
 #include "tests/clients/clientsfixture.h"
 #include "core/clock.h"
-#include "core/openers.h"
 #include "planning/board/boarddata.h"
 #include "resources/worktime/gesconges.h"
 #include "resources/worktime/geshoraires.h"
 #include "resources/worktime/gesjoursfer.h"
 #include "resources/worktime/worktimestore.h"
-#include "resources/worktime/worktimewindows.h"
 #include "resources/worktime/gesindispo.h"
 #include "resources/gesressources.h"
 #include "planning/view/planning.h"
@@ -97,24 +95,6 @@ private slots:
         flush();
         QxTest::closeSharedDatabase();
         Clock::setFixed(QDateTime());
-    }
-
-    // The board's settings menu and its editing find the windows by name.
-    void boardFactories()
-    {
-        WorkTime::RegisterWindows();
-        const std::pair<const char *, const char *> names[] = {
-            {"GesHoraires", "GesHoraires"}, {"GesConges", "GesConges"}, {"GesJoursFer", "GesJoursFer"}, {"GesIndispo", "GesIndispo"}};
-        for (const auto &[window, cls] : names) {
-            const auto f = Openers::get<Openers::Kind::Window>(QString::fromLatin1(window));
-            QVERIFY2(f, window);
-            std::unique_ptr<QWidget> w(f());
-            QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(cls));
-            // The holidays window is open until it goes (the main window's unload reads it).
-            QCOMPARE(HolidaysFormOpen, QByteArray(window) == "GesJoursFer");
-        }
-        QVERIFY(bool(GesRessources::OpenProfileEditor()));
-        GesRessources::OpenProfileEditor() = {};
     }
 
     // --- Company hours ----------------------------------------------------------------------

@@ -378,14 +378,18 @@ private slots:
         QVERIFY(!w->DetProfilHoraire->isEnabled());
         // After the editor, the list is read again and the choice kept by its number.
         w->LibProfilHoraire->setCurrentIndex(1);
-        GesRessources::OpenProfileEditor() = [](QWidget *, qint64 profile) {
-            qint64 p = profile;
-            Profile::SaveProfile(*SharedDatabase, &p, QStringLiteral("Soirée longue"), {{"MARDI", "20:00", "24:00", {}, {}}});
-        };
-        w->DetProfilHoraire_Click();
+        {
+            QxTest::ModalDriver editor([](QWidget *d) {
+                auto *e = qobject_cast<GesProfilHoraire *>(d);
+                QVERIFY(e);
+                qint64 p = e->NoIdProfil->text().toLongLong();
+                Profile::SaveProfile(*SharedDatabase, &p, QStringLiteral("Soirée longue"), {{"MARDI", "20:00", "24:00", {}, {}}});
+                d->close();
+            });
+            w->DetProfilHoraire_Click();
+        }
         QCOMPARE(w->LibProfilHoraire->currentText(), QStringLiteral("Soirée longue"));
         QCOMPARE(w->TempsTotal->text(), QStringLiteral("04:00"));
-        GesRessources::OpenProfileEditor() = {};
         delete w.data();
     }
 };

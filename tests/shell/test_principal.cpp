@@ -401,7 +401,7 @@ private slots:
     void pollCadence()
     {
         int polls = 0;
-        Principal::ReceiveMessagesHook() = [&] { ++polls; };
+        Principal::MessagePollForTests() = [&] { ++polls; };
         connectedMain(false);
         m->TrayEventsBlocked = false;
         CurrentUserCode = QStringLiteral("marie");
@@ -433,7 +433,7 @@ private slots:
         CurrentUserCode.clear();
         m->Timer2_Timer();
         QVERIFY(!m->Timer2->isActive());
-        Principal::ReceiveMessagesHook() = nullptr;
+        Principal::MessagePollForTests() = nullptr;
     }
 
     void shutDownAsksClosesAndNeverReconnects()

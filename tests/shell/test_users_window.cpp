@@ -183,12 +183,22 @@ private slots:
         QVERIFY(!w);
     }
 
+    void deletedResourceAndGroupAreKept_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("editor"); // what is opened and closed before the save
+        for (const QString &backend : QxTest::backends())
+            for (const char *editor : {"", "resource card", "group window", "group window deleting Bureau"})
+                QTest::newRow(qPrintable((*editor ? QString::fromLatin1(editor) : QStringLiteral("as loaded")) + QLatin1Char('/') + backend))
+                    << backend << QString::fromLatin1(editor);
+    }
     // A resource and a group deleted since the user was saved: named once, shown as gone, and
-    // an unchanged save writes them back as they were.
-    void deletedResourceAndGroupAreKept_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // still so when the resource card or the group window has been opened and closed (a group
+    // deleted there is named then); an unchanged save writes them back as they were.
     void deletedResourceAndGroupAreKept()
     {
         QX_OPEN_BACKEND(true);
+        QFETCH(QString, editor);
         QVERIFY(seedOffice());
         QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_ressources where noid = 5"))));
         QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_groupes where nogroupe = 2"))));
@@ -200,10 +210,33 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Ces éléments enregistrés n'existent plus :\n- Ressource : n° 5\n- Groupe : n° 2")});
         QCOMPARE(w->RessourceUtil->currentIndex(), -1);
         QCOMPARE(items(w->ListGroupe), (QStringList{QStringLiteral("Bureau"), QStringLiteral("n° 2 (n'existe plus)")}));
+        rec.clear();
+        if (editor == QLatin1String("resource card")) {
+            Openers::set<Openers::Kind::ResourceCard>([](QWidget *, const QString &) {});
+            w->NouvRessource->click();
+            Openers::set<Openers::Kind::ResourceCard>({});
+        } else if (!editor.isEmpty()) {
+            QxTest::ModalDriver drive([&](QWidget *groups) {
+                if (editor.endsWith(QLatin1String("Bureau")))
+                    QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_groupes where nogroupe = 1"))));
+                groups->close();
+            });
+            w->NouvGroup->click();
+        }
+        QVERIFY(w);
+        if (editor.endsWith(QLatin1String("Bureau"))) {
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Groupe : n° 1")});
+            QCOMPARE(items(w->ListGroupe), (QStringList{QStringLiteral("n° 1 (n'existe plus)"), QStringLiteral("n° 2 (n'existe plus)")}));
+            rec.clear();
+        } else {
+            QCOMPARE(rec.count(), 0);
+            QCOMPARE(items(w->ListGroupe), (QStringList{QStringLiteral("Bureau"), QStringLiteral("n° 2 (n'existe plus)")}));
+        }
+        QCOMPARE(w->RessourceUtil->currentIndex(), -1);
         QVERIFY(w->Valider->isEnabled());
         w->Valider->click();
         QVERIFY(w->CodeUtil->isEnabled()); // saved, back to the list
-        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.count(), 0);
         Users::UserRecord u;
         QCOMPARE(Users::ReadUser(QStringLiteral("marc"), &u), Users::Lookup::Found);
         QCOMPARE(u.resource, qint64(5));

@@ -386,10 +386,6 @@ private slots:
         QVERIFY(openFilled(backend));
         QxTest::MsgRecorder rec;
         StatisticsWindows::RegisterOpeners();
-        QVERIFY(Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_Histo")));
-        std::unique_ptr<QWidget> board(Openers::get<Openers::Kind::Window>(QStringLiteral("Frm_HistoClient"))());
-        QVERIFY(board->findChild<QLabel *>(QStringLiteral("NoClient")));
-        QVERIFY(board->findChild<QLabel *>(QStringLiteral("LblClient")));
         bool seen = false;
         QxTest::ModalDriver driver([&](QWidget *shown) {
             auto *w = qobject_cast<Frm_Histo *>(shown);
@@ -409,9 +405,19 @@ private slots:
         QVERIFY(seen);
         QCOMPARE(ModalDepth, 0);
         QVERIFY(rec.messages().isEmpty());
-        Openers::set<Openers::Kind::Window>({}, QStringLiteral("Frm_Histo"));
-        Openers::set<Openers::Kind::Window>({}, QStringLiteral("Frm_HistoClient"));
         Openers::set<Openers::Kind::ResourceStatistics>({});
+        // From a client card: the client chosen the same way.
+        QString client;
+        QxTest::ModalDriver clientDriver([&](QWidget *shown) {
+            auto *w = qobject_cast<Frm_HistoClient *>(shown);
+            QVERIFY(w);
+            client = w->windowTitle() + QLatin1Char('|') + w->NoClient->text();
+            QVERIFY(w->Frm_Haut[0]->isHidden());
+        });
+        QVERIFY(Openers::open<Openers::Kind::ClientStatistics>(nullptr, 1, QStringLiteral("Société Ø")));
+        QCOMPARE(client, QStringLiteral("Statistiques Société Ø|1"));
+        QCOMPARE(ModalDepth, 0);
+        Openers::set<Openers::Kind::ClientStatistics>({});
     }
 
     // A run can be abandoned; meanwhile only its abort acts and the window stays open.

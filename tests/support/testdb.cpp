@@ -258,6 +258,61 @@ std::unique_ptr<Db::Database> openGaleraNode(int node)
     return db;
 }
 
+ServerOutage::ServerOutage()
+{
+    if (!mariaDbAvailable() || g_last != Last::MariaDb)
+        return;
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    m_account = QStringLiteral("'qxo_%1'@'127.0.0.1'").arg(id.left(12));
+    const QString password = id.right(16);
+    if (!admin(QStringLiteral("CREATE USER ") + m_account + QStringLiteral(" IDENTIFIED BY '") + password + QLatin1Char('\''))
+        || !admin(QStringLiteral("GRANT ALL PRIVILEGES ON `") + g_lastMariaDb + QStringLiteral("`.* TO ") + m_account))
+        return;
+    const QString text = QStringLiteral("DSN=") + braced(qEnvironmentVariable("QX_TEST_MARIADB_DSN")) + QStringLiteral(";UID=qxo_")
+                         + id.left(12) + QStringLiteral(";PWD=") + password + QStringLiteral(";DATABASE=") + braced(g_lastMariaDb) + QLatin1Char(';');
+    Db::DbError err;
+    std::unique_ptr<Db::Database> db = Db::openOdbc(text, &err);
+    if (!db) {
+        qWarning("cannot open the database under its own account: %s", qPrintable(err.description));
+        return;
+    }
+    SharedDatabase = std::move(db);
+    m_ready = true;
+}
+
+ServerOutage::~ServerOutage()
+{
+    if (!m_account.isEmpty())
+        admin(QStringLiteral("DROP USER IF EXISTS ") + m_account);
+}
+
+bool ServerOutage::admin(const QString &sql)
+{
+    if (g_admin->execute(Db::SqlStatement(sql)))
+        return true;
+    qWarning("%s: %s", qPrintable(sql), qPrintable(g_admin->lastError().description));
+    g_admin->clearError();
+    return false;
+}
+
+bool ServerOutage::down()
+{
+    if (!m_ready || !admin(QStringLiteral("ALTER USER ") + m_account + QStringLiteral(" ACCOUNT LOCK")))
+        return false;
+    Db::Recordset rs;
+    Db::SqlStatement s("select id from information_schema.processlist where user = ");
+    s.rawText(m_account.section(QLatin1Char('\''), 1, 1));
+    if (!g_admin->query(s, rs)) {
+        g_admin->clearError();
+        return false;
+    }
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        admin(QStringLiteral("KILL CONNECTION %1").arg(rs.toInt(0)));
+    return true;
+}
+
+bool ServerOutage::back() { return m_ready && admin(QStringLiteral("ALTER USER ") + m_account + QStringLiteral(" ACCOUNT UNLOCK")); }
+
 bool openFreshBackend(const QString &backend, bool withSchema)
 {
     if (backend == QLatin1String("sqlite"))

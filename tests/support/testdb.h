@@ -35,6 +35,24 @@ bool openFreshGalera(QString *dbName = nullptr, bool withSchema = true);
 // once the node has applied every commit of the cluster.
 std::unique_ptr<Db::Database> openGaleraNode(int node);
 
+// The server going away for SharedDatabase alone and coming back: SharedDatabase is opened
+// again on the last fresh MariaDB database under an account of its own; down() kills the
+// account's connections and refuses it new ones until back().
+class ServerOutage {
+public:
+    ServerOutage();
+    ~ServerOutage();
+    ServerOutage(const ServerOutage &) = delete;
+    ServerOutage &operator=(const ServerOutage &) = delete;
+    bool ready() const { return m_ready; }
+    bool down();
+    bool back();
+private:
+    bool admin(const QString &sql);
+    QString m_account;
+    bool m_ready = false;
+};
+
 // "sqlite" or "mariadb".
 bool openFreshBackend(const QString &backend, bool withSchema = true);
 QStringList backends();

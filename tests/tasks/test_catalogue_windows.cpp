@@ -630,13 +630,6 @@ private slots:
         m->MenCompetences_Click();
         QVERIFY(GesCompetencesInstance.peek() && GesCompetencesInstance.peek()->isVisible() && SkillsFormOpen);
         QCOMPARE(rec.count(), 0);
-        for (const char *name : {"DefTaches", "GesUrgences"}) {
-            const auto factory = Openers::get<Openers::Kind::Window>(QString::fromLatin1(name));
-            QVERIFY(factory);
-            QWidget *w = factory();
-            QCOMPARE(w->objectName(), QString::fromLatin1(name));
-            w->deleteLater();
-        }
         QWidget *u = ModLang::WindowByName(QStringLiteral("GesUrgences"));
         QVERIFY(qobject_cast<GesUrgences *>(u));
         u->deleteLater();

@@ -6,6 +6,7 @@
 #include "core/connection/registry.h"
 #include "core/helpers/locks.h"
 #include "core/modal.h"
+#include "planning/periodicity/periodicity.h"
 #include "tasks/data/taskhistory.h"
 
 #include <QCheckBox>
@@ -160,35 +161,48 @@ private slots:
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("change");   // what the stored task holds that the lists lack
+        QTest::addColumn<bool>("editor");      // the list's catalogue editor opened and closed before Valider
         QTest::addColumn<QString>("named");    // in the one message of the load ("" for none)
         QTest::addColumn<QString>("refusal");  // the save's own refusal ("" when it saves)
         const struct {
-            const char *tag, *named, *refusal;
+            const char *tag;
+            bool editor;
+            const char *named, *refusal;
         } cases[] = {
-            {"no type", "", ""},
-            {"type deleted", "Type de Tâche : n° 4", ""},
-            {"urgency deleted", "Urgence : URG", ""},
-            {"project deleted", "Projet : P1", ""},
-            {"only resource deleted", "Ressource : n° 5", "Vous devez sélectionner une Ressource !"},
-            {"one of two resources deleted", "Ressource : n° 5", "La Ressource « n° 5 » n'existe plus"},
-            {"only client deleted", "Client : n° 31", "Le Client « n° 31 » n'existe plus"},
-            {"only recipient deleted", "Destinataire de l'alerte : martin", "Vous n'allez envoyer le message à personne !!!"},
-            {"one of two recipients deleted", "Destinataire de l'alerte : martin", ""},
-            {"lead time not listed", "Délai de l'alerte : 25 min", ""},
+            {"no type", false, "", ""},
+            {"type deleted", false, "Type de Tâche : n° 4", ""},
+            {"urgency deleted", false, "Urgence : URG", ""},
+            {"project deleted", false, "Projet : P1", ""},
+            {"type deleted", true, "Type de Tâche : n° 4", ""},
+            {"urgency deleted", true, "Urgence : URG", ""},
+            {"project deleted", true, "Projet : P1", ""},
+            // Deleted in the editor while the window shows it: named when the list is read again.
+            {"type deleted in its editor", true, "Type de Tâche : Maintenance", ""},
+            {"urgency deleted in its editor", true, "Urgence : Urgent", ""},
+            {"project deleted in its editor", true, "Projet : Projet Ω", ""},
+            {"only resource deleted", false, "Ressource : n° 5", "Vous devez sélectionner une Ressource !"},
+            {"one of two resources deleted", false, "Ressource : n° 5", "La Ressource « n° 5 » n'existe plus"},
+            {"only client deleted", false, "Client : n° 31", "Le Client « n° 31 » n'existe plus"},
+            {"only recipient deleted", false, "Destinataire de l'alerte : martin", "Vous n'allez envoyer le message à personne !!!"},
+            {"one of two recipients deleted", false, "Destinataire de l'alerte : martin", ""},
+            {"lead time not listed", false, "Délai de l'alerte : 25 min", ""},
         };
         for (const QString &backend : QxTest::backends())
             for (const auto &c : cases)
-                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + QLatin1Char('/') + backend))
-                    << backend << QString::fromLatin1(c.tag) << QString::fromUtf8(c.named) << QString::fromUtf8(c.refusal);
+                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + (c.editor ? QStringLiteral(", editor closed/") : QStringLiteral("/")) + backend))
+                    << backend << QString::fromLatin1(c.tag) << c.editor << QString::fromUtf8(c.named) << QString::fromUtf8(c.refusal);
     }
-    // A stored choice the lists no longer offer is named once when the task opens; Valider
-    // without a change writes the task exactly as it was, or the save refuses it.
+    // A stored choice the lists no longer offer is named once when the task opens, and is
+    // still held after the list's catalogue editor has been opened and closed; Valider without
+    // a change writes the task exactly as it was, or the save refuses it.
     void storedChoiceNoLongerOffered()
     {
         QX_OPEN_TASK_BACKEND(WindowFixture::open);
         QFETCH(QString, change);
+        QFETCH(bool, editor);
         QFETCH(QString, named);
         QFETCH(QString, refusal);
+        const bool inEditor = change.endsWith(QLatin1String("in its editor"));
         Tasks::TaskRecord r = WindowFixture::listedTask();
         r.codeprojet = QStringLiteral("P1");
         r.reminder.active = true;
@@ -197,11 +211,11 @@ private slots:
         QString gone;
         if (change == QLatin1String("no type")) {
             r.noidtache = 0;
-        } else if (change == QLatin1String("type deleted")) {
+        } else if (change.startsWith(QLatin1String("type deleted"))) {
             gone = QStringLiteral("delete from qx_taches where noidtache = 4");
-        } else if (change == QLatin1String("urgency deleted")) {
+        } else if (change.startsWith(QLatin1String("urgency deleted"))) {
             gone = QStringLiteral("delete from qx_urgences where code = 'URG'");
-        } else if (change == QLatin1String("project deleted")) {
+        } else if (change.startsWith(QLatin1String("project deleted"))) {
             gone = QStringLiteral("delete from qx_projets where code = 'P1'");
         } else if (change.contains(QLatin1String("resource"))) {
             if (change.startsWith(QLatin1String("one of two")))
@@ -218,13 +232,15 @@ private slots:
             r.reminder.leadMinutes = 25;
         }
         QVERIFY(Tasks::SaveTask(r));
-        if (!gone.isEmpty())
+        if (!gone.isEmpty() && !inEditor)
             QVERIFY(SharedDatabase->execute(Db::SqlStatement(gone)));
         const QStringList stored = TaskFixture::dump(r.noid);
 
         QxTest::MsgRecorder rec;
         w = WindowFixture::openWindow(r.noid);
-        if (named.isEmpty()) {
+        if (inEditor) {
+            QCOMPARE(rec.count(), 0);
+        } else if (named.isEmpty()) {
             QCOMPARE(rec.count(), 0);
         } else {
             QCOMPARE(rec.count(), 1);
@@ -233,6 +249,24 @@ private slots:
         }
         // Nothing else stands in the place of what is gone: the combo has no entry chosen, or
         // the list keeps the row, marked.
+        if (editor) {
+            QPushButton *open = change.startsWith(QLatin1String("type")) ? w->DetTache
+                                : change.startsWith(QLatin1String("urgency")) ? w->DetUrgence : w->DetProjet;
+            QxTest::ModalDriver drive([&](QWidget *catalogue) {
+                if (inEditor)
+                    QVERIFY(SharedDatabase->execute(Db::SqlStatement(gone)));
+                catalogue->close();
+            });
+            rec.clear();
+            open->click();
+            // What was said at the load is not said again.
+            QCOMPARE(rec.count(), inEditor ? 1 : 0);
+            if (inEditor) {
+                QVERIFY2(rec.texts().at(0).contains(named), qPrintable(rec.texts().at(0)));
+                QCOMPARE(rec.messages().at(0).title, QStringLiteral("Disparition"));
+            }
+            change.remove(QLatin1String(" in its editor"));
+        }
         const QHash<QString, QComboBox *> emptied{{QStringLiteral("type deleted"), w->LibTache},
                                                   {QStringLiteral("urgency deleted"), w->LibUrgence},
                                                   {QStringLiteral("project deleted"), w->LibProjet},
@@ -265,6 +299,71 @@ private slots:
             QVERIFY(alive);
         }
         QCOMPARE(TaskFixture::dump(r.noid), stored);
+    }
+
+    void ruleNumbersBeyondTheEditorsLists_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("item");       // the rule item stored beyond its list
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("named");  // in the editor's one message
+        const struct {
+            const char *tag;
+            int item;
+            const char *value, *named;
+        } cases[] = {
+            {"end-day offset 9", Periodicity::ItemJourfin, "9", "Jour : J+9"},
+            {"month-end offset 8", Periodicity::ItemJourfinmois, "8", "Jour du mois : Dernier jour du mois-8"},
+            {"month 12", Periodicity::ItemMoisan, "12", "Mois : n° 13"},
+        };
+        for (const QString &backend : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + QLatin1Char('/') + backend))
+                    << backend << c.item << QString::fromLatin1(c.value) << QString::fromUtf8(c.named);
+    }
+    // A stored rule holding a number its editor's list does not reach: the editor names it and
+    // shows no entry; validated unchanged there and in the task window, the rule is stored as
+    // it was.
+    void ruleNumbersBeyondTheEditorsLists()
+    {
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QFETCH(int, item);
+        QFETCH(QString, value);
+        QFETCH(QString, named);
+        Tasks::TaskRecord m = WindowFixture::listedTask();
+        m.rule.DetPeriode = QStringLiteral("|08:00|12:00|0|1|0|1|1|1001000|0|1|0|111111111111|1|0|02/03/2026|30/06/2026").split(QLatin1Char('|'));
+        m.rule.DetPeriode[item] = value;
+        m.rule.YaUnePeriode = m.rule.HasPeriodicity = true;
+        QVERIFY(Tasks::SaveTask(m));
+        const QString rule = QStringLiteral("select jourfin, jourfinmois, moisan from qx_periode where noid = ") + QString::number(m.noid);
+        const QStringList stored = TaskFixture::rows(rule);
+        QVERIFY(stored.value(0).contains(value));
+
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow(m.noid);
+        QCOMPARE(rec.count(), 0);
+        int shownIndex = 0;
+        {
+            QxTest::ModalDriver drive([&](QWidget *editor) {
+                const char *const lists[] = {"DecalJour", "JourMois", "MoisAn"};
+                const char *list = item == Periodicity::ItemJourfin ? lists[0] : item == Periodicity::ItemJourfinmois ? lists[1] : lists[2];
+                shownIndex = editor->findChild<QComboBox *>(QString::fromLatin1(list))->currentIndex();
+                if (item == Periodicity::ItemJourfin)
+                    QxTest::saveWindowPicture(editor, QStringLiteral("frm_periode-kept"));
+                editor->findChild<QAbstractButton *>(QStringLiteral("Valider"))->click();
+            });
+            w->Btn_ModifPeriode->click();
+        }
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.texts().at(0), QStringLiteral("Cet élément enregistré n'existe plus :\n- ") + named);
+        QCOMPARE(shownIndex, -1);
+        rec.clear();
+        QPointer<GesTaches> alive(w.data());
+        w->Valider->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(!alive);
+        QCOMPARE(TaskFixture::rows(rule), stored);
     }
 
     // Leaving a date or time box cleans it and recounts only when it changed; a spin step

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -40,8 +41,11 @@ public:
     bool start()
     {
         m_server.setProcessChannelMode(QProcess::MergedChannels);
+        // Its temporary tables stay in its own folder, out of reach of whatever cleans /tmp.
+        QDir(m_dir).mkpath(QStringLiteral("tmp"));
         m_server.start(QStringLiteral("mariadbd"),
                        {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + m_dir + QStringLiteral("/data"),
+                        QStringLiteral("--tmpdir=") + m_dir + QStringLiteral("/tmp"),
                         QStringLiteral("--socket=") + socket(), QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--bind-address=127.0.0.1"),
                         QStringLiteral("--user=root"), QStringLiteral("--character-set-server=utf8mb4"),
                         QStringLiteral("--collation-server=utf8mb4_general_ci"), QStringLiteral("--innodb-buffer-pool-size=32M"),

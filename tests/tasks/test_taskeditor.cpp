@@ -523,7 +523,7 @@ private slots:
             child<QPushButton>(w, "SendMail")->click();
         }
         // Two addresses on two lines are not glued into a third one.
-        QCOMPARE(rec.texts().value(0), QStringLiteral("Adresse de messagerie incorrecte :\nZoé Łukasz : zoe@exemple.fr\r\nmarc@exemple.fr\n\n"
+        QCOMPARE(rec.texts().value(0), QStringLiteral("Adresse de messagerie incorrecte :\nZoé Łukasz : zoe@exemple.fr[U+000D][U+000A]marc@exemple.fr\n\n"
                                                       "Voulez-vous envoyer le mail aux autres destinataires ?"));
         QCOMPARE(rec.messages().value(0).defaultButton, int(Msg::Default2));
         QCOMPARE(shown, sendToOthers);
