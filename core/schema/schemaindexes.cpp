@@ -11,6 +11,7 @@
 #include "core/sharedstate.h"
 
 #include <QSet>
+#include <functional>
 
 namespace Schema {
 namespace {
@@ -227,7 +228,8 @@ struct Catalog {
     }
 };
 
-bool readNames(const QString &sql, QSet<QString> &into)
+// Runs a catalogue read and hands each row to take.
+bool readRows(const QString &sql, const std::function<void(const QVariantList &)> &take)
 {
     SharedSqlText = Db::SqlStatement(sql);
     SharedRecordset.close();
@@ -238,29 +240,25 @@ bool readNames(const QString &sql, QSet<QString> &into)
     }
     for (const QVariantList &row : SharedRecordset.rows())
         if (!row.isEmpty())
-            into.insert(row.at(0).toString().toLower());
+            take(row);
     SharedRecordset.close();
     return true;
+}
+
+bool readNames(const QString &sql, QSet<QString> &into)
+{
+    return readRows(sql, [&](const QVariantList &row) { into.insert(row.at(0).toString().toLower()); });
 }
 
 // The index names of the first column, and the tables of the second whose index is the primary key.
 bool readIndexes(const QString &sql, Catalog &c)
 {
-    SharedSqlText = Db::SqlStatement(sql);
-    SharedRecordset.close();
-    if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
-        SharedRecordset.close();
-        SharedDatabase->clearError();
-        return false;
-    }
-    for (const QVariantList &row : SharedRecordset.rows()) {
+    return readRows(sql, [&](const QVariantList &row) {
         const QString name = row.value(0).toString().toLower();
         c.indexes.insert(name);
         if (name == QLatin1String("primary"))
             c.primaries.insert(row.value(1).toString().toLower());
-    }
-    SharedRecordset.close();
-    return true;
+    });
 }
 
 bool readCatalog(Catalog &c)

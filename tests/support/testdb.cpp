@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace QxTest {
@@ -17,31 +19,82 @@ enum class Last { None, Sqlite, MariaDb };
 Last g_last = Last::None;
 QString g_lastSqlitePath;
 QString g_lastMariaDb;
-QStringList g_createdDatabases;
-std::unique_ptr<Db::Database> g_admin; // the server without a database, for CREATE/DROP
-std::unique_ptr<Db::Database> g_clusterAdmin; // the cluster's first node, the same
-QStringList g_clusterDatabases;
 QString g_lastCluster;
+
+// A test server: the connection without a database that creates and drops the tests' databases.
+struct TestServer {
+    std::unique_ptr<Db::Database> admin;
+    QStringList databases;
+    int state = -1; // not tried yet, 0 down, 1 up
+
+    void dropDatabases()
+    {
+        if (admin)
+            for (const QString &name : databases)
+                admin->execute(QStringLiteral("DROP DATABASE IF EXISTS `") + name + QLatin1Char('`'));
+        databases.clear();
+        admin.reset();
+    }
+};
+TestServer g_server;  // the single server
+TestServer g_cluster; // the cluster, through its first node
 
 QString braced(const QString &v) { return QLatin1Char('{') + QString(v).replace(QLatin1String("}"), QLatin1String("}}")) + QLatin1Char('}'); }
 
-void dropCreatedDatabases()
+QString connectText(const QString &dsn, const char *userVar, const char *passwordVar, const QString &dbName)
 {
-    if (g_admin) {
-        for (const QString &name : g_createdDatabases)
-            g_admin->execute(QStringLiteral("DROP DATABASE IF EXISTS `") + name + QLatin1Char('`'));
-    }
-    g_createdDatabases.clear();
-    g_admin.reset();
+    QString text = QStringLiteral("DSN=") + braced(dsn) + QStringLiteral(";UID=") + braced(qEnvironmentVariable(userVar))
+                   + QStringLiteral(";PWD=") + braced(qEnvironmentVariable(passwordVar)) + QLatin1Char(';');
+    if (!dbName.isEmpty())
+        text += QStringLiteral("DATABASE=") + braced(dbName) + QLatin1Char(';');
+    return text;
 }
 
-void dropClusterDatabases()
+// Opens the server's admin connection once; the databases the tests made go at the end.
+bool serverUp(TestServer &server, const QString &adminText, const char *what, void (*drop)())
 {
-    if (g_clusterAdmin)
-        for (const QString &name : g_clusterDatabases)
-            g_clusterAdmin->execute(QStringLiteral("DROP DATABASE IF EXISTS `") + name + QLatin1Char('`'));
-    g_clusterDatabases.clear();
-    g_clusterAdmin.reset();
+    if (server.state < 0) {
+        server.state = 0;
+        if (!adminText.isEmpty()) {
+            Db::DbError err;
+            server.admin = Db::openOdbc(adminText, &err);
+            if (server.admin)
+                server.state = 1;
+            else
+                qWarning("%s does not answer: %s", what, qPrintable(err.description));
+            qAddPostRoutine(drop);
+        }
+    }
+    return server.state == 1 && server.admin;
+}
+
+void setServerGlobals()
+{
+    IsAccessDatabase = false;
+    IsMySqlDatabase = true;
+    DatabaseKind = Db::BackendKind::MySql;
+    AccessDatabasePath.clear();
+}
+
+// Creates a database of a fresh name on the server and makes it the shared connection.
+bool openFreshOn(TestServer &server, const QString &prefix, const std::function<QString(const QString &)> &textFor, QString *created)
+{
+    const QString name = prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    if (!server.admin->execute(QStringLiteral("CREATE DATABASE `") + name + QStringLiteral("` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"))) {
+        qWarning("cannot create database %s: %s", qPrintable(name), qPrintable(server.admin->lastError().description));
+        server.admin->clearError();
+        return false;
+    }
+    server.databases << name;
+    Db::DbError err;
+    SharedDatabase = Db::openOdbc(textFor(name), &err);
+    if (!SharedDatabase) {
+        qWarning("cannot open database %s: %s", qPrintable(name), qPrintable(err.description));
+        return false;
+    }
+    setServerGlobals();
+    *created = name;
+    return true;
 }
 
 // Waits until the node of the connect text has applied every commit of the cluster.
@@ -116,54 +169,21 @@ bool openFreshSqlite(QString *path, bool withSchema)
 
 QString mariaDbConnectText(const QString &dbName)
 {
-    QString text = QStringLiteral("DSN=") + braced(qEnvironmentVariable("QX_TEST_MARIADB_DSN"))
-        + QStringLiteral(";UID=") + braced(qEnvironmentVariable("QX_TEST_MARIADB_USER"))
-        + QStringLiteral(";PWD=") + braced(qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD")) + QLatin1Char(';');
-    if (!dbName.isEmpty())
-        text += QStringLiteral("DATABASE=") + braced(dbName) + QLatin1Char(';');
-    return text;
+    return connectText(qEnvironmentVariable("QX_TEST_MARIADB_DSN"), "QX_TEST_MARIADB_USER", "QX_TEST_MARIADB_PASSWORD", dbName);
 }
 
 bool mariaDbAvailable()
 {
-    static int state = -1;
-    if (state < 0) {
-        state = 0;
-        if (!qEnvironmentVariableIsEmpty("QX_TEST_MARIADB_DSN")) {
-            Db::DbError err;
-            g_admin = Db::openOdbc(mariaDbConnectText(), &err);
-            if (g_admin)
-                state = 1;
-            else
-                qWarning("MariaDB test server does not answer: %s", qPrintable(err.description));
-            qAddPostRoutine(dropCreatedDatabases);
-        }
-    }
-    return state == 1 && g_admin;
+    return serverUp(g_server, qEnvironmentVariableIsEmpty("QX_TEST_MARIADB_DSN") ? QString() : mariaDbConnectText(), "MariaDB test server",
+                    [] { g_server.dropDatabases(); });
 }
 
 bool openFreshMariaDb(QString *dbName, bool withSchema)
 {
     closeSharedDatabase();
-    if (!mariaDbAvailable())
+    QString name;
+    if (!mariaDbAvailable() || !openFreshOn(g_server, QStringLiteral("qxt_"), [](const QString &n) { return mariaDbConnectText(n); }, &name))
         return false;
-    const QString name = QStringLiteral("qxt_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    if (!g_admin->execute(QStringLiteral("CREATE DATABASE `") + name + QStringLiteral("` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"))) {
-        qWarning("cannot create database %s: %s", qPrintable(name), qPrintable(g_admin->lastError().description));
-        g_admin->clearError();
-        return false;
-    }
-    g_createdDatabases << name;
-    Db::DbError err;
-    SharedDatabase = Db::openOdbc(mariaDbConnectText(name), &err);
-    if (!SharedDatabase) {
-        qWarning("cannot open database %s: %s", qPrintable(name), qPrintable(err.description));
-        return false;
-    }
-    IsAccessDatabase = false;
-    IsMySqlDatabase = true;
-    DatabaseKind = Db::BackendKind::MySql;
-    AccessDatabasePath.clear();
     g_last = Last::MariaDb;
     g_lastMariaDb = name;
     if (dbName)
@@ -188,57 +208,24 @@ std::unique_ptr<Db::Database> openSecondConnection()
 QStringList galeraConnectTexts(const QString &dbName)
 {
     QStringList out;
-    for (const QString &dsn : qEnvironmentVariable("QX_TEST_GALERA_DSNS").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        QString text = QStringLiteral("DSN=") + braced(dsn) + QStringLiteral(";UID=") + braced(qEnvironmentVariable("QX_TEST_GALERA_USER"))
-                       + QStringLiteral(";PWD=") + braced(qEnvironmentVariable("QX_TEST_GALERA_PASSWORD")) + QLatin1Char(';');
-        if (!dbName.isEmpty())
-            text += QStringLiteral("DATABASE=") + braced(dbName) + QLatin1Char(';');
-        out << text;
-    }
+    for (const QString &dsn : qEnvironmentVariable("QX_TEST_GALERA_DSNS").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out << connectText(dsn, "QX_TEST_GALERA_USER", "QX_TEST_GALERA_PASSWORD", dbName);
     return out;
 }
 
 bool galeraAvailable()
 {
-    static int state = -1;
-    if (state < 0) {
-        state = 0;
-        const QStringList nodes = galeraConnectTexts();
-        if (nodes.size() > 1) {
-            Db::DbError err;
-            g_clusterAdmin = Db::openOdbc(nodes.first(), &err);
-            if (g_clusterAdmin)
-                state = 1;
-            else
-                qWarning("Galera test cluster does not answer: %s", qPrintable(err.description));
-            qAddPostRoutine(dropClusterDatabases);
-        }
-    }
-    return state == 1 && g_clusterAdmin;
+    const QStringList nodes = galeraConnectTexts();
+    return serverUp(g_cluster, nodes.size() > 1 ? nodes.first() : QString(), "Galera test cluster", [] { g_cluster.dropDatabases(); });
 }
 
 bool openFreshGalera(QString *dbName, bool withSchema)
 {
     closeSharedDatabase();
-    if (!galeraAvailable())
+    QString name;
+    if (!galeraAvailable()
+        || !openFreshOn(g_cluster, QStringLiteral("qxg_"), [](const QString &n) { return galeraConnectTexts(n).first(); }, &name))
         return false;
-    const QString name = QStringLiteral("qxg_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    if (!g_clusterAdmin->execute(QStringLiteral("CREATE DATABASE `") + name + QStringLiteral("` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"))) {
-        qWarning("cannot create database %s: %s", qPrintable(name), qPrintable(g_clusterAdmin->lastError().description));
-        g_clusterAdmin->clearError();
-        return false;
-    }
-    g_clusterDatabases << name;
-    Db::DbError err;
-    SharedDatabase = Db::openOdbc(galeraConnectTexts(name).first(), &err);
-    if (!SharedDatabase) {
-        qWarning("cannot open database %s: %s", qPrintable(name), qPrintable(err.description));
-        return false;
-    }
-    IsAccessDatabase = false;
-    IsMySqlDatabase = true;
-    DatabaseKind = Db::BackendKind::MySql;
-    AccessDatabasePath.clear();
     g_last = Last::None;
     g_lastCluster = name;
     if (dbName)
@@ -288,10 +275,10 @@ ServerOutage::~ServerOutage()
 
 bool ServerOutage::admin(const QString &sql)
 {
-    if (g_admin->execute(Db::SqlStatement(sql)))
+    if (g_server.admin->execute(Db::SqlStatement(sql)))
         return true;
-    qWarning("%s: %s", qPrintable(sql), qPrintable(g_admin->lastError().description));
-    g_admin->clearError();
+    qWarning("%s: %s", qPrintable(sql), qPrintable(g_server.admin->lastError().description));
+    g_server.admin->clearError();
     return false;
 }
 
@@ -302,8 +289,8 @@ bool ServerOutage::down()
     Db::Recordset rs;
     Db::SqlStatement s("select id from information_schema.processlist where user = ");
     s.rawText(m_account.section(QLatin1Char('\''), 1, 1));
-    if (!g_admin->query(s, rs)) {
-        g_admin->clearError();
+    if (!g_server.admin->query(s, rs)) {
+        g_server.admin->clearError();
         return false;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
