@@ -309,7 +309,7 @@ bool CreateOrUpgradeSchema()
 
     int version = 1;
     for (const Step &s : steps()) {
-        if (s.versioned && version >= CurrentVersion)
+        if (s.versioned && version >= (s.doneBy > 0 ? s.doneBy : CurrentVersion))
             continue;
         bool ok = true;
         switch (s.kind) {

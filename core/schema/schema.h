@@ -17,9 +17,9 @@ namespace Schema {
 
 // The version a complete run stamps. Versioned steps run while the stored number is below it.
 // 1 = every step pending (a new or old database); 2 = the layout of the first release;
-// 4 = the change stamp row numbered, and the file's texts compared as the server's (its text
-// indexes built again).
-constexpr int CurrentVersion = 4;
+// 4 = the file's texts compared as the server's (its text indexes built again); 5 = the change
+// stamp row numbered.
+constexpr int CurrentVersion = 5;
 
 // The six classes of column type, written with the back-end's word. IntegerWord is a column
 // whose statement spells "integer" itself.
@@ -57,6 +57,7 @@ struct Step {
     int number = 0;
     StepKind kind = StepKind::Create;
     bool versioned = true;      // runs only while the stored version is below CurrentVersion
+    int doneBy = 0;             // versioned: a stored version from this one on has it already (0: CurrentVersion)
     QString probe;
     const TableDef *table = nullptr;   // Version, Create, Recreate
     // AddColumn: statement = alterPrefix + type word of column + null words.

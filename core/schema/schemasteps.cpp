@@ -274,10 +274,12 @@ QVector<Step> buildSteps()
         v << s;
     }
     // The file's texts compared as the server's: the indexes an older build made on text
-    // hold its order and are built again.
+    // hold its order and are built again. A database stamped 4 was rebuilt by the build that
+    // stamped it.
     Step reindex;
     reindex.number = 112;
     reindex.kind = StepKind::Reindex;
+    reindex.doneBy = 4;
     reindex.message = QStringLiteral("Impossible de reconstruire les index de la base");
     reindex.title = Err;
     v << reindex;

@@ -126,7 +126,8 @@ private slots:
         const QByteArray current = now.toLatin1();
         struct R { const char *tag; const char *numver; bool back; QString after; };
         for (const R &r : {R{"no qx row", "", true, now}, R{"pending", "1", true, now}, R{"first release", "2", true, now},
-                           R{"stamp row not numbered, older text order", "3", true, now}, R{"current", current.constData(), false, now},
+                           R{"stamp row not numbered, older text order", "3", true, now},
+                           R{"stamp row not numbered", "4", true, now}, R{"current", current.constData(), false, now},
                            R{"newer program", "7", false, QStringLiteral("7")}})
             for (const QString &b : QxTest::backends())
                 QTest::newRow(qPrintable(QString::fromLatin1(r.tag) + '/' + b)) << b << QString::fromLatin1(r.numver) << r.back << r.after;
@@ -450,6 +451,28 @@ private slots:
         QVERIFY(!exec("insert into qx_refresh (utilmaj) values ('C/3')"));
         QVERIFY(!exec("insert into qx_etapes (noetape, libetape) values (1, 'x'), (1, 'y')"));
         QCOMPARE(Schema::EnsureIndexes(), 0);
+    }
+
+    // A database of the build before the change stamp row was numbered gets the number and its
+    // key, without a message.
+    void stampRowNumberedOnAnOlderStamp_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void stampRowNumberedOnAnOlderStamp()
+    {
+        QX_OPEN_BACKEND(true);
+        // The table as that build left it: its created layout, without the number.
+        QVERIFY(exec("drop table qx_refresh"));
+        for (const Schema::TableDef *t : Schema::tables())
+            if (t->name == QLatin1String("qx_refresh"))
+                QVERIFY(exec(Schema::createStatement(*t, Schema::wordsFor(DatabaseKind))));
+        QVERIFY(exec("update qx_versions set numver = 4 where nomtable = 'qx'"));
+        QVERIFY(exec("insert into qx_refresh (utilmaj) values ('A/1')"));
+        QxTest::MsgRecorder rec;
+        QVERIFY(runSchema());
+        QCOMPARE(rec.texts(), QStringList());
+        QVERIFY(hasKey("qx_refresh", "ux_qx_refresh_norefresh"));
+        QCOMPARE(scalar("select norefresh from qx_refresh"), QStringLiteral("0"));
+        QVERIFY(!exec("insert into qx_refresh (utilmaj) values ('B/2')"));
+        QCOMPARE(scalar("select numver from qx_versions where nomtable = 'qx'"), QString::number(Schema::CurrentVersion));
     }
 
     // Statement texts of the steps, as the back-ends receive them.
