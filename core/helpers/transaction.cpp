@@ -28,9 +28,14 @@ bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind)
 
 namespace {
 
-// Lost races are run again for this long at most; the pauses between tries are random, so
-// that the workstations that met do not meet again at once.
-constexpr int RetryForMs = 5000;
+// Lost races are run again for this long (and MinRetries times at least); the pauses between
+// tries are random, so that the workstations that met do not meet again at once.
+int g_retryForMs = 5000;
+
+// A transaction that lost a clash runs again this many times at least, however long its tries
+// took: on a cluster slowed by another node's work one try may outlast the time above. A lock
+// wait that ran out is not run again past the time: its try waited long already.
+constexpr int MinRetries = 3;
 
 // Inside the caller's transaction a turn is not waited for long: the caller may hold what the
 // holder waits for. A wait that runs out fails the caller's transaction, which runs again.
@@ -84,13 +89,15 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
     QElapsedTimer clock;
     clock.start();
     auto lostBeforeCommit = [&](const Db::DbError &e) { return outermost && e.connectionLost && !e.commitInDoubt; };
+    bool waitedOut = false; // the last try ended in a lock wait that ran out
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0)
             QThread::msleep(QRandomGenerator::global()->bounded(2, 10 + 10 * std::min(attempt, 10)));
-        const bool mayRetry = clock.elapsed() < RetryForMs;
+        const bool mayRetry = clock.elapsed() < g_retryForMs || (attempt < MinRetries && !waitedOut);
         db.clearError();
         if (!db.beginTrans()) {
             const Db::DbError failure = db.lastError();
+            waitedOut = WaitedTooLong(failure, db.kind());
             if (errorText)
                 *errorText = failure.description;
             db.clearError();
@@ -112,6 +119,7 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
             lost = lostBeforeCommit(db.lastError());
         }
         const Db::DbError failure = db.lastError();
+        waitedOut = WaitedTooLong(failure, db.kind());
         // A race lost anywhere inside, an inner transaction's included (which cleared its error).
         const bool raced = db.transactionRaced() || LostRace(failure);
         if (errorText && failure.isError())
@@ -147,6 +155,8 @@ Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *err
 {
     return runInTurn(db, QString(), 0, body, errorText);
 }
+
+void SetRetryTimeForTests(int ms) { g_retryForMs = ms; }
 
 Outcome RunSerialised(Db::Database &db, const QString &name, const std::function<Outcome()> &body, QString *errorText,
                       int waitSeconds)

@@ -168,6 +168,37 @@ private slots:
         QCOMPARE(causalColumn(db, "select noidzone from qx_zones"), QStringList{"2"});
     }
 
+    // A try that outlasts the time for running lost races again (a node slowed by another's
+    // work) still leaves a clash three more tries before a message.
+    void clashesAfterALongTryRunAgain()
+    {
+        QX_REQUIRE_GALERA();
+        QVERIFY(QxTest::openFreshGalera());
+        Db::Database &db = *SharedDatabase;
+        Tx::SetRetryTimeForTests(0);
+        struct Restore { ~Restore() { Tx::SetRetryTimeForTests(5000); } } restore;
+        QxTest::MsgRecorder rec;
+        int runs = 0;
+        const Outcome r = Tx::Run(db, [&] {
+            ++runs;
+            if (write(db, QStringLiteral("insert into qx_etapes (noetape, libetape) values (%1, 'Étape Ω')").arg(runs)) != Outcome::Done)
+                return Outcome::WriteFailed;
+            // The node's rollback, untold, for the first three tries.
+            return runs <= 3 && !db.execute(Db::SqlStatement("rollback")) ? Outcome::WriteFailed : Outcome::Done;
+        });
+        QCOMPARE(r, Outcome::Done);
+        QCOMPARE(runs, 4);
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(causalColumn(db, "select libetape from qx_etapes"), QStringList{"Étape Ω"});
+        // A fourth clash past the time is told.
+        runs = 0;
+        QCOMPARE(Tx::Run(db, [&] {
+                     ++runs;
+                     return db.execute(Db::SqlStatement("rollback")) ? Outcome::Done : Outcome::WriteFailed;
+                 }), Outcome::WriteFailed);
+        QCOMPARE(runs, 4);
+    }
+
     // Two workstations on two nodes take the lock of one record at once: one holds it, the
     // other is told it is in use; the holder is not refused by its own row on any node.
     void oneHolderOnTwoNodes()
