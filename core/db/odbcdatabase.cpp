@@ -769,13 +769,8 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
         return true;
     }
     if (!lastError().connectionLost) {
-        if (inTransaction && (lastError().lostRace || transactionGone())) {
-            DbError e = lastError();
-            e.lostRace = true;
-            setError(e);
-            m_raced = true;
-            m_race = e;
-        }
+        if (inTransaction && (lastError().lostRace || transactionGone()))
+            markRaced(lastError());
         return false;
     }
     dropHandles();
@@ -805,6 +800,15 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
         noteTrouble();
     }
     return false;
+}
+
+// The open transaction lost a race: its statements fail with e until the outermost rollback.
+void OdbcDatabase::markRaced(DbError e)
+{
+    e.lostRace = true;
+    setError(e);
+    m_raced = true;
+    m_race = e;
 }
 
 // After a failed statement inside a guarded transaction (see beginOutermost): the node no longer
@@ -874,10 +878,7 @@ bool OdbcDatabase::commitOutermost()
             e.number = 1213;
             e.sqlState = QStringLiteral("40001");
             e.description = QStringLiteral("the cluster node rolled the transaction back");
-            e.lostRace = true;
-            setError(e);
-            m_raced = true;
-            m_race = e;
+            markRaced(e);
             return false;
         }
     }

@@ -43,6 +43,7 @@ private:
     bool runOnce(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler, bool *handed);
     void failLost();
     bool transactionGone();
+    void markRaced(DbError e);
     bool landed(qint64 serial);
 
     void *m_env = nullptr;

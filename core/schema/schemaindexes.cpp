@@ -292,9 +292,8 @@ void ensureCommitMarks(const Catalog &cat)
     const QString table = QLatin1String(Db::CommitMarkTable);
     const QString time = QStringLiteral("datemaj datetime not null default current_timestamp on update current_timestamp");
     if (!cat.tables.contains(table)) {
-        if (!db.execute(Db::SqlStatement(QStringLiteral("create table if not exists ") + table
-                                         + QStringLiteral(" (noid bigint not null primary key, numtx bigint not null, ") + time + QLatin1Char(')'))))
-            db.clearError();
+        execute(QStringLiteral("create table if not exists ") + table + QStringLiteral(" (noid bigint not null primary key, numtx bigint not null, ")
+                + time + QLatin1Char(')'));
         return;
     }
     if (db.execute(Db::SqlStatement(QStringLiteral("delete from ") + table + QStringLiteral(" where datemaj < now() - interval 1 day"))))
@@ -303,8 +302,8 @@ void ensureCommitMarks(const Catalog &cat)
     // marks of older builds keep filling it.
     const bool older = db.lastError().missingObject;
     db.clearError();
-    if (older && !db.execute(Db::SqlStatement(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + time)))
-        db.clearError();
+    if (older)
+        execute(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + time);
 }
 
 QString quotedName(const QString &name)
