@@ -455,6 +455,58 @@ private slots:
         QVERIFY(!UserManagementOn && !OfferUserList && AutoLockPastTasks);
         QxTest::closeSharedDatabase();
     }
+
+    // The running connection's server stopped (a node down) while another source is tested:
+    // the test says its own answer, and the loss is still told for the running connection.
+    void aTestWhileTheRunningServerIsLostGivesItsOwnAnswer()
+    {
+        QX_REQUIRE_MARIADB();
+        QString name;
+        QVERIFY(QxTest::openFreshMariaDb(&name, false));
+        QVERIFY(SharedDatabase->execute("create table qx_description (description varchar(80), geslogin smallint, afflogin smallint, blocauto integer null)"));
+        QVERIFY(SharedDatabase->execute("insert into qx_description values ('Autre nœud', 0, 0, 0)"));
+        QxTest::ServerOutage outage;
+        QVERIFY(outage.ready());
+        QVERIFY(outage.down());
+        Db::Recordset rs;
+        QVERIFY(!SharedDatabase->query(Db::SqlStatement("select description from qx_description"), rs));
+        QVERIFY(SharedDatabase->connectionTrouble());
+
+        QxTest::MsgRecorder rec;
+        {
+            OdbcIni ini(QStringLiteral("[pg]\nDriver=PostgreSQL Unicode\n"));
+            ListODBC none;
+            none.show();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Aucun ODBC de défini")});
+            rec.clear();
+        }
+        setBase("DSN Name", qEnvironmentVariable("QX_TEST_MARIADB_DSN"));
+        ListODBC w;
+        w.show();
+        w.NomBase->setText(name);
+        w.NomUtil->setText(qEnvironmentVariable("QX_TEST_MARIADB_USER"));
+        w.MdpUtil->setText(QStringLiteral("pas bon"));
+        w.Valider->click();
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.messages()[0].text != Db::serverNotAnswering(), qPrintable(rec.messages()[0].text));
+        QVERIFY(w.isVisible());
+
+        w.MdpUtil->setText(qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD"));
+        w.Valider->click();
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.messages()[1].text, QStringLiteral("Connexion réussie sur la base - ") + name);
+        QCOMPARE(rec.messages()[1].title, QStringLiteral("Félicitations"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(w.testSucceeded);
+        QCOMPARE(w.testedDescription, QStringLiteral("Autre nœud"));
+        QCOMPARE(base("NomBase"), name);
+
+        // The running connection's next failure is told as before.
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture"));
+        QCOMPARE(rec.count(), 3);
+        QCOMPARE(rec.messages()[2].text, Db::serverNotAnswering());
+        QxTest::closeSharedDatabase();
+    }
 };
 QX_TEST(TestListODBC)
 #include "test_choixbase.moc"
