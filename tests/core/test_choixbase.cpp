@@ -265,6 +265,36 @@ private slots:
         QCOMPARE(rs.text(0), QStringLiteral("L'agence"));
     }
 
+    // A description another workstation wrote since the open is shown, and Valider unchanged
+    // writes it back as it is.
+    void descriptionChangedElsewhereIsShownAndKept()
+    {
+        const QString path = newFile(QStringLiteral("Avant"));
+        setBase("Chemin", path);
+        QxTest::MsgRecorder rec;
+        QVERIFY(Connection::OpenDatabase(false));
+        QCOMPARE(DatabaseDescription, QStringLiteral("Avant"));
+        {
+            Db::DbError err;
+            auto other = Db::openSqliteFile(path, QString(), false, &err);
+            QVERIFY(other);
+            QVERIFY(other->execute(Db::SqlStatement("update qx_description set description = 'Agence de Łódź 中', geslogin = 0, afflogin = 0")));
+        }
+        Hooks hooks;
+        QPointer<ChoixBase> w = showChoixBase();
+        QCOMPARE(w->Description->text(), QStringLiteral("Agence de Łódź 中"));
+        QCOMPARE(DatabaseDescription, QStringLiteral("Agence de Łódź 中"));
+        QVERIFY(!OfferUserList);
+        w->Valider->click();
+        QCOMPARE(hooks.jeReviens, 1);
+        QCOMPARE(rec.count(), 0);
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query("select description, afflogin from qx_description", rs));
+        QCOMPARE(rs.text(0), QStringLiteral("Agence de Łódź 中"));
+        QCOMPARE(rs.toInt(1), 0);
+        OfferUserList = true;
+    }
+
     // Opened from the main window, the chooser sits over it; Enter in the file box validates,
     // Esc in it closes.
     void overItsWindowAndEnterValidates()
