@@ -4,6 +4,21 @@
 
 namespace CivilitiesTable {
 
+bool Read(Db::Database &db)
+{
+    Db::Recordset rs;
+    if (!db.query(Db::SqlStatement("select numero,racc,comp from qx_civilites where numero between 0 and 2"), rs)) {
+        db.clearError();
+        return false;
+    }
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const int n = int(rs.toInt(0));
+        Civilities[0][n] = rs.text(1);
+        Civilities[1][n] = rs.text(2);
+    }
+    return true;
+}
+
 Tx::Outcome Save(Db::Database &db, const std::array<QString, 3> &shortForms, const std::array<QString, 3> &longForms)
 {
     const Tx::Outcome r = Tx::Run(db, [&] {

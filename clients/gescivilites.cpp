@@ -63,6 +63,12 @@ void GesCivilites::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (Activated)
         return;
+    // The table as stored, not the forms read at the open: Valider writes all six back.
+    if (!SharedDatabase || !CivilitiesTable::Read(*SharedDatabase)) {
+        error(QStringLiteral("Erreur lors de la lecture des civilités"));
+        closeLater();
+        return;
+    }
     ShowCivilities();
     Activated = true;
     Racc[0]->setFocus();

@@ -12,7 +12,11 @@ Answerer &answererSlot() { static Answerer a; return a; }
 // The connection trouble whose notice has been shown, and the connection it was on: each
 // connection counts its troubles from zero.
 quint64 g_noticed = 0, g_noticedOn = 0;
+bool g_aboutAnother = false;
 }
+
+AboutAnotherConnection::AboutAnotherConnection() : m_previous(g_aboutAnother) { g_aboutAnother = true; }
+AboutAnotherConnection::~AboutAnotherConnection() { g_aboutAnother = m_previous; }
 
 QString applicationTitle() { return QStringLiteral("Quibrix"); }
 
@@ -36,7 +40,7 @@ Result MsgBox(const QString &text, int flags, const QString &title)
         qWarning("message left out for a transaction that runs again: %s", qPrintable(m.text));
         return ResOk;
     }
-    if (m.buttons == Ok && SharedDatabase && SharedDatabase->connectionTrouble()) {
+    if (m.buttons == Ok && !g_aboutAnother && SharedDatabase && SharedDatabase->connectionTrouble()) {
         qWarning("message left out for the lost server connection: %s", qPrintable(m.text));
         // Inside a transaction that went with the connection, the transaction helper runs the
         // whole again and tells what became of it.

@@ -33,4 +33,16 @@ bool hasAnswerer();
 
 QString applicationTitle(); // "Quibrix"
 
+// For its lifetime, the boxes speak of a connection of their own (a data source under test),
+// not of the shared one: a loss of the shared connection does not stand in for them.
+class AboutAnotherConnection {
+public:
+    AboutAnotherConnection();
+    ~AboutAnotherConnection();
+    AboutAnotherConnection(const AboutAnotherConnection &) = delete;
+    AboutAnotherConnection &operator=(const AboutAnotherConnection &) = delete;
+private:
+    bool m_previous;
+};
+
 } // namespace Msg

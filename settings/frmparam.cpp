@@ -478,7 +478,10 @@ void FrmParam::Form_Activate()
         k->addItems(WorkstationSettings::KeyEntries());
     }
 
-    if (!Connection::ReadDescription() || !lecturesbase::ReadFreeFieldDefs() || !lecturesbase::ReadFreeDataDefs()) {
+    // Saved whole by Valider, the stored definitions and words are shown as they stand now, not
+    // as this workstation read them when it opened the database.
+    if (!Connection::ReadDescription() || !lecturesbase::ReadFreeFieldDefs() || !lecturesbase::ReadFreeDataDefs()
+        || !EntityTerms::Read()) {
         CloseRequested = true;
         closeLater();
         return;

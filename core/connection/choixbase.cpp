@@ -148,6 +148,11 @@ void ChoixBase::Form_Activate()
     m_activated = true;
     NomFic->setText(base(QStringLiteral("Chemin")));
     ShowOdbcSettings();
+    // Valider writes the description row back: shown as stored, not as read at the open. A row
+    // that cannot be read, or a connection already lost, leaves what was read, without a wait
+    // or a message in the window that mends connections.
+    if (DatabaseReady && SharedDatabase && !SharedDatabase->connectionTrouble())
+        Connection::RefreshDescription();
     Description->setText(DatabaseDescription);
     EnableDescription();
     ApplyDatabaseKind();

@@ -6,24 +6,16 @@ namespace Connection {
 
 namespace {
 const QString ReadFailed = QStringLiteral("Erreur lors de la lecture de la description de la base");
-}
 
-bool ReadDescription()
+// The row into the four globals (no row: an empty description, user management on and the
+// list offered); false, with nothing changed, when it cannot be read.
+bool readRow()
 {
-    DatabaseDescription = QStringLiteral("???");
-    OfferUserList = true;
-    UserManagementOn = true;
-    AutoLockPastTasks = false;
-    if (!SharedDatabase) {
-        Msg::MsgBox(ReadFailed, Msg::Critical, QStringLiteral("Erreur"));
-        return false;
-    }
     SharedDatabase->clearError();
     SharedSqlText = Db::SqlStatement("select description,geslogin,afflogin,blocauto from qx_description");
     if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
         SharedRecordset.close();
         SharedDatabase->clearError();
-        Msg::MsgBox(ReadFailed, Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
     if (SharedRecordset.recordCount() > 0) {
@@ -32,15 +24,34 @@ bool ReadDescription()
         DatabaseDescription = d == EmptyTextMarker ? QString() : d;
         UserManagementOn = SharedRecordset.toInt(1) != 0;
         OfferUserList = SharedRecordset.toInt(2) != 0;
-        if (!SharedRecordset.isNull(3))
-            AutoLockPastTasks = SharedRecordset.toInt(3) != 0;
+        AutoLockPastTasks = !SharedRecordset.isNull(3) && SharedRecordset.toInt(3) != 0;
     } else {
         DatabaseDescription = QString();
         OfferUserList = true;
         UserManagementOn = true;
+        AutoLockPastTasks = false;
     }
     SharedRecordset.close();
     return true;
+}
+}
+
+bool ReadDescription()
+{
+    DatabaseDescription = QStringLiteral("???");
+    OfferUserList = true;
+    UserManagementOn = true;
+    AutoLockPastTasks = false;
+    if (!SharedDatabase || !readRow()) {
+        Msg::MsgBox(ReadFailed, Msg::Critical, QStringLiteral("Erreur"));
+        return false;
+    }
+    return true;
+}
+
+bool RefreshDescription()
+{
+    return SharedDatabase && readRow();
 }
 
 bool WriteDescription()

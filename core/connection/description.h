@@ -8,6 +8,8 @@ namespace Connection {
 // False (after its message) only when the row cannot be read; no row reads as an
 // empty description with user management on.
 bool ReadDescription();
+// The same read without a message: false, and nothing changed, when the row cannot be read.
+bool RefreshDescription();
 // Writes DialogExchange and the three switches into the row (update, or insert the first
 // time); on success DatabaseDescription takes DialogExchange.
 bool WriteDescription();

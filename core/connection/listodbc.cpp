@@ -105,6 +105,7 @@ void ListODBC::showEvent(QShowEvent *event)
 
 bool ListODBC::LoadDataSources()
 {
+    const Msg::AboutAnotherConnection listing;
     ListDSN->clear();
     TypeDSN->clear();
     QList<Connection::DataSource> all;
@@ -172,6 +173,8 @@ void ListODBC::ListDSN_Click()
 
 void ListODBC::Valider_Click()
 {
+    // The test's answer is about the source tested, whatever became of the running connection.
+    const Msg::AboutAnotherConnection tested;
     const QString text = Connection::BuildConnectionString(7, ListDSN->currentText(), NomBase->text(), NomUtil->text(), MdpUtil->text());
     Db::DbError err;
     std::unique_ptr<Db::Database> test = Db::openOdbc(text, &err);

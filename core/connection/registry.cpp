@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 #include <fcntl.h>
@@ -20,12 +22,91 @@
 namespace Module1 {
 namespace {
 
-// QSettings is case-sensitive on Linux; the registry is not. Every path part and value
-// name is folded to lower case before it reaches the file.
+// QSettings is case-sensitive on Linux; the registry is not. A name is looked up among the
+// file's own spellings without regard to case and used as the file spells it, so that a file
+// written by hand ("[UTIL]", "Poste=") or by an older build (everything in lower case) is read
+// and written in place. A name the file lacks is written in lower case, under the file's
+// spelling of the sections it already holds.
 QString settingsKey(const QString &section, const QString &valueName = QString())
 {
-    return BuildKeyPath(section, valueName).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower();
+    return BuildKeyPath(section, valueName).replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
+
+QString fold(const QString &key) { return key.toCaseFolded(); }
+
+// Where the file spells one name several ways (an entry written by hand beside an older
+// build's), the spelling not all in lower case comes first: the older builds wrote no other.
+void preferHandWritten(QStringList &spellings)
+{
+    std::stable_sort(spellings.begin(), spellings.end(), [](const QString &a, const QString &b) {
+        return (a != a.toLower()) && (b == b.toLower());
+    });
+}
+
+// The keys of the file by their folded form, and each section path (every leading part of a
+// key) by its folded form: the spellings the file holds, the preferred one first.
+class Spellings {
+public:
+    explicit Spellings(const QStringList &keys)
+    {
+        for (const QString &key : keys) {
+            m_keys[fold(key)].append(key);
+            for (int at = key.indexOf(QLatin1Char('/')); at > 0; at = key.indexOf(QLatin1Char('/'), at + 1)) {
+                QStringList &groups = m_groups[fold(key.left(at))];
+                if (!groups.contains(key.left(at)))
+                    groups.append(key.left(at));
+            }
+        }
+        for (QStringList &l : m_keys)
+            preferHandWritten(l);
+        for (QStringList &l : m_groups)
+            preferHandWritten(l);
+    }
+    // Every spelling of the key in the file.
+    QStringList keys(const QString &key) const { return m_keys.value(fold(key)); }
+    // The stored key read for a name: empty when the file does not hold it.
+    QString read(const QString &key) const
+    {
+        const QStringList stored = keys(key);
+        const QString wanted = write(key);
+        return stored.contains(wanted) ? wanted : stored.value(0);
+    }
+    // The spelling a write gives the key: the file's preferred spelling of its section and
+    // of its name, lower case for what the file does not hold.
+    QString write(const QString &key) const
+    {
+        const int cut = key.lastIndexOf(QLatin1Char('/'));
+        const QStringList names = keys(key);
+        const QString name = names.isEmpty() ? key.mid(cut + 1).toLower() : names.first().mid(names.first().lastIndexOf(QLatin1Char('/')) + 1);
+        if (cut < 0)
+            return name;
+        return group(key.left(cut)) + QLatin1Char('/') + name;
+    }
+    // The spelling of a section path: the file's for its longest leading part that the file
+    // holds, lower case for the rest.
+    QString group(const QString &path) const
+    {
+        for (int cut = path.size(); cut > 0; cut = path.lastIndexOf(QLatin1Char('/'), cut - 1)) {
+            const QStringList stored = m_groups.value(fold(path.left(cut)));
+            if (!stored.isEmpty())
+                return stored.first() + path.mid(cut).toLower();
+        }
+        return path.toLower();
+    }
+    // Every stored key inside the section path.
+    QStringList keysIn(const QString &path) const
+    {
+        const QString prefix = fold(path) + QLatin1Char('/');
+        QStringList out;
+        for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it)
+            if (path.isEmpty() || it.key().startsWith(prefix))
+                out += it.value();
+        return out;
+    }
+private:
+    QHash<QString, QStringList> m_keys;
+    QHash<QString, QStringList> m_groups;
+};
 
 // Reads go through one QSettings kept while the file stays as it was: a new QSettings
 // parses the whole file again, and some callers (the scrambler's key) read at every call.
@@ -37,20 +118,23 @@ public:
         const QFileInfo info(path);
         if (!m_settings || m_path != path || m_modified != info.lastModified() || m_size != info.size()) {
             m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+            m_spellings = std::make_unique<Spellings>(m_settings->allKeys());
             m_path = path;
             m_modified = info.lastModified();
             m_size = info.size();
         }
-        return f(*m_settings);
+        return f(*m_settings, *m_spellings);
     }
     void forget()
     {
         QMutexLocker lock(&m_mutex);
         m_settings.reset();
+        m_spellings.reset();
     }
 private:
     QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<Spellings> m_spellings;
     QString m_path;
     QDateTime m_modified;
     qint64 m_size = -1;
@@ -202,8 +286,9 @@ QString ReadRegistryValue(const QString &section, const QString &valueName, cons
     const QString path = SettingsFilePath();
     if (!QFileInfo::exists(path))
         return defaultValue;
-    const QVariant v = reader().with(path, [&](QSettings &s) {
-        return s.status() == QSettings::NoError ? s.value(settingsKey(section, valueName)) : QVariant();
+    const QVariant v = reader().with(path, [&](QSettings &s, const Spellings &names) {
+        const QString key = names.read(settingsKey(section, valueName));
+        return s.status() == QSettings::NoError && !key.isEmpty() ? s.value(key) : QVariant();
     });
     if (!v.isValid())
         return defaultValue;
@@ -219,7 +304,14 @@ bool WriteRegistryValue(const QString &section, const QString &valueName, const 
     const QString path = SettingsFilePath();
     preparePrivateFile(path);
     QSettings s(path, QSettings::IniFormat);
-    s.setValue(settingsKey(section, valueName), value);
+    const Spellings names(s.allKeys());
+    const QString key = settingsKey(section, valueName);
+    const QString target = names.write(key);
+    // One entry a name: the other spellings of it go.
+    for (const QString &other : names.keys(key))
+        if (other != target)
+            s.remove(other);
+    s.setValue(target, value);
     return finish(s);
 }
 
@@ -229,29 +321,17 @@ bool DeleteRegistryEntry(const QString &section, const QString &valueName)
     if (!QFileInfo::exists(path))
         return false;
     QSettings s(path, QSettings::IniFormat);
-    if (!valueName.isEmpty()) {
-        const QString key = settingsKey(section, valueName);
-        if (!s.contains(key))
-            return false;
-        s.remove(key);
-        return finish(s) && !s.contains(key);
-    }
-    const QString group = settingsKey(section);
-    s.beginGroup(group);
-    const bool existed = !s.allKeys().isEmpty();
-    s.endGroup();
-    if (!existed)
+    const QString key = settingsKey(section, valueName);
+    const Spellings names(s.allKeys());
+    const QStringList stored = valueName.isEmpty() ? names.keysIn(key) : names.keys(key);
+    if (stored.isEmpty())
         return false;
-    if (group.isEmpty())
-        s.clear();
-    else
-        s.remove(group);
+    for (const QString &k : stored)
+        s.remove(k);
     if (!finish(s))
         return false;
-    s.beginGroup(group);
-    const bool gone = s.allKeys().isEmpty();
-    s.endGroup();
-    return gone;
+    const Spellings after(s.allKeys());
+    return (valueName.isEmpty() ? after.keysIn(key) : after.keys(key)).isEmpty();
 }
 
 QString StartupEntryPath()

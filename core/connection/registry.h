@@ -2,7 +2,8 @@
 // Per-user settings store: text values grouped in sections, in an INI file of the user's
 // configuration folder (the registry of the original). Section paths and value names are
 // matched without regard to case, as the registry does: "Protect" and "protect" are one
-// section. Nothing here shows a message or throws.
+// section, whichever way the file spells it (a file written by hand, or by an older build in
+// lower case), and a write leaves one entry a name. Nothing here shows a message or throws.
 
 #include <QString>
 

@@ -217,9 +217,9 @@ private slots:
         QCOMPARE(text(Db::SqlStatement("select racc from qx_civilites where numero = 0")), QStringLiteral("M."));
 
         // A failing write keeps the window, the typed values and the forms in memory.
-        QVERIFY(exec(Db::SqlStatement("drop table qx_civilites")));
         w = GesCivilitesInstance.get();
         w->show();
+        QVERIFY(exec(Db::SqlStatement("drop table qx_civilites")));
         w->Racc[1]->setText(QStringLiteral("Mme2"));
         w->Valider->click();
         flush();
@@ -232,6 +232,48 @@ private slots:
         Civilities[0][2] = QStringLiteral("Mle");
         Civilities[1][1] = QStringLiteral("Madame");
         Civilities[1][2] = QStringLiteral("Mademoiselle");
+    }
+
+    // Civilities changed by another workstation since this one opened the database: the
+    // window shows them, and Valider unchanged writes them back as they are; a table that
+    // cannot be read closes the window instead of showing the forms read at the open.
+    void civilitiesChangedElsewhere_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void civilitiesChangedElsewhere()
+    {
+        QX_OPEN_BACKEND(true);
+        const QString shortOpen = Civilities[0][0], longOpen = Civilities[1][0];
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        QVERIFY(other->execute(Db::SqlStatement("update qx_civilites set racc = 'Dr', comp = 'Docteur 中 Ø' where numero = 1")));
+        QxTest::MsgRecorder rec;
+        QPointer<GesCivilites> w = GesCivilitesInstance.get();
+        CivilitiesFormOpen = true;
+        w->show();
+        QCOMPARE(w->Racc[1]->text(), QStringLiteral("Dr"));
+        QCOMPARE(w->Comp[1]->text(), QStringLiteral("Docteur 中 Ø"));
+        QCOMPARE(w->Racc[0]->text(), shortOpen);
+        QCOMPARE(Civilities[0][1], QStringLiteral("Dr"));
+        QCOMPARE(Civilities[1][1], QStringLiteral("Docteur 中 Ø"));
+        QxTest::saveWindowPicture(w, QStringLiteral("gescivilites_changed_elsewhere"));
+        w->Valider->click();
+        flush();
+        QVERIFY(!w);
+        QCOMPARE(text(Db::SqlStatement("select racc from qx_civilites where numero = 1")), QStringLiteral("Dr"));
+        QCOMPARE(text(Db::SqlStatement("select comp from qx_civilites where numero = 1")), QStringLiteral("Docteur 中 Ø"));
+        QCOMPARE(text(Db::SqlStatement("select comp from qx_civilites where numero = 0")), longOpen);
+        QCOMPARE(rec.count(), 0);
+
+        QVERIFY(other->execute(Db::SqlStatement("drop table qx_civilites")));
+        w = GesCivilitesInstance.get();
+        CivilitiesFormOpen = true;
+        w->show();
+        flush();
+        QTRY_VERIFY(!w);
+        QVERIFY(!CivilitiesFormOpen);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la lecture des civilités")});
+        QCOMPARE(Civilities[0][1], QStringLiteral("Dr"));
+        Civilities[0][1] = QStringLiteral("Mme");
+        Civilities[1][1] = QStringLiteral("Madame");
     }
 
     void contractTypes_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }

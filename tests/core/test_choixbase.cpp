@@ -265,6 +265,36 @@ private slots:
         QCOMPARE(rs.text(0), QStringLiteral("L'agence"));
     }
 
+    // A description another workstation wrote since the open is shown, and Valider unchanged
+    // writes it back as it is.
+    void descriptionChangedElsewhereIsShownAndKept()
+    {
+        const QString path = newFile(QStringLiteral("Avant"));
+        setBase("Chemin", path);
+        QxTest::MsgRecorder rec;
+        QVERIFY(Connection::OpenDatabase(false));
+        QCOMPARE(DatabaseDescription, QStringLiteral("Avant"));
+        {
+            Db::DbError err;
+            auto other = Db::openSqliteFile(path, QString(), false, &err);
+            QVERIFY(other);
+            QVERIFY(other->execute(Db::SqlStatement("update qx_description set description = 'Agence de Łódź 中', geslogin = 0, afflogin = 0")));
+        }
+        Hooks hooks;
+        QPointer<ChoixBase> w = showChoixBase();
+        QCOMPARE(w->Description->text(), QStringLiteral("Agence de Łódź 中"));
+        QCOMPARE(DatabaseDescription, QStringLiteral("Agence de Łódź 中"));
+        QVERIFY(!OfferUserList);
+        w->Valider->click();
+        QCOMPARE(hooks.jeReviens, 1);
+        QCOMPARE(rec.count(), 0);
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query("select description, afflogin from qx_description", rs));
+        QCOMPARE(rs.text(0), QStringLiteral("Agence de Łódź 中"));
+        QCOMPARE(rs.toInt(1), 0);
+        OfferUserList = true;
+    }
+
     // Opened from the main window, the chooser sits over it; Enter in the file box validates,
     // Esc in it closes.
     void overItsWindowAndEnterValidates()
@@ -453,6 +483,58 @@ private slots:
         QCOMPARE(SharedDatabase->databaseName(), name);
         QCOMPARE(DatabaseDescription, QStringLiteral("Serveur"));
         QVERIFY(!UserManagementOn && !OfferUserList && AutoLockPastTasks);
+        QxTest::closeSharedDatabase();
+    }
+
+    // The running connection's server stopped (a node down) while another source is tested:
+    // the test says its own answer, and the loss is still told for the running connection.
+    void aTestWhileTheRunningServerIsLostGivesItsOwnAnswer()
+    {
+        QX_REQUIRE_MARIADB();
+        QString name;
+        QVERIFY(QxTest::openFreshMariaDb(&name, false));
+        QVERIFY(SharedDatabase->execute("create table qx_description (description varchar(80), geslogin smallint, afflogin smallint, blocauto integer null)"));
+        QVERIFY(SharedDatabase->execute("insert into qx_description values ('Autre nœud', 0, 0, 0)"));
+        QxTest::ServerOutage outage;
+        QVERIFY(outage.ready());
+        QVERIFY(outage.down());
+        Db::Recordset rs;
+        QVERIFY(!SharedDatabase->query(Db::SqlStatement("select description from qx_description"), rs));
+        QVERIFY(SharedDatabase->connectionTrouble());
+
+        QxTest::MsgRecorder rec;
+        {
+            OdbcIni ini(QStringLiteral("[pg]\nDriver=PostgreSQL Unicode\n"));
+            ListODBC none;
+            none.show();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Aucun ODBC de défini")});
+            rec.clear();
+        }
+        setBase("DSN Name", qEnvironmentVariable("QX_TEST_MARIADB_DSN"));
+        ListODBC w;
+        w.show();
+        w.NomBase->setText(name);
+        w.NomUtil->setText(qEnvironmentVariable("QX_TEST_MARIADB_USER"));
+        w.MdpUtil->setText(QStringLiteral("pas bon"));
+        w.Valider->click();
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.messages()[0].text != Db::serverNotAnswering(), qPrintable(rec.messages()[0].text));
+        QVERIFY(w.isVisible());
+
+        w.MdpUtil->setText(qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD"));
+        w.Valider->click();
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.messages()[1].text, QStringLiteral("Connexion réussie sur la base - ") + name);
+        QCOMPARE(rec.messages()[1].title, QStringLiteral("Félicitations"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(w.testSucceeded);
+        QCOMPARE(w.testedDescription, QStringLiteral("Autre nœud"));
+        QCOMPARE(base("NomBase"), name);
+
+        // The running connection's next failure is told as before.
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture"));
+        QCOMPARE(rec.count(), 3);
+        QCOMPARE(rec.messages()[2].text, Db::serverNotAnswering());
         QxTest::closeSharedDatabase();
     }
 };

@@ -1,6 +1,9 @@
+#include "tests/core/test_schema_support.h"
+#include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"
+#include "core/helpers/locks.h"
 #include "core/sharedstate.h"
 
 #include <QDir>
@@ -14,7 +17,7 @@ class TestHelpersWorkstation : public QObject {
     Q_OBJECT
 private slots:
     void init() { QxTest::freshSettings(); SetComputerNameForTests(QString()); }
-    void cleanup() { SetComputerNameForTests(QString()); }
+    void cleanup() { SetComputerNameForTests(QString()); QxTest::closeSharedDatabase(); }
 
     void computerNameIsTheHostNameOnceReadAndCapped()
     {
@@ -37,6 +40,36 @@ private slots:
         SetComputerNameForTests(QStringLiteral("PC2"));
         QCOMPARE(GetComputerName(), QStringLiteral("PC2"));
         QCOMPARE(ComputerName, QStringLiteral("PC2"));
+    }
+
+    // The name set by hand in the settings file, in whatever case its section and value are
+    // written, is the one the workstation's record locks and change stamps carry.
+    void nameWrittenByHandInAnyCase_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("[UTIL] Poste") << "[UTIL]\nPoste=poste2\n";
+        QTest::newRow("[Util] POSTE") << "[Util]\nPOSTE=poste2\n";
+        QTest::newRow("[util] Poste") << "[util]\nPoste=poste2\n";
+        QTest::newRow("[util] poste") << "[util]\nposte=poste2\n";
+    }
+    void nameWrittenByHandInAnyCase()
+    {
+        QFETCH(QString, content);
+        QDir().mkpath(QFileInfo(Module1::SettingsFilePath()).absolutePath());
+        QFile f(Module1::SettingsFilePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content.toUtf8());
+        f.close();
+        QCOMPARE(GetComputerName(), QStringLiteral("poste2"));
+        QCOMPARE(ComputerName, QStringLiteral("poste2"));
+
+        QVERIFY(QxTest::openFreshSqlite());
+        QxTest::MsgRecorder rec;
+        QVERIFY(lecturesbase::TakeLock(1, 42));
+        QCOMPARE(SchemaTest::scalar(QStringLiteral("select nomordi from qx_verrou where typeverrou = 1 and noid = 42")), QStringLiteral("poste2"));
+        QVERIFY(lecturesbase::WriteChangeStamp());
+        QVERIFY(SchemaTest::scalar(QStringLiteral("select utilmaj from qx_refresh")).startsWith(QStringLiteral("poste2")));
+        QCOMPARE(rec.count(), 0);
     }
 
     void dataAndIconFolders()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 using namespace Module1;
@@ -60,6 +61,59 @@ private slots:
             QCOMPARE(ReadRegistryValue(QString::fromLatin1(alias), QStringLiteral("V")), QStringLiteral("1"));
         QCOMPARE(BuildKeyPath(QStringLiteral("SOFTWARE"), QStringLiteral("quibrix"), QStringLiteral("a//b"), QStringLiteral("c\\\\/d")),
                  QStringLiteral("SOFTWARE\\quibrix\\a\\b\\c\\d"));
+    }
+
+    // A file written by hand (or by an older build, in lower case) is read in any case and
+    // written in place: a write leaves one entry a name, in the section the file already has.
+    void handWrittenFileInAnyCase_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("section");   // the section line expected after the writes
+        QTest::addColumn<QString>("poste");     // the Poste line expected after the writes
+        QTest::newRow("[UTIL] Poste") << "[UTIL]\nPoste=poste2\n" << "[UTIL]" << "Poste=poste3";
+        QTest::newRow("[Util] POSTE") << "[Util]\nPOSTE=poste2\n" << "[Util]" << "POSTE=poste3";
+        QTest::newRow("[util] Poste") << "[util]\nPoste=poste2\n" << "[util]" << "Poste=poste3";
+        QTest::newRow("[util] poste") << "[util]\nposte=poste2\n" << "[util]" << "poste=poste3";
+        QTest::newRow("by hand beside an older build")
+            << "[util]\nposte=hote\npan=1\n\n[UTIL]\nPoste=poste2\n" << "[UTIL]" << "Poste=poste3";
+        QTest::newRow("a name spelled twice in one section") << "[UTIL]\nposte=hote\nPoste=poste2\n" << "[UTIL]" << "Poste=poste3";
+    }
+    void handWrittenFileInAnyCase()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, section);
+        QFETCH(QString, poste);
+        QDir().mkpath(QFileInfo(SettingsFilePath()).absolutePath());
+        {
+            QFile f(SettingsFilePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content.toUtf8());
+        }
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste")), QStringLiteral("poste2"));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("util"), QStringLiteral("POSTE")), QStringLiteral("poste2"));
+
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("CleCodage"), QStringLiteral("Clé Ø")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("poste3")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("pan"), QStringLiteral("2")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Util"), QStringLiteral("poste")), QStringLiteral("poste3"));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("CleCodage")), QStringLiteral("Clé Ø"));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Pan")), QStringLiteral("2"));
+
+        QFile f(SettingsFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\[util\\]$"), QRegularExpression::CaseInsensitiveOption)),
+                 QStringList{section});
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^poste="), QRegularExpression::CaseInsensitiveOption)),
+                 QStringList{poste});
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^pan="), QRegularExpression::CaseInsensitiveOption)).size(), 1);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^clecodage="), QRegularExpression::CaseInsensitiveOption)).size(), 1);
+
+        QVERIFY(DeleteRegistryEntry(QStringLiteral("util"), QStringLiteral("POSTE")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("gone")), QStringLiteral("gone"));
+        QVERIFY(DeleteRegistryEntry(QStringLiteral("Util")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("pan"), QStringLiteral("gone")), QStringLiteral("gone"));
+        QVERIFY(!DeleteRegistryEntry(QStringLiteral("UTIL")));
     }
 
     void settingsFileIsPrivateAndFollowsConfigFolder()

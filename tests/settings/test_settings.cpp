@@ -411,6 +411,34 @@ private slots:
         PresentationMode = 1;
     }
 
+    // Words another workstation saved since this one opened the database are shown, and
+    // Valider unchanged writes them back as they are.
+    void definitionsChangedElsewhere()
+    {
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        QVERIFY(other->execute(Db::SqlStatement(QStringLiteral(
+            "insert into qx_remplacement (code, genre, voyelle, libsing, libplur) values ('Client', 0, 0, 'Patient Ø', 'Patients 中')"))));
+        QxTest::MsgRecorder rec;
+        Hooks hooks;
+        FrmParam *w = FrmParamInstance.get();
+        w->show();
+        QVERIFY(w->Activated);
+        QCOMPARE(w->remplacementsing[1]->text(), QStringLiteral("Patient Ø"));
+        QCOMPARE(w->RemplacementPlur[1]->text(), QStringLiteral("Patients 中"));
+        QCOMPARE(ClientTerms[0], QStringLiteral("Patient Ø"));
+        w->Valider_Click();
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(rec.count(), 0);
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(Db::SqlStatement(QStringLiteral("select libsing, libplur from qx_remplacement where code = 'Client'")), rs));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text(0), QStringLiteral("Patient Ø"));
+        QCOMPARE(rs.text(1), QStringLiteral("Patients 中"));
+        EntityTerms::SetDefaults();
+        PresentationMode = 1;
+    }
+
     // The definitions are saved together or not at all; the window then stays open.
     void definitions()
     {

@@ -7,11 +7,14 @@
 #include "core/connection/listodbc.h"
 #include "core/connection/scrambler.h"
 #include "core/helpers/general.h"
+#include "core/helpers/locks.h"
 #include "core/modal.h"
 #include "shell/login.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,9 +52,13 @@ class TestServerDatabase : public QObject {
     void workstation(const QString &poste, const QString &password, const QString &description)
     {
         QxTest::freshSettings();
+        // Step 6: the settings written by hand, as the README spells them.
+        QVERIFY(QDir().mkpath(QFileInfo(Module1::SettingsFilePath()).absolutePath()));
+        QFile settings(Module1::SettingsFilePath());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral("[UTIL]\nPoste=%1\nCleCodage=Clé de l'agence\n").arg(poste).toUtf8());
+        settings.close();
         quietStart();
-        Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), poste);
-        Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("CleCodage"), QStringLiteral("Clé de l'agence"));
         General::SetComputerNameForTests(QString());
         QxTest::MsgRecorder rec;
         std::unique_ptr<Principal> main(newMain());
@@ -103,6 +110,11 @@ class TestServerDatabase : public QObject {
         QCOMPARE(CurrentUserCode, QStringLiteral("Admin"));
         QVERIFY(CurrentUserIsAdmin);
         QCOMPARE(ComputerName, poste);
+        QVERIFY(lecturesbase::TakeLock(1, 7));
+        Db::Recordset held;
+        QVERIFY(SharedDatabase->query(Db::SqlStatement("select nomordi from qx_verrou where typeverrou = 1 and noid = 7"), held));
+        QCOMPARE(held.rows().value(0).value(0).toString(), poste);
+        QVERIFY(lecturesbase::ReleaseLock(1, 7));
         QCOMPARE(DatabaseDescription, QStringLiteral("Agence de Lyon"));
         main->Form_QueryUnload(3);
     }
