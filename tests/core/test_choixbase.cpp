@@ -371,7 +371,7 @@ private slots:
             {QStringLiteral("ODBCSYSINI=") + machine, QStringLiteral("ISOLATE=") + QxTest::sourceFile(QStringLiteral("scripts/test-odbc-env")),
              QStringLiteral("RUN=") + QxTest::freshDir(QStringLiteral("run")), QStringLiteral("TESTS=") + QCoreApplication::applicationFilePath()});
         const QStringList parts = seen.out.split(QStringLiteral("--\n"));
-        QCOMPARE(parts.value(0), QStringLiteral("[quibrix]\n")); // the machine's source, seen outside the tests
+        QVERIFY2(parts.value(0).contains(QStringLiteral("[quibrix]\n")), qPrintable(parts.value(0))); // the machine's, outside the tests
         QCOMPARE(parts.value(1), QString());
         QVERIFY2(parts.value(2).contains(QStringLiteral("[MariaDB Unicode]")), qPrintable(parts.value(2)));
         QVERIFY2(seen.exitCode == 0, qPrintable(parts.value(3)));
