@@ -23,6 +23,12 @@ QString serverNotAnswering()
                           "Réessayez quand il sera de nouveau accessible.");
 }
 
+QString describeOpenFailure(const DbError &e)
+{
+    const QString engine = e.description + QLatin1Char(' ') + QString::number(e.number);
+    return e.fileCause.isEmpty() ? engine : e.fileCause + QLatin1Char('\n') + engine;
+}
+
 // --- SqlStatement -----------------------------------------------------------
 
 SqlStatement &SqlStatement::text(const QString &value, const QString &defaultValue)

@@ -67,6 +67,10 @@ struct DbError {
     QString description;       // never holds a secret
     bool missingObject = false; // "no such table / column" (and nothing else)
     bool passwordRefused = false; // the file's key was refused (stands for the engine's 3031)
+    bool notADatabase = false; // the file's size or first bytes are those of no database
+    // Why a file of the database did not open: a French sentence that names the file and the
+    // cause (empty when the engine's text is all there is).
+    QString fileCause;
     // The connection to the server went away (or could not be opened again): the statement's
     // work is not there, except for a commit whose outcome could not be found out.
     bool connectionLost = false;
@@ -283,12 +287,16 @@ QString serverNotAnswering();
 inline constexpr const char *SqliteNoCaseCollation = "qxnocase";
 
 // Opens the file road. password empty = a plain SQLite file. create: make the file when missing.
-// On failure returns nullptr and fills *error (passwordRefused set for a wrong key).
+// On failure returns nullptr and fills *error (passwordRefused set for a wrong key,
+// notADatabase for an existing file that cannot be one, when create is false).
 std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &password, bool create, DbError *error);
 // Creates an empty database file that only its owner can read and write (0600, whatever the
 // folder and the umask): its journals take the file's mode. Never takes over a file that
-// exists. False with the system's reason in *error.
-bool createPrivateFile(const QString &path, QString *error = nullptr);
+// exists. False with the reason in *error (its fileCause says why, and the log too).
+bool createPrivateFile(const QString &path, DbError *error = nullptr);
+// The text of a file that did not open: the sentence of its cause when known, a line break,
+// then the engine's text, a blank and its number.
+QString describeOpenFailure(const DbError &e);
 // Opens an ODBC connection with a connect text (never shown in a message).
 std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error);
 

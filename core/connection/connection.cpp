@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace Connection {
 
@@ -17,13 +19,24 @@ namespace {
 
 QString base(const QString &name, const QString &def = QString()) { return Module1::ReadRegistryValue(BaseSection, name, def); }
 
-QString describe(const Db::DbError &e) { return e.description + QLatin1Char(' ') + QString::number(e.number); }
-
 // A hidden file counts as missing, as the original's listing of ordinary files did.
 bool fileExists(const QString &path)
 {
     QFileInfo fi(path);
     return fi.isFile() && !fi.isHidden() && !fi.fileName().isEmpty();
+}
+
+// Something other than a file stands at the path (a folder, a link to nothing), or a folder on
+// the way may not be looked into: the open then says which and why.
+bool somethingElseStands(const QString &path)
+{
+    const QFileInfo fi(path);
+    struct stat st = {};
+    if (fi.fileName().isEmpty() || fi.isHidden())
+        return false;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno != ENOENT && errno != ENOTDIR;
+    return !fi.isFile();
 }
 
 void closeShared()
@@ -51,26 +64,6 @@ bool finalSteps()
     return true;
 }
 
-// A file that no database can be: empty, shorter than one page, or not a whole number of
-// pages (a plain file gives its page size in its header; a keyed one has pages of 1024 bytes).
-bool cannotBeDatabase(const QString &path)
-{
-    QFile f(path);
-    const qint64 size = f.size();
-    if (size < 512)
-        return true;
-    if (!f.open(QIODevice::ReadOnly))
-        return false; // the opener reports what is wrong
-    const QByteArray head = f.read(18);
-    if (head.startsWith(QByteArray("SQLite format 3\0", 16)) && head.size() == 18) {
-        int page = (quint8(head[16]) << 8) | quint8(head[17]);
-        if (page == 1)
-            page = 65536;
-        return page < 512 || size % page != 0;
-    }
-    return size % 1024 != 0;
-}
-
 void reportNotADatabase(const QString &text)
 {
     Msg::MsgBox(text + QLatin1Char('\n') + AccessDatabasePath, Msg::Critical, QStringLiteral("Erreur"));
@@ -78,15 +71,15 @@ void reportNotADatabase(const QString &text)
 
 bool openExistingFile()
 {
-    if (cannotBeDatabase(AccessDatabasePath)) {
-        reportNotADatabase(QStringLiteral("Ce fichier n'est pas une base de données :"));
-        return false;
-    }
     const QString stored = Secrets::Load(ProtectSection, QStringLiteral("MDP"));
     Db::DbError err;
     SharedDatabase = Db::openSqliteFile(AccessDatabasePath, stored, false, &err);
     if (SharedDatabase)
         return finalSteps();
+    if (err.notADatabase) {
+        reportNotADatabase(QStringLiteral("Ce fichier n'est pas une base de données :"));
+        return false;
+    }
     if (err.passwordRefused) {
         DialogResult.clear();
         AskFilePassword();
@@ -101,13 +94,13 @@ bool openExistingFile()
             if (err.passwordRefused)
                 reportNotADatabase(QStringLiteral("Ce fichier n'est pas une base de données, ou son mot de passe est incorrect :"));
             else
-                Msg::MsgBox(describe(err));
+                Msg::MsgBox(Db::describeOpenFailure(err));
             return false;
         }
         Secrets::Store(ProtectSection, QStringLiteral("MDP"), typed);
         return finalSteps();
     }
-    Msg::MsgBox(describe(err));
+    Msg::MsgBox(Db::describeOpenFailure(err));
     return false;
 }
 
@@ -125,16 +118,15 @@ bool createFile()
     const QString password = DialogResult;
     // The file is made here, exclusively and private: one that appeared meanwhile is never
     // taken over.
-    QString why;
-    if (!Db::createPrivateFile(AccessDatabasePath, &why)) {
-        Msg::MsgBox(why + QLatin1Char('\n') + AccessDatabasePath, Msg::Exclamation, QStringLiteral("Erreur"));
+    Db::DbError err;
+    if (!Db::createPrivateFile(AccessDatabasePath, &err)) {
+        Msg::MsgBox(Db::describeOpenFailure(err), Msg::Exclamation, QStringLiteral("Erreur"));
         return false;
     }
-    Db::DbError err;
     std::unique_ptr<Db::Database> created = Db::openSqliteFile(AccessDatabasePath, password, true, &err);
     if (!created) {
         QFile::remove(AccessDatabasePath);
-        Msg::MsgBox(describe(err));
+        Msg::MsgBox(Db::describeOpenFailure(err));
         return false;
     }
     created->close();
@@ -189,7 +181,7 @@ bool OpenDatabase(bool offerCreate)
 
     if (!IsAccessDatabase)
         return openDataSource(dsn, database, user, Secrets::Load(BaseSection, QStringLiteral("Pass")));
-    if (fileExists(AccessDatabasePath))
+    if (fileExists(AccessDatabasePath) || somethingElseStands(AccessDatabasePath))
         return openExistingFile();
     if (!offerCreate) {
         Msg::MsgBox(QStringLiteral("La base de donnée est mal définie ou inaccessible"), Msg::Critical, QStringLiteral("QUIBRIX"));

@@ -143,10 +143,13 @@ QString DecodeText(const QString &text) { return FromCp1252(DecodeBytes(text)); 
 
 QString FirstUnstorable(const QString &text)
 {
-    for (char32_t u : text.toUcs4())
+    QString first;
+    General::ForEachCharacter(text, [&](char32_t u, qsizetype at, qsizetype length) {
         if (toCode(u) == '?' && u != U'?')
-            return QString::fromUcs4(&u, 1);
-    return QString();
+            first = text.mid(at, length);
+        return first.isEmpty();
+    });
+    return first;
 }
 
 bool StorableOrSay(const QString &text, const QString &field)

@@ -55,7 +55,9 @@ void pauseGrowing(int ms, int *pauseUs)
 // The folder may be shared with other users, who can put anything in the file's place: a link
 // or a second name of a file of the writer's would take the tickets' bytes, so the file is
 // opened where it stands, made only where nothing is, and kept only when it is a plain file of
-// one name, of this user or of the database's owner. -1 (and why) otherwise.
+// one name, of this user or of the database's owner, that no other user may open (anyone who
+// can read it can lock its bytes, and every writer would then wait its whole time). -1 (and
+// why) otherwise.
 int openTurnFile(const QByteArray &path, const QString &databasePath, QString *why)
 {
     const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
@@ -74,6 +76,8 @@ int openTurnFile(const QByteArray &path, const QString &databasePath, QString *w
         *why = QStringLiteral("not a regular file");
     else if (st.st_nlink != 1)
         *why = QStringLiteral("a file with other names");
+    else if (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH))
+        *why = QStringLiteral("other users may read or write it");
     else if (st.st_uid != ::geteuid()
              && (::stat(QFile::encodeName(databasePath).constData(), &db) != 0 || db.st_uid != st.st_uid))
         *why = QStringLiteral("owned by another user than the database's");

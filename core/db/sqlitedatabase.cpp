@@ -24,6 +24,20 @@ const int BusyTimeoutMs = 10000;
 using OpenCall = int (*)(const char *, int, int);
 OpenCall engineOpen = nullptr;
 
+// What stood at the name of a file of the database that did not open.
+enum class Standing { Unknown, Link, SecondName, Folder, NotPlain };
+
+// The last open of a file of the database for writing that failed or was refused, in this
+// thread: the reason a database does not open is told with the file's name.
+struct FailedOpen {
+    QByteArray path;
+    int error = 0;
+    Standing standing = Standing::Unknown;
+};
+thread_local FailedOpen lastFailedOpen;
+// The system's error of the engine's last failed call in this thread.
+thread_local int lastSystemError = 0;
+
 bool isEngineFile(const char *path, int flags)
 {
     if (flags & O_CREAT)
@@ -32,16 +46,75 @@ bool isEngineFile(const char *path, int flags)
     return name.endsWith("-wal") || name.endsWith("-shm") || name.endsWith("-journal");
 }
 
+Standing standingOf(const struct stat &st)
+{
+    if (S_ISLNK(st.st_mode))
+        return Standing::Link;
+    if (S_ISDIR(st.st_mode))
+        return Standing::Folder;
+    if (!S_ISREG(st.st_mode))
+        return Standing::NotPlain;
+    return st.st_nlink > 1 ? Standing::SecondName : Standing::Unknown;
+}
+
+int refuse(const char *path, Standing standing)
+{
+    lastFailedOpen = {QByteArray(path), 0, standing};
+    errno = EPERM;
+    return -1;
+}
+
+// Closing any descriptor of a file ends every lock the process holds on it, those of another
+// connection to the database included. What stands at an engine file's name is therefore
+// looked at through a descriptor that reaches no data (whose close ends no lock), and the file
+// is then opened through that descriptor, so that nothing put in its place meanwhile is opened.
+int openEngineFile(const char *path, int flags, int mode)
+{
+    for (int tries = 0; tries < 3; ++tries) {
+        const int probe = engineOpen(path, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (probe < 0) {
+            if (errno != ENOENT || !(flags & O_CREAT))
+                return -1;
+            // Nothing there: a new file, made here, holds nobody's locks.
+            const int fd = engineOpen(path, flags | O_EXCL | O_NOFOLLOW, mode);
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+            continue; // made by another writer meanwhile
+        }
+        struct stat st = {};
+        const Standing standing = ::fstat(probe, &st) == 0 ? standingOf(st) : Standing::NotPlain;
+        if (standing != Standing::Unknown) {
+            ::close(probe);
+            return refuse(path, standing);
+        }
+        const QByteArray through = "/proc/self/fd/" + QByteArray::number(probe);
+        int fd = engineOpen(through.constData(), flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW), mode);
+        const int why = errno;
+        ::close(probe);
+        if (fd < 0 && why == ENOENT) {
+            // No /proc: by the name, checked once open.
+            fd = engineOpen(path, (flags & ~O_CREAT) | O_NOFOLLOW, mode);
+            struct stat now = {};
+            if (fd >= 0 && (::fstat(fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
+                ::close(fd);
+                return refuse(path, Standing::NotPlain);
+            }
+            return fd;
+        }
+        errno = why;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 int openInPlace(const char *path, int flags, int mode)
 {
-    if (!isEngineFile(path, flags))
-        return engineOpen(path, flags, mode);
-    const int fd = engineOpen(path, flags | O_NOFOLLOW, mode);
-    struct stat st = {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)) {
-        ::close(fd);
-        errno = EPERM;
-        return -1;
+    const int fd = isEngineFile(path, flags) ? openEngineFile(path, flags, mode) : engineOpen(path, flags, mode);
+    if (fd < 0 && ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT)) && lastFailedOpen.path != path) {
+        const int why = errno;
+        lastFailedOpen = {QByteArray(path), why, why == ELOOP ? Standing::Link : why == EISDIR ? Standing::Folder : Standing::Unknown};
+        errno = why;
     }
     return fd;
 }
@@ -58,17 +131,117 @@ bool openEngineFilesInPlace()
     return false;
 }
 
-QString fromFile(const void *p, int bytes) { return textFromUtf8(static_cast<const char *>(p), bytes); }
-
-bool isPlainSqliteFile(const QString &path, bool *empty)
+bool mayAccess(const QString &path, int what)
 {
-    QFile f(path);
-    *empty = f.size() == 0;
-    if (*empty || !f.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray head = f.read(16);
-    return head == QByteArray("SQLite format 3\0", 16);
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), what, AT_EACCESS) == 0;
 }
+
+QString quoted(const QString &name) { return QStringLiteral("« ") + name + QStringLiteral(" »"); }
+
+// Why the database did not open (or could not be made), in a sentence that names the file
+// and the cause; empty when nothing more than the engine's text is known. rc is the engine's code.
+QString whyNotOpened(const QString &database, bool creating, int rc)
+{
+    const FailedOpen &f = lastFailedOpen;
+    const QString file = f.path.isEmpty() ? database : QFile::decodeName(f.path);
+    const QString folder = QFileInfo(file).absolutePath();
+    struct stat st = {};
+    QString cause;
+    switch (f.standing) {
+    case Standing::Link: cause = quoted(file) + QStringLiteral(" est un lien vers un autre fichier"); break;
+    case Standing::SecondName: cause = quoted(file) + QStringLiteral(" est un second nom d'un autre fichier"); break;
+    case Standing::Folder: cause = quoted(file) + QStringLiteral(" est un dossier, pas un fichier"); break;
+    case Standing::NotPlain: cause = quoted(file) + QStringLiteral(" n'est pas un fichier ordinaire"); break;
+    case Standing::Unknown: break;
+    }
+    if (cause.isEmpty()) {
+        switch ((rc & 0xff) == SQLITE_FULL ? ENOSPC : f.error) {
+        case 0: break;
+        case ENOSPC:
+        case EDQUOT: cause = QStringLiteral("le disque du dossier ") + quoted(folder) + QStringLiteral(" est plein"); break;
+        case EROFS: cause = QStringLiteral("le dossier ") + quoted(folder) + QStringLiteral(" est en lecture seule"); break;
+        case ENOENT: cause = quoted(file) + QStringLiteral(" n'existe pas"); break;
+        case EEXIST: cause = quoted(file) + QStringLiteral(" existe déjà"); break;
+        case EACCES:
+        case EPERM:
+            if (!mayAccess(folder, X_OK))
+                cause = QStringLiteral("vous n'avez pas le droit d'ouvrir le dossier ") + quoted(folder);
+            else if (mayAccess(file, F_OK))
+                cause = (mayAccess(file, R_OK) ? QStringLiteral("vous n'avez pas le droit d'écrire dans ")
+                                               : QStringLiteral("vous n'avez pas le droit de lire ")) + quoted(file);
+            else if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && !(st.st_mode & 0222))
+                cause = QStringLiteral("le dossier ") + quoted(folder) + QStringLiteral(" est en lecture seule");
+            else
+                cause = QStringLiteral("vous n'avez pas le droit de créer un fichier dans le dossier ") + quoted(folder);
+            break;
+        default: cause = quoted(file) + QStringLiteral(" ne s'ouvre pas (erreur %1 du système)").arg(f.error); break;
+        }
+    }
+    if (cause.isEmpty())
+        return QString();
+    return QStringLiteral("La base de données ") + quoted(database)
+           + (creating ? QStringLiteral(" ne peut pas être créée : ") : QStringLiteral(" ne s'ouvre pas : ")) + cause
+           + QLatin1Char('.');
+}
+
+// A failure that a file of the database explains: the sentence that names the file and the
+// cause goes with the engine's text and number, and into the log as one line.
+void tellFileFailure(const QString &database, bool creating, DbError *e)
+{
+    switch (e->number) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+        e->fileCause = whyNotOpened(database, creating, e->number);
+        break;
+    default:
+        return;
+    }
+    if (!e->fileCause.isEmpty())
+        qWarning("%s", qPrintable(describeOpenFailure(*e).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+}
+
+DbError engineError(int code)
+{
+    DbError e;
+    e.number = code;
+    e.sqlState = QString::number(code);
+    e.description = QString::fromUtf8(sqlite3_errstr(code));
+    return e;
+}
+
+// The file's first bytes and size, read through the engine's own descriptor of it: any other
+// descriptor's close would end the locks of the process's other connections to the file.
+bool readHead(sqlite3 *db, QByteArray *head, qint64 *size)
+{
+    sqlite3_file *file = nullptr;
+    sqlite3_int64 bytes = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
+        return false;
+    *size = bytes;
+    head->resize(int(qMin<sqlite3_int64>(bytes, 18)));
+    return head->isEmpty() || file->pMethods->xRead(file, head->data(), int(head->size()), 0) == SQLITE_OK;
+}
+
+// A file that no database can be: empty, shorter than one page, or not a whole number of
+// pages (a plain file gives its page size in its header; a keyed one has pages of 1024 bytes).
+bool cannotBeDatabase(const QByteArray &head, qint64 size)
+{
+    if (size < 512)
+        return true;
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)) && head.size() == 18) {
+        int page = (quint8(head[16]) << 8) | quint8(head[17]);
+        if (page == 1)
+            page = 65536;
+        return page < 512 || size % page != 0;
+    }
+    return size % 1024 != 0;
+}
+
+QString fromFile(const void *p, int bytes) { return textFromUtf8(static_cast<const char *>(p), bytes); }
 
 bool bindValue(sqlite3_stmt *st, int index, const QVariant &v)
 {
@@ -198,6 +371,8 @@ private:
 
 DbError makeError(sqlite3 *db, int code)
 {
+    if (db)
+        lastSystemError = sqlite3_system_errno(db);
     DbError e;
     e.number = code & 0xff;
     if (e.number == 0)
@@ -244,39 +419,54 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
     DbError dummy;
     DbError &err = error ? *error : dummy;
     err = DbError();
-
-    QFileInfo fi(path);
-    bool exists = fi.isFile();
-    if (path.isEmpty() || (!exists && !create) || fi.isDir()) {
-        err.number = SQLITE_CANTOPEN;
-        err.sqlState = QString::number(SQLITE_CANTOPEN);
-        err.description = QStringLiteral("unable to open database file");
-        return nullptr;
-    }
-    bool empty = true;
-    bool plain = exists && isPlainSqliteFile(path, &empty);
-    if (!exists)
-        empty = true;
+    static const bool inPlace = openEngineFilesInPlace();
+    Q_UNUSED(inPlace);
 
     std::unique_ptr<SqliteDatabase> d(new SqliteDatabase);
     d->m_path = path;
+    if (path.isEmpty()) {
+        err = engineError(SQLITE_CANTOPEN);
+        return nullptr;
+    }
+    // A folder or anything else that is no file is not opened at all.
+    struct stat st = {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    const bool missing = !exists && errno == ENOENT;
+    if (exists && !S_ISREG(st.st_mode)) {
+        lastFailedOpen = {QFile::encodeName(path), 0, S_ISDIR(st.st_mode) ? Standing::Folder : Standing::NotPlain};
+        err = engineError(SQLITE_CANTOPEN);
+        return nullptr;
+    }
     // One connection is used by one thread at a time: no per-call mutexes. The engine never
     // creates the file itself (it would make it readable by everyone).
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    QString why;
-    if (!exists && !createPrivateFile(path, &why)) {
-        err.number = SQLITE_CANTOPEN;
-        err.sqlState = QString::number(SQLITE_CANTOPEN);
-        err.description = QStringLiteral("unable to open database file: ") + why;
+    if (missing && create && !createPrivateFile(path, &err))
         return nullptr;
-    }
-    static const bool inPlace = openEngineFilesInPlace();
-    Q_UNUSED(inPlace);
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &d->m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         err = makeError(d->m_db, rc);
         return nullptr;
     }
+    // The engine opens a file it may not write for reading alone; the program writes at every step.
+    if (sqlite3_db_readonly(d->m_db, "main") == 1) {
+        if (lastFailedOpen.path.isEmpty())
+            lastFailedOpen = {QFile::encodeName(path), EACCES, Standing::Unknown};
+        err = engineError(SQLITE_READONLY);
+        return nullptr;
+    }
+    QByteArray head;
+    qint64 size = 0;
+    if (!readHead(d->m_db, &head, &size)) {
+        err = engineError(SQLITE_IOERR);
+        return nullptr;
+    }
+    if (!create && cannotBeDatabase(head, size)) {
+        err = engineError(SQLITE_NOTADB);
+        err.notADatabase = true;
+        return nullptr;
+    }
+    const bool empty = size == 0;
+    const bool plain = head.startsWith(QByteArray("SQLite format 3\0", 16));
     sqlite3_extended_result_codes(d->m_db, 0);
     sqlite3_busy_timeout(d->m_db, BusyTimeoutMs);
 
@@ -440,16 +630,33 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandl
 
 std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &password, bool create, DbError *error)
 {
-    return SqliteDatabase::open(path, password, create, error);
+    DbError dummy;
+    DbError &err = error ? *error : dummy;
+    lastFailedOpen = FailedOpen();
+    lastSystemError = 0;
+    std::unique_ptr<Database> db = SqliteDatabase::open(path, password, create, &err);
+    // A failure that a file explains says which and why (a creation that failed has said so).
+    if (!db && err.fileCause.isEmpty()) {
+        if (lastFailedOpen.path.isEmpty())
+            lastFailedOpen = {QFile::encodeName(path), lastSystemError, Standing::Unknown};
+        tellFileFailure(path, false, &err);
+    }
+    return db;
 }
 
-bool createPrivateFile(const QString &path, QString *error)
+bool createPrivateFile(const QString &path, DbError *error)
 {
     // The file holds password hashes and scrambled codes.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
+        const int why = errno;
+        struct stat st = {};
+        lastFailedOpen = {name, why, why == EEXIST && ::lstat(name.constData(), &st) == 0 ? standingOf(st) : Standing::Unknown};
+        DbError e = engineError(SQLITE_CANTOPEN);
+        tellFileFailure(path, true, &e);
         if (error)
-            *error = qt_error_string(errno);
+            *error = e;
         return false;
     }
     ::close(fd);

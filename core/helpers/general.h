@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QObject;
 class QWidget;
@@ -28,8 +29,13 @@ QString NormalizeSqlText(const QString &text, const QString &defaultValue = QStr
 QString KeepDigits(const QString &text);
 
 // The text for a message: every character that shows nothing or looks like another (controls,
-// format characters, spaces but the plain one, line breaks) as its code, "[U+0085]".
+// format characters, spaces but the plain one, line breaks, a lone surrogate) as its code,
+// "[U+0085]".
 QString VisibleText(const QString &text);
+// The characters of a text, each as its code with its place and length (2 for a surrogate
+// pair); a lone surrogate keeps its own code (toUcs4 would give U+FFFD in its place). f returns
+// false to stop.
+void ForEachCharacter(const QString &text, const std::function<bool(char32_t code, qsizetype at, qsizetype length)> &f);
 
 // Normalises a typed decimal number with the regional separator (DecimalSeparator is set
 // again at each call): sign first, one separator, no leading zeros, exactly `decimals`

@@ -42,15 +42,30 @@ QString KeepDigits(const QString &text)
     return r;
 }
 
+void ForEachCharacter(const QString &text, const std::function<bool(char32_t code, qsizetype at, qsizetype length)> &f)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            if (!f(QChar::surrogateToUcs4(c, text.at(i + 1)), i, 2))
+                return;
+            ++i;
+        } else if (!f(c.unicode(), i, 1)) {
+            return;
+        }
+    }
+}
+
 QString VisibleText(const QString &text)
 {
     QString r;
-    for (char32_t u : text.toUcs4()) {
+    ForEachCharacter(text, [&](char32_t u, qsizetype at, qsizetype length) {
         if (u != U' ' && (!QChar::isPrint(u) || QChar::isSpace(u)))
             r += QStringLiteral("[U+%1]").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
         else
-            r += QString::fromUcs4(&u, 1);
-    }
+            r += text.mid(at, length);
+        return true;
+    });
     return r;
 }
 

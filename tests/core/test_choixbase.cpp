@@ -383,6 +383,30 @@ private slots:
         QCOMPARE(base("ODBC"), QString());
     }
 
+    // A workstation in use has data sources of its own (the README's server road puts one in
+    // the system file): the tests' ODBC files read none of them, and still know the drivers.
+    // The list tests, run on such a machine, find only the sources they made.
+    void theTestsReadNoSourceOfTheMachine()
+    {
+        const QxTest::ScriptRun drivers = QxTest::runBash(QStringLiteral("odbcinst -j | sed -n 's/^DRIVERS\\.*: *//p'"), {});
+        const QString machine = QxTest::freshDir(QStringLiteral("machine"));
+        QVERIFY(QFile::copy(drivers.out.trimmed(), machine + QStringLiteral("/odbcinst.ini")));
+        QFile system(machine + QStringLiteral("/odbc.ini"));
+        QVERIFY(system.open(QIODevice::WriteOnly));
+        system.write(QxTest::sourceFile(QStringLiteral("scripts/quibrix-odbc.ini")).toUtf8());
+        system.close();
+        const QxTest::ScriptRun seen = QxTest::runBash(
+            QStringLiteral("odbcinst -q -s | grep '^\\['; echo --; set -- \"$RUN\"; eval \"$ISOLATE\"; odbcinst -q -s | grep '^\\['; echo --; "
+                           "odbcinst -q -d; echo --; \"$TESTS\" -class TestListODBC listsServerAndMySqlSourcesOnly noSourceOfThoseDriversCloses"),
+            {QStringLiteral("ODBCSYSINI=") + machine, QStringLiteral("ISOLATE=") + QxTest::sourceFile(QStringLiteral("scripts/test-odbc-env")),
+             QStringLiteral("RUN=") + QxTest::freshDir(QStringLiteral("run")), QStringLiteral("TESTS=") + QCoreApplication::applicationFilePath()});
+        const QStringList parts = seen.out.split(QStringLiteral("--\n"));
+        QVERIFY2(parts.value(0).contains(QStringLiteral("[quibrix]\n")), qPrintable(parts.value(0))); // the machine's, outside the tests
+        QCOMPARE(parts.value(1), QString());
+        QVERIFY2(parts.value(2).contains(QStringLiteral("[MariaDB Unicode]")), qPrintable(parts.value(2)));
+        QVERIFY2(seen.exitCode == 0, qPrintable(parts.value(3)));
+    }
+
     void storedSourceNoLongerDefinedOrNoneStored_data()
     {
         QTest::addColumn<QString>("stored");

@@ -15,7 +15,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +70,69 @@ QxTest::ModalDriver *typePassword(const QString &text, int *shown)
         d->findChild<QPushButton *>("Valider")->click();
     });
 }
+
+// Another process on the file: runs sql with the engine alone, waiting for no lock; "ok", "busy"
+// or the engine's text.
+QString otherProcess(const QString &path, const QString &sql)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_sqlitestep"), {path, sql});
+    if (!p.waitForFinished(60000))
+        return QStringLiteral("did not end");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The super-user is granted every file right by the kernel: for its lifetime this thread goes
+// without those rights (out of its effective capabilities, and back after), so that the modes of
+// files and folders hold for it as for any user. Nothing to do for another user.
+class WithoutRootsFileRights {
+public:
+    WithoutRootsFileRights()
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutRootsFileRights()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool holds() const { return ::geteuid() != 0 || m_lowered; }
+
+private:
+    __user_cap_header_struct m_header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_lowered = false;
+};
+
+// A small file system of its own at a folder (a memory one, of the size given), seen by this
+// thread alone: its mounts live in a namespace of the thread's, gone with the process. Takes the
+// right to mount (root, with CAP_SYS_ADMIN).
+class OwnFileSystem {
+public:
+    OwnFileSystem(const QString &folder, const QByteArray &size) : m_folder(QFile::encodeName(folder))
+    {
+        static const bool apart = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_SLAVE, nullptr) == 0;
+        m_mounted = apart && ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, ("mode=0700,size=" + size).constData()) == 0;
+    }
+    ~OwnFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    bool readOnly() { return ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -246,6 +316,138 @@ private slots:
         QCOMPARE(QFileInfo(path).size(), qint64(size)); // left as it was
     }
 
+    // Locks on a file belong to the process, and closing any descriptor of the file ends them
+    // all: a second connection opened and closed in a process leaves the first one's locks
+    // held, whichever road opens it (the program's own reads the file's head to tell a file that
+    // is no database). Three processes, one step after the other: the first holds a read, then
+    // its write; the others write and close meanwhile, and the last one finds the file locked.
+    void aSecondConnectionLeavesTheFirstOnesLocks_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::newRow("a connection of the library") << "library";
+        QTest::newRow("the program's opening of the database") << "program";
+    }
+    void aSecondConnectionLeavesTheFirstOnesLocks()
+    {
+        QFETCH(QString, second);
+        const QString path = newFile(QString());
+        Db::DbError err;
+        auto first = Db::openSqliteFile(path, QString(), false, &err);
+        QVERIFY2(first, qPrintable(err.description));
+        QVERIFY(first->execute("begin"));
+        Db::Recordset rs;
+        QVERIFY(first->query("select count(*) from qx_t", rs));
+        if (second == QLatin1String("program")) {
+            setBase("Chemin", path);
+            QxTest::MsgRecorder rec;
+            QVERIFY(Connection::OpenDatabase(false));
+            QxTest::closeSharedDatabase();
+        } else {
+            QVERIFY(Db::openSqliteFile(path, QString(), false, &err));
+        }
+        QCOMPARE(otherProcess(path, QStringLiteral("insert into qx_t values (1)")), QStringLiteral("ok"));
+        QCOMPARE(otherProcess(path, QStringLiteral("insert into qx_t values (2)")), QStringLiteral("ok"));
+        QVERIFY(first->execute("commit"));
+        QVERIFY(first->beginTrans());
+        QVERIFY(first->execute("insert into qx_t values (3)"));
+        QCOMPARE(otherProcess(path, QStringLiteral("insert into qx_t values (4)")), QStringLiteral("busy"));
+        QVERIFY(first->commitTrans());
+        first.reset();
+
+        auto again = Db::openSqliteFile(path, QString(), false, &err);
+        QVERIFY2(again, qPrintable(err.description));
+        QVERIFY(again->query("select group_concat(id, ' ') from (select id from qx_t order by id)", rs));
+        QCOMPARE(rs.text(0), QStringLiteral("1 2 3"));
+    }
+
+    // Every reason a file does not open is told in a sentence that names the file and the
+    // cause, followed by the engine's text and number, and in one line of the log.
+    void aFileThatDoesNotOpenSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause"); // {db} the database, {dir} its folder
+        QTest::addColumn<QString>("engine");
+        const QString cantOpen = QStringLiteral("unable to open database file 14");
+        QTest::newRow("a link at the log") << "link -wal" << "« {db}-wal » est un lien vers un autre fichier" << cantOpen;
+        QTest::newRow("a second name at the log's index") << "hardlink -shm" << "« {db}-shm » est un second nom d'un autre fichier" << cantOpen;
+        QTest::newRow("a link at the journal") << "link -journal" << "« {db}-journal » est un lien vers un autre fichier" << cantOpen;
+        QTest::newRow("a folder at the log") << "folder -wal" << "« {db}-wal » est un dossier, pas un fichier" << cantOpen;
+        QTest::newRow("a folder at the database") << "folder" << "« {db} » est un dossier, pas un fichier" << cantOpen;
+        QTest::newRow("no right to read the file") << "mode 0000" << "vous n'avez pas le droit de lire « {db} »" << cantOpen;
+        QTest::newRow("no right to write the file") << "mode 0400"
+            << "vous n'avez pas le droit d'écrire dans « {db} »" << "attempt to write a readonly database 8";
+        QTest::newRow("no right to open the folder") << "folder mode 0600" << "vous n'avez pas le droit d'ouvrir le dossier « {dir} »" << cantOpen;
+        QTest::newRow("a read-only folder") << "folder mode 0500" << "le dossier « {dir} » est en lecture seule" << cantOpen;
+        QTest::newRow("another user's folder") << "folder of another user"
+            << "vous n'avez pas le droit de créer un fichier dans le dossier « {dir} »" << cantOpen;
+        QTest::newRow("a read-only disk") << "read-only disk" << "le dossier « {dir} » est en lecture seule" << "attempt to write a readonly database 8";
+        QTest::newRow("a full disk") << "full disk" << "le disque du dossier « {dir} » est plein" << "disk I/O error 10";
+    }
+    void aFileThatDoesNotOpenSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        QFETCH(QString, engine);
+        const QString made = newFile(QString());
+        QString dir = QxTest::freshDir(QStringLiteral("open"));
+        QString path = dir + QStringLiteral("/base.db");
+        const QString other = QxTest::freshDir() + QStringLiteral("/autre.txt");
+        {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("le texte d'un autre fichier. ").repeated(200));
+        }
+        std::unique_ptr<OwnFileSystem> disk;
+        if (kind.endsWith(QLatin1String(" disk"))) {
+            disk = std::make_unique<OwnFileSystem>(dir, kind == QLatin1String("full disk") ? "64k" : "1m");
+            if (!disk->mounted())
+                QSKIP("a file system of its own (a full or read-only disk) takes the right to mount, which this run does not have");
+        }
+        QVERIFY(kind == QLatin1String("folder") ? QDir().mkpath(path) : QFile::copy(made, path));
+        const QByteArray name = QFile::encodeName(path);
+        if (kind.startsWith(QLatin1String("link ")))
+            QVERIFY(QFile::link(other, path + kind.mid(5)));
+        else if (kind.startsWith(QLatin1String("hardlink ")))
+            QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(path + kind.mid(9)).constData()), 0);
+        else if (kind.startsWith(QLatin1String("folder -")))
+            QVERIFY(QDir().mkpath(path + kind.mid(7)));
+        else if (kind.startsWith(QLatin1String("mode ")))
+            QCOMPARE(::chmod(name.constData(), kind.mid(5).toUInt(nullptr, 8)), 0);
+        else if (kind.startsWith(QLatin1String("folder mode ")))
+            QCOMPARE(::chmod(QFile::encodeName(dir).constData(), kind.mid(12).toUInt(nullptr, 8)), 0);
+        else if (kind == QLatin1String("folder of another user")) {
+            if (::geteuid() != 0)
+                QSKIP("giving a folder to another user takes the super-user");
+            QCOMPARE(::chown(QFile::encodeName(dir).constData(), 4242, 4242), 0);
+            QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
+        } else if (kind == QLatin1String("read-only disk")) {
+            QVERIFY(disk->readOnly());
+        } else if (kind == QLatin1String("full disk")) {
+            QFile fill(dir + QStringLiteral("/rempli"));
+            QVERIFY(fill.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (fill.write(block) == block.size() && fill.flush()) {
+            }
+        }
+
+        setBase("Chemin", path);
+        const QString sentence = QStringLiteral("La base de données « {db} » ne s'ouvre pas : ") + cause + QLatin1Char('.');
+        const QString expected = QString(sentence).replace(QStringLiteral("{db}"), path).replace(QStringLiteral("{dir}"), dir);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(expected + QLatin1Char(' ') + engine));
+        QxTest::MsgRecorder rec;
+        bool opened = true;
+        {
+            WithoutRootsFileRights asAnyUser;
+            QVERIFY(asAnyUser.holds());
+            opened = Connection::OpenDatabase(false);
+        }
+        ::chmod(QFile::encodeName(dir).constData(), 0700);
+        QVERIFY(!opened);
+        QVERIFY(!SharedDatabase);
+        QCOMPARE(rec.texts(), QStringList{expected + QLatin1Char('\n') + engine});
+        QCOMPARE(rec.messages()[0].title, Msg::applicationTitle());
+    }
+
     void creationRoad_data()
     {
         QTest::addColumn<QString>("password");
@@ -294,6 +496,32 @@ private slots:
         Modal::setDriver([](QWidget *) { QFAIL("no dialog expected"); });
         DatabaseJustCreated = false;
         QVERIFY(Connection::OpenDatabase(false));
+    }
+
+    // A file that cannot be made says why, as a file that does not open.
+    void creationInAFolderThatTakesNoFileSaysWhy()
+    {
+        const QString dir = QxTest::freshDir();
+        const QString path = dir + QStringLiteral("/nouvelle.db");
+        setBase("Chemin", path);
+        QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0500), 0);
+        QxTest::ModalDriver drive([](QWidget *w) { w->findChild<QPushButton *>("Valider")->click(); });
+        const QString expected = QStringLiteral("La base de données « %1 » ne peut pas être créée : le dossier « %2 » est en lecture seule.")
+                                     .arg(path, dir);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(expected + QStringLiteral(" unable to open database file 14")));
+        QxTest::MsgRecorder rec;
+        bool opened = true;
+        {
+            WithoutRootsFileRights asAnyUser;
+            QVERIFY(asAnyUser.holds());
+            opened = Connection::OpenDatabase(true);
+        }
+        ::chmod(QFile::encodeName(dir).constData(), 0700);
+        QVERIFY(!opened);
+        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.messages()[1].text, expected + QStringLiteral("\nunable to open database file 14"));
+        QCOMPARE(rec.messages()[1].title, QStringLiteral("Erreur"));
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void creationDeclined_data()

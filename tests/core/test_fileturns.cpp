@@ -176,9 +176,10 @@ private slots:
     }
 
     // Where the turn file cannot be had, or something else stands in its place (in a folder
-    // shared with other users, anyone may put a link there), writers still write, one at a
-    // time through the engine's own lock, say so in the log, and write nothing through it:
-    // a file of the writer's keeps its bytes, and none is made where a link points.
+    // shared with other users, anyone may put a link there), or other users may open it (and
+    // hold its bytes locked), writers still write, one at a time through the engine's own lock,
+    // say so in the log, and write nothing through it: a file of the writer's keeps its bytes,
+    // and none is made where a link points.
     void withoutTheTurnFileWritersStillWrite_data()
     {
         QTest::addColumn<QString>("kind");
@@ -188,6 +189,8 @@ private slots:
         QTest::newRow("a second name of a file of the writer's") << "hardlink";
         QTest::newRow("a pipe") << "pipe";
         QTest::newRow("a file of another user") << "stranger";
+        QTest::newRow("a file others may read, its door held by another process") << "mode 0644";
+        QTest::newRow("a file others may write") << "mode 0602";
     }
     void withoutTheTurnFileWritersStillWrite()
     {
@@ -219,6 +222,14 @@ private slots:
             QVERIFY(Db::FileTurns(path).usable());
             QCOMPARE(::chown(QFile::encodeName(turns).constData(), 4242, 4242), 0);
         }
+        std::unique_ptr<DoorHolder> holder;
+        if (kind.startsWith(QLatin1String("mode "))) {
+            QVERIFY(Db::FileTurns(path).usable());
+            QCOMPARE(::chmod(QFile::encodeName(turns).constData(), kind.mid(5).toUInt(nullptr, 8)), 0);
+            // Anyone who may read the file may lock the bytes a writer takes to draw a ticket.
+            holder = std::make_unique<DoorHolder>(turns);
+            QVERIFY(holder->holding());
+        }
         const QRegularExpression logged(QStringLiteral("^turn file .*-turns not used \\(.+\\)"));
         QTest::ignoreMessage(QtWarningMsg, logged);
         auto db = open(path, true);
@@ -235,6 +246,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), kept);
         QVERIFY(!QFileInfo::exists(absent));
+        if (holder)
+            QCOMPARE(nextTicket(path), quint64(0)); // the writer went on under the engine's lock
         QTest::ignoreMessage(QtWarningMsg, logged);
         QVERIFY(!Db::FileTurns(path).usable());
     }

@@ -38,6 +38,26 @@ private slots:
         QCOMPARE(NormalizeSqlText(text, def), normalised);
     }
 
+    // A character that shows nothing is named by its code; a lone surrogate too, never as the
+    // replacement character.
+    void visibleText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letters and a plain space") << QStringLiteral("Zoé Ł 中") << QStringLiteral("Zoé Ł 中");
+        QTest::newRow("a pair") << QStringLiteral("x😀") << QStringLiteral("x😀");
+        QTest::newRow("no-break space, line break") << QStringLiteral("a\u00A0b\r\n") << QStringLiteral("a[U+00A0]b[U+000D][U+000A]");
+        QTest::newRow("a lone high surrogate") << QStringLiteral("Jean") + QChar(0xD800) << QStringLiteral("Jean[U+D800]");
+        QTest::newRow("a lone low surrogate") << QChar(0xDC01) + QStringLiteral("x") << QStringLiteral("[U+DC01]x");
+        QTest::newRow("a pair the wrong way round") << QString(QChar(0xDE00)) + QChar(0xD83D) << QStringLiteral("[U+DE00][U+D83D]");
+    }
+    void visibleText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(VisibleText(text), shown);
+    }
+
     void keepDigits()
     {
         QCOMPARE(KeepDigits(QStringLiteral("06-12 a4")), QStringLiteral("06124"));

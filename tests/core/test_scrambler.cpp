@@ -2,6 +2,7 @@
 #include "core/connection/registry.h"
 #include "core/connection/scrambler.h"
 #include "core/connection/secrets.h"
+#include "core/helpers/general.h"
 
 #include <QRegularExpression>
 
@@ -106,6 +107,7 @@ private slots:
         QTest::newRow("Greek") << QStringLiteral("Équipe Ωmega") << QStringLiteral("Ω");
         QTest::newRow("CJK") << QStringLiteral("a中") << QStringLiteral("中");
         QTest::newRow("outside the BMP") << QStringLiteral("x😀") << QStringLiteral("😀");
+        QTest::newRow("a lone surrogate") << QStringLiteral("Jean") + QChar(0xD800) << QString(QChar(0xD800));
     }
     void unstorableCharactersAreNamed()
     {
@@ -119,7 +121,7 @@ private slots:
             QCOMPARE(DecodeText(EncodeText(text)), text);
         } else {
             QCOMPARE(rec.count(), 1);
-            QVERIFY(rec.texts()[0].contains(QStringLiteral("« ") + first + QStringLiteral(" »")));
+            QVERIFY2(rec.texts()[0].contains(QStringLiteral("« ") + General::VisibleText(first) + QStringLiteral(" »")), qPrintable(rec.texts()[0]));
             QVERIFY(rec.texts()[0].contains(QStringLiteral("le nom du groupe")));
         }
     }

@@ -373,6 +373,8 @@ private slots:
                                     << QStringLiteral("Adresse de destinataire incorrecte : a@b.fr[U+000D][U+000A]Bcc: x@y.fr");
         QTest::newRow("zero width in the sender") << QStringLiteral("Zoé <zoe\u200B@exemple.fr>") << from
                                                   << QStringLiteral("Adresse de l'émetteur incorrecte : Zoé <zoe[U+200B]@exemple.fr>");
+        QTest::newRow("a lone surrogate in the sender's name") << QStringLiteral("Jean") + QChar(0xD800) + QStringLiteral(" <jean@exemple.fr>") << from
+                                                               << QStringLiteral("Adresse de l'émetteur incorrecte : Jean[U+D800] <jean@exemple.fr>");
     }
     void invisibleCharactersAreShown()
     {

@@ -1,4 +1,6 @@
+#include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "clients/gessocietes.h"
 #include "core/connection/iniprofile.h"
 #include "core/connection/choixbase.h"
 #include "core/openers.h"
@@ -138,6 +140,37 @@ private slots:
         QCOMPARE(ModLang::LanguageFile(), chosen);
         QVERIFY(!ModLang::SelectLanguageFile(QString()));
         QCOMPARE(ModLang::LanguageFile(), QString());
+    }
+
+    // The README's example of a language file, put in the user's folder, gives the company
+    // window each of its texts, as the window's own dump then reads them.
+    void theReadmesExampleApplies()
+    {
+        QString example;
+        for (const QString &block : QxTest::readmeBlocks(QStringLiteral("## Language files")))
+            if (block.startsWith(QLatin1String("[GesSocietes]")))
+                example = block;
+        QVERIFY(!example.isEmpty());
+        QDir().mkpath(ModLang::UserLanguageFolder());
+        QFile f(ModLang::UserLanguageFolder() + QStringLiteral("/english.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(example.toUtf8());
+        f.close();
+        QCOMPARE(ModLang::ListLanguages(), QStringList{QStringLiteral("english")});
+        QVERIFY(ModLang::SelectLanguageFile(QStringLiteral("english")));
+        QVERIFY(QxTest::openFreshSqlite(nullptr, true));
+        QxTest::MsgRecorder rec;
+        GesSocietes company;
+        ModLang::ApplyLanguage(&company);
+        ModLang::DumpFormTexts(&company);
+        const QStringList lines = example.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+        QVERIFY(lines.size() > 4);
+        for (const QString &line : lines)
+            QCOMPARE(ModProfile::INIProfileRead(line.section(QLatin1Char('='), 0, 0), QStringLiteral("<none>"),
+                                                QStringLiteral("GesSocietes"), ModLang::DumpFile()),
+                     line.section(QLatin1Char('='), 1));
+        QCOMPARE(company.SSTab1->tabText(0), QStringLiteral("&General"));
+        QxTest::closeSharedDatabase();
     }
 
     void testWindowDumpsRegisteredWindows()

@@ -33,6 +33,18 @@ QxTest::ScriptRun asServerAdministrator(const QByteArray &sql)
                            {QStringLiteral("SOCK=") + qEnvironmentVariable("QX_TEST_MARIADB_SOCKET")}, sql);
 }
 
+// Step 2: the README's SQL file, run with its password chosen as it says.
+QxTest::ScriptRun setUpTheServer(const QString &password)
+{
+    QString sql = QxTest::sourceFile(QStringLiteral("scripts/server-setup.sql"));
+    static const QRegularExpression identified(QStringLiteral("IDENTIFIED BY '[^']*'"));
+    if (sql.count(identified) != 1)
+        return {};
+    sql.replace(identified, QStringLiteral("IDENTIFIED BY '") + QString(password).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+    asServerAdministrator("DROP DATABASE IF EXISTS quibrix; DROP USER IF EXISTS 'quibrix'@'%';");
+    return asServerAdministrator(sql.toUtf8());
+}
+
 QWidget *topLevel(const QString &name)
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -129,7 +141,42 @@ private slots:
         General::SetComputerNameForTests(QString());
         qputenv("ODBCINI", m_oldOdbcIni);
         if (QxTest::mariaDbAvailable())
-            asServerAdministrator("DROP DATABASE IF EXISTS quibrix; DROP USER IF EXISTS 'quibrix'@'%';");
+            asServerAdministrator("DROP DATABASE IF EXISTS quibrix; DROP USER IF EXISTS 'quibrix'@'%'; DROP USER IF EXISTS ''@'localhost';");
+    }
+
+    // An anonymous account, as mariadb-install-db makes them on a server not installed from
+    // Debian's package, refuses the README's account from the server's own host until the
+    // README's commands of step 2 drop it.
+    void anAnonymousAccountGoesAsTheReadmeSays()
+    {
+        QX_REQUIRE_MARIADB();
+        const QString password = QStringLiteral("l'été ") + QUuid::createUuid().toString(QUuid::Id128).left(6);
+        const QxTest::ScriptRun setup = setUpTheServer(password);
+        QVERIFY2(setup.exitCode == 0, qPrintable(setup.err));
+        QCOMPARE(asServerAdministrator("CREATE USER ''@'localhost'").exitCode, 0);
+        const QStringList env = {QStringLiteral("SOCK=") + qEnvironmentVariable("QX_TEST_MARIADB_SOCKET"), QStringLiteral("MYSQL_PWD=") + password};
+        const QString login = QStringLiteral("mariadb --no-defaults --socket=\"$SOCK\" -u quibrix quibrix -N -e 'select 1'");
+        const QxTest::ScriptRun refused = QxTest::runBash(login, env);
+        QVERIFY2(refused.err.contains(QStringLiteral("Access denied for user 'quibrix'@'localhost'")), qPrintable(refused.err));
+        // The other tests' account, of a host of its own, is not taken by it.
+        const QxTest::ScriptRun others = QxTest::runBash(QStringLiteral("mariadb --no-defaults -h 127.0.0.1 -P \"$PORT\" -u \"$USER\" -N -e 'select 1'"),
+                                                         {QStringLiteral("PORT=") + qEnvironmentVariable("QX_TEST_MARIADB_PORT"),
+                                                          QStringLiteral("USER=") + qEnvironmentVariable("QX_TEST_MARIADB_USER"),
+                                                          QStringLiteral("MYSQL_PWD=") + qEnvironmentVariable("QX_TEST_MARIADB_PASSWORD")});
+        QVERIFY2(others.exitCode == 0, qPrintable(others.err));
+
+        QString commands;
+        for (const QString &block : QxTest::readmeBlocks(Section))
+            if (block.contains(QLatin1String("drop user ''@'localhost'")))
+                commands = block;
+        QVERIFY(commands.startsWith(QStringLiteral("sudo mariadb -e \"select user, host from mysql.user where user = ''\"\n")));
+        commands.replace(QStringLiteral("sudo mariadb"), QStringLiteral("mariadb --no-defaults -uroot --socket=\"$SOCK\""));
+        const QxTest::ScriptRun dropped = QxTest::runBash(commands, {env[0]});
+        QVERIFY2(dropped.exitCode == 0, qPrintable(dropped.err));
+        QVERIFY2(dropped.out.contains(QStringLiteral("\tlocalhost\n")), qPrintable(dropped.out));
+        const QxTest::ScriptRun accepted = QxTest::runBash(login, env);
+        QVERIFY2(accepted.exitCode == 0, qPrintable(accepted.err));
+        QCOMPARE(accepted.out, QStringLiteral("1\n"));
     }
 
     void followsTheReadme()
@@ -137,14 +184,9 @@ private slots:
         QX_REQUIRE_MARIADB();
         // Step 2: the README's SQL file, with its password chosen as it says.
         const QString password = QStringLiteral("l'été 中 ") + QUuid::createUuid().toString(QUuid::Id128).left(6);
-        QString sql = QxTest::sourceFile(QStringLiteral("scripts/server-setup.sql"));
-        static const QRegularExpression identified(QStringLiteral("IDENTIFIED BY '[^']*'"));
-        QCOMPARE(sql.count(identified), 1);
-        sql.replace(identified, QStringLiteral("IDENTIFIED BY '") + QString(password).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
         const QString run = QxTest::readmeBlocks(Section).filter(QStringLiteral("sudo mariadb <")).value(0);
         QVERIFY2(run.startsWith(QStringLiteral("install -m 600 scripts/server-setup.sql ")), qPrintable(run));
-        asServerAdministrator("DROP DATABASE IF EXISTS quibrix; DROP USER IF EXISTS 'quibrix'@'%';");
-        const QxTest::ScriptRun setup = asServerAdministrator(sql.toUtf8());
+        const QxTest::ScriptRun setup = setUpTheServer(password);
         QVERIFY2(setup.exitCode == 0, qPrintable(setup.err));
         const QxTest::ScriptRun charset = asServerAdministrator(
             "select default_character_set_name, default_collation_name from information_schema.schemata where schema_name = 'quibrix'");
