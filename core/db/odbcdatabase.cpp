@@ -452,6 +452,11 @@ void OdbcDatabase::dropHandles()
 
 void OdbcDatabase::close()
 {
+    // What was kept for a reopened connection (a lock release that failed while the server did
+    // not answer) is made before the session goes: its statements open the connection again
+    // when it went away, unless the server failed to answer in this very turn.
+    if (m_open && transactionDepth() == 0)
+        runReconnectedWork();
     if (m_open && m_session != 0 && m_markTable) {
         // The session's commit mark goes with it; when the connection has gone away (a server
         // restarted, a network cut) and the session wrote a mark, on a new connection.
