@@ -847,12 +847,18 @@ bool OdbcDatabase::transactionGone()
 // and the commit, finding no row to delete, tells that the transaction was lost and runs nothing.
 bool OdbcDatabase::beginOutermost()
 {
+    // A lost connection is opened again first: whether it reaches a node, and the guard table,
+    // are the new session's.
+    if (!m_dbc && !reopen(SqlStatement(QStringLiteral("START TRANSACTION"))))
+        return false;
     if (!m_cluster)
         return Database::beginOutermost();
     if (!m_guardMade) {
         const QString create = QStringLiteral("create temporary table if not exists ") + QLatin1String(GuardTable) +
                                QStringLiteral(" (n smallint not null) engine = InnoDB");
         if (!rawExecute(create)) {
+            if (lastError().connectionLost)
+                return false;
             qWarning("no temporary table on this cluster node (%s): transactions run unguarded", qPrintable(lastError().description));
             clearError();
             m_cluster = false;

@@ -1,4 +1,5 @@
 #include "core/helpers/transaction.h"
+#include "core/msgbox.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -28,9 +29,10 @@ bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind)
 
 namespace {
 
-// Lost races are run again for this long (and MinRetries times at least); the pauses between
-// tries are random, so that the workstations that met do not meet again at once.
-int g_retryForMs = 5000;
+// Lost races are run again for this long (and MinRetries times at least): longer than a
+// cluster takes to find a node gone, during which the other nodes' commits wait and clash. The
+// pauses between tries are random, so that the workstations that met do not meet again at once.
+int g_retryForMs = RetryForMs;
 
 // A transaction that lost a clash runs again this many times at least, however long its tries
 // took: on a cluster slowed by another node's work one try may outlast the time above. A lock
@@ -89,11 +91,21 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
     QElapsedTimer clock;
     clock.start();
     auto lostBeforeCommit = [&](const Db::DbError &e) { return outermost && e.connectionLost && !e.commitInDoubt; };
+    // What a try that lost a race left untold is told when no other try follows.
+    auto ended = [&](Outcome r, bool raced) {
+        if (outermost && raced && r != Outcome::Done)
+            Msg::showLeftOut();
+        else if (outermost)
+            Msg::dropLeftOut();
+        return r;
+    };
     bool waitedOut = false; // the last try ended in a lock wait that ran out
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0)
             QThread::msleep(QRandomGenerator::global()->bounded(2, 10 + 10 * std::min(attempt, 10)));
         const bool mayRetry = clock.elapsed() < g_retryForMs || (attempt < MinRetries && !waitedOut);
+        if (outermost)
+            Msg::dropLeftOut();
         db.clearError();
         if (!db.beginTrans()) {
             const Db::DbError failure = db.lastError();
@@ -104,7 +116,7 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
             if (outermost && LostRace(failure) && mayRetry)
                 continue;
             *again = lostBeforeCommit(failure);
-            return WaitedTooLong(failure, db.kind()) ? Outcome::Busy : Outcome::ReadFailed;
+            return ended(WaitedTooLong(failure, db.kind()) ? Outcome::Busy : Outcome::ReadFailed, false);
         }
         const Turn turn = takeTurn(db, name, outermost ? waitSeconds : std::min(waitSeconds, InnerTurnSeconds));
         // The turn did not come within the wait: another workstation kept it all that time.
@@ -114,7 +126,7 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
         bool lost = db.transactionLost();
         if (r == Outcome::Done) {
             if (db.commitTrans())
-                return Outcome::Done;
+                return ended(Outcome::Done, false);
             r = Outcome::WriteFailed;
             lost = lostBeforeCommit(db.lastError());
         }
@@ -133,7 +145,7 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
         if (outermost && raced && !turnBusy && mayRetry)
             continue;
         *again = outermost && r != Outcome::Refused && (lost || lostBeforeCommit(failure));
-        return r;
+        return ended(r, raced);
     }
 }
 

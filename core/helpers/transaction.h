@@ -32,8 +32,8 @@ bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind);
 // description. The connection's pending error is cleared before returning. A lost race (a
 // deadlock, a clash with another node's commit, a lock wait that ran out), in the body or in
 // any transaction inside it, runs the whole outermost body again after a short random pause,
-// for a few seconds (and three times at least, unless a lock wait ran out); the messages of
-// what failed inside are not shown. A server connection that went away before the commit was
+// for RetryForMs (and three times at least, unless a lock wait ran out); the messages of what
+// failed inside are shown only when the whole is not run again. A server connection that went away before the commit was
 // sent (or under a commit that, looked up on the new connection, had not landed) runs the whole
 // body once more on a new connection; a commit whose outcome could not be found out is never
 // run again.
@@ -52,7 +52,9 @@ Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *err
 Outcome RunSerialised(Db::Database &db, const QString &name, const std::function<Outcome()> &body,
                       QString *errorText = nullptr, int waitSeconds = 10);
 
-// Test seam: how long lost races are run again (5000 ms).
+// How long lost races are run again.
+inline constexpr int RetryForMs = 30000;
+// Test seam: that time.
 void SetRetryTimeForTests(int ms);
 
 // The table of the named turns on a server (one row per name), made by the schema routine's
