@@ -211,6 +211,9 @@ inline void lockWork(int count, Screen &screen)
     screen.expected = {lecturesbase::busyMessage(0)};
     Db::Database &db = *SharedDatabase;
     for (int i = 0; i < count; ++i) {
+        // Each take is a user's action, in a turn of the event loop of its own: a server that did
+        // not answer is tried again, and told, at each.
+        QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
         const bool taken = lecturesbase::TakeLock(0, 1);

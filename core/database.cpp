@@ -295,7 +295,13 @@ void Database::setReconnectedWork(std::function<void()> work)
 
 void Database::reconnectedWorkDue()
 {
-    if (!m_reconnectedWork || m_inWork || m_depth > 0 || m_workGeneration == m_generation)
+    if (m_workGeneration != m_generation)
+        runReconnectedWork();
+}
+
+void Database::runReconnectedWork()
+{
+    if (!m_reconnectedWork || m_inWork || m_depth > 0)
         return;
     m_workGeneration = m_generation;
     m_inWork = true;

@@ -213,8 +213,11 @@ public:
     quint64 connectionGeneration() const { return m_generation; }
     // Work that comes first on a lost connection once it is open again (the record locks give
     // the releases that failed while it was away): run once on each new connection, before its
-    // first statement outside a transaction, with the pending error kept.
+    // first statement outside a transaction, with the pending error kept; and when the
+    // connection closes, before it goes (on a server whose connection went away, on a new one).
     void setReconnectedWork(std::function<void()> work);
+    // A node of a cluster, whose transactions may clash with those of the other nodes.
+    virtual bool clusterNode() const { return false; }
     // Tells this connection object from every other one the program made.
     quint64 identity() const { return m_identity; }
 
@@ -247,6 +250,8 @@ protected:
     // Runs the reconnected work when this connection has not had it yet (a back-end that opens
     // lost connections again calls it before each statement).
     void reconnectedWorkDue();
+    // Runs it now, whatever connection it last ran on (a closing connection).
+    void runReconnectedWork();
 
 private:
     DbError m_error;

@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
+#include <utility>
 
 namespace Msg {
 namespace {
@@ -13,6 +15,13 @@ Answerer &answererSlot() { static Answerer a; return a; }
 // connection counts its troubles from zero.
 quint64 g_noticed = 0, g_noticedOn = 0;
 bool g_aboutAnother = false;
+// What was left out in a transaction that lost a race, as it was asked for.
+struct LeftOut {
+    QString text;
+    int flags;
+    QString title;
+};
+QList<LeftOut> g_leftOut;
 }
 
 AboutAnotherConnection::AboutAnotherConnection() : m_previous(g_aboutAnother) { g_aboutAnother = true; }
@@ -22,6 +31,15 @@ QString applicationTitle() { return QStringLiteral("Quibrix"); }
 
 void setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
 bool hasAnswerer() { return static_cast<bool>(answererSlot()); }
+
+void dropLeftOut() { g_leftOut.clear(); }
+
+void showLeftOut()
+{
+    const QList<LeftOut> shown = std::exchange(g_leftOut, {});
+    for (const LeftOut &l : shown)
+        MsgBox(l.text, l.flags, l.title);
+}
 
 Result MsgBox(const QString &text, int flags, const QString &title)
 {
@@ -38,6 +56,8 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     // failed in it is not the user's to see, unless the whole fails in the end.
     if (m.buttons == Ok && SharedDatabase && SharedDatabase->transactionRaced()) {
         qWarning("message left out for a transaction that runs again: %s", qPrintable(m.text));
+        if (g_leftOut.size() < 8 && std::none_of(g_leftOut.cbegin(), g_leftOut.cend(), [&](const LeftOut &l) { return l.text == text; }))
+            g_leftOut.append({text, flags, title});
         return ResOk;
     }
     if (m.buttons == Ok && !g_aboutAnother && SharedDatabase && SharedDatabase->connectionTrouble()) {

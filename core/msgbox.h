@@ -26,6 +26,12 @@ struct Message {
 // An empty title gives the application's title.
 Result MsgBox(const QString &text, int flags = Ok, const QString &title = QString());
 
+// The messages left out inside a transaction that lost a race (see MsgBox): the transaction
+// helper drops them when it runs the transaction again, and shows them when it gives it up, so
+// that a failure is told.
+void dropLeftOut();
+void showLeftOut();
+
 using Answerer = std::function<Result(const Message &)>;
 // Installs an answerer (tests); an empty function restores the real box.
 void setAnswerer(Answerer answerer);

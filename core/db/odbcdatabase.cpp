@@ -452,6 +452,11 @@ void OdbcDatabase::dropHandles()
 
 void OdbcDatabase::close()
 {
+    // What was kept for a reopened connection (a lock release that failed while the server did
+    // not answer) is made before the session goes: its statements open the connection again
+    // when it went away, unless the server failed to answer in this very turn.
+    if (m_open && transactionDepth() == 0)
+        runReconnectedWork();
     if (m_open && m_session != 0 && m_markTable) {
         // The session's commit mark goes with it; when the connection has gone away (a server
         // restarted, a network cut) and the session wrote a mark, on a new connection.
@@ -842,12 +847,18 @@ bool OdbcDatabase::transactionGone()
 // and the commit, finding no row to delete, tells that the transaction was lost and runs nothing.
 bool OdbcDatabase::beginOutermost()
 {
+    // A lost connection is opened again first: whether it reaches a node, and the guard table,
+    // are the new session's.
+    if (!m_dbc && !reopen(SqlStatement(QStringLiteral("START TRANSACTION"))))
+        return false;
     if (!m_cluster)
         return Database::beginOutermost();
     if (!m_guardMade) {
         const QString create = QStringLiteral("create temporary table if not exists ") + QLatin1String(GuardTable) +
                                QStringLiteral(" (n smallint not null) engine = InnoDB");
         if (!rawExecute(create)) {
+            if (lastError().connectionLost)
+                return false;
             qWarning("no temporary table on this cluster node (%s): transactions run unguarded", qPrintable(lastError().description));
             clearError();
             m_cluster = false;

@@ -392,6 +392,9 @@ SqliteDatabase::~SqliteDatabase() { close(); }
 
 void SqliteDatabase::close()
 {
+    // A lock release kept while the file stayed busy is made before the connection goes.
+    if (m_db && transactionDepth() == 0)
+        runReconnectedWork();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

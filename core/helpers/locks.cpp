@@ -267,21 +267,24 @@ bool TakeLock(int lockType, qint64 recordId)
 }
 
 namespace {
-// A release of one record or of every record of the type; one that fails is kept.
+// A release of one record or of every record of the type. One that fails is kept and made as
+// soon as the database answers again, without a message: nothing is left behind, and telling
+// that it was not made would say what is not so.
 bool release(int lockType, std::optional<qint64> recordId)
 {
-    if (SharedDatabase) {
-        Db::Database &db = *SharedDatabase;
-        db.clearError();
-        makeKeptReleases(db);
-        if (deleteLocks(db, ComputerName, lockType, recordId)) {
-            settleKept(db, ComputerName, lockType, recordId, false);
-            return true;
-        }
-        db.clearError();
-        keepRelease(db, ComputerName, lockType, recordId);
+    if (!SharedDatabase) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du verrou"), Msg::Ok | Msg::Information, ErrTitle);
+        return false;
     }
-    Msg::MsgBox(QStringLiteral("Erreur lors de la suppression du verrou"), Msg::Ok | Msg::Information, ErrTitle);
+    Db::Database &db = *SharedDatabase;
+    db.clearError();
+    makeKeptReleases(db);
+    if (deleteLocks(db, ComputerName, lockType, recordId)) {
+        settleKept(db, ComputerName, lockType, recordId, false);
+        return true;
+    }
+    db.clearError();
+    keepRelease(db, ComputerName, lockType, recordId);
     return false;
 }
 } // namespace

@@ -9,14 +9,15 @@ namespace lecturesbase {
 // Lock types: 0 a task or leave entry, 1 a client, 2 none (released at login), 3 a resource.
 // True: this computer holds the lock and may open the record. False: a message was shown.
 bool TakeLock(int lockType, qint64 recordId);
-// Releases every lock of that type that this computer holds. False after an error message.
+// Releases every lock of that type that this computer holds. False when the database did not
+// answer: the release is then kept, without a message.
 bool ReleaseLocks(int lockType);
-// Releases the lock of one record if this computer holds it. False after an error message.
+// Releases the lock of one record if this computer holds it. False as ReleaseLocks.
 bool ReleaseLock(int lockType, qint64 recordId);
 // A release that failed (and a take that failed after its row may have been stored) is kept and
-// made before the next of these three, and as soon as a lost server connection is open again;
-// never over a lock this computer has taken again since. The start-up's clean-up (every type
-// released) makes them too.
+// made before the next of these three, as soon as a lost server connection is open again, and
+// when the connection closes; never over a lock this computer has taken again since. The
+// start-up's clean-up (every type released) makes them too.
 // Reads the stamp into LastRefreshStamp (inserts a first one into an empty table).
 bool ReadChangeStamp();
 // Writes a new stamp, different from the one the table held.

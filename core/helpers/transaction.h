@@ -32,8 +32,8 @@ bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind);
 // description. The connection's pending error is cleared before returning. A lost race (a
 // deadlock, a clash with another node's commit, a lock wait that ran out), in the body or in
 // any transaction inside it, runs the whole outermost body again after a short random pause,
-// for a few seconds (and three times at least, unless a lock wait ran out); the messages of
-// what failed inside are not shown. A server connection that went away before the commit was
+// for RetryForMs (and three times at least, unless a lock wait ran out); the messages of what
+// failed inside are shown only when the whole is not run again. A server connection that went away before the commit was
 // sent (or under a commit that, looked up on the new connection, had not landed) runs the whole
 // body once more on a new connection; a commit whose outcome could not be found out is never
 // run again.
@@ -43,16 +43,18 @@ Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *err
 // that their reads of a missing row or of a highest number never meet in gap locks that
 // deadlock the inserts. The transaction's first statement writes the name's row in the table of
 // turns; the other writers of the name wait for it until this transaction ends (Busy when the
-// turn did not come within waitSeconds). On a cluster the row's write makes two writers of the
-// name on two nodes clash when the second commits, and that one runs again. An empty name takes
-// no turn. On the file every writer already takes its turn before its IMMEDIATE transaction.
+// turn did not come within waitSeconds). On a cluster that write goes to every node as it is
+// made, so that the writers of the name on every node wait for it; two that write it at the same
+// moment clash, and the second runs again. An empty name takes no turn. On the file every writer already takes its turn before its IMMEDIATE transaction.
 // Inside the caller's transaction a turn is waited for two seconds at most (the caller may hold
 // what the holder waits for); then the caller's whole transaction runs again. A connection
 // that went away takes the turn again for the second run.
 Outcome RunSerialised(Db::Database &db, const QString &name, const std::function<Outcome()> &body,
                       QString *errorText = nullptr, int waitSeconds = 10);
 
-// Test seam: how long lost races are run again (5000 ms).
+// How long lost races are run again.
+inline constexpr int RetryForMs = 30000;
+// Test seam: that time.
 void SetRetryTimeForTests(int ms);
 
 // The table of the named turns on a server (one row per name), made by the schema routine's

@@ -59,6 +59,23 @@ private:
     int m_parties, m_waiting = 0, m_generation = 0;
 };
 
+// What makes the shared database stop answering: the server going away for it alone, or a
+// wrapper that fails the statements asked for.
+struct Fault {
+    std::unique_ptr<QxTest::ServerOutage> outage;
+    FaultyDatabase *faulty = nullptr;
+    // False when the server could not be made to go away.
+    bool set(bool serverGoesAway)
+    {
+        if (!serverGoesAway) {
+            faulty = wrapShared();
+            return true;
+        }
+        outage = std::make_unique<QxTest::ServerOutage>();
+        return outage->ready();
+    }
+};
+
 } // namespace
 
 class TestLocks : public QObject {
@@ -188,7 +205,8 @@ private slots:
         QTest::addColumn<int>("icon");
         QTest::newRow("read") << "^select nomordi from qx_verrou" << true << "Erreur lors de la lecture des verrous" << int(Msg::Critical);
         QTest::newRow("insert") << "^insert into qx_verrou" << true << "Erreur lors de la mise à jour du verrou" << int(Msg::Information);
-        QTest::newRow("delete") << "^delete from qx_verrou" << false << "Erreur lors de la suppression du verrou" << int(Msg::Information);
+        // A release that fails is kept and made later: nothing to tell.
+        QTest::newRow("delete") << "^delete from qx_verrou" << false << QString() << 0;
     }
     void lockFailuresShowTheirMessage()
     {
@@ -202,9 +220,11 @@ private slots:
         db->failWhen(failing);
         QxTest::MsgRecorder rec;
         QVERIFY(!(take ? lecturesbase::TakeLock(0, 1) : lecturesbase::ReleaseLocks(0)));
-        QCOMPARE(rec.texts(), QStringList{message});
-        QCOMPARE(rec.messages()[0].title, QStringLiteral("Erreur"));
-        QCOMPARE(rec.messages()[0].icon, icon);
+        QCOMPARE(rec.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty()) {
+            QCOMPARE(rec.messages()[0].title, QStringLiteral("Erreur"));
+            QCOMPARE(rec.messages()[0].icon, icon);
+        }
         db->heal();
         QCOMPARE(scalar("select count(*) from qx_verrou"), QStringLiteral("1"));
         QVERIFY(!db->hasError());
@@ -246,14 +266,10 @@ private slots:
         std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
         QVERIFY(other);
         const bool server = backend == QLatin1String("mariadb");
-        std::unique_ptr<QxTest::ServerOutage> outage;
-        FaultyDatabase *faulty = nullptr;
-        if (server && fault == QLatin1String("down")) {
-            outage = std::make_unique<QxTest::ServerOutage>();
-            QVERIFY(outage->ready());
-        } else {
-            faulty = wrapShared();
-        }
+        Fault f;
+        QVERIFY(f.set(server && fault == QLatin1String("down")));
+        const std::unique_ptr<QxTest::ServerOutage> &outage = f.outage;
+        FaultyDatabase *faulty = f.faulty;
         QxTest::MsgRecorder rec;
         QVERIFY(lecturesbase::TakeLock(0, 7));
         QVERIFY(lecturesbase::TakeLock(0, 8));
@@ -301,6 +317,43 @@ private slots:
         for (int r : held)
             QCOMPARE(lecturesbase::tryTakeLock(*other, QStringLiteral("PC-B"), 0, r), LockOutcome::Busy);
         QCOMPARE(lockCount("nomordi = 'PC-A' and typeverrou = 0 and noid not in (7, 8)"), QStringLiteral("0"));
+    }
+
+    // A release kept while the database did not answer says nothing, and is made when the
+    // connection closes: the user quits without any other operation once the server is back
+    // (the closing session opens the lost connection again), or once the file is free.
+    void keptReleasesAreMadeAtClose_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void keptReleasesAreMadeAtClose()
+    {
+        QX_OPEN_BACKEND(true);
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        Fault f;
+        QVERIFY(f.set(backend == QLatin1String("mariadb")));
+        QxTest::MsgRecorder rec;
+        QVERIFY(lecturesbase::TakeLock(0, 7));
+        QVERIFY(lecturesbase::TakeLock(1, 7));
+        if (f.outage)
+            QVERIFY(f.outage->down());
+        else
+            f.faulty->failWhen(QStringLiteral("^delete "));
+        QVERIFY(!lecturesbase::ReleaseLock(0, 7));
+        QVERIFY(!lecturesbase::ReleaseLocks(1));
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(lecturesbase::tryTakeLock(*other, QStringLiteral("PC-B"), 0, 7), LockOutcome::Busy);
+        if (f.outage)
+            QVERIFY(f.outage->back());
+        else
+            f.faulty->heal();
+        QCoreApplication::processEvents();
+        SharedDatabase->close();
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(lecturesbase::tryTakeLock(*other, QStringLiteral("PC-B"), 0, 7), LockOutcome::Taken);
+        QCOMPARE(lecturesbase::tryTakeLock(*other, QStringLiteral("PC-B"), 1, 7), LockOutcome::Taken);
+        Db::Recordset rs;
+        QVERIFY(other->query(Db::SqlStatement("select count(*) from qx_verrou where nomordi = 'PC-A'"), rs));
+        rs.moveFirst();
+        QCOMPARE(rs.toInt(0), qint64(0));
     }
 
     void stampText_data()

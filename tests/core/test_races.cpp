@@ -1,7 +1,8 @@
 // Lost races: a lock wait that runs out or a clash with another node's commit, however deep in
 // a transaction and even untold, runs the outermost transaction again without a message; the named turns hold
 // on one server and, through their rows, across the nodes of a cluster; numbered rows and
-// record locks keep one owner when two nodes write them at once.
+// record locks keep one owner when two nodes write them at once; a node lost and back leaves the
+// saves on the others whole and untroubled.
 #include "tests/core/test_schema_support.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
@@ -11,6 +12,9 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "tasks/catalogues/steps.h"
+
+#include <QCoreApplication>
+#include <QProcess>
 
 using namespace SchemaTest;
 using Tx::Outcome;
@@ -51,6 +55,71 @@ QStringList causalColumn(Db::Database &db, const QString &sql)
     return out;
 }
 
+// A workstation of its own process (the contention program's worker) saving tasks without end on
+// one node; it prints "N number serial ms" or "C number version ms" for each save committed,
+// "F serial" for a failed one and "E text" for each message shown.
+class SavingWorkstation {
+public:
+    SavingWorkstation(int id, const QString &connectText)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QX_BENCH_CONNECT"), connectText);
+        env.insert(QStringLiteral("QX_BENCH_CLUSTER"), QStringLiteral("1"));
+        m_p.setProcessEnvironment(env);
+        m_p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_contention"),
+                  {QStringLiteral("--worker"), QString::number(id), QStringLiteral("--saves"), QStringLiteral("-1")});
+    }
+    ~SavingWorkstation() { stop(); }
+    // Waits until it has told of n more saves committed: false when it stopped first.
+    bool savesMore(int n)
+    {
+        read();
+        for (const int target = m_saves + n; m_saves < target; read())
+            if (m_p.state() == QProcess::NotRunning || !m_p.waitForReadyRead(60000))
+                return false;
+        return true;
+    }
+    void stop()
+    {
+        if (m_p.state() != QProcess::NotRunning) {
+            m_p.kill();
+            m_p.waitForFinished();
+        }
+        read();
+    }
+    // Its failed saves and the messages it showed, with the end of its log.
+    QString failures() const
+    {
+        return m_failures.isEmpty() ? QString()
+                                    : m_failures.join(QLatin1Char('\n')) + QStringLiteral("\n") + QString::fromUtf8(m_log.right(3000));
+    }
+    const QVector<qint64> &created() const { return m_created; }
+
+private:
+    void read()
+    {
+        m_out += m_p.readAllStandardOutput();
+        m_log += m_p.readAllStandardError();
+        qsizetype end;
+        while ((end = m_out.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(m_out.left(end));
+            m_out.remove(0, end + 1);
+            if (line.startsWith(QLatin1String("N ")) || line.startsWith(QLatin1String("C "))) {
+                ++m_saves;
+                if (line.startsWith(QLatin1Char('N')))
+                    m_created << line.section(QLatin1Char(' '), 1, 1).toLongLong();
+            } else if (line.startsWith(QLatin1String("F ")) || line.startsWith(QLatin1String("E ")) || line.startsWith(QLatin1String("O "))) {
+                m_failures << line;
+            }
+        }
+    }
+    QProcess m_p;
+    QByteArray m_out, m_log;
+    int m_saves = 0;
+    QVector<qint64> m_created;
+    QStringList m_failures;
+};
+
 } // namespace
 
 class TestRaces : public QObject {
@@ -60,6 +129,7 @@ private slots:
     {
         Db::setStatementObserver({});
         QxTest::closeSharedDatabase();
+        ComputerName.clear();
     }
 
     // A lock wait that runs out in an inner transaction fails the whole: the outermost runs
@@ -117,8 +187,26 @@ private slots:
                  }), Outcome::Done);
     }
 
-    // Two workstations on two nodes number a new entry at the same moment: the second to commit
-    // clashes with the first, runs again and takes the next number.
+    // A turn holds across the nodes of a cluster: the writers of the name on another node wait
+    // for it too.
+    void aTurnHoldsAcrossNodes()
+    {
+        QX_REQUIRE_GALERA();
+        QVERIFY(QxTest::openFreshGalera());
+        std::unique_ptr<Db::Database> b = QxTest::openGaleraNode(1);
+        QVERIFY(b);
+        Outcome meanwhile = Outcome::Done;
+        QCOMPARE(Tx::RunSerialised(*b, QStringLiteral("qx_etapes"), [&] {
+                     meanwhile = Tx::RunSerialised(*SharedDatabase, QStringLiteral("qx_etapes"), [] { return Outcome::Done; }, nullptr, 0);
+                     return Outcome::Done;
+                 }), Outcome::Done);
+        QCOMPARE(meanwhile, Outcome::Busy);
+        QCOMPARE(Tx::RunSerialised(*SharedDatabase, QStringLiteral("qx_etapes"), [] { return Outcome::Done; }), Outcome::Done);
+    }
+
+    // Two workstations on two nodes number a new entry at the same moment, the second taking its
+    // turn just after the first committed on its own node: whether or not its node has applied
+    // that commit yet, it takes the next number (before, its turn clashes and runs again).
     void numbersOnTwoNodes()
     {
         QX_REQUIRE_GALERA();
@@ -130,7 +218,7 @@ private slots:
         Outcome ra = Outcome::WriteFailed;
         Outcome rb;
         {
-            Before meanwhile(QStringLiteral("insert into qx_etapes"),
+            Before meanwhile(QStringLiteral("set statement"),
                              [&] { ra = Steps::Save(*SharedDatabase, 0, QStringLiteral("Étape Ø"), {}, &na); });
             rb = Steps::Save(*b, 0, QStringLiteral("Étape Ł"), {}, &nb);
             QVERIFY(meanwhile.done());
@@ -176,7 +264,7 @@ private slots:
         QVERIFY(QxTest::openFreshGalera());
         Db::Database &db = *SharedDatabase;
         Tx::SetRetryTimeForTests(0);
-        struct Restore { ~Restore() { Tx::SetRetryTimeForTests(5000); } } restore;
+        struct Restore { ~Restore() { Tx::SetRetryTimeForTests(Tx::RetryForMs); } } restore;
         QxTest::MsgRecorder rec;
         int runs = 0;
         const Outcome r = Tx::Run(db, [&] {
@@ -190,17 +278,84 @@ private slots:
         QCOMPARE(runs, 4);
         QCOMPARE(rec.count(), 0);
         QCOMPARE(causalColumn(db, "select libetape from qx_etapes"), QStringList{"Étape Ω"});
-        // A fourth clash past the time is told.
+        // A fourth clash past the time is told, with what its last try had to say (a failure
+        // within a transaction that lost a race is not shown while it may run again).
         runs = 0;
         QCOMPARE(Tx::Run(db, [&] {
                      ++runs;
-                     return db.execute(Db::SqlStatement("rollback")) ? Outcome::Done : Outcome::WriteFailed;
+                     if (!db.execute(Db::SqlStatement("rollback")))
+                         return Outcome::WriteFailed;
+                     if (write(db, "insert into qx_etapes (noetape, libetape) values (4, 'Étape Ω')") == Outcome::Done)
+                         return Outcome::Done;
+                     Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des étapes"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+                     return Outcome::WriteFailed;
                  }), Outcome::WriteFailed);
         QCOMPARE(runs, 4);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la mise à jour des étapes")});
     }
 
-    // Two workstations on two nodes take the lock of one record at once: one holds it, the
-    // other is told it is in use; the holder is not refused by its own row on any node.
+    // A node killed and started again while two workstations on the other nodes save: until the
+    // cluster finds the node gone their commits wait and clash, and each save runs again until it
+    // is done, without a message. The killed node's workstation is told that the server does not
+    // answer, and once its node is back its first lock take works.
+    void aNodeLostAndBack()
+    {
+        QX_REQUIRE_GALERA();
+        if (!QxTest::galeraNodesRestart())
+            QSKIP("the test cluster cannot restart its nodes here");
+        QString dbName;
+        QVERIFY(QxTest::openFreshGalera(&dbName));
+        const QStringList nodes = QxTest::galeraConnectTexts(dbName);
+        std::unique_ptr<Db::Database> third = QxTest::openGaleraNode(2);
+        QVERIFY(third);
+        SharedDatabase = std::move(third);
+        ComputerName = QStringLiteral("POSTE-3");
+        QxTest::MsgRecorder rec;
+        QVERIFY(lecturesbase::TakeLock(0, 1));
+        SavingWorkstation a(1, nodes[0]), b(2, nodes[1]);
+        QVERIFY(a.savesMore(10) && b.savesMore(10));
+
+        struct Back {
+            bool down = false;
+            ~Back() { if (down) QxTest::startGaleraNode(2); }
+        } back;
+        QVERIFY(back.down = QxTest::killGaleraNode(2));
+        // Three takes, each a user's action of its own.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!lecturesbase::TakeLock(0, 2));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(rec.texts(), QStringList(3, Db::serverNotAnswering()));
+        // The others save on through the time the cluster takes to find the node gone.
+        QVERIFY2(a.savesMore(30) && b.savesMore(30), qPrintable(a.failures() + b.failures()));
+        QVERIFY(QxTest::startGaleraNode(2));
+        back.down = false;
+        rec.clear();
+        QVERIFY(lecturesbase::TakeLock(0, 2));
+        QVERIFY(lecturesbase::ReleaseLocks(0));
+        QCOMPARE(rec.texts(), QStringList());
+        QVERIFY2(a.savesMore(10) && b.savesMore(10), qPrintable(a.failures() + b.failures()));
+        a.stop();
+        b.stop();
+        QVERIFY2(a.failures().isEmpty(), qPrintable(a.failures()));
+        QVERIFY2(b.failures().isEmpty(), qPrintable(b.failures()));
+        // Every save they told of is on every node, the one that came back included.
+        const QVector<qint64> created = a.created() + b.created();
+        for (int node = 0; node < 3; ++node) {
+            std::unique_ptr<Db::Database> db = QxTest::openGaleraNode(node);
+            QVERIFY(db);
+            Db::Recordset rs;
+            Db::SqlStatement count("select count(*) from qx_taches_desc where noid in ");
+            count.inList(created);
+            QVERIFY(db->query(count, rs));
+            rs.moveFirst();
+            QCOMPARE(rs.toInt(0), qint64(created.size()));
+        }
+    }
+
+    // Two workstations on two nodes take the lock of one record at once (the second's turn just
+    // after the first's commit): one holds it, the other is told it is in use; the holder is not
+    // refused by its own row on any node.
     void oneHolderOnTwoNodes()
     {
         QX_REQUIRE_GALERA();
@@ -210,7 +365,7 @@ private slots:
         lecturesbase::LockOutcome ra = lecturesbase::LockOutcome::WriteFailed;
         lecturesbase::LockOutcome rb;
         {
-            Before meanwhile(QStringLiteral("insert into qx_verrou"),
+            Before meanwhile(QStringLiteral("set statement"),
                              [&] { ra = lecturesbase::tryTakeLock(*SharedDatabase, QStringLiteral("PC-A"), 0, 5); });
             rb = lecturesbase::tryTakeLock(*b, QStringLiteral("PC-B"), 0, 5);
             QVERIFY(meanwhile.done());

@@ -173,7 +173,12 @@ public:
 
     Db::BackendKind kind() const override { return m_inner->kind(); }
     bool isOpen() const override { return m_inner->isOpen(); }
-    void close() override { m_inner->close(); }
+    // What was kept for the connection comes first, as on a back-end.
+    void close() override
+    {
+        runReconnectedWork();
+        m_inner->close();
+    }
     bool execute(const Db::SqlStatement &stmt) override
     {
         countStatement();

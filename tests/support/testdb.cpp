@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -244,6 +245,20 @@ std::unique_ptr<Db::Database> openGaleraNode(int node)
         qWarning("node %d refused: %s", node, qPrintable(err.description));
     return db;
 }
+
+namespace {
+bool galeraNode(const char *action, int node)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral(QX_SOURCE_DIR "/scripts/galera-node"), {QString::fromLatin1(action), QString::number(node + 1)});
+    return p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+} // namespace
+
+bool galeraNodesRestart() { return galeraAvailable() && !qEnvironmentVariableIsEmpty("QX_TEST_GALERA_DIR"); }
+bool killGaleraNode(int node) { return galeraNode("kill", node); }
+bool startGaleraNode(int node) { return galeraNode("start", node); }
 
 ServerOutage::ServerOutage()
 {

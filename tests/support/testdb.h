@@ -35,6 +35,12 @@ bool openFreshGalera(QString *dbName = nullptr, bool withSchema = true);
 // once the node has applied every commit of the cluster.
 std::unique_ptr<Db::Database> openGaleraNode(int node);
 
+// A node of the test cluster (0, 1, 2) lost with SIGKILL, as a crash, and started again, Synced
+// with the others (through scripts/galera-node and QX_TEST_GALERA_DIR, set by scripts/run-tests).
+bool galeraNodesRestart(); // whether this run can
+bool killGaleraNode(int node);
+bool startGaleraNode(int node);
+
 // The server going away for SharedDatabase alone and coming back: SharedDatabase is opened
 // again on the last fresh MariaDB database under an account of its own; down() kills the
 // account's connections and refuses it new ones until back().
