@@ -622,6 +622,9 @@ bool Principal::Form_QueryUnload(int unloadMode)
     Timer1->stop();
     Timer2->stop();
     SharedRecordset.close();
+    // A window still open holds its record's lock: no one holds it once the program is gone.
+    if (SharedDatabase && DatabaseReady)
+        releaseThisComputersLocks();
     if (SharedDatabase) {
         SharedDatabase->close();
         SharedDatabase.reset();

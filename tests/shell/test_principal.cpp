@@ -3,6 +3,7 @@
 #include "tests/shell/test_principal_fixture.h"
 
 #include "core/clock.h"
+#include "core/helpers/locks.h"
 #include "core/modal.h"
 #include "core/openers.h"
 #include "messaging/postit.h"
@@ -503,10 +504,20 @@ private slots:
         QxTest::MsgRecorder rec;
         connectedMain(false);
         QVERIFY(m->Form_Load());
+        // A client's window left open over the session's end: its lock goes with the program.
+        QVERIFY(lecturesbase::TakeLock(1, 42));
         QVERIFY(m->Form_QueryUnload(2));
         QCOMPARE(rec.count(), 0);
         QVERIFY(!SharedDatabase);
         ShuttingDown = false;
+        Db::DbError err;
+        const auto other = Db::openSqliteFile(Module1::ReadRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin")),
+                                              QString(), false, &err);
+        QVERIFY(other);
+        Db::Recordset rs;
+        QVERIFY(other->query(Db::SqlStatement(QStringLiteral("select count(*) from qx_verrou")), rs));
+        rs.moveFirst();
+        QCOMPARE(rs.toInt(0), 0);
     }
 };
 QX_TEST(TestPrincipal)
