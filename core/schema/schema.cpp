@@ -302,6 +302,7 @@ bool CreateOrUpgradeSchema()
 {
     setBackendWords();
     DatabaseReady = false;
+    ForgetRankColumns();
     if (!SharedDatabase || !SharedDatabase->isOpen())
         return false;
     SharedDatabase->clearError();

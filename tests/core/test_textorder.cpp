@@ -7,7 +7,6 @@
 #include "core/db/textorder.h"
 #include "core/helpers/transaction.h"
 
-#include <sqlcipher/sqlite3.h>
 
 using namespace SchemaTest;
 
@@ -42,40 +41,11 @@ QString answer(const QString &sql)
     return rows.join(QLatin1Char(' '));
 }
 
-// How an older build's collation compared: case folded, accents kept.
-int olderCompare(void *, int n1, const void *v1, int n2, const void *v2)
-{
-    const QString a = QString::fromUtf8(static_cast<const char *>(v1), n1);
-    const QString b = QString::fromUtf8(static_cast<const char *>(v2), n2);
-    const int r = a.compare(b, Qt::CaseInsensitive);
-    return (r > 0) - (r < 0);
-}
-
-// Writes into the file as an older build did: its indexes on text in the older order, the
-// version that build stamped.
-bool writeAsOlderBuild(const QString &path, const QStringList &statements)
-{
-    sqlite3 *raw = nullptr;
-    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-              && sqlite3_create_collation(raw, Db::SqliteNoCaseCollation, SQLITE_UTF8, nullptr, olderCompare) == SQLITE_OK;
-    for (const QString &s : statements + QStringList{"update qx_versions set numver = 3 where nomtable = 'qx'"}) {
-        char *error = nullptr;
-        if (ok && sqlite3_exec(raw, s.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            qWarning("%s: %s", qPrintable(s), error);
-            ok = false;
-        }
-        sqlite3_free(error);
-    }
-    sqlite3_close(raw);
-    return ok;
-}
-
 QStringList leaveTypes(const QStringList &codes)
 {
     QStringList out;
     for (int i = 0; i < codes.size(); ++i)
-        out << QStringLiteral("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte) values (%1,'Type %2',"
-                              "'1900-01-01 00:00:00','1900-12-31 00:00:00',0,0,0)").arg(literal(codes[i])).arg(i + 1);
+        out << QxTest::leaveTypeInsert(codes[i], QStringLiteral("Type %1").arg(i + 1));
     return out;
 }
 
@@ -193,7 +163,7 @@ private slots:
         const QStringList codes = QStringList{"École", "Zoé", "Éléonore", "Œuvre", "Ça", "_x", "Abc", "cz", "Été", "ß"} + extra;
         QString path;
         QVERIFY(QxTest::openFreshSqlite(&path, true));
-        QVERIFY(writeAsOlderBuild(path, leaveTypes(codes)));
+        QVERIFY(QxTest::writeAsOlderFile(leaveTypes(codes)));
 
         QxTest::MsgRecorder rec;
         QVERIFY(Connection::CreateOrUpgradeSchema());
@@ -226,7 +196,7 @@ private slots:
     {
         QString path;
         QVERIFY(QxTest::openFreshSqlite(&path, true));
-        QVERIFY(writeAsOlderBuild(path, leaveTypes({"École", "ecole"})));
+        QVERIFY(QxTest::writeAsOlderFile(leaveTypes({"École", "ecole"})));
         FaultyDatabase *db = wrapShared();
         db->failWhen("^drop index");
         QxTest::MsgRecorder rec;
