@@ -1,4 +1,5 @@
 #include "clients/clientlist.h"
+#include "clients/contracttypes.h"
 
 #include "core/helpers/general.h"
 #include "core/db/textorder.h"
@@ -164,7 +165,7 @@ SqlStatement Statement(const Criteria &c)
     return s;
 }
 
-bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts)
+bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts, const CodeRows::Lookup<int> *types)
 {
     if (!c.on)
         return true;
@@ -172,10 +173,18 @@ bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &
         return c.choice == 1;
     if (c.choice == 1)
         return false;
+    const int *wantedType = types ? types->find(c.code) : nullptr;
     const QString wanted = Db::textKey(c.code);
+    auto ofType = [&](const QString &code) {
+        if (wantedType) {
+            const int *t = types->find(code);
+            return t && *t == *wantedType;
+        }
+        return Db::textKey(code) == wanted;
+    };
     const QDate d1 = c.first, d2 = c.second;
     for (const StoredContract &k : contracts) {
-        if (c.choice != 0 && Db::textKey(k.code) != wanted)
+        if (c.choice != 0 && !ofType(k.code))
             continue;
         const QDate start = stored(k.start), end = stored(k.end);
         bool dates = false;
@@ -205,6 +214,14 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     SqlStatement s(kColumns);
     s.append(where).sql(QStringLiteral(" order by libsoc,nomcont"));
     QHash<qint64, QVector<StoredContract>> contracts;
+    CodeRows::Lookup<int> types;
+    if (c.contract.on && c.contract.choice >= 2) {
+        QVector<ContractTypes::ContractType> all;
+        if (ContractTypes::ReadAll(db, &all))
+            for (int i = 0; i < all.size(); ++i)
+                types.add(all[i].code, all[i].rank, i);
+        db.clearError();
+    }
     if (c.contract.on) {
         // Every contract of the clients read, in one statement.
         SqlStatement k(QStringLiteral("select noidsoc,codecontrat,dtdeb,dtfin from qx_contratsoc where noidsoc in (select noidsoc from qx_societes "));
@@ -233,7 +250,7 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     auto shown = [&](const QString &v) { return v == slash ? QString() : v; };
     const bool ok = db.queryRows(s, [&](const Db::RowView &r) {
         const qint64 number = r.toInt(5);
-        if (c.contract.on && !ContractMatches(c.contract, contracts.value(number)))
+        if (c.contract.on && !ContractMatches(c.contract, contracts.value(number), types.isEmpty() ? nullptr : &types))
             return true;
         Row row;
         row.kind = int(r.toInt(0));

@@ -1,4 +1,5 @@
 #include "resources/resourcestore.h"
+#include "core/helpers/coderows.h"
 
 #include "core/clock.h"
 #include "core/helpers/general.h"
@@ -113,8 +114,9 @@ LoadResult LoadResource(Db::Database &db, qint64 noid, ResourceRow *row)
 bool LoadServices(Db::Database &db, qint64 noid, QVector<ServiceRow> *rows)
 {
     rows->clear();
-    SqlStatement s(QStringLiteral("select r.codeserv,s.libelle,s.code from qx_ressserv r left join qx_services s on r.codeserv = s.code "
-                                  " where r.noressource = "));
+    SqlStatement s(QStringLiteral("select r.codeserv,s.libelle,s.code from qx_ressserv r left join qx_services s on ")
+                   + CodeRows::JoinOn(QStringLiteral("qx_services"), QStringLiteral("s"), QStringLiteral("code"), QStringLiteral("r.codeserv"))
+                   + QStringLiteral(" where r.noressource = "));
     s.integer(noid);
     Db::Recordset rs;
     if (!readRows(db, s, rs))
@@ -129,8 +131,9 @@ bool LoadSkills(Db::Database &db, qint64 noid, QVector<SkillRow> *rows)
     rows->clear();
     SqlStatement s(QStringLiteral("select r.idcompetence,d.libelle as libdom,c.libelle as libcomp,c.noid "
                                   "from qx_resscompetences r left join qx_competences c on r.idcompetence = c.noid "
-                                  " left join qx_domaines d on c.codedomaine = d.code where r.noressource = "));
-    s.integer(noid).sql(QStringLiteral(" order by d.libelle,c.libelle"));
+                                  " left join qx_domaines d on ")
+                   + CodeRows::JoinOn(QStringLiteral("qx_domaines"), QStringLiteral("d"), QStringLiteral("code"), QStringLiteral("c.codedomaine")) + QStringLiteral(" where r.noressource = "));
+    s.integer(noid).sql(QStringLiteral(" order by d.libelle,c.libelle,c.noid"));
     Db::Recordset rs;
     if (!readRows(db, s, rs))
         return false;

@@ -96,6 +96,17 @@ bool ReadAll(Db::Database &db, const QString &table, QVector<CodeRow> *rows, QSt
     return true;
 }
 
+CodeRows::Lookup<QString> Labels(Db::Database &db, const QString &table)
+{
+    CodeRows::Lookup<QString> out;
+    QVector<CodeRow> rows;
+    if (ReadAll(db, table, &rows, nullptr))
+        for (const CodeRow &r : rows)
+            out.add(r.code, r.rank, r.label);
+    db.clearError();
+    return out;
+}
+
 namespace {
 // The row of code and rank (-1: the row the code names) first.
 Db::SqlStatement findCode(const QString &table, const QString &code, int rank)

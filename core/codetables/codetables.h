@@ -6,6 +6,7 @@
 // handed between windows.
 
 #include "core/database.h"
+#include "core/helpers/coderows.h"
 #include "core/helpers/transaction.h"
 
 #include <QString>
@@ -36,6 +37,10 @@ struct CodeRow {
 // the windows' drop-down lists), equal ones by code and rank. False with errorText (the
 // program's message) on a failed read or an unknown table.
 bool ReadAll(Db::Database &db, const QString &table, QVector<CodeRow> *rows, QString *errorText, bool orderByLabel = false);
+
+// The labels of the table's codes, each stored code matched as the database matches codes (the
+// row stored with its very text, else the first ranked); empty when the read fails.
+CodeRows::Lookup<QString> Labels(Db::Database &db, const QString &table);
 
 // The stored label of a code (typed code trimmed, "/" when empty) and rank (-1: the row the
 // code names, the one stored with the same text, else the first ranked), that row's rank in

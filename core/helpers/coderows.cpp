@@ -2,6 +2,7 @@
 
 #include "core/helpers/transaction.h"
 #include "core/schema/schema.h"
+#include "core/sharedstate.h"
 
 #include <QSet>
 
@@ -38,10 +39,15 @@ QString JoinOn(const QString &table, const QString &alias, const QString &column
     QString on = prefixed(alias, column) + QStringLiteral(" = ") + ref;
     if (!Schema::HasRankColumn(table))
         return on;
+    // The lowest of the rows' ranks, those stored with ref's very text put first (a subquery's
+    // order by may not name the outer row on the file). A server keeps the answer of a subquery
+    // for the outer values it was given and compares them under the column's collation: the
+    // answer for "TECH" would serve "tech". A subquery that calls rand() is never kept so.
     const QString r = rank();
-    return on + QStringLiteral(" and %1.%2 = (select qxr.%2 from %3 qxr where qxr.%4 = %5 order by case when hex(qxr.%4) = hex(%5) "
-                               "then 0 else 1 end, qxr.%2 limit 1)")
-                    .arg(alias, r, table, column, ref);
+    const QString uncached = DatabaseKind == Db::BackendKind::SqliteFile ? QString() : QStringLiteral(" and rand() >= 0");
+    return on + QStringLiteral(" and %1.%2 = (select min(case when hex(qxr.%4) = hex(%5) then 0 else 1000000 end + qxr.%2) % 1000000 "
+                               "from %3 qxr where qxr.%4 = %5%6)")
+                    .arg(alias, r, table, column, ref, uncached);
 }
 
 Db::SqlStatement &AndSameText(Db::SqlStatement &st, const QString &column, const QString &text)

@@ -9,7 +9,6 @@
 #include "core/helpers/pictures.h"
 #include "core/msgbox.h"
 #include "tasks/catalogues/skills.h"
-#include "core/db/textorder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -138,17 +137,10 @@ bool GesCompetences::FillSkillList()
         return false;
     }
     // The domain labels are read once; a failed read leaves the codes shown, silently.
-    QHash<QString, QString> labels;
-    QVector<CodeTables::CodeRow> domains;
-    if (CodeTables::ReadAll(*SharedDatabase, kDomains, &domains, nullptr))
-        for (const CodeTables::CodeRow &d : domains) {
-            const QString key = Db::textKey(d.code);
-            if (!labels.contains(key))
-                labels.insert(key, d.label);
-        }
+    const CodeRows::Lookup<QString> labels = CodeTables::Labels(*SharedDatabase, kDomains);
     const QIcon icon = Pictures::icon(Pictures::Kind::Item);
     for (const Skills::Skill &s : rows) {
-        const QString domain = labels.value(Db::textKey(s.domainCode), s.domainCode);
+        const QString domain = labels.value(s.domainCode, s.domainCode);
         AddRow(ListView1, {domain, s.label, QString::number(s.number)})->setIcon(0, icon);
     }
     return true;

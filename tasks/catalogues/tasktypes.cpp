@@ -1,4 +1,5 @@
 #include "tasks/catalogues/tasktypes.h"
+#include "core/helpers/coderows.h"
 
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
@@ -44,9 +45,9 @@ bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills,
 {
     skills->clear();
     db.clearError();
-    Db::SqlStatement s("select d.libelle, c.libelle, t.noidcomp, c.noid from qx_tachescompetences t"
-                       " left join qx_competences c on c.noid = t.noidcomp"
-                       " left join qx_domaines d on c.codedomaine = d.code where t.noidtache = ");
+    Db::SqlStatement s(QStringLiteral("select d.libelle, c.libelle, t.noidcomp, c.noid from qx_tachescompetences t"
+                                      " left join qx_competences c on c.noid = t.noidcomp left join qx_domaines d on ")
+                       + CodeRows::JoinOn(QStringLiteral("qx_domaines"), QStringLiteral("d"), QStringLiteral("code"), QStringLiteral("c.codedomaine")) + QStringLiteral(" where t.noidtache = "));
     s.integer(number);
     Db::Recordset rs;
     if (!db.query(s, rs)) {

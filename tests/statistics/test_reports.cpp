@@ -388,6 +388,46 @@ private slots:
         QVERIFY(rec.messages().isEmpty());
     }
 
+    // Leave types that an older database holds under equal codes (CONGÉ, CONGE): each entry
+    // counts once, under the type its code names (the same text, else the first ranked).
+    void equalLeaveCodesCountEachEntryOnce_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void equalLeaveCodesCountEachEntryOnce()
+    {
+        QX_OPEN_BACKEND(true);
+        using namespace BoardFixture;
+        QVERIFY(ensureTables() && addResource(1, QStringLiteral("Alice")));
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_conges"), {QxTest::leaveTypeInsert(QStringLiteral("CONGÉ"), QStringLiteral("Congé payé")),
+                                                                        QxTest::leaveTypeInsert(QStringLiteral("CONGE"), QStringLiteral("Conge sans solde")),
+                                                                        QxTest::leaveTypeInsert(QStringLiteral("rtt"), QStringLiteral("RTT"))}));
+        int day = 2;
+        for (const char *code : {"CONGÉ", "CONGE", "rtt", "congé"}) {
+            const qint64 task = 300 + day;
+            QVERIFY(addTask(task, 0, QDateTime(), QDateTime(), {{"codeconge", QString::fromUtf8(code)}})
+                    && addSlice(task, 1, at(2026, 3, day, 8, 0), at(2026, 3, day, 18, 0), 1, 8) && linkResource(task, 1));
+            ++day;
+        }
+        QxTest::MsgRecorder rec;
+        ResultList rows;
+        Context ctx;
+        Criteria c = march();
+        c.entityCodes = {1};
+        QVERIFY(BuildLeaveStats(c, rows, ctx));
+        QStringList counts = flat(rows.rows, 2);
+        counts.sort();
+        QCOMPARE(counts, (QStringList{"Conge sans solde | 1", "Congé payé | 2", "RTT | 1"}));
+        rows.clear();
+        QVERIFY(BuildLeaveList(c, rows, ctx));
+        QStringList labels;
+        for (const QStringList &r : rows.rows)
+            labels << r.value(1);
+        QCOMPARE(labels, (QStringList{"Congé payé", "Conge sans solde", "RTT", "Congé payé"}));
+        QVERIFY(rec.messages().isEmpty());
+    }
+
     void manyTasks_data()
     {
         QxTest::addBackendColumn();
