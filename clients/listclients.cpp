@@ -18,6 +18,7 @@
 #include "core/widgets/multiselectdropdown.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
+#include "core/helpers/dberrors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -467,8 +468,8 @@ bool ListClients::FillClientList()
         if (contractsFailed) {
             Msg::MsgBox(QStringLiteral("Erreur de lecture des contrats"), Msg::Ok | Msg::Critical, kErr);
         } else {
+            DbErrors::Log("client list read", *SharedDatabase, failed);
             Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ClientTerms[1], Msg::Ok | Msg::Critical, kErr);
-            Msg::MsgBox(failed.textSql(), Msg::Ok);
         }
         return false;
     }

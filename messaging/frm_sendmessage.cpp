@@ -867,7 +867,7 @@ bool Frm_SendMessage::SendInternalMessage()
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des groupes"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     case Messages::SendOutcome::WriteFailed:
-        Msg::MsgBox(r.failedStatement + QLatin1Char('\n') + r.error, Msg::Ok);
+        qWarning("message write failed: %s; statement: %s", qPrintable(r.error), qPrintable(r.failedStatement));
         Msg::MsgBox(QStringLiteral("Erreur lors de la création du message"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }

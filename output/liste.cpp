@@ -7,6 +7,7 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/helpers/dberrors.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -171,10 +172,11 @@ void Liste::LoadListItems()
     }
     SharedRecordset.close();
     if (!SharedDatabase || !SharedDatabase->query(SharedSqlText, SharedRecordset)) {
-        const QString description = SharedDatabase ? SharedDatabase->lastError().description
-                                                   : QStringLiteral("Aucune base de données n'est ouverte");
-        if (SharedDatabase)
+        const QString description = SharedDatabase ? QStringLiteral("la liste n'a pas pu être lue") : QStringLiteral("Aucune base de données n'est ouverte");
+        if (SharedDatabase) {
+            DbErrors::Log("pick list read", *SharedDatabase, SharedSqlText);
             SharedDatabase->clearError();
+        }
         SharedRecordset.close();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture") + kCR + QStringLiteral("Message : ") + description,
                     Msg::Ok | Msg::Critical, QStringLiteral("Erreur de lecture"));

@@ -776,9 +776,8 @@ void GesRessources::showSaveFailure(const SaveReport &rep, Tx::Outcome r)
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + EntityTerms::Plural(ResourceTerms), Msg::Ok | Msg::Critical, kErr);
         break;
     case SaveFault::RowWrite:
+        // The engine's words and the statement went to the log.
         Msg::MsgBox(UpdateErrorText(), Msg::Ok | Msg::Critical, kErr);
-        // The statement's shape and the engine's words, never the values typed.
-        Msg::MsgBox(rep.errorText + QLatin1Char('\n') + rep.failed.textSql(), Msg::Ok);
         break;
     case SaveFault::SkillsWrite:
         Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des compétences"), Msg::Ok | Msg::Critical, kErr);

@@ -10,6 +10,7 @@
 #include "resources/resourcestore.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
+#include "core/helpers/dberrors.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -152,11 +153,10 @@ bool ListRessources::FillResourceList()
         return true;   // a box selects nothing: no query, an empty list
     Db::Recordset rs;
     if (!SharedDatabase->query(s, rs)) {
-        const QString why = SharedDatabase->lastError().description;
+        DbErrors::Log("resource list read", *SharedDatabase, s);
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + EntityTerms::Plural(ResourceTerms), Msg::Ok | Msg::Critical,
                     QStringLiteral("Erreur"));
-        Msg::MsgBox(why + QLatin1Char('\n') + s.textSql(), Msg::Ok);
         return false;
     }
     ListView1->setUpdatesEnabled(false);

@@ -6,6 +6,7 @@
 #include "core/helpers/locks.h"
 #include "core/helpers/rowwrite.h"
 #include "core/sharedstate.h"
+#include "core/helpers/dberrors.h"
 
 #include <QSet>
 
@@ -219,6 +220,7 @@ Outcome SaveResource(Db::Database &db, ResourceRow *row, const QStringList &serv
         if (!db.execute(w)) {
             rep.fault = SaveFault::RowWrite;
             rep.failed = w;
+            DbErrors::Log("resource write", db, w);
             return Outcome::WriteFailed;
         }
         if (!db.execute(SqlStatement(QStringLiteral("delete from qx_ressserv where noressource = ")).integer(number))) {

@@ -13,6 +13,7 @@
 #include "core/widgets/clientwidgets.h"
 #include "output/apercu.h"
 #include "planning/periodicity/periodicity_workingtime.h"
+#include "core/helpers/dberrors.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -918,10 +919,11 @@ bool Frm_Histo::LoadEntityChoices()
     st.sql(QStringLiteral(" order by typeressource,libelle"));
     Db::Recordset rs;
     if (!SharedDatabase || !SharedDatabase->query(st, rs)) {
-        if (SharedDatabase)
+        if (SharedDatabase) {
+            DbErrors::Log("resource choice read", *SharedDatabase, st);
             SharedDatabase->clearError();
+        }
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical, kErr);
-        Msg::MsgBox(st.textSql(), Msg::Ok);
         return false;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {

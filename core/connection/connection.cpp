@@ -17,7 +17,12 @@ namespace {
 
 QString base(const QString &name, const QString &def = QString()) { return Module1::ReadRegistryValue(BaseSection, name, def); }
 
-QString describe(const Db::DbError &e) { return e.description + QLatin1Char(' ') + QString::number(e.number); }
+// An open that failed, as the user is told it; the engine's words go to the log.
+QString describe(const Db::DbError &e)
+{
+    qWarning("database open failed: %d %s", e.number, qPrintable(e.description));
+    return QStringLiteral("Impossible d'ouvrir la base de données :\n") + AccessDatabasePath;
+}
 
 // A hidden file counts as missing, as the original's listing of ordinary files did.
 bool fileExists(const QString &path)
@@ -149,7 +154,8 @@ bool openDataSource(const QString &dsn, const QString &database, const QString &
     Db::DbError err;
     SharedDatabase = Db::openOdbc(BuildConnectionString(7, dsn, database, user, password), &err);
     if (!SharedDatabase) {
-        Msg::MsgBox(err.description, Msg::Exclamation, QStringLiteral("Erreur"));
+        qWarning("data source open failed: %d %s", err.number, qPrintable(err.description));
+        Msg::MsgBox(QStringLiteral("Impossible de se connecter à la source de données ") + dsn, Msg::Exclamation, QStringLiteral("Erreur"));
         return false;
     }
     SharedRecordset.close();

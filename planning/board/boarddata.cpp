@@ -5,6 +5,7 @@
 #include "core/helpers/localtimes.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/helpers/dberrors.h"
 
 #include <algorithm>
 #include <tuple>
@@ -948,7 +949,7 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
 
     if (!readBars(state, from, toExclusive, src)) {
         src.clear();
-        Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
+        DbErrors::Log("board bars read", *SharedDatabase);
         SharedDatabase->clearError();
         Msg::MsgBox(taskError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;

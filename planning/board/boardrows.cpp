@@ -3,6 +3,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/connection/registry.h"
+#include "core/helpers/dberrors.h"
 
 namespace BoardData {
 
@@ -282,8 +283,7 @@ Db::SqlStatement BoardRowStatement(int pres, int clientType, const BoardFilterCl
     return st;
 }
 
-bool ReadBoardRows(const Db::SqlStatement &st, int pres, const QString &imagesFolder, BoardRowList &list,
-                   bool showDescription)
+bool ReadBoardRows(const Db::SqlStatement &st, int pres, const QString &imagesFolder, BoardRowList &list)
 {
     list.rows.clear();
     list.pictures.clear();
@@ -291,12 +291,10 @@ bool ReadBoardRows(const Db::SqlStatement &st, int pres, const QString &imagesFo
     list.signature.clear();
     Db::Recordset rs;
     if (st.isEmpty() || !SharedDatabase->query(st, rs)) {
-        if (showDescription)
-            Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
+        DbErrors::Log("board rows read", *SharedDatabase, st);
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical,
                     QStringLiteral("Erreur"));
         SharedDatabase->clearError();
-        Msg::MsgBox(st.textSql(), Msg::Ok);
         return false;
     }
     int n = 0;
@@ -425,7 +423,7 @@ bool LoadBoardRows(BoardState &state, BoardRowList &list, Reload mode)
 
     // Row statement.
     SharedSqlText = BoardRowStatement(state.BoardPresentation, state.filters.clientType.index, c);
-    if (!ReadBoardRows(SharedSqlText, state.BoardPresentation, state.ImagesFolder, list, true))
+    if (!ReadBoardRows(SharedSqlText, state.BoardPresentation, state.ImagesFolder, list))
         return false;
     list.signature = signature;
     return true;

@@ -3,6 +3,7 @@
 
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
+#include "core/helpers/dberrors.h"
 
 namespace TaskTypes {
 namespace {
@@ -51,8 +52,9 @@ bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills,
     s.integer(number);
     Db::Recordset rs;
     if (!db.query(s, rs)) {
+        DbErrors::Log("required skills read", db, s);
         if (errorText)
-            *errorText = s.textSql() + QChar(13) + db.lastError().description;
+            *errorText = QStringLiteral("Erreur lors de la lecture des compétences");
         db.clearError();
         return false;
     }
