@@ -75,7 +75,6 @@ struct Step {
     QString title;
     QString dropMessage;        // Recreate: when the drop fails
     QString dropStatement;
-    bool showStatementFirst = false; // step 48 shows the failed statement before its message
 };
 
 // Every step in the order it runs (the version row first, the index step excluded).
