@@ -311,7 +311,7 @@ bool GesRessources::ContractsPage::ReadRow(qint64 rank)
     Card->DateDebContrat->setText(dateText(c.start));
     Card->DateFinContrat->setText(dateText(c.end));
     Card->CommentContrat->setPlainText(c.comment);
-    // A type no longer in the list is named and leaves none chosen: the save asks for one.
+    // A type no longer in the list is named and leaves none chosen: an unchanged save writes it back.
     StoredChoice::Missing missing;
     Card->showStoredCode(Card->LibContrat, Card->CodeContrat, c.code, missing, QStringLiteral("Type de Contrat"));
     missing.tell();
@@ -327,7 +327,7 @@ void GesRessources::ListViewContrat_DblClick() { Contracts->OpenSelected(); }
 
 void GesRessources::Valid_Contrat_Click()
 {
-    if (LibContrat->currentIndex() < 1) {
+    if (!StoredChoice::HasValue(LibContrat)) {
         Msg::MsgBox(QStringLiteral("Vous devez saisir un type de contrat"), Msg::Ok | Msg::Exclamation, QStringLiteral("Incomplet"));
         return;
     }
@@ -458,7 +458,7 @@ void GesRessources::MoveMemo(int step) { Memos->MoveSelected(step); }
 
 void GesRessources::Valid_Memo_Click()
 {
-    if (LibMemo->currentIndex() < 1) {
+    if (!StoredChoice::HasValue(LibMemo)) {
         Msg::MsgBox(QStringLiteral("Vous devez renseigner au moins le type de mémo !"), Msg::Ok | Msg::Information, QStringLiteral("Incomplet"));
         return;
     }

@@ -347,7 +347,7 @@ bool GesIndispo::LoadLeaveEntry()
         break;
     }
     // A leave type or resource that no longer exists is named and not replaced by another
-    // one: the save asks for one.
+    // one: an unchanged save writes the type back, and asks for a resource.
     StoredChoice::Missing missing;
     StoredChoice::Select(LibConge, CodeConge, e.code, &missing, QStringLiteral("Type de congé"), Qt::CaseInsensitive);
     Commentaire->setText(e.comment);
@@ -397,7 +397,7 @@ bool GesIndispo::SaveLeaveEntry()
         Msg::MsgBox(QStringLiteral("La date de début est supérieure à la date de fin !!"), Msg::Ok | Msg::Exclamation, incoherent);
         return false;
     }
-    if (LibConge->currentIndex() < 1) {
+    if (!StoredChoice::HasValue(LibConge)) {
         Msg::MsgBox(QStringLiteral("Vous devez renseigner le type de congé"), Msg::Ok | Msg::Exclamation, incomplete);
         return false;
     }
@@ -408,7 +408,7 @@ bool GesIndispo::SaveLeaveEntry()
     Leave::LeaveEntry e;
     e.number = Tasks::ParseTaskNumber(NoConge->text());
     e.resource = CodeRessource.at(SelectedResourceIndex - 1).toLongLong();
-    e.code = CodeConge.at(LibConge->currentIndex());
+    e.code = StoredChoice::Value(LibConge, CodeConge, QStringLiteral("/"));
     e.comment = Commentaire->text();
     e.start = QDateTime(from, startTime);
     e.end = QDateTime(to, endTime);
