@@ -4,10 +4,8 @@
 #include "core/helpers/general.h"
 #include "core/db/textorder.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QHash>
-#include <QLocale>
+#include <array>
 #include <algorithm>
 
 namespace ClientList {
@@ -109,17 +107,6 @@ SqlStatement conditions(const Criteria &c)
 }
 
 QDate stored(const QDate &d) { return d.isValid() ? d : QDate(1900, 1, 1); }
-
-QCollator &collator()
-{
-    static QCollator c = [] {
-        QCollator k(QLocale(QLocale::French, QLocale::France));
-        k.setCaseSensitivity(Qt::CaseInsensitive);
-        k.setNumericMode(false);
-        return k;
-    }();
-    return c;
-}
 
 } // namespace
 
@@ -275,19 +262,19 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
             *failed = s;
         return false;
     }
-    // On the text, then on what the statement ordered by, then on the number: the same order
-    // on every back-end, whatever its collation does with equal texts.
-    QCollator &k = collator();
-    std::vector<std::array<QCollatorSortKey, 3>> keys;
+    // On the text, then on what the statement ordered by, then on the number, texts compared
+    // as the database compares them: the order of the program's other lists, the same on
+    // every back-end whatever the engine does with equal texts.
+    std::vector<std::array<QString, 3>> keys;
     keys.reserve(size_t(rows->size()));
     for (const Row &r : *rows)
-        keys.push_back({k.sortKey(r.cells[0]), k.sortKey(r.libsoc), k.sortKey(r.nomcont)});
+        keys.push_back({Db::sortKey(r.cells[0]), Db::sortKey(r.libsoc), Db::sortKey(r.nomcont)});
     QVector<int> order(rows->size());
     for (int i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (int f = 0; f < 3; ++f) {
-            const int cmp = keys[size_t(a)][f].compare(keys[size_t(b)][f]);
+            const int cmp = Db::compareSortKeys(keys[size_t(a)][f], keys[size_t(b)][f]);
             if (cmp != 0)
                 return cmp < 0;
         }
@@ -305,13 +292,12 @@ void SortRows(QVector<Row> *rows, int column, bool descending)
 {
     if (column < 0 || column >= 12)
         return;
-    QCollator &k = collator();
-    QVector<QPair<QCollatorSortKey, int>> keys;
+    QVector<QPair<QString, int>> keys;
     keys.reserve(rows->size());
     for (int i = 0; i < rows->size(); ++i)
-        keys.append({k.sortKey((*rows)[i].cells[size_t(column)]), i});
+        keys.append({Db::sortKey((*rows)[i].cells[size_t(column)]), i});
     std::stable_sort(keys.begin(), keys.end(), [descending](const auto &a, const auto &b) {
-        const int cmp = a.first.compare(b.first);
+        const int cmp = Db::compareSortKeys(a.first, b.first);
         return descending ? cmp > 0 : cmp < 0;
     });
     QVector<Row> sorted;

@@ -8,6 +8,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/helpers/dberrors.h"
+#include "core/widgets/clientwidgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -194,7 +195,7 @@ void Liste::LoadListItems()
     for (SharedRecordset.moveFirst(); !SharedRecordset.eof(); SharedRecordset.moveNext()) {
         ++n;
         const ListWindow::Row row = ListWindow::BuildRow(p, SharedRecordset);
-        auto *it = new QTreeWidgetItem(QStringList(row.texts));
+        auto *it = new ClientWidgets::TextOrderRow(QStringList(row.texts));
         it->setData(0, KeyRole, QStringLiteral("C") + QString::number(n));
         it->setData(0, ImageRole, row.image);
         QIcon icon = BuiltInImage(row.image);

@@ -7,6 +7,8 @@
 #include "core/db/textorder.h"
 #include "core/helpers/transaction.h"
 
+#include <numeric>
+
 
 using namespace SchemaTest;
 
@@ -91,6 +93,33 @@ private slots:
         for (int i = 0; i < Words.size(); ++i)
             QVERIFY(exec(QStringLiteral("insert into qx_t (id, lib) values (%1, %2)").arg(i + 1).arg(literal(Words[i]))));
         QCOMPARE(answer(sql), expected);
+    }
+
+    // A list sorted in memory (Db::compareTexts) comes in the order the database gives it,
+    // equal texts then by number.
+    void inMemoryOrderIsTheDatabaseOrder_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void inMemoryOrderIsTheDatabaseOrder()
+    {
+        QX_OPEN_BACKEND(false);
+        const QStringList words = Words + QStringList{"Ærø Trading", "Zoé Gaël", "oeuvre", "Z", "[y", "a\t", "a", "a  ", " a", "côte", "cote", "coté", "côté"};
+        QVERIFY(exec("create table qx_t (id integer, lib " + textType(60) + ")"));
+        QVector<int> ids;
+        for (int i = 0; i < words.size(); ++i) {
+            // Numbers in another order than the texts', so that ties show.
+            const int id = (i * 7) % words.size() + 1;
+            ids << id;
+            QVERIFY(exec(QStringLiteral("insert into qx_t (id, lib) values (%1, %2)").arg(id).arg(literal(words[i]))));
+        }
+        QVector<int> order(words.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = Db::compareTexts(words[a], words[b]);
+            return c != 0 ? c < 0 : ids[a] < ids[b];
+        });
+        QStringList memory;
+        for (int i : order)
+            memory << QString::number(ids[i]);
+        QCOMPARE(memory.join(QLatin1Char(' ')), answer("select id from qx_t order by lib, id"));
     }
 
     // A unique index refuses what the server's refuses, in the order given.
