@@ -148,7 +148,7 @@ bool SearchRow::active() const { return field >= 0 && General::NormalizeSqlText(
 SqlStatement Statement(const Criteria &c)
 {
     SqlStatement s(kColumns);
-    s.append(conditions(c)).sql(QStringLiteral(" order by libsoc,nomcont"));
+    s.append(conditions(c)).sql(QStringLiteral(" order by libsoc,nomcont,noidsoc"));
     return s;
 }
 
@@ -199,7 +199,7 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
         *contractsFailed = false;
     const SqlStatement where = conditions(c);
     SqlStatement s(kColumns);
-    s.append(where).sql(QStringLiteral(" order by libsoc,nomcont"));
+    s.append(where).sql(QStringLiteral(" order by libsoc,nomcont,noidsoc"));
     QHash<qint64, QVector<StoredContract>> contracts;
     CodeRows::Lookup<int> types;
     if (c.contract.on && c.contract.choice >= 2) {

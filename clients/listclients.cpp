@@ -19,6 +19,7 @@
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 #include "core/helpers/dberrors.h"
+#include "core/schema/schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -361,7 +362,8 @@ bool ListClients::FillContractList()
     LibContrat->addItem(QStringLiteral("Quelque soit le contrat"), QStringLiteral("/"));
     LibContrat->addItem(QStringLiteral("Sans contrat"), QStringLiteral("/"));
     Db::Recordset rs;
-    const bool ok = SharedDatabase->query(Db::SqlStatement("select code,libelle,duree from qx_contrats order by code "), rs);
+    const bool ok = SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle,duree from qx_contrats order by code")
+                                                                 + (Schema::HasRankColumn(QStringLiteral("qx_contrats")) ? QStringLiteral(",nodoublon") : QString())), rs);
     if (ok)
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             LibContrat->addItem(rs.text(1), rs.text(0));

@@ -17,6 +17,7 @@
 #include "resources/worktime/gesprofilhoraire.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
+#include "core/helpers/coderows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -923,7 +924,7 @@ void GesRessources::AjoutService_Click()
     Db::SqlStatement s(QStringLiteral("Select s.code,s.libelle from qx_services s "));
     if (!codes.isEmpty())
         s.sql(QStringLiteral(" where s.code not in ")).inList(codes);
-    s.sql(QStringLiteral(" order by s.libelle "));
+    s.sql(QStringLiteral(" order by s.libelle") + CodeRows::ThenCode(QStringLiteral("qx_services"), QStringLiteral("s")));
     p.Sql = s;
     if (Liste::Pick(this)) {
         const QString code = General::ListWindowParams.Result[0];

@@ -11,6 +11,7 @@
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 #include "core/helpers/dberrors.h"
+#include "core/helpers/coderows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -129,7 +130,7 @@ bool ListRessources::FillServiceFilter()
     Filters[1]->fill(QStringLiteral("Tous les services"), {});
     Db::Recordset rs;
     const bool ok = SharedDatabase
-                    && SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_services order by libelle")), rs);
+                    && SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_services order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_services"))), rs);
     if (ok)
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             Filters[1]->addEntry(rs.text(1), rs.text(0));

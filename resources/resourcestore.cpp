@@ -565,7 +565,7 @@ bool ListProfiles(Db::Database &db, QVector<QPair<qint64, QString>> *rows)
 {
     rows->clear();
     Db::Recordset rs;
-    if (!readRows(db, SqlStatement(QStringLiteral("select noidprofil,libprofil from qx_profil order by libprofil")), rs))
+    if (!readRows(db, SqlStatement(QStringLiteral("select noidprofil,libprofil from qx_profil order by libprofil, noidprofil")), rs))
         return false;
     for (; !rs.eof(); rs.moveNext())
         rows->append(qMakePair(rs.toInt(0), rs.text(1)));
@@ -611,7 +611,7 @@ Db::SqlStatement ResourceListStatement(const FilterChoice &types, const FilterCh
             codes << General::NormalizeSqlText(c);
         s.sql(QStringLiteral(" and noid in (select noressource from qx_ressserv where codeserv in ")).inList(codes).sql(QStringLiteral(")"));
     }
-    s.sql(QStringLiteral(" order by typeressource,libelle"));
+    s.sql(QStringLiteral(" order by typeressource,libelle,noid"));
     return s;
 }
 
@@ -621,7 +621,7 @@ bool ListTeams(Db::Database &db, QVector<TeamRow> *rows)
 {
     rows->clear();
     Db::Recordset rs;
-    if (!readRows(db, SqlStatement(QStringLiteral("select libequipe,noequipe from qx_equipes order by libequipe")), rs))
+    if (!readRows(db, SqlStatement(QStringLiteral("select libequipe,noequipe from qx_equipes order by libequipe, noequipe")), rs))
         return false;
     for (; !rs.eof(); rs.moveNext())
         rows->append({rs.toInt(1), rs.text(0)});
@@ -639,7 +639,7 @@ LoadResult LoadTeam(Db::Database &db, qint64 noequipe, QString *label, QVector<T
     *label = Shown(rs.text(0));
     SqlStatement m(QStringLiteral("select e.noressource,r.libelle,r.typeressource,r.nomico,r.noid from qx_equipes_ress e "
                                   " left join qx_ressources r on e.noressource = r.noid where e.noequipe = "));
-    m.integer(noequipe).sql(QStringLiteral(" order by r.typeressource,r.libelle"));
+    m.integer(noequipe).sql(QStringLiteral(" order by r.typeressource,r.libelle,r.noid"));
     if (!readRows(db, m, rs))
         return LoadResult::Failed;
     QSet<qint64> seen;

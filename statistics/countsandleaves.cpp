@@ -64,7 +64,7 @@ bool BuildTaskTypeStats(const Criteria &c, ResultList &rows, RunContext &ctx)
     appendProject(st, c);
     appendPeriod(st, c, QStringLiteral("da.datedeb"));
     appendState(st, c);
-    st.sql(QStringLiteral(" group by d.noidtache,t.libtache,t.noidtache  order by t.libtache "));
+    st.sql(QStringLiteral(" group by d.noidtache,t.libtache,t.noidtache  order by t.libtache, t.noidtache "));
     return fillCounts(st, TaskTerms[1], rows, ctx);
 }
 
@@ -81,7 +81,7 @@ bool BuildLeaveStats(const Criteria &c, ResultList &rows, RunContext &ctx)
     appendComment(st, c);
     appendClause(st, entityClause(c, QStringLiteral("r.noidressource")));
     appendPeriod(st, c, QStringLiteral("da.datedeb"));
-    st.sql(QStringLiteral(" group by d.noidtache,t.libelle,t.code  order by t.libelle"));
+    st.sql(QStringLiteral(" group by d.noidtache,t.libelle,t.code  order by t.libelle, t.code"));
     return fillCounts(st, TaskTerms[1], rows, ctx);
 }
 
@@ -94,7 +94,7 @@ bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
     appendComment(st, c);
     appendClause(st, entityClause(c, QStringLiteral("r.noidressource")));
     appendPeriod(st, c, QStringLiteral("da.datedeb"));
-    st.sql(QStringLiteral(" order by da.datedeb,re.typeressource,re.libelle"));
+    st.sql(QStringLiteral(" order by da.datedeb,re.typeressource,re.libelle,re.noid,d.noid"));
 
     struct Entry {
         QString resource, code;

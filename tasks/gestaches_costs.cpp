@@ -235,7 +235,7 @@ void GesTaches::installCostBehaviour()
 bool GesTaches::FillCostItems()
 {
     Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement("select noid,libcout,typecout,mtunit from qx_couts order by libcout"), rs)) {
+    if (!SharedDatabase->query(Db::SqlStatement("select noid,libcout,typecout,mtunit from qx_couts order by libcout, noid"), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des couts"), Msg::Ok | Msg::Critical, kErr);
         return false;

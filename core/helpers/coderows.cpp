@@ -18,6 +18,11 @@ QString RankColumn(const QString &table, const QString &alias)
     return Schema::HasRankColumn(table) ? QLatin1Char(',') + prefixed(alias, rank()) : QStringLiteral(",0");
 }
 
+QString ThenCode(const QString &table, const QString &alias)
+{
+    return QLatin1Char(',') + prefixed(alias, QStringLiteral("code")) + (Schema::HasRankColumn(table) ? QLatin1Char(',') + prefixed(alias, rank()) : QString());
+}
+
 Db::SqlStatement &AndRank(Db::SqlStatement &st, const QString &table, int r)
 {
     if (Schema::HasRankColumn(table))

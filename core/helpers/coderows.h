@@ -17,6 +17,10 @@ namespace CodeRows {
 // select reads, in the same place on every database.
 QString RankColumn(const QString &table, const QString &alias = QString());
 
+// ",<alias.>code" and, on a table holding the rank, ",<alias.>nodoublon": what an order by a
+// code table's label goes on with, so that equal labels come in one order.
+QString ThenCode(const QString &table, const QString &alias = QString());
+
 // " and nodoublon = rank" on a table holding the rank: the one row of the code a write reaches.
 Db::SqlStatement &AndRank(Db::SqlStatement &st, const QString &table, int rank);
 

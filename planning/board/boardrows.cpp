@@ -266,8 +266,8 @@ Db::SqlStatement BoardRowStatement(int pres, int clientType, const BoardFilterCl
             conditions(st);
         }
         if (!st.isEmpty())
-            st.sql(clientType == 1 ? QStringLiteral(" order by s.libsoc")
-                                   : clientType == 2 ? QStringLiteral(" order by s.nomcont") : QStringLiteral(" order by ch1"));
+            st.sql(clientType == 1 ? QStringLiteral(" order by s.libsoc, s.noidsoc")
+                                   : clientType == 2 ? QStringLiteral(" order by s.nomcont, s.noidsoc") : QStringLiteral(" order by ch1, noidsoc"));
     } else if (pres == 2) {
         st.sql(QStringLiteral("select libtache,0,'/' as titi,'/' as tutu,noidtache,"
                               " coulfond,coultexte,0 as toto,'/' as nooo from qx_taches "
@@ -278,7 +278,7 @@ Db::SqlStatement BoardRowStatement(int pres, int clientType, const BoardFilterCl
                               " where r.noid >= 0 "));
         if (!c.ResourceTypeClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceTypeClause);
         if (!c.ResourceClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceClause);
-        st.sql(QStringLiteral(" order by r.typeressource,r.libelle"));
+        st.sql(QStringLiteral(" order by r.typeressource,r.libelle,r.noid"));
     }
     return st;
 }

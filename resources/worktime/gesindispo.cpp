@@ -14,6 +14,7 @@
 #include "tasks/data/taskrecord.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
+#include "core/helpers/coderows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -286,7 +287,7 @@ bool GesIndispo::LoadResourceList()
     LibRessource->clear();
     CodeRessource.clear();
     Db::Recordset rs;
-    Db::SqlStatement st("select noid,libelle,typeressource,civilite,nomressource,prenomressource from qx_ressources  order by typeressource,libelle");
+    Db::SqlStatement st("select noid,libelle,typeressource,civilite,nomressource,prenomressource from qx_ressources  order by typeressource,libelle,noid");
     if (!SharedDatabase || !SharedDatabase->query(st, rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();
@@ -314,7 +315,7 @@ bool GesIndispo::LoadLeaveTypeList()
     const int at = LibConge->currentIndex();
     const QString kept = at >= 1 && at < CodeConge.size() ? CodeConge.at(at) : QString();
     Db::Recordset rs;
-    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement("select code,libelle from qx_conges order by libelle"), rs)) {
+    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_conges order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_conges"))), rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des congés"), Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));

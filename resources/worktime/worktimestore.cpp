@@ -132,7 +132,7 @@ TimeSlot slotOf(const Db::Recordset &rs)
 
 bool ListTimeSlots(Db::Database &db, QVector<TimeSlot> *list)
 {
-    return Db::ReadRows(db, SqlStatement("select noidpredef,libpredef,hordeb,horfin,jourfin from qx_horpredef  order by hordeb"),
+    return Db::ReadRows(db, SqlStatement("select noidpredef,libpredef,hordeb,horfin,jourfin from qx_horpredef  order by hordeb, noidpredef"),
                         list, slotOf);
 }
 

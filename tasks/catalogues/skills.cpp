@@ -15,7 +15,7 @@ Skill skillOf(const Db::Recordset &rs)
 
 bool ReadAll(Db::Database &db, QVector<Skill> *rows)
 {
-    return Db::ReadRows(db, Db::SqlStatement("select noid,codedomaine,libelle from qx_competences order by codedomaine,libelle"), rows,
+    return Db::ReadRows(db, Db::SqlStatement("select noid,codedomaine,libelle from qx_competences order by codedomaine,libelle,noid"), rows,
                         skillOf);
 }
 

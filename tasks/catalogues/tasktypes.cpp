@@ -32,7 +32,7 @@ QString Description(const TaskType &t)
 
 bool ReadAll(Db::Database &db, QVector<TaskType> *rows)
 {
-    return Db::ReadRows(db, Db::SqlStatement(QString::fromLatin1(kColumns) + QStringLiteral(" order by libtache")), rows, typeOf);
+    return Db::ReadRows(db, Db::SqlStatement(QString::fromLatin1(kColumns) + QStringLiteral(" order by libtache, noidtache")), rows, typeOf);
 }
 
 bool Read(Db::Database &db, qint64 number, TaskType *t, bool *found)
