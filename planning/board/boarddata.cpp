@@ -18,6 +18,20 @@ namespace {
 // Seconds from a fixed origin, so that periods compare as integers.
 qint64 dayTimeKey(const QDate &d, int seconds) { return LocalDateTimes::keyOf(d, seconds); }
 
+// A catalogue row read: its label (column 1) and, withColours, its colours (2 and 3).
+CatalogueEntry catalogueEntry(const Db::RowView &r, bool withColours)
+{
+    CatalogueEntry e;
+    e.label = r.text(1);
+    if (withColours) {
+        e.hasBack = !r.isNull(2);
+        e.back = r.toInt(2);
+        e.hasText = !r.isNull(3);
+        e.text = r.toInt(3);
+    }
+    return e;
+}
+
 // One read of a small catalogue into a map; the first row of a key counts. A failed read
 // leaves the map empty, as a failed look-up would.
 template <typename Key, typename KeyFn>
@@ -29,15 +43,7 @@ QHash<Key, CatalogueEntry> readCatalogue(const char *sql, KeyFn key, bool withCo
         const Key k = key(r);
         if (map.contains(k))
             return true;
-        CatalogueEntry e;
-        e.label = r.text(1);
-        if (withColours) {
-            e.hasBack = !r.isNull(2);
-            e.back = r.toInt(2);
-            e.hasText = !r.isNull(3);
-            e.text = r.toInt(3);
-        }
-        map.insert(k, e);
+        map.insert(k, catalogueEntry(r, withColours));
         return true;
     });
     if (!ok) {
@@ -55,15 +61,7 @@ CodeRows::Lookup<CatalogueEntry> readCodes(const QString &table, const QString &
     NestedSqlText = Db::SqlStatement(QStringLiteral("select code,") + columns + CodeRows::RankColumn(table) + QStringLiteral(" from ") + table);
     const int rank = withColours ? 4 : 2;
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        CatalogueEntry e;
-        e.label = r.text(1);
-        if (withColours) {
-            e.hasBack = !r.isNull(2);
-            e.back = r.toInt(2);
-            e.hasText = !r.isNull(3);
-            e.text = r.toInt(3);
-        }
-        codes.add(r.text(0), int(r.toInt(rank)), e);
+        codes.add(r.text(0), int(r.toInt(rank)), catalogueEntry(r, withColours));
         return true;
     });
     if (!ok) {

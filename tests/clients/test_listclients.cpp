@@ -117,7 +117,7 @@ private slots:
         const Db::SqlStatement s = ClientList::Statement(c);
         QVERIFY(s.textSql().startsWith(QLatin1String("select typesoc,libsoc,nomcont,prenomcont,telsoc,noidsoc,sexecont,nomico,faxsoc,"
                                                      "mobsoc,adrsoc,adrcompsoc,cpsoc,villesoc from qx_societes ")));
-        QVERIFY(s.textSql().endsWith(QLatin1String(" where cloture = 0 order by libsoc,nomcont")));
+        QVERIFY(s.textSql().endsWith(QLatin1String(" where cloture = 0 order by libsoc,nomcont,noidsoc")));
         QVERIFY(s.params().isEmpty());
         // A typed value is bound, never written into the text; an unknown code adds nothing.
         c = search(0, 0, QStringLiteral("x' or 1=1 --"));

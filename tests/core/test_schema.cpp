@@ -258,17 +258,14 @@ private slots:
         QCOMPARE(scalar("select numver from qx_versions where nomtable = 'qx'"), QStringLiteral("1"));
     }
 
-    void messagesStepShowsItsStatementFirst()
+    // The messages step's failure is told by its message alone: its statement goes to the log.
+    void messagesStepFailureIsTold()
     {
         QVERIFY(QxTest::openFreshSqlite(nullptr, false));
         QVERIFY(exec("create table qx_messages (autre integer)"));
         QxTest::MsgRecorder rec;
         QVERIFY(!runSchema());
-        QCOMPARE(rec.count(), 2);
-        QVERIFY(rec.messages()[0].text.startsWith("create table qx_messages(noidmessage integer not null,utilemett varchar(60)"));
-        QCOMPARE(rec.messages()[0].icon, int(Msg::NoIcon));
-        QCOMPARE(rec.messages()[0].title, Msg::applicationTitle());
-        QCOMPARE(rec.messages()[1].text, QStringLiteral("Impossible de créer la table des messages"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Impossible de créer la table des messages")});
         QVERIFY(!tableNames().contains("qx_taches"));
     }
 

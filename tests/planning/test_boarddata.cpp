@@ -772,9 +772,9 @@ private slots:
         QxTest::MsgRecorder rec;
         QVERIFY(!LoadBoardBars(st, g));
         QCOMPARE(g.rowCount(), 0);
-        QCOMPARE(rec.count(), 2);
-        QCOMPARE(rec.messages().at(1).text, QStringLiteral("Erreur lors de la lecture des Tâches"));
-        QCOMPARE(rec.messages().at(1).title, QStringLiteral("Erreur"));
+        // The program's message alone: the engine's words go to the log.
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la lecture des Tâches")});
+        QCOMPARE(rec.messages().at(0).title, QStringLiteral("Erreur"));
     }
 
     void failedLookupsKeepDefaults()

@@ -325,7 +325,7 @@ private slots:
     void listStatement()
     {
         const QString start = QStringLiteral("select libelle,typeressource,nomressource,prenomressource,noid,nomico from qx_ressources  where noid >= 0 ");
-        const QString order = QStringLiteral(" order by typeressource,libelle");
+        const QString order = QStringLiteral(" order by typeressource,libelle,noid");
         QCOMPARE(ResourceListStatement({true, {QStringLiteral("1")}}, {true, {}}).textSql(), start + order);
         QCOMPARE(ResourceListStatement({false, {QStringLiteral("0"), QStringLiteral("2")}}, {true, {}}).textSql(),
                  start + QStringLiteral(" and typeressource in (0,2) ") + order);

@@ -648,9 +648,8 @@ private slots:
         QVERIFY(SharedDatabase->execute(Db::SqlStatement("drop table qx_taches_couts")));
         rows.clear();
         QVERIFY(!BuildCostList(1, march(), rows, ctx));
-        QCOMPARE(rec.count(), 2);
-        QCOMPARE(rec.messages()[1].text, QStringLiteral("Erreur lors de la lecture des Tâches"));
-        QCOMPARE(rec.messages()[1].icon, int(Msg::Critical));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la lecture des Tâches")});
+        QCOMPARE(rec.messages()[0].icon, int(Msg::Critical));
         QVERIFY(!SharedDatabase->hasError());
         QCOMPARE(rows.count(), 0);
     }
