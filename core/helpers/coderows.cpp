@@ -95,6 +95,20 @@ bool References(Db::Database &db, const QString &table, const QString &code, int
                 const QString &refColumn, QVector<Reference> *out, bool forUpdate)
 {
     out->clear();
+    if (!Schema::HasRankColumn(table)) {
+        // One row per code: every row that stores an equal text is its.
+        Db::SqlStatement st(QStringLiteral("select count(*) from ") + refTable + QStringLiteral(" where ") + refColumn + QStringLiteral(" = "));
+        st.text(code);
+        if (forUpdate)
+            Tx::ForUpdate(st, db.kind());
+        Db::Recordset rs;
+        if (!db.query(st, rs))
+            return false;
+        rs.moveFirst();
+        if (rs.recordCount() > 0 && rs.toInt(0) > 0)
+            out->append({code, rs.toInt(0), false});
+        return true;
+    }
     Lookup<int> rows;
     QSet<int> ranks;
     if (!rowsOf(db, table, code, forUpdate, &rows, &ranks))

@@ -42,14 +42,18 @@ Db::SqlStatement &AndSameText(Db::SqlStatement &st, const QString &column, const
 // until the commit. False when the read failed.
 bool FindRank(Db::Database &db, const QString &table, const QString &code, int rank, int *found, bool forUpdate);
 
-// A text that rows of another table store for a code, and how many rows store it.
+// A text that rows of another table store for a code, and how many rows store it. exact: those
+// rows store this very text (AndSameText finds them); otherwise, on a table without the rank
+// column, they are every row whose text equals the code.
 struct Reference {
     QString text;
     qint64 rows = 0;
+    bool exact = true;
 };
 // The texts that refTable's rows store in refColumn for the row of table that code and rank
 // name (rank -1: the row the code names), each once: a referring row belongs to the row its
-// text names. False when a read failed.
+// text names. On a table without the rank column, one reference for them all. False when a
+// read failed.
 bool References(Db::Database &db, const QString &table, const QString &code, int rank, const QString &refTable,
                 const QString &refColumn, QVector<Reference> *out, bool forUpdate = false);
 

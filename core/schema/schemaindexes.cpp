@@ -131,9 +131,15 @@ bool rankDuplicates(const IndexDef &d, const QVector<Group> &groups)
     // One row of those the condition finds, the first stored: on the file by its row id; on a
     // server a table without a key is read, and so updated, in the order its rows were stored.
     auto first = [&](const QString &set, const QString &where) {
-        return DatabaseKind == Db::BackendKind::SqliteFile
-                   ? QStringLiteral("update %1 set %2 where rowid = (select rowid from %1 where %3 order by rowid limit 1)").arg(d.table, set, where)
-                   : QStringLiteral("update %1 set %2 where %3 limit 1").arg(d.table, set, where);
+        switch (DatabaseKind) {
+        case Db::BackendKind::SqliteFile:
+            return QStringLiteral("update %1 set %2 where rowid = (select rowid from %1 where %3 order by rowid limit 1)").arg(d.table, set, where);
+        case Db::BackendKind::MySql:
+            break;
+        case Db::BackendKind::SqlServer:
+            return QStringLiteral("update top (1) %1 set %2 where %3").arg(d.table, set, where);
+        }
+        return QStringLiteral("update %1 set %2 where %3 limit 1").arg(d.table, set, where);
     };
     qint64 moved = 0;
     for (const Group &g : groups) {

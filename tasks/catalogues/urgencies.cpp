@@ -91,7 +91,9 @@ Tx::Outcome Delete(Db::Database &db, const QString &code, int rank)
         for (const CodeRows::Reference &r : refs) {
             Db::SqlStatement tasks("update qx_taches_desc set urgence = '/' where urgence = ");
             tasks.text(r.text);
-            if (!db.execute(CodeRows::AndSameText(tasks, QStringLiteral("urgence"), r.text)))
+            if (r.exact)
+                CodeRows::AndSameText(tasks, QStringLiteral("urgence"), r.text);
+            if (!db.execute(tasks))
                 return Tx::Outcome::WriteFailed;
         }
         return Tx::Outcome::Done;
