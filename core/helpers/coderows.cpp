@@ -61,15 +61,23 @@ Db::SqlStatement &AndSameText(Db::SqlStatement &st, const QString &column, const
 }
 
 namespace {
+// The rows of head (a select ending in "where <column> = ") for code, locked until the commit
+// with forUpdate; tail follows the code.
+bool rowsFor(Db::Database &db, const QString &head, const QString &code, const QString &tail, bool forUpdate, Db::Recordset &rs)
+{
+    Db::SqlStatement st(head);
+    st.text(code).sql(tail);
+    if (forUpdate)
+        Tx::ForUpdate(st, db.kind());
+    return db.query(st, rs);
+}
+
 // The rows of table that code finds: their codes and ranks.
 bool rowsOf(Db::Database &db, const QString &table, const QString &code, bool forUpdate, Lookup<int> *rows, QSet<int> *ranks)
 {
-    Db::SqlStatement st(QStringLiteral("select code") + RankColumn(table) + QStringLiteral(" from ") + table + QStringLiteral(" where code = "));
-    st.text(code);
-    if (forUpdate)
-        Tx::ForUpdate(st, db.kind());
     Db::Recordset rs;
-    if (!db.query(st, rs))
+    if (!rowsFor(db, QStringLiteral("select code") + RankColumn(table) + QStringLiteral(" from ") + table + QStringLiteral(" where code = "), code,
+                 QString(), forUpdate, rs))
         return false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const int r = int(rs.toInt(1));
@@ -97,12 +105,9 @@ bool References(Db::Database &db, const QString &table, const QString &code, int
     out->clear();
     if (!Schema::HasRankColumn(table)) {
         // One row per code: every row that stores an equal text is its.
-        Db::SqlStatement st(QStringLiteral("select count(*) from ") + refTable + QStringLiteral(" where ") + refColumn + QStringLiteral(" = "));
-        st.text(code);
-        if (forUpdate)
-            Tx::ForUpdate(st, db.kind());
         Db::Recordset rs;
-        if (!db.query(st, rs))
+        if (!rowsFor(db, QStringLiteral("select count(*) from ") + refTable + QStringLiteral(" where ") + refColumn + QStringLiteral(" = "), code,
+                     QString(), forUpdate, rs))
             return false;
         rs.moveFirst();
         if (rs.recordCount() > 0 && rs.toInt(0) > 0)
@@ -115,13 +120,10 @@ bool References(Db::Database &db, const QString &table, const QString &code, int
         return false;
     const int target = rank >= 0 ? rank : rows.value(code, -1);
     // Each stored text once, however many equal texts the comparison finds.
-    Db::SqlStatement st(QStringLiteral("select min(") + refColumn + QStringLiteral("), count(*) from ") + refTable + QStringLiteral(" where ")
-                        + refColumn + QStringLiteral(" = "));
-    st.text(code).sql(QStringLiteral(" group by hex(") + refColumn + QStringLiteral(")"));
-    if (forUpdate)
-        Tx::ForUpdate(st, db.kind());
     Db::Recordset rs;
-    if (!db.query(st, rs))
+    if (!rowsFor(db, QStringLiteral("select min(") + refColumn + QStringLiteral("), count(*) from ") + refTable + QStringLiteral(" where ") + refColumn
+                         + QStringLiteral(" = "),
+                 code, QStringLiteral(" group by hex(") + refColumn + QStringLiteral(")"), forUpdate, rs))
         return false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         if (rows.value(rs.text(0), -1) == target)
