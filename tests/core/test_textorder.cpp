@@ -212,11 +212,15 @@ private slots:
         QVERIFY(Tx::DuplicateKey(SharedDatabase->lastError(), Db::BackendKind::SqliteFile));
         SharedDatabase->clearError();
 
+        QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), (QStringList{"code", "nodoublon"}));
         QVERIFY(exec("update qx_conges set code = 'CONGE2' where libelle = 'Type 11'"));
         QVERIFY(exec("update qx_conges set code = 'ETE2' where libelle = 'Type 13'"));
         QVERIFY(Connection::CreateOrUpgradeSchema());
         QCOMPARE(rec.texts().size(), 1);
-        QVERIFY(indexNames().contains("ux_qx_conges_code"));
+        // The codes differ again: the key is on the code alone, whatever rank a row brings.
+        QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), QStringList{"code"});
+        QVERIFY(!exec("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte,nodoublon) values "
+                      "('conge2','x','1900-01-01 00:00:00','1900-12-31 00:00:00',0,0,0,5)"));
         QCOMPARE(scalar("pragma integrity_check"), QStringLiteral("ok"));
     }
 
