@@ -143,15 +143,15 @@ const Report Reports[] = {
     {"task list", Statistics::Entity::Resource, 0,
      "select re.libelle,d.noid,d.noidtache,da.nbjours,da.nbheures,da.datedeb,da.datefin,d.noidper,d.origine"
      " from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,qx_ressources re where d.noid = r.noid and d.noid = da.noid"
-     " and r.noidressource = re.noid and d.codeconge = '/' and da.datedeb >= ? and da.datedeb <= ? order by da.datedeb,re.typeressource,re.libelle"},
+     " and r.noidressource = re.noid and d.codeconge = '/' and da.datedeb >= ? and da.datedeb <= ? order by da.datedeb,re.typeressource,re.libelle,re.noid,d.noid"},
     {"task detail", Statistics::Entity::Resource, 1,
      "select re.libelle,d.noid,d.noidtache,da.datedeb,da.datefin,d.commentaire,d.effect,d.dteffect,d.commenteffect,d.noidper,d.origine"
      " from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,qx_ressources re where d.noid = r.noid and d.noid = da.noid"
-     " and r.noidressource = re.noid and d.codeconge = '/' and da.datedeb >= ? and da.datedeb <= ? order by da.datedeb,re.typeressource,re.libelle"},
+     " and r.noidressource = re.noid and d.codeconge = '/' and da.datedeb >= ? and da.datedeb <= ? order by da.datedeb,re.typeressource,re.libelle,re.noid,d.noid"},
     {"counts per task type", Statistics::Entity::Resource, 3,
      "select t.libtache,count(t.libtache),sum(da.nbjours),sum(da.nbheures) from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,"
      "qx_taches t where d.noid = r.noid and d.noid = da.noid and d.codeconge = '/' and t.noidtache = d.noidtache"
-     " and da.datedeb >= ? and da.datedeb <= ? group by d.noidtache,t.libtache order by t.libtache"},
+     " and da.datedeb >= ? and da.datedeb <= ? group by d.noidtache,t.libtache order by t.libtache,d.noidtache"},
     {"charges per resource", Statistics::Entity::Resource, 6,
      "select d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,c.typecout"
      " from qx_taches_desc d,qx_taches_couts tc,qx_couts c where d.noid = tc.noidtache and tc.noidcout = c.noid and c.typecout = 1"
@@ -163,16 +163,16 @@ const Report Reports[] = {
     {"leave list", Statistics::Entity::Resource, 4,
      "select re.libelle,d.codeconge,da.nbjours,da.nbheures,da.datedeb,da.datefin from qx_taches_desc d,qx_taches_ressources r,"
      "qx_taches_dates da,qx_ressources re where d.noid = r.noid and d.noid = da.noid and r.noidressource = re.noid and d.codeconge <> '/'"
-     " and da.datedeb >= ? and da.datedeb <= ? order by da.datedeb,re.typeressource,re.libelle"},
+     " and da.datedeb >= ? and da.datedeb <= ? order by da.datedeb,re.typeressource,re.libelle,re.noid,d.noid"},
     {"counts per leave type", Statistics::Entity::Resource, 5,
      "select t.libelle,count(t.libelle),sum(da.nbjours),sum(da.nbheures) from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,"
      "qx_conges t where d.noid = r.noid and d.noid = da.noid and t.code = d.codeconge and d.codeconge <> '/'"
-     " and da.datedeb >= ? and da.datedeb <= ? group by t.libelle,t.code order by t.libelle"},
+     " and da.datedeb >= ? and da.datedeb <= ? group by t.libelle,t.code order by t.libelle,t.code"},
     {"client task list", Statistics::Entity::Client, 0,
      "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,d.noid,d.noidtache,da.nbjours,da.nbheures,da.datedeb,da.datefin,"
      "d.noidper,d.origine from qx_taches_desc d,qx_taches_clients c,qx_taches_dates da,qx_societes s where d.noid = c.noid"
      " and d.noid = da.noid and c.noidsoc = s.noidsoc and d.codeconge = '/' and da.datedeb >= ? and da.datedeb <= ?"
-     " order by da.datedeb,s.libsoc,s.nomcont"},
+     " order by da.datedeb,s.libsoc,s.nomcont,s.noidsoc,d.noid"},
     {"client balance", Statistics::Entity::Client, 5,
      "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,"
      "tc.mttotcout,c.libcout,tc.noidressource,c.typecout from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_societes s,"

@@ -1,12 +1,11 @@
 #include "clients/clientlist.h"
+#include "clients/contracttypes.h"
 
 #include "core/helpers/general.h"
 #include "core/db/textorder.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QHash>
-#include <QLocale>
+#include <array>
 #include <algorithm>
 
 namespace ClientList {
@@ -109,17 +108,6 @@ SqlStatement conditions(const Criteria &c)
 
 QDate stored(const QDate &d) { return d.isValid() ? d : QDate(1900, 1, 1); }
 
-QCollator &collator()
-{
-    static QCollator c = [] {
-        QCollator k(QLocale(QLocale::French, QLocale::France));
-        k.setCaseSensitivity(Qt::CaseInsensitive);
-        k.setNumericMode(false);
-        return k;
-    }();
-    return c;
-}
-
 } // namespace
 
 QStringList FixedFieldNames()
@@ -160,11 +148,11 @@ bool SearchRow::active() const { return field >= 0 && General::NormalizeSqlText(
 SqlStatement Statement(const Criteria &c)
 {
     SqlStatement s(kColumns);
-    s.append(conditions(c)).sql(QStringLiteral(" order by libsoc,nomcont"));
+    s.append(conditions(c)).sql(QStringLiteral(" order by libsoc,nomcont,noidsoc"));
     return s;
 }
 
-bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts)
+bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts, const CodeRows::Lookup<int> *types)
 {
     if (!c.on)
         return true;
@@ -172,10 +160,18 @@ bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &
         return c.choice == 1;
     if (c.choice == 1)
         return false;
+    const int *wantedType = types ? types->find(c.code) : nullptr;
     const QString wanted = Db::textKey(c.code);
+    auto ofType = [&](const QString &code) {
+        if (wantedType) {
+            const int *t = types->find(code);
+            return t && *t == *wantedType;
+        }
+        return Db::textKey(code) == wanted;
+    };
     const QDate d1 = c.first, d2 = c.second;
     for (const StoredContract &k : contracts) {
-        if (c.choice != 0 && Db::textKey(k.code) != wanted)
+        if (c.choice != 0 && !ofType(k.code))
             continue;
         const QDate start = stored(k.start), end = stored(k.end);
         bool dates = false;
@@ -203,8 +199,16 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
         *contractsFailed = false;
     const SqlStatement where = conditions(c);
     SqlStatement s(kColumns);
-    s.append(where).sql(QStringLiteral(" order by libsoc,nomcont"));
+    s.append(where).sql(QStringLiteral(" order by libsoc,nomcont,noidsoc"));
     QHash<qint64, QVector<StoredContract>> contracts;
+    CodeRows::Lookup<int> types;
+    if (c.contract.on && c.contract.choice >= 2) {
+        QVector<ContractTypes::ContractType> all;
+        if (ContractTypes::ReadAll(db, &all))
+            for (int i = 0; i < all.size(); ++i)
+                types.add(all[i].code, all[i].rank, i);
+        db.clearError();
+    }
     if (c.contract.on) {
         // Every contract of the clients read, in one statement.
         SqlStatement k(QStringLiteral("select noidsoc,codecontrat,dtdeb,dtfin from qx_contratsoc where noidsoc in (select noidsoc from qx_societes "));
@@ -233,7 +237,7 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     auto shown = [&](const QString &v) { return v == slash ? QString() : v; };
     const bool ok = db.queryRows(s, [&](const Db::RowView &r) {
         const qint64 number = r.toInt(5);
-        if (c.contract.on && !ContractMatches(c.contract, contracts.value(number)))
+        if (c.contract.on && !ContractMatches(c.contract, contracts.value(number), types.isEmpty() ? nullptr : &types))
             return true;
         Row row;
         row.kind = int(r.toInt(0));
@@ -258,19 +262,19 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
             *failed = s;
         return false;
     }
-    // On the text, then on what the statement ordered by, then on the number: the same order
-    // on every back-end, whatever its collation does with equal texts.
-    QCollator &k = collator();
-    std::vector<std::array<QCollatorSortKey, 3>> keys;
+    // On the text, then on what the statement ordered by, then on the number, texts compared
+    // as the database compares them: the order of the program's other lists, the same on
+    // every back-end whatever the engine does with equal texts.
+    std::vector<std::array<QString, 3>> keys;
     keys.reserve(size_t(rows->size()));
     for (const Row &r : *rows)
-        keys.push_back({k.sortKey(r.cells[0]), k.sortKey(r.libsoc), k.sortKey(r.nomcont)});
+        keys.push_back({Db::sortKey(r.cells[0]), Db::sortKey(r.libsoc), Db::sortKey(r.nomcont)});
     QVector<int> order(rows->size());
     for (int i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (int f = 0; f < 3; ++f) {
-            const int cmp = keys[size_t(a)][f].compare(keys[size_t(b)][f]);
+            const int cmp = Db::compareSortKeys(keys[size_t(a)][f], keys[size_t(b)][f]);
             if (cmp != 0)
                 return cmp < 0;
         }
@@ -288,13 +292,12 @@ void SortRows(QVector<Row> *rows, int column, bool descending)
 {
     if (column < 0 || column >= 12)
         return;
-    QCollator &k = collator();
-    QVector<QPair<QCollatorSortKey, int>> keys;
+    QVector<QPair<QString, int>> keys;
     keys.reserve(rows->size());
     for (int i = 0; i < rows->size(); ++i)
-        keys.append({k.sortKey((*rows)[i].cells[size_t(column)]), i});
+        keys.append({Db::sortKey((*rows)[i].cells[size_t(column)]), i});
     std::stable_sort(keys.begin(), keys.end(), [descending](const auto &a, const auto &b) {
-        const int cmp = a.first.compare(b.first);
+        const int cmp = Db::compareSortKeys(a.first, b.first);
         return descending ? cmp > 0 : cmp < 0;
     });
     QVector<Row> sorted;

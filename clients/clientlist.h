@@ -5,6 +5,7 @@
 // the number of clients.
 
 #include "core/database.h"
+#include "core/helpers/coderows.h"
 
 #include <QDate>
 #include <QString>
@@ -61,8 +62,10 @@ struct StoredContract {
     QString code;
     QDate start, end;    // an invalid date stands for EmptyDate (an open end)
 };
-// Whether the client's contracts pass the contract criterion (true when it is off).
-bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts);
+// Whether the client's contracts pass the contract criterion (true when it is off). A contract
+// is of the type its stored code names among types (the type codes with their ranks, see
+// CodeRows); without types, of every type whose code is equal.
+bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts, const CodeRows::Lookup<int> *types = nullptr);
 
 // One client as the list shows it: the twelve cells, the kind, the civility and the picture.
 struct Row {

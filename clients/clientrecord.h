@@ -60,7 +60,7 @@ struct SaveResult {
     SaveStep failed = SaveStep::None;
     qint64 number = 0;          // the client's number, once committed
     bool written = false;       // the client row was inserted or updated
-    Db::SqlStatement statement; // the client statement (its shape is shown when it failed)
+    Db::SqlStatement statement; // the client statement (logged when it failed, never shown)
     QString error;              // the database's description of a failure (never shown)
 };
 

@@ -4,7 +4,6 @@
 #include "clients/contracttypes.h"
 #include "core/helpers/rowwrite.h"
 #include "resources/resourcestore.h"
-#include "core/db/textorder.h"
 
 #include <QHash>
 #include <functional>
@@ -101,25 +100,6 @@ WriteResult writeRow(Db::Database &db, Family f, qint64 client, qint64 givenNumb
     return res;
 }
 
-// The labels of a code table by code, folded as the back-ends compare codes; the first row
-// read wins. An empty map when the read fails (the codes are then shown themselves).
-QHash<QString, QString> labelsOf(Db::Database &db, const QString &table)
-{
-    QHash<QString, QString> map;
-    QVector<CodeTables::CodeRow> rows;
-    QString error;
-    if (!CodeTables::ReadAll(db, table, &rows, &error))
-        return map;
-    for (const CodeTables::CodeRow &r : rows) {
-        const QString k = Db::textKey(r.code);
-        if (!map.contains(k))
-            map.insert(k, r.label);
-    }
-    return map;
-}
-
-QString folded(const QString &code) { return Db::textKey(code); }
-
 SqlStatement listOf(const char *columns, Family f, qint64 client)
 {
     SqlStatement s(QStringLiteral("select ") + QString::fromLatin1(columns) + QStringLiteral(" from ") + TableOf(f)
@@ -163,10 +143,10 @@ bool ListContacts(Db::Database &db, qint64 client, QVector<ContactItem> *rows)
         rows->append(c);
     }
     if (coded) {
-        const QHash<QString, QString> labels = labelsOf(db, QStringLiteral("qx_fonctions"));
+        const CodeRows::Lookup<QString> labels = CodeTables::Labels(db, QStringLiteral("qx_fonctions"));
         for (ContactItem &c : *rows)
             if (c.fonction != QLatin1String("/"))
-                c.fonction = labels.value(folded(c.fonction), c.fonction);
+                c.fonction = labels.value(c.fonction, c.fonction);
     }
     return true;
 }
@@ -261,15 +241,14 @@ bool ListContracts(Db::Database &db, qint64 client, QVector<ContractItem> *rows)
     }
     if (rows->isEmpty())
         return true;
-    QHash<QString, QString> labels;
+    CodeRows::Lookup<QString> labels;
     QVector<ContractTypes::ContractType> types;
     if (ContractTypes::ReadAll(db, &types))
         for (const ContractTypes::ContractType &t : types)
-            if (!labels.contains(folded(t.code)))
-                labels.insert(folded(t.code), t.label);
+            labels.add(t.code, t.rank, t.label);
     db.clearError();
     for (ContractItem &c : *rows)
-        c.label = labels.value(folded(c.code), QStringLiteral("???"));
+        c.label = labels.value(c.code, QStringLiteral("???"));
     return true;
 }
 
@@ -356,10 +335,10 @@ bool ListFreeData(Db::Database &db, qint64 client, QVector<FreeDataItem> *rows)
         rows->append(d);
     }
     if (coded) {
-        const QHash<QString, QString> labels = labelsOf(db, QStringLiteral("qx_tabledonne1"));
+        const CodeRows::Lookup<QString> labels = CodeTables::Labels(db, QStringLiteral("qx_tabledonne1"));
         for (FreeDataItem &d : *rows)
             if (d.ch7 != QLatin1String("/"))
-                d.ch7 = labels.value(folded(d.ch7), d.ch7);
+                d.ch7 = labels.value(d.ch7, d.ch7);
     }
     return true;
 }

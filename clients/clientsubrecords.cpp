@@ -6,7 +6,6 @@
 #include "core/helpers/general.h"
 #include "core/helpers/rowwrite.h"
 #include "core/helpers/transaction.h"
-#include "core/db/textorder.h"
 
 #include <QHash>
 #include <functional>
@@ -63,29 +62,8 @@ bool read(Db::Database &db, const SqlStatement &s, Db::Recordset &rs)
     return true;
 }
 
-// The labels of a code table by folded code, the first row winning, as a look-up by code
-// returns the first row. A table that cannot be read leaves every code as it is.
-QHash<QString, QString> labels(Db::Database &db, const QString &table)
-{
-    QHash<QString, QString> out;
-    QVector<CodeTables::CodeRow> rows;
-    QString error;
-    if (!CodeTables::ReadAll(db, table, &rows, &error)) {
-        db.clearError();
-        return out;
-    }
-    for (const CodeTables::CodeRow &r : rows) {
-        const QString k = Db::textKey(r.code);
-        if (!out.contains(k))
-            out.insert(k, r.label);
-    }
-    return out;
-}
-
-QString labelOf(const QHash<QString, QString> &table, const QString &code)
-{
-    return table.value(Db::textKey(code), code);
-}
+// The label a code names in its table, the code itself when none does.
+QString labelOf(const CodeRows::Lookup<QString> &table, const QString &code) { return table.value(code, code); }
 
 QDate shownDate(const QDate &d)
 {
@@ -172,7 +150,7 @@ bool ListMemos(Db::Database &db, qint64 client, QVector<MemoRow> *rows)
     Db::Recordset rs;
     if (!read(db, s, rs))
         return false;
-    const QHash<QString, QString> types = labels(db, QStringLiteral("qx_typememo"));
+    const CodeRows::Lookup<QString> types = CodeTables::Labels(db, QStringLiteral("qx_typememo"));
     for (; !rs.eof(); rs.moveNext()) {
         MemoRow m = memoFrom(rs);
         m.label = m.code == QLatin1String("/") ? QString() : labelOf(types, m.code);
@@ -233,7 +211,7 @@ bool ListDocuments(Db::Database &db, qint64 client, int kind, QVector<DocumentRo
     Db::Recordset rs;
     if (!read(db, s, rs))
         return false;
-    const QHash<QString, QString> types = labels(db, QStringLiteral("qx_typedoc"));
+    const CodeRows::Lookup<QString> types = CodeTables::Labels(db, QStringLiteral("qx_typedoc"));
     for (; !rs.eof(); rs.moveNext()) {
         DocumentRow d = documentFrom(rs);
         d.label = d.code == QLatin1String("/") ? QString() : labelOf(types, d.code);
@@ -300,7 +278,7 @@ bool ListDependants(Db::Database &db, qint64 person, QVector<DependantRow> *rows
     Db::Recordset rs;
     if (!read(db, s, rs))
         return false;
-    const QHash<QString, QString> kin = labels(db, QStringLiteral("qx_parentes"));
+    const CodeRows::Lookup<QString> kin = CodeTables::Labels(db, QStringLiteral("qx_parentes"));
     for (; !rs.eof(); rs.moveNext()) {
         DependantRow d = dependantFrom(rs);
         d.label = labelOf(kin, d.code);

@@ -593,7 +593,7 @@ bool ContractsTab::ReadRow(qint64 number)
 
 bool ContractsTab::CheckFields()
 {
-    if (LibContrat->currentIndex() < 1) {
+    if (!StoredChoice::HasValue(LibContrat)) {
         message(QStringLiteral("Vous devez renseigner un code contrat !"), Msg::Information, QStringLiteral("Désolé"));
         return false;
     }

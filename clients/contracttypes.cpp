@@ -1,7 +1,10 @@
 #include "clients/contracttypes.h"
 
+#include "core/helpers/coderows.h"
+#include "core/helpers/dberrors.h"
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
+#include "core/schema/schema.h"
 
 namespace ContractTypes {
 
@@ -19,75 +22,86 @@ QString DurationText(qint64 duree)
     return duree >= 0 && duree < entries.size() ? entries.at(int(duree)) : QStringLiteral("/");
 }
 
+namespace {
+const QString kTable = QStringLiteral("qx_contrats");
+
+QString columns() { return QStringLiteral("select code,libelle,duree") + CodeRows::RankColumn(kTable) + QStringLiteral(" from qx_contrats"); }
+
+ContractType typeOf(const Db::Recordset &rs) { return ContractType {rs.text(0), rs.text(1), rs.toInt(2), int(rs.toInt(3))}; }
+
+// The row of code and rank (-1: the row the code names) first.
+Db::SqlStatement findType(const QString &code, int rank)
+{
+    Db::SqlStatement s(columns() + QStringLiteral(" where  code = "));
+    s.text(code);
+    return rank >= 0 ? CodeRows::AndRank(s, kTable, rank) : CodeRows::OrderFor(s, kTable, code);
+}
+}
+
 bool ReadAll(Db::Database &db, QVector<ContractType> *rows, QString *errorText)
 {
     rows->clear();
     db.clearError();
     Db::Recordset rs;
-    if (!db.query(Db::SqlStatement("select code,libelle,duree from qx_contrats order by code "), rs)) {
+    Db::SqlStatement s(columns() + QStringLiteral(" order by code"));
+    if (Schema::HasRankColumn(kTable))
+        s.sql(QStringLiteral(",") + QLatin1String(Schema::DuplicateRankColumn));
+    if (!db.query(s, rs)) {
+        DbErrors::Log("contract types read", db, s);
         if (errorText)
-            *errorText = db.lastError().description;
+            *errorText = QStringLiteral("Erreur lors de la lecture des contrats");
         db.clearError();
         return false;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rows->append({rs.text(0), rs.text(1), rs.toInt(2)});
+        rows->append(typeOf(rs));
     return true;
 }
 
-namespace {
-Db::SqlStatement findType(const QString &code)
+bool Read(Db::Database &db, const QString &code, ContractType *row, bool *found, int rank)
 {
-    Db::SqlStatement s("select code,libelle,duree from qx_contrats where  code = ");
-    s.text(code);
-    return s;
-}
+    return Db::ReadFirst(db, findType(code, rank), row, found, typeOf);
 }
 
-bool Read(Db::Database &db, const QString &code, ContractType *row, bool *found)
-{
-    return Db::ReadFirst(db, findType(code), row, found,
-                         [](const Db::Recordset &rs) { return ContractType {rs.text(0), rs.text(1), rs.toInt(2)}; });
-}
-
-Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, int duree)
+Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, int duree, int rank)
 {
     return Tx::Run(db, [&] {
-        Db::SqlStatement find = findType(code);
+        Db::SqlStatement find = findType(code, rank);
         Tx::ForUpdate(find, db.kind());
         Db::Recordset rs;
         if (!db.query(find, rs))
             return Tx::Outcome::ReadFailed;
-        const Db::SqlStatement w = Db::RowWrite(QStringLiteral("qx_contrats"), {Db::TextColumn("code", code)},
-                                                {Db::TextColumn("libelle", label), Db::IntegerColumn("duree", duree)},
-                                                rs.recordCount() > 0);
+        const bool found = rs.recordCount() > 0;
+        rs.moveFirst();
+        // A stored row keeps its code as stored: only that row is written.
+        Db::SqlStatement w = Db::RowWrite(kTable, {Db::TextColumn("code", found ? rs.text(0) : code)},
+                                          {Db::TextColumn("libelle", label), Db::IntegerColumn("duree", duree)}, found);
+        if (found)
+            CodeRows::AndRank(w, kTable, int(rs.toInt(3)));
         return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 
-Tx::Outcome Delete(Db::Database &db, const QString &code, qint64 *inUse)
+Tx::Outcome Delete(Db::Database &db, const QString &code, qint64 *inUse, int rank)
 {
     *inUse = 0;
     return Tx::Run(db, [&] {
-        // Locking the type first keeps a new contract of it from arriving between the
-        // count and the delete on a server.
-        Db::SqlStatement type = findType(code);
-        Tx::ForUpdate(type, db.kind());
-        Db::Recordset rs;
-        if (!db.query(type, rs))
+        // Locking the type and its contracts first keeps a new contract of it from arriving
+        // between the count and the delete on a server.
+        int target = -1;
+        QVector<CodeRows::Reference> refs;
+        if (!CodeRows::FindRank(db, kTable, code, rank, &target, true)
+            || !CodeRows::References(db, kTable, code, target, QStringLiteral("qx_contratsoc"), QStringLiteral("codecontrat"), &refs, true))
             return Tx::Outcome::ReadFailed;
-        Db::SqlStatement count("select count(*) from qx_contratsoc where codecontrat = ");
-        count.text(code);
-        Tx::ForUpdate(count, db.kind());
-        if (!db.query(count, rs))
-            return Tx::Outcome::ReadFailed;
-        rs.moveFirst();
-        *inUse = rs.recordCount() > 0 ? rs.toInt(0) : 0;
+        for (const CodeRows::Reference &r : refs)
+            *inUse += r.rows;
         if (*inUse > 0)
             return Tx::Outcome::Refused;
+        if (target < 0)
+            return Tx::Outcome::Done;
         Db::SqlStatement del("delete from qx_contrats where code = ");
         del.text(code);
-        return db.execute(del) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return db.execute(CodeRows::AndRank(del, kTable, target)) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 

@@ -23,17 +23,23 @@ struct ContractType {
     QString code;
     QString label;
     qint64 duree = 0;
+    // Which of the rows of an equal code (an older database's, ranked) this one is; -1 for the
+    // row the code names (the one stored with the same text, else the first ranked).
+    int rank = -1;
 };
 
-// Every type, ordered by code. False with errorText on a failed read.
+// Every type, ordered by code (equal codes by rank). False with errorText on a failed read.
 bool ReadAll(Db::Database &db, QVector<ContractType> *rows, QString *errorText = nullptr);
-// The stored type of a code (trimmed, "/" when empty); found false when there is none.
-bool Read(Db::Database &db, const QString &code, ContractType *row, bool *found);
-// Inserts the type or updates its label and duration, in one transaction.
-Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, int duree);
-// Deletes a type no contract of a client uses. The use is counted inside the deleting
-// transaction: Refused (with *inUse set) while contracts refer to it, so that a client's
-// contract never loses its type. ReadFailed: the count could not be read.
-Tx::Outcome Delete(Db::Database &db, const QString &code, qint64 *inUse);
+// The stored type of a code (trimmed, "/" when empty) and rank (-1: the row the code names),
+// its rank read into row; found false when there is none.
+bool Read(Db::Database &db, const QString &code, ContractType *row, bool *found, int rank = -1);
+// Inserts the type or updates the label and duration of the row of code and rank alone, in one
+// transaction.
+Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, int duree, int rank = -1);
+// Deletes the row of code and rank when no contract of a client is of that type (its stored
+// code names that row). The use is counted inside the deleting transaction: Refused (with
+// *inUse set) while contracts refer to it, so that a client's contract never loses its type.
+// ReadFailed: the count could not be read.
+Tx::Outcome Delete(Db::Database &db, const QString &code, qint64 *inUse, int rank = -1);
 
 } // namespace ContractTypes

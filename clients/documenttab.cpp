@@ -179,7 +179,7 @@ bool DocumentTab::ReadRow(qint64 rank)
     DateDoc->setText(DateText(d.date));
     CommentDoc->setText(d.comment);
     ChemDoc->setText(d.path);
-    // A type no longer in the list is named and leaves none chosen: the save asks for one.
+    // A type no longer in the list is named and leaves none chosen: an unchanged save writes it back.
     ShowStoredCode(LibTypeDoc, d.code, QStringLiteral("Type de Document"));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/helpers/transaction.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/helpers/dberrors.h"
 
 #include <QVariant>
 #include <QVector>
@@ -63,7 +64,10 @@ bool createRow(const QString &table, const QString &kindColumn, const Values &va
         }
         w.sql(QStringLiteral(")"));
         shown = w;
-        return SharedDatabase->execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        if (SharedDatabase->execute(w))
+            return Tx::Outcome::Done;
+        DbErrors::Log("free definitions write", *SharedDatabase, w);
+        return Tx::Outcome::WriteFailed;
     });
     SharedDatabase->clearError();
     if (o == Tx::Outcome::Done)
@@ -73,8 +77,6 @@ bool createRow(const QString &table, const QString &kindColumn, const Values &va
         return false;
     }
     Msg::MsgBox(writeMessage, Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));
-    // The statement's shape: its values stay out of the message.
-    Msg::MsgBox(shown.textSql(), Msg::Ok);
     return false;
 }
 

@@ -112,6 +112,7 @@ void GesContrats::ResetForm()
     DureeContrat->setCurrentIndex(0);
     Supprimer->setEnabled(false);
     SetEditMode(false);
+    forgetChosenRow();
     if (!listRefilled(FillContractList(), CodeContrat) && !Activated)
         LoadFailed = true;
 }
@@ -127,6 +128,7 @@ bool GesContrats::FillContractList()
     const QIcon icon = Pictures::icon(Pictures::Kind::Contract);
     for (const ContractTypes::ContractType &t : rows) {
         QTreeWidgetItem *it = AddRow(ListView1, {t.code, t.label, ContractTypes::DurationText(t.duree)});
+        setRowRank(it, t.rank);
         it->setIcon(0, icon);
     }
     return true;
@@ -136,11 +138,12 @@ bool GesContrats::ReadContract()
 {
     ContractTypes::ContractType t;
     bool found = false;
-    if (!SharedDatabase || !ContractTypes::Read(*SharedDatabase, CodeContrat->text(), &t, &found)) {
+    if (!SharedDatabase || !ContractTypes::Read(*SharedDatabase, CodeContrat->text(), &t, &found, chosenRank(CodeContrat->text()))) {
         error(kReadError);
         return false;
     }
     if (found) {
+        keepRank(t.code, t.rank);
         CodeContrat->setText(t.code);
         LibContrat->setText(t.label);
         // A duration the list does not offer is named and kept.
@@ -171,7 +174,8 @@ bool GesContrats::SaveContract()
         error(kReadError);
         return false;
     }
-    return saveReported(ContractTypes::Save(*SharedDatabase, CodeContrat->text(), LibContrat->text(), StoredChoice::Value(DureeContrat, StoredChoice::Positions(DureeContrat->count()), QStringLiteral("0")).toInt()),
+    return saveReported(ContractTypes::Save(*SharedDatabase, CodeContrat->text(), LibContrat->text(), StoredChoice::Value(DureeContrat, StoredChoice::Positions(DureeContrat->count()), QStringLiteral("0")).toInt(),
+                                              chosenRank(CodeContrat->text())),
                         kReadError, QStringLiteral("Erreur lors de la mise à jour des contrats"));
 }
 
@@ -196,7 +200,7 @@ void GesContrats::Supprimer_Click()
     if (!confirmed(QStringLiteral("Supprimer ce code contrat ?")))
         return;
     qint64 inUse = 0;
-    switch (ContractTypes::Delete(*SharedDatabase, CodeContrat->text(), &inUse)) {
+    switch (ContractTypes::Delete(*SharedDatabase, CodeContrat->text(), &inUse, chosenRank(CodeContrat->text()))) {
     case Tx::Outcome::Done:
         ResetForm();
         return;
@@ -225,6 +229,7 @@ void GesContrats::ListView1_DblClick()
     LibContrat->clear();
     DureeContrat->setCurrentIndex(0);
     CodeContrat->setText(it->text(0));
+    chooseRow(it);
     codeLeft();
 }
 

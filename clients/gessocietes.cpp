@@ -252,8 +252,7 @@ void GesSocietes::ReportSaveFailure(const Clients::SaveResult &r)
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des codes ") + w[1], Msg::Ok | Msg::Critical, kErr);
         break;
     case Clients::SaveStep::ClientWrite:
-        // The statement's shape: its values stay out of the message.
-        Msg::MsgBox(r.statement.textSql(), Msg::Ok);
+        qWarning("client write failed: %s; statement: %s", qPrintable(r.error), qPrintable(r.statement.displayText()));
         Msg::MsgBox(update, Msg::Ok | Msg::Critical, kErr);
         break;
     case Clients::SaveStep::FreeRead:

@@ -18,6 +18,8 @@
 #include "core/widgets/multiselectdropdown.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
+#include "core/helpers/dberrors.h"
+#include "core/schema/schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -360,7 +362,8 @@ bool ListClients::FillContractList()
     LibContrat->addItem(QStringLiteral("Quelque soit le contrat"), QStringLiteral("/"));
     LibContrat->addItem(QStringLiteral("Sans contrat"), QStringLiteral("/"));
     Db::Recordset rs;
-    const bool ok = SharedDatabase->query(Db::SqlStatement("select code,libelle,duree from qx_contrats order by code "), rs);
+    const bool ok = SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle,duree from qx_contrats order by code")
+                                                                 + (Schema::HasRankColumn(QStringLiteral("qx_contrats")) ? QStringLiteral(",nodoublon") : QString())), rs);
     if (ok)
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             LibContrat->addItem(rs.text(1), rs.text(0));
@@ -467,8 +470,8 @@ bool ListClients::FillClientList()
         if (contractsFailed) {
             Msg::MsgBox(QStringLiteral("Erreur de lecture des contrats"), Msg::Ok | Msg::Critical, kErr);
         } else {
+            DbErrors::Log("client list read", *SharedDatabase, failed);
             Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ClientTerms[1], Msg::Ok | Msg::Critical, kErr);
-            Msg::MsgBox(failed.textSql(), Msg::Ok);
         }
         return false;
     }

@@ -180,7 +180,7 @@ bool MemoTab::ReadRow(qint64 rank)
     DateMemo->setText(DateText(m.date));
     TitreMemo->setText(m.title);
     CommentMemo->setPlainText(m.comment);
-    // A type no longer in the list is named and leaves none chosen: the save asks for one.
+    // A type no longer in the list is named and leaves none chosen: an unchanged save writes it back.
     ShowStoredCode(LibMemo, m.code, QStringLiteral("Type Mémo"));
     return true;
 }

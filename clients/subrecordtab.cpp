@@ -6,6 +6,7 @@
 #include "core/helpers/formbehaviour.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/helpers/storedchoice.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -52,7 +53,7 @@ bool ClientSubRecordTab::ReadyToSave(const QComboBox *type, const QString &noTyp
     if (!FormBehaviour::validateFocusedField(Window))
         return false;
     const QString incomplete = QStringLiteral("Incomplet");
-    if (type->currentIndex() < 1) {
+    if (!StoredChoice::HasValue(type)) {
         Msg::MsgBox(noType, Msg::Ok | Msg::Information, incomplete);
         return false;
     }

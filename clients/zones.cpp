@@ -7,7 +7,7 @@ namespace Zones {
 
 bool ReadAll(Db::Database &db, QVector<Zone> *rows)
 {
-    return Db::ReadRows(db, Db::SqlStatement("select noidzone,libzone,coulfond,coultexte from  qx_zones order by libzone"), rows,
+    return Db::ReadRows(db, Db::SqlStatement("select noidzone,libzone,coulfond,coultexte from  qx_zones order by libzone, noidzone"), rows,
                         ColouredRows::Read);
 }
 

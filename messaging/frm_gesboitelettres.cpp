@@ -4,6 +4,7 @@
 #include "core/connection/scrambler.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/msgbox.h"
+#include "core/helpers/dberrors.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -214,7 +215,7 @@ bool Frm_GesBoiteLettres::LoadMailbox()
                                                               : Messages::MailboxView::Both;
     if (!SharedDatabase || !Messages::LoadMailbox(*SharedDatabase, Codage::EncodeText(CurrentUserCode), view, &m_entries)) {
         if (SharedDatabase) {
-            Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
+            DbErrors::Log("mailbox read", *SharedDatabase);
             SharedDatabase->clearError();
         }
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des messages"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));

@@ -556,7 +556,7 @@ bool Frm_SendMessage::LoadClients()
     const Db::SqlStatement s(QStringLiteral(
         "select noidsoc,libsoc  as libelle,'/' as pren,0 as sex,0 as kind from qx_societes  where typesoc = 0 "
         " union  select noidsoc,nomcont as libelle,prenomcont as pren,sexecont as sex,1 as kind from qx_societes where typesoc = 1 "
-        " order by libelle"));
+        " order by libelle, noidsoc"));
     if (!SharedDatabase || !SharedDatabase->query(s, rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();
@@ -593,7 +593,7 @@ bool Frm_SendMessage::LoadContacts()
     const qint64 number = CodeClient.value(CurrentClientItem - 1).mid(1).toLongLong();
     Db::SqlStatement s(QStringLiteral("select 0 as idcontact,nomcont as lenom,prenomcont,sexecont,telsoc from qx_societes  where noidsoc = "));
     s.integer(number).sql(QStringLiteral(" union  select idcontact,nomcont as lenom,prenomcont,civilitecont,telcont  from qx_contactsoc  where noidsoc = "));
-    s.integer(number).sql(QStringLiteral(" order by lenom"));
+    s.integer(number).sql(QStringLiteral(" order by lenom, idcontact"));
     Db::Recordset rs;
     if (!SharedDatabase || !SharedDatabase->query(s, rs)) {
         if (SharedDatabase)
@@ -867,7 +867,7 @@ bool Frm_SendMessage::SendInternalMessage()
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des groupes"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     case Messages::SendOutcome::WriteFailed:
-        Msg::MsgBox(r.failedStatement + QLatin1Char('\n') + r.error, Msg::Ok);
+        qWarning("message write failed: %s; statement: %s", qPrintable(r.error), qPrintable(r.failedStatement));
         Msg::MsgBox(QStringLiteral("Erreur lors de la création du message"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }

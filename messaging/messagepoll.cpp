@@ -8,6 +8,7 @@
 #include "messaging/messagestore.h"
 #include "messaging/postit.h"
 #include "core/helpers/boardsettings.h"
+#include "core/helpers/dberrors.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -101,9 +102,9 @@ void ReceiveMessages()
         return;
     }
     if (!Messages::ReadUndelivered(*SharedDatabase, me, Clock::today(), &rows)) {
-        const QString text = SharedDatabase->lastError().description;
+        DbErrors::Log("message poll", *SharedDatabase);
         SharedDatabase->clearError();
-        Msg::MsgBox(text, Msg::Ok);
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des messages"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         g_running = false;
         return;
     }

@@ -7,6 +7,8 @@
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/helpers/dberrors.h"
+#include "core/widgets/clientwidgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -171,10 +173,11 @@ void Liste::LoadListItems()
     }
     SharedRecordset.close();
     if (!SharedDatabase || !SharedDatabase->query(SharedSqlText, SharedRecordset)) {
-        const QString description = SharedDatabase ? SharedDatabase->lastError().description
-                                                   : QStringLiteral("Aucune base de données n'est ouverte");
-        if (SharedDatabase)
+        const QString description = SharedDatabase ? QStringLiteral("la liste n'a pas pu être lue") : QStringLiteral("Aucune base de données n'est ouverte");
+        if (SharedDatabase) {
+            DbErrors::Log("pick list read", *SharedDatabase, SharedSqlText);
             SharedDatabase->clearError();
+        }
         SharedRecordset.close();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture") + kCR + QStringLiteral("Message : ") + description,
                     Msg::Ok | Msg::Critical, QStringLiteral("Erreur de lecture"));
@@ -192,7 +195,7 @@ void Liste::LoadListItems()
     for (SharedRecordset.moveFirst(); !SharedRecordset.eof(); SharedRecordset.moveNext()) {
         ++n;
         const ListWindow::Row row = ListWindow::BuildRow(p, SharedRecordset);
-        auto *it = new QTreeWidgetItem(QStringList(row.texts));
+        auto *it = new ClientWidgets::TextOrderRow(QStringList(row.texts));
         it->setData(0, KeyRole, QStringLiteral("C") + QString::number(n));
         it->setData(0, ImageRole, row.image);
         QIcon icon = BuiltInImage(row.image);

@@ -178,7 +178,7 @@ void GesEquipes::AjoutRess_Click()
     QString sql = QStringLiteral("Select libelle,noid,typeressource,nomico from qx_ressources ");
     if (!ids.isEmpty())
         sql += QStringLiteral(" where noid not in (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
-    sql += QStringLiteral(" order by typeressource,libelle");
+    sql += QStringLiteral(" order by typeressource,libelle,noid");
     p.Sql = Db::SqlStatement(sql);
     if (Liste::Pick(this)) {
         const auto &res = General::ListWindowParams.Result;

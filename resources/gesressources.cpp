@@ -17,6 +17,7 @@
 #include "resources/worktime/gesprofilhoraire.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
+#include "core/helpers/coderows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -776,9 +777,8 @@ void GesRessources::showSaveFailure(const SaveReport &rep, Tx::Outcome r)
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + EntityTerms::Plural(ResourceTerms), Msg::Ok | Msg::Critical, kErr);
         break;
     case SaveFault::RowWrite:
+        // The engine's words and the statement went to the log.
         Msg::MsgBox(UpdateErrorText(), Msg::Ok | Msg::Critical, kErr);
-        // The statement's shape and the engine's words, never the values typed.
-        Msg::MsgBox(rep.errorText + QLatin1Char('\n') + rep.failed.textSql(), Msg::Ok);
         break;
     case SaveFault::SkillsWrite:
         Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des compétences"), Msg::Ok | Msg::Critical, kErr);
@@ -924,7 +924,7 @@ void GesRessources::AjoutService_Click()
     Db::SqlStatement s(QStringLiteral("Select s.code,s.libelle from qx_services s "));
     if (!codes.isEmpty())
         s.sql(QStringLiteral(" where s.code not in ")).inList(codes);
-    s.sql(QStringLiteral(" order by s.libelle "));
+    s.sql(QStringLiteral(" order by s.libelle") + CodeRows::ThenCode(QStringLiteral("qx_services"), QStringLiteral("s")));
     p.Sql = s;
     if (Liste::Pick(this)) {
         const QString code = General::ListWindowParams.Result[0];

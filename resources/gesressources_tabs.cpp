@@ -1,6 +1,7 @@
 // The sub-record tabs of the resource card: skills, work contracts, memos and dependants.
 
 #include "resources/gesressources.h"
+#include "core/helpers/coderows.h"
 
 #include "core/codetables/saistables.h"
 #include "core/codetables/codetables.h"
@@ -159,10 +160,11 @@ void GesRessources::Ajout_Ress_Click()
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i)
         ids << QString::number(ListView2->topLevelItem(i)->text(2).toLongLong());
     QString sql = QStringLiteral("Select d.libelle as libdom,c.libelle as libcomp,c.noid  from qx_competences c,qx_domaines d "
-                                 " where c.codedomaine = d.code ");
+                                 " where ")
+                  + CodeRows::JoinOn(QStringLiteral("qx_domaines"), QStringLiteral("d"), QStringLiteral("code"), QStringLiteral("c.codedomaine"));
     if (!ids.isEmpty())
         sql += QStringLiteral(" and c.noid not in (") + ids.join(QLatin1Char(',')) + QStringLiteral(")");
-    sql += QStringLiteral(" order by d.libelle,c.libelle ");
+    sql += QStringLiteral(" order by d.libelle,c.libelle,c.noid ");
     p.Sql = Db::SqlStatement(sql);
     if (Liste::Pick(this)) {
         const QString id = General::ListWindowParams.Result[2];
@@ -217,8 +219,8 @@ bool GesRessources::RefreshSkillRows()
     if (ids.isEmpty())
         return true;
     // As the card's load reads them: a skill whose domain was deleted is still a skill.
-    Db::SqlStatement s(QStringLiteral("select c.noid,d.libelle as libdom,c.libelle as libcomp from qx_competences c left join qx_domaines d "
-                                      "on c.codedomaine = d.code where c.noid in "));
+    Db::SqlStatement s(QStringLiteral("select c.noid,d.libelle as libdom,c.libelle as libcomp from qx_competences c left join qx_domaines d on ")
+                       + CodeRows::JoinOn(QStringLiteral("qx_domaines"), QStringLiteral("d"), QStringLiteral("code"), QStringLiteral("c.codedomaine")) + QStringLiteral(" where c.noid in "));
     s.inList(ids);
     Db::Recordset rs;
     if (!SharedDatabase->query(s, rs)) {
@@ -309,7 +311,7 @@ bool GesRessources::ContractsPage::ReadRow(qint64 rank)
     Card->DateDebContrat->setText(dateText(c.start));
     Card->DateFinContrat->setText(dateText(c.end));
     Card->CommentContrat->setPlainText(c.comment);
-    // A type no longer in the list is named and leaves none chosen: the save asks for one.
+    // A type no longer in the list is named and leaves none chosen: an unchanged save writes it back.
     StoredChoice::Missing missing;
     Card->showStoredCode(Card->LibContrat, Card->CodeContrat, c.code, missing, QStringLiteral("Type de Contrat"));
     missing.tell();
@@ -325,7 +327,7 @@ void GesRessources::ListViewContrat_DblClick() { Contracts->OpenSelected(); }
 
 void GesRessources::Valid_Contrat_Click()
 {
-    if (LibContrat->currentIndex() < 1) {
+    if (!StoredChoice::HasValue(LibContrat)) {
         Msg::MsgBox(QStringLiteral("Vous devez saisir un type de contrat"), Msg::Ok | Msg::Exclamation, QStringLiteral("Incomplet"));
         return;
     }
@@ -456,7 +458,7 @@ void GesRessources::MoveMemo(int step) { Memos->MoveSelected(step); }
 
 void GesRessources::Valid_Memo_Click()
 {
-    if (LibMemo->currentIndex() < 1) {
+    if (!StoredChoice::HasValue(LibMemo)) {
         Msg::MsgBox(QStringLiteral("Vous devez renseigner au moins le type de mémo !"), Msg::Ok | Msg::Information, QStringLiteral("Incomplet"));
         return;
     }

@@ -10,6 +10,8 @@
 #include "resources/resourcestore.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
+#include "core/helpers/dberrors.h"
+#include "core/helpers/coderows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -128,7 +130,7 @@ bool ListRessources::FillServiceFilter()
     Filters[1]->fill(QStringLiteral("Tous les services"), {});
     Db::Recordset rs;
     const bool ok = SharedDatabase
-                    && SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_services order by libelle")), rs);
+                    && SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_services order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_services"))), rs);
     if (ok)
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             Filters[1]->addEntry(rs.text(1), rs.text(0));
@@ -152,11 +154,10 @@ bool ListRessources::FillResourceList()
         return true;   // a box selects nothing: no query, an empty list
     Db::Recordset rs;
     if (!SharedDatabase->query(s, rs)) {
-        const QString why = SharedDatabase->lastError().description;
+        DbErrors::Log("resource list read", *SharedDatabase, s);
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + EntityTerms::Plural(ResourceTerms), Msg::Ok | Msg::Critical,
                     QStringLiteral("Erreur"));
-        Msg::MsgBox(why + QLatin1Char('\n') + s.textSql(), Msg::Ok);
         return false;
     }
     ListView1->setUpdatesEnabled(false);

@@ -1,10 +1,12 @@
 #include "resources/resourcestore.h"
+#include "core/helpers/coderows.h"
 
 #include "core/clock.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
 #include "core/helpers/rowwrite.h"
 #include "core/sharedstate.h"
+#include "core/helpers/dberrors.h"
 
 #include <QSet>
 
@@ -113,8 +115,9 @@ LoadResult LoadResource(Db::Database &db, qint64 noid, ResourceRow *row)
 bool LoadServices(Db::Database &db, qint64 noid, QVector<ServiceRow> *rows)
 {
     rows->clear();
-    SqlStatement s(QStringLiteral("select r.codeserv,s.libelle,s.code from qx_ressserv r left join qx_services s on r.codeserv = s.code "
-                                  " where r.noressource = "));
+    SqlStatement s(QStringLiteral("select r.codeserv,s.libelle,s.code from qx_ressserv r left join qx_services s on ")
+                   + CodeRows::JoinOn(QStringLiteral("qx_services"), QStringLiteral("s"), QStringLiteral("code"), QStringLiteral("r.codeserv"))
+                   + QStringLiteral(" where r.noressource = "));
     s.integer(noid);
     Db::Recordset rs;
     if (!readRows(db, s, rs))
@@ -129,8 +132,9 @@ bool LoadSkills(Db::Database &db, qint64 noid, QVector<SkillRow> *rows)
     rows->clear();
     SqlStatement s(QStringLiteral("select r.idcompetence,d.libelle as libdom,c.libelle as libcomp,c.noid "
                                   "from qx_resscompetences r left join qx_competences c on r.idcompetence = c.noid "
-                                  " left join qx_domaines d on c.codedomaine = d.code where r.noressource = "));
-    s.integer(noid).sql(QStringLiteral(" order by d.libelle,c.libelle"));
+                                  " left join qx_domaines d on ")
+                   + CodeRows::JoinOn(QStringLiteral("qx_domaines"), QStringLiteral("d"), QStringLiteral("code"), QStringLiteral("c.codedomaine")) + QStringLiteral(" where r.noressource = "));
+    s.integer(noid).sql(QStringLiteral(" order by d.libelle,c.libelle,c.noid"));
     Db::Recordset rs;
     if (!readRows(db, s, rs))
         return false;
@@ -216,6 +220,7 @@ Outcome SaveResource(Db::Database &db, ResourceRow *row, const QStringList &serv
         if (!db.execute(w)) {
             rep.fault = SaveFault::RowWrite;
             rep.failed = w;
+            DbErrors::Log("resource write", db, w);
             return Outcome::WriteFailed;
         }
         if (!db.execute(SqlStatement(QStringLiteral("delete from qx_ressserv where noressource = ")).integer(number))) {
@@ -560,7 +565,7 @@ bool ListProfiles(Db::Database &db, QVector<QPair<qint64, QString>> *rows)
 {
     rows->clear();
     Db::Recordset rs;
-    if (!readRows(db, SqlStatement(QStringLiteral("select noidprofil,libprofil from qx_profil order by libprofil")), rs))
+    if (!readRows(db, SqlStatement(QStringLiteral("select noidprofil,libprofil from qx_profil order by libprofil, noidprofil")), rs))
         return false;
     for (; !rs.eof(); rs.moveNext())
         rows->append(qMakePair(rs.toInt(0), rs.text(1)));
@@ -606,7 +611,7 @@ Db::SqlStatement ResourceListStatement(const FilterChoice &types, const FilterCh
             codes << General::NormalizeSqlText(c);
         s.sql(QStringLiteral(" and noid in (select noressource from qx_ressserv where codeserv in ")).inList(codes).sql(QStringLiteral(")"));
     }
-    s.sql(QStringLiteral(" order by typeressource,libelle"));
+    s.sql(QStringLiteral(" order by typeressource,libelle,noid"));
     return s;
 }
 
@@ -616,7 +621,7 @@ bool ListTeams(Db::Database &db, QVector<TeamRow> *rows)
 {
     rows->clear();
     Db::Recordset rs;
-    if (!readRows(db, SqlStatement(QStringLiteral("select libequipe,noequipe from qx_equipes order by libequipe")), rs))
+    if (!readRows(db, SqlStatement(QStringLiteral("select libequipe,noequipe from qx_equipes order by libequipe, noequipe")), rs))
         return false;
     for (; !rs.eof(); rs.moveNext())
         rows->append({rs.toInt(1), rs.text(0)});
@@ -634,7 +639,7 @@ LoadResult LoadTeam(Db::Database &db, qint64 noequipe, QString *label, QVector<T
     *label = Shown(rs.text(0));
     SqlStatement m(QStringLiteral("select e.noressource,r.libelle,r.typeressource,r.nomico,r.noid from qx_equipes_ress e "
                                   " left join qx_ressources r on e.noressource = r.noid where e.noequipe = "));
-    m.integer(noequipe).sql(QStringLiteral(" order by r.typeressource,r.libelle"));
+    m.integer(noequipe).sql(QStringLiteral(" order by r.typeressource,r.libelle,r.noid"));
     if (!readRows(db, m, rs))
         return LoadResult::Failed;
     QSet<qint64> seen;

@@ -81,8 +81,8 @@ enum class SaveFault { None, NumberRead, TooHigh, RowWrite, ServicesWrite, Skill
 
 struct SaveReport {
     SaveFault fault = SaveFault::None;
-    QString errorText;          // the engine's description of the failed statement
-    Db::SqlStatement failed;    // the failed row statement (its shape is shown, never its values)
+    QString errorText;          // the engine's description of the failed statement (logged, never shown)
+    Db::SqlStatement failed;    // the failed row statement (logged, never shown)
 };
 
 // More writes that belong to the same transaction (a work contract, a memo, a dependant),

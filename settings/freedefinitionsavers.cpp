@@ -2,6 +2,7 @@
 
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/helpers/dberrors.h"
 
 namespace FreeDefinitionSavers {
 
@@ -45,9 +46,9 @@ bool write(const QString &table, const QString &kindColumn, bool exists, const Q
     }
     if (SharedDatabase->execute(st))
         return true;
+    DbErrors::Log("free definitions write", *SharedDatabase, st);
     SharedDatabase->clearError();
     Msg::MsgBox(failure, Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));
-    Msg::MsgBox(st.textSql(), Msg::Ok);
     return false;
 }
 

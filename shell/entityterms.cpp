@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/msgbox.h"
+#include "core/helpers/dberrors.h"
 
 namespace EntityTerms {
 namespace {
@@ -115,10 +116,9 @@ bool Save(const std::array<Row, EntityCount> &rows)
             write.sql(QStringLiteral(", ")).text(r.singular).sql(QStringLiteral(", ")).text(r.plural).sql(QStringLiteral(")"));
         }
         if (!SharedDatabase->execute(write)) {
+            DbErrors::Log("entity words write", *SharedDatabase, write);
             SharedDatabase->clearError();
             saveFailed();
-            // The statement as run, placeholders standing for the typed words.
-            Msg::MsgBox(write.textSql(), Msg::Ok | Msg::NoIcon);
             return false;
         }
         EntityTermArray &t = Terms(Entity(i));

@@ -385,7 +385,7 @@ bool GesUtilisateurs::FillResourceCombo()
     CodeRessourceUtil->addItem(QStringLiteral("0"));
     Db::Recordset rs;
     if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement(QStringLiteral(
-                                                      "select libelle, noid from qx_ressources order by libelle")),
+                                                      "select libelle, noid from qx_ressources order by libelle, noid")),
                                                   rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();

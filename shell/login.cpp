@@ -1,13 +1,13 @@
 #include "shell/login.h"
 
 #include "core/connection/scrambler.h"
+#include "core/db/textorder.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "shell/tray.h"
 #include "shell/users.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -146,10 +146,8 @@ bool PannConnect::FillCodeList()
     QStringList codes;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         codes << Codage::DecodeText(rs.text(0));
-    // The scrambled order means nothing: sort the plain codes, case aside.
-    QCollator collator(QLocale(QLocale::French, QLocale::France));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(codes.begin(), codes.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    // The scrambled order means nothing: sort the plain codes as the database orders texts.
+    std::stable_sort(codes.begin(), codes.end(), [](const QString &a, const QString &b) { return Db::compareTexts(a, b) < 0; });
     for (const QString &c : codes)
         ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{c}));
     CodeUtil->addItems(codes);

@@ -5,7 +5,7 @@
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
 #include "core/sharedstate.h"
-#include "core/db/textorder.h"
+#include "core/helpers/coderows.h"
 
 namespace Statistics {
 
@@ -64,20 +64,24 @@ bool BuildTaskTypeStats(const Criteria &c, ResultList &rows, RunContext &ctx)
     appendProject(st, c);
     appendPeriod(st, c, QStringLiteral("da.datedeb"));
     appendState(st, c);
-    st.sql(QStringLiteral(" group by d.noidtache,t.libtache,t.noidtache  order by t.libtache "));
+    st.sql(QStringLiteral(" group by d.noidtache,t.libtache,t.noidtache  order by t.libtache, t.noidtache "));
     return fillCounts(st, TaskTerms[1], rows, ctx);
 }
 
 bool BuildLeaveStats(const Criteria &c, ResultList &rows, RunContext &ctx)
 {
     startRun(ctx);
-    Db::SqlStatement st("select t.libelle,count(t.libelle),sum(da.nbjours),sum(da.nbheures),t.code "
-                        " from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,qx_conges t where "
-                        " d.noid = r.noid  and d.noid = da.noid  and t.code = d.codeconge  and d.codeconge <> '/' ");
+    // Each entry under the one type its code names, however many types an older database holds
+    // under equal codes.
+    Db::SqlStatement st(QStringLiteral("select t.libelle,count(t.libelle),sum(da.nbjours),sum(da.nbheures),t.code "
+                                       " from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,qx_conges t where "
+                                       " d.noid = r.noid  and d.noid = da.noid  and ")
+                        + CodeRows::JoinOn(QStringLiteral("qx_conges"), QStringLiteral("t"), QStringLiteral("code"), QStringLiteral("d.codeconge"))
+                        + QStringLiteral("  and d.codeconge <> '/' "));
     appendComment(st, c);
     appendClause(st, entityClause(c, QStringLiteral("r.noidressource")));
     appendPeriod(st, c, QStringLiteral("da.datedeb"));
-    st.sql(QStringLiteral(" group by d.noidtache,t.libelle,t.code  order by t.libelle"));
+    st.sql(QStringLiteral(" group by d.noidtache,t.libelle,t.code  order by t.libelle, t.code"));
     return fillCounts(st, TaskTerms[1], rows, ctx);
 }
 
@@ -90,7 +94,7 @@ bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
     appendComment(st, c);
     appendClause(st, entityClause(c, QStringLiteral("r.noidressource")));
     appendPeriod(st, c, QStringLiteral("da.datedeb"));
-    st.sql(QStringLiteral(" order by da.datedeb,re.typeressource,re.libelle"));
+    st.sql(QStringLiteral(" order by da.datedeb,re.typeressource,re.libelle,re.noid,d.noid"));
 
     struct Entry {
         QString resource, code;
@@ -119,14 +123,12 @@ bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
     if (entries.isEmpty() && read == ReadOutcome::Ok)
         return true;
 
-    // The leave labels, compared as the database compares codes: trimmed, without regard to case or accents.
-    QHash<QString, QString> labels;
-    auto codeKey = [](const QString &code) { return Db::textKey(code); };
-    NestedSqlText = Db::SqlStatement("select code,libelle from qx_conges");
+    // The leave labels, each entry's code matched as the database matches codes.
+    CodeRows::Lookup<QString> labels;
+    NestedSqlText = Db::SqlStatement(QStringLiteral("select code,libelle") + CodeRows::RankColumn(QStringLiteral("qx_conges"))
+                                     + QStringLiteral(" from qx_conges"));
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-            const QString k = codeKey(r.text(0));
-            if (!labels.contains(k))
-                labels.insert(k, r.text(1));
+            labels.add(r.text(0), int(r.toInt(2)), r.text(1));
             return true;
         })) {
         showLookupFailure(noun);
@@ -134,7 +136,7 @@ bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
         return false;
     }
     const bool abandoned = fillRows(ctx, entries, [&](const Entry &e) {
-        rows.rows.append(rowOf(e.resource, labels.value(codeKey(e.code), QStringLiteral(" ")), dayTimeText(e.startDay, e.startSec),
+        rows.rows.append(rowOf(e.resource, labels.value(e.code, QStringLiteral(" ")), dayTimeText(e.startDay, e.startSec),
                                dayTimeText(e.endDay, e.endSec), AmountText(e.days), AmountText(e.hours)));
     });
     return !readFailed(read) && finishRun(abandoned);

@@ -13,6 +13,8 @@
 #include "core/widgets/clientwidgets.h"
 #include "output/apercu.h"
 #include "planning/periodicity/periodicity_workingtime.h"
+#include "core/helpers/dberrors.h"
+#include "core/helpers/coderows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -606,7 +608,7 @@ bool StatisticsWindow::loadCodeList(const CodeListLoad &l)
 
 bool StatisticsWindow::LoadProjects()
 {
-    return loadCodeList({LibProjet, CodeProjet, QStringLiteral("select code,libelle from qx_projets order by libelle"),
+    return loadCodeList({LibProjet, CodeProjet, QStringLiteral("select code,libelle from qx_projets order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_projets")),
                          QStringLiteral("Tous les projets"), QStringLiteral("/"), false,
                          QStringLiteral("Erreur lors de la lecture des projets"),
                          QStringLiteral("Erreur lors de la lecture des projet"), QStringLiteral("ERreur")});
@@ -887,14 +889,14 @@ Frm_Histo::Frm_Histo(QWidget *parent) : StatisticsWindow(Entity::Resource, paren
 
 bool Frm_Histo::LoadTeams()
 {
-    return loadCodeList({LibEquipe, CodeEquipe, QStringLiteral("select noequipe,libequipe from qx_equipes order by libequipe"),
+    return loadCodeList({LibEquipe, CodeEquipe, QStringLiteral("select noequipe,libequipe from qx_equipes order by libequipe, noequipe"),
                          QStringLiteral("/"), QStringLiteral("/"), true, QStringLiteral("Erreur lors de la lecture des équipes"),
                          QStringLiteral("Erreur lors de la lecture des équipes"), kErr});
 }
 
 bool Frm_Histo::LoadServices()
 {
-    return loadCodeList({LibService, CodeService, QStringLiteral("select code,libelle from qx_services order by libelle"),
+    return loadCodeList({LibService, CodeService, QStringLiteral("select code,libelle from qx_services order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_services")),
                          QStringLiteral("/"), QStringLiteral("/"), true, QStringLiteral("Erreur lors de la lecture des services"),
                          QStringLiteral("Erreur lors de la lecture des services"), kErr});
 }
@@ -915,13 +917,14 @@ bool Frm_Histo::LoadEntityChoices()
         st.sql(QStringLiteral(" and noid in (select noressource from qx_ressserv where codeserv = "))
             .text(chosenCode(LibService, CodeService))
             .sql(QStringLiteral(")"));
-    st.sql(QStringLiteral(" order by typeressource,libelle"));
+    st.sql(QStringLiteral(" order by typeressource,libelle,noid"));
     Db::Recordset rs;
     if (!SharedDatabase || !SharedDatabase->query(st, rs)) {
-        if (SharedDatabase)
+        if (SharedDatabase) {
+            DbErrors::Log("resource choice read", *SharedDatabase, st);
             SharedDatabase->clearError();
+        }
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical, kErr);
-        Msg::MsgBox(st.textSql(), Msg::Ok);
         return false;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -976,7 +979,7 @@ Frm_HistoClient::Frm_HistoClient(QWidget *parent) : StatisticsWindow(Entity::Cli
 
 bool Frm_HistoClient::LoadSectors()
 {
-    return loadCodeList({LibSecteur, CodeSecteur, QStringLiteral("select code,libelle from qx_secteurs order by libelle"),
+    return loadCodeList({LibSecteur, CodeSecteur, QStringLiteral("select code,libelle from qx_secteurs order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_secteurs")),
                          QStringLiteral("/"), QStringLiteral("/"), true, QStringLiteral("Erreur lors de la lecture des secteurs"),
                          QStringLiteral("Erreur lors de la lecture des secteurs"), kErr});
 }
@@ -1009,7 +1012,7 @@ bool Frm_HistoClient::LoadEntityChoices()
     Db::SqlStatement st(QStringLiteral("select typesoc,noidsoc,libsoc,sexecont,nomcont,prenomcont,nomico from qx_societes "));
     if (LibSecteur->currentIndex() > 0)
         st.sql(QStringLiteral(" where secteursoc = ")).text(chosenCode(LibSecteur, CodeSecteur));
-    st.sql(QStringLiteral(" order by libsoc"));
+    st.sql(QStringLiteral(" order by libsoc, noidsoc"));
     if (!SharedDatabase->query(st, rs))
         return failed();
     addEntityItem(firstEntryIcon(),

@@ -4,6 +4,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "planning/board/tabplanning.h"
+#include "core/helpers/dberrors.h"
 
 #include <QTime>
 #include <algorithm>
@@ -300,16 +301,16 @@ ReadOutcome readRows(const Db::SqlStatement &st, const Db::RowHandler &handler)
 
 void showOpenFailure(const QString &noun)
 {
-    Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
+    DbErrors::Log("report read", *SharedDatabase, SharedSqlText);
     SharedDatabase->clearError();
     showLookupFailure(noun);
 }
 
 void showReadFailure(bool withDescription)
 {
-    QString text = QStringLiteral("Erreur lors de la lecture des données");
+    const QString text = QStringLiteral("Erreur lors de la lecture des données");
     if (withDescription && SharedDatabase->hasError())
-        text += QStringLiteral("\r\n") + SharedDatabase->lastError().description;
+        DbErrors::Log("report read", *SharedDatabase);
     SharedDatabase->clearError();
     Msg::MsgBox(text, Msg::Critical, QStringLiteral("Erreur"));
 }

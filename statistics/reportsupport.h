@@ -49,8 +49,9 @@ enum class ReadOutcome { Ok, OpenFailed, ReadFailed };
 ReadOutcome readRows(const Db::SqlStatement &st, const Db::RowHandler &handler);
 
 // The messages of a run.
-void showOpenFailure(const QString &noun);   // the engine's description, then "Erreur lors de la lecture des " + noun
-void showReadFailure(bool withDescription);  // "Erreur lors de la lecture des données" [+ "\r\n" + description]
+// The engine's words (and the statement) go to the log; the user reads the program's message.
+void showOpenFailure(const QString &noun);   // "Erreur lors de la lecture des " + noun
+void showReadFailure(bool withDescription);  // "Erreur lors de la lecture des données" (the description logged)
 void showLookupFailure(const QString &noun); // "Erreur lors de la lecture des " + noun
 void showAbandon();
 

@@ -80,7 +80,8 @@ Db::SqlStatement mainStatement(const Criteria &c, bool taskList)
                     : QStringLiteral(" d.noid,d.noidtache,da.datedeb,da.datefin,d.noidper,d.origine,d.commentaire,d.effect,d.dteffect,"
                                      "d.commenteffect"));
     st.append(fromWhere(c, taskList));
-    st.sql(client ? QStringLiteral(" order by da.datedeb,s.libsoc,s.nomcont") : QStringLiteral(" order by da.datedeb,re.typeressource,re.libelle"));
+    st.sql(client ? QStringLiteral(" order by da.datedeb,s.libsoc,s.nomcont,s.noidsoc,d.noid")
+                  : QStringLiteral(" order by da.datedeb,re.typeressource,re.libelle,re.noid,d.noid"));
     return st;
 }
 

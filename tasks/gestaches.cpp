@@ -17,6 +17,7 @@
 #include "core/sharedstate.h"
 #include "core/widgets/clientwidgets.h"
 #include "shell/entityterms.h"
+#include "core/helpers/coderows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -806,7 +807,7 @@ bool GesTaches::FillTaskTypes()
 {
     Db::Recordset rs;
     if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement("select noidtache,libtache,coulfond,coultexte,typehor,duree,durde,dura "
-                                                                   " from qx_taches order by libtache"), rs)) {
+                                                                   " from qx_taches order by libtache, noidtache"), rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des taches"), Msg::Ok | Msg::Critical, kErr);
@@ -841,7 +842,8 @@ bool GesTaches::FillTaskTypes()
 bool GesTaches::FillUrgencies()
 {
     Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement("select code,libelle,coulfond,coultexte from qx_urgences order by libelle"), rs)) {
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle,coulfond,coultexte from qx_urgences order by libelle")
+                                                + CodeRows::ThenCode(QStringLiteral("qx_urgences"))), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des urgences"), Msg::Ok | Msg::Critical, kErr);
         return false;
@@ -865,7 +867,7 @@ bool GesTaches::FillUrgencies()
 bool GesTaches::FillProjects()
 {
     Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement("select code,libelle from qx_projets order by libelle"), rs)) {
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_projets order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_projets"))), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des projets"), Msg::Ok | Msg::Critical, kErr);
         return false;
@@ -911,7 +913,7 @@ bool GesTaches::FillClientChoice()
     CodeClient->clear();
     Db::Recordset rs;
     if (!SharedDatabase->query(Db::SqlStatement("select typesoc,noidsoc,libsoc,sexecont,nomcont,prenomcont,nomico from qx_societes "
-                                                " order by libsoc,nomcont"), rs)) {
+                                                " order by libsoc,nomcont,noidsoc"), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des clients"), Msg::Ok | Msg::Critical, kErr);
         return false;
@@ -942,7 +944,7 @@ bool GesTaches::FillResourceChoice()
     LibChargeRessource->clear();
     Db::Recordset rs;
     if (!SharedDatabase->query(Db::SqlStatement("select noid,libelle,typeressource,civilite,nomressource,prenomressource,nomico from qx_ressources "
-                                                " order by typeressource,libelle"), rs)) {
+                                                " order by typeressource,libelle,noid"), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical, kErr);
         return false;

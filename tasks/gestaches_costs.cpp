@@ -235,7 +235,7 @@ void GesTaches::installCostBehaviour()
 bool GesTaches::FillCostItems()
 {
     Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement("select noid,libcout,typecout,mtunit from qx_couts order by libcout"), rs)) {
+    if (!SharedDatabase->query(Db::SqlStatement("select noid,libcout,typecout,mtunit from qx_couts order by libcout, noid"), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des couts"), Msg::Ok | Msg::Critical, kErr);
         return false;
@@ -447,7 +447,7 @@ void GesTaches::ValidCostLine_Click(int kind)
 {
     FormBehaviour::validateFocusedField(this);
     BillingEntry &b = Billing[size_t(kind)];
-    if (readOnly() || b.item->currentIndex() < 1)
+    if (readOnly() || !StoredChoice::HasValue(b.item))
         return;
     if (b.date->text().isEmpty()) {
         Msg::MsgBox(QStringLiteral("Vous devez renseigner la date"), Msg::Ok | Msg::Information, QStringLiteral("Incomplet"));
@@ -461,7 +461,7 @@ void GesTaches::ValidCostLine_Click(int kind)
     }
     Tasks::Costs::Line line;
     line.rgcout = b.rg->text().toInt();
-    line.noidcout = b.codes.value(b.item->currentIndex()).toLongLong();
+    line.noidcout = StoredChoice::Value(b.item, b.codes, QStringLiteral("0")).toLongLong();
     line.datecout = General::ParseDayFirstDate(b.date->text());
     line.libelle = b.comment->text();
     line.nofact = b.invoice->text();

@@ -307,7 +307,7 @@ void GesTaches::AjoutClient_Click()
     const QVector<qint64> listed = listedIds(ListClient);
     if (!listed.isEmpty())
         p.Sql.sql(QStringLiteral(" where noidsoc not in ")).inList(listed);
-    p.Sql.sql(QStringLiteral(" order by libsoc,nomcont"));
+    p.Sql.sql(QStringLiteral(" order by libsoc,nomcont,noidsoc"));
     if (Liste::Pick(this)) {
         const auto &r = General::ListWindowParams.Result;
         bool ok = false;
@@ -344,7 +344,7 @@ void GesTaches::AjoutRessource_Click()
     const QVector<qint64> listed = listedIds(ListRessource);
     if (!listed.isEmpty())
         p.Sql.sql(QStringLiteral(" where noid not in ")).inList(listed);
-    p.Sql.sql(QStringLiteral(" order by typeressource,libelle"));
+    p.Sql.sql(QStringLiteral(" order by typeressource,libelle,noid"));
     if (Liste::Pick(this)) {
         const auto &r = General::ListWindowParams.Result;
         bool ok = false;
@@ -427,7 +427,7 @@ void GesTaches::AjoutEquipe_Click()
     Db::SqlStatement st(QStringLiteral("select e.noressource,r.libelle,r.noid,r.typeressource,r.nomico "
                                        "from qx_equipes_ress e left join qx_ressources r on r.noid = e.noressource "
                                        "where e.noequipe = "));
-    st.integer(team).sql(QStringLiteral(" order by r.typeressource,r.libelle"));
+    st.integer(team).sql(QStringLiteral(" order by r.typeressource,r.libelle,r.noid"));
     Db::Recordset rs;
     if (!SharedDatabase->query(st, rs)) {
         SharedDatabase->clearError();
@@ -640,7 +640,7 @@ void GesTaches::SendMail_Click()
     QStringList addresses;
     if (!ids.isEmpty()) {
         Db::SqlStatement st(QStringLiteral("select libelle,mailressource from qx_ressources  where noid in "));
-        st.inList(ids).sql(QStringLiteral("  order by libelle"));
+        st.inList(ids).sql(QStringLiteral("  order by libelle, noid"));
         Db::Recordset rs;
         if (!SharedDatabase->query(st, rs)) {
             SharedDatabase->clearError();

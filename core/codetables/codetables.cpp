@@ -1,6 +1,9 @@
 #include "core/codetables/codetables.h"
 
+#include "core/helpers/coderows.h"
+#include "core/helpers/dberrors.h"
 #include "core/helpers/general.h"
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
 namespace CodeTables {
@@ -62,6 +65,10 @@ QString Title(const QString &table)
     return QStringLiteral("Table ????");
 }
 
+namespace {
+QString readError(const QString &table) { return QStringLiteral("Erreur lors de la lecture de la table ") + Title(table); }
+}
+
 bool ReadAll(Db::Database &db, const QString &table, QVector<CodeRow> *rows, QString *errorText, bool orderByLabel)
 {
     rows->clear();
@@ -72,29 +79,47 @@ bool ReadAll(Db::Database &db, const QString &table, QVector<CodeRow> *rows, QSt
     }
     db.clearError();
     Db::Recordset rs;
-    const Db::SqlStatement s(QStringLiteral("select code,libelle from ") + table
-                             + (orderByLabel ? QStringLiteral(" order by libelle") : QStringLiteral(" order by code")));
+    const bool ranked = Schema::HasRankColumn(table);
+    const QString rank = QLatin1String(Schema::DuplicateRankColumn);
+    const Db::SqlStatement s(QStringLiteral("select code,libelle") + CodeRows::RankColumn(table) + QStringLiteral(" from ") + table
+                             + (orderByLabel ? QStringLiteral(" order by libelle,code") : QStringLiteral(" order by code"))
+                             + (ranked ? QLatin1Char(',') + rank : QString()));
     if (!db.query(s, rs)) {
+        DbErrors::Log("code table read", db, s);
         if (errorText)
-            *errorText = db.lastError().description;
+            *errorText = readError(table);
         db.clearError();
         return false;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        rows->append({rs.text(0), rs.text(1)});
+        rows->append({rs.text(0), rs.text(1), int(rs.toInt(2))});
     return true;
 }
 
-namespace {
-Db::SqlStatement findCode(const QString &table, const QString &code)
+CodeRows::Lookup<QString> Labels(Db::Database &db, const QString &table)
 {
-    Db::SqlStatement s(QStringLiteral("select libelle from ") + table + QStringLiteral(" where  code = "));
+    CodeRows::Lookup<QString> out;
+    QVector<CodeRow> rows;
+    if (ReadAll(db, table, &rows, nullptr))
+        for (const CodeRow &r : rows)
+            out.add(r.code, r.rank, r.label);
+    db.clearError();
+    return out;
+}
+
+namespace {
+// The row of code and rank (-1: the row the code names) first.
+Db::SqlStatement findCode(const QString &table, const QString &code, int rank)
+{
+    Db::SqlStatement s(QStringLiteral("select libelle") + CodeRows::RankColumn(table) + QStringLiteral(",code from ") + table
+                       + QStringLiteral(" where  code = "));
     s.text(code);
-    return s;
+    return rank >= 0 ? CodeRows::AndRank(s, table, rank) : CodeRows::OrderFor(s, table, code);
 }
 }
 
-bool ReadLabel(Db::Database &db, const QString &table, const QString &code, QString *label, bool *found, QString *errorText)
+bool ReadLabel(Db::Database &db, const QString &table, const QString &code, QString *label, bool *found, QString *errorText, int rank,
+               int *foundRank)
 {
     *found = false;
     if (!IsKnownTable(table)) {
@@ -104,43 +129,58 @@ bool ReadLabel(Db::Database &db, const QString &table, const QString &code, QStr
     }
     db.clearError();
     Db::Recordset rs;
-    if (!db.query(findCode(table, code), rs)) {
+    const Db::SqlStatement s = findCode(table, code, rank);
+    if (!db.query(s, rs)) {
+        DbErrors::Log("code table read", db, s);
         if (errorText)
-            *errorText = db.lastError().description;
+            *errorText = readError(table);
         db.clearError();
         return false;
     }
     if (rs.recordCount() > 0) {
         rs.moveFirst();
         *label = rs.text(0);
+        if (foundRank)
+            *foundRank = int(rs.toInt(1));
         *found = true;
     }
     return true;
 }
 
-Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code, const QString &label, QString *errorText)
+Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code, const QString &label, QString *errorText, int rank)
 {
     if (!IsKnownTable(table)) {
         if (errorText)
             *errorText = unknownTable(table);
         return Tx::Outcome::ReadFailed;
     }
-    return Tx::RunSerialised(db, table, [&] {
-        Db::SqlStatement find = findCode(table, code);
+    QString engine;
+    const Tx::Outcome out = Tx::RunSerialised(db, table, [&] {
+        Db::SqlStatement find = findCode(table, code, rank);
         Tx::ForUpdate(find, db.kind());
         Db::Recordset rs;
         if (!db.query(find, rs))
             return Tx::Outcome::ReadFailed;
         Db::SqlStatement w;
         if (rs.recordCount() > 0) {
+            // The row found alone, under its code as stored.
+            rs.moveFirst();
             w.sql(QStringLiteral("update ") + table + QStringLiteral(" set libelle = ")).text(label);
-            w.sql(QStringLiteral(" where code = ")).text(code);
+            w.sql(QStringLiteral(" where code = ")).rawText(rs.text(2));
+            CodeRows::AndRank(w, table, int(rs.toInt(1)));
         } else {
             w.sql(QStringLiteral("insert into ") + table + QStringLiteral(" (code,libelle) values (")).text(code);
             w.sql(QStringLiteral(",")).text(label).sql(QStringLiteral(")"));
         }
         return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
-    }, errorText);
+    }, &engine);
+    if (out != Tx::Outcome::Done) {
+        if (!engine.isEmpty())
+            qWarning("code table save failed: %s: %s", qPrintable(table), qPrintable(engine));
+        if (errorText)
+            *errorText = out == Tx::Outcome::ReadFailed ? readError(table) : QStringLiteral("Erreur lors de la mise à jour de la table ") + Title(table);
+    }
+    return out;
 }
 
 } // namespace CodeTables

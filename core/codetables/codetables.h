@@ -6,6 +6,7 @@
 // handed between windows.
 
 #include "core/database.h"
+#include "core/helpers/coderows.h"
 #include "core/helpers/transaction.h"
 
 #include <QString>
@@ -28,19 +29,30 @@ QString Title(const QString &table);
 struct CodeRow {
     QString code;
     QString label;
+    // Which of the rows of an equal code (an older database's, ranked) this one is.
+    int rank = 0;
 };
 
 // Every row of the table, as stored, ordered by code (orderByLabel: by label, the order of
-// the windows' drop-down lists). False with errorText on a failed read or an unknown table.
+// the windows' drop-down lists), equal ones by code and rank. False with errorText (the
+// program's message) on a failed read or an unknown table.
 bool ReadAll(Db::Database &db, const QString &table, QVector<CodeRow> *rows, QString *errorText, bool orderByLabel = false);
 
-// The stored label of a code (typed code trimmed, "/" when empty). found is false when the
-// table has no such code.
-bool ReadLabel(Db::Database &db, const QString &table, const QString &code, QString *label, bool *found, QString *errorText);
+// The labels of the table's codes, each stored code matched as the database matches codes (the
+// row stored with its very text, else the first ranked); empty when the read fails.
+CodeRows::Lookup<QString> Labels(Db::Database &db, const QString &table);
 
-// Inserts the code or changes its label, the existence test and the write in one
-// transaction, so that two workstations never store one code twice. ReadFailed: the
-// existence test failed; WriteFailed: the write or the commit.
-Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code, const QString &label, QString *errorText);
+// The stored label of a code (typed code trimmed, "/" when empty) and rank (-1: the row the
+// code names, the one stored with the same text, else the first ranked), that row's rank in
+// *foundRank when given. found is false when the table has no such code.
+bool ReadLabel(Db::Database &db, const QString &table, const QString &code, QString *label, bool *found, QString *errorText,
+               int rank = -1, int *foundRank = nullptr);
+
+// Inserts the code or changes the label of its row of that rank alone (-1: the row the code
+// names), the existence test and the write in one transaction, so that two workstations never
+// store one code twice. ReadFailed: the existence test failed; WriteFailed: the write or the
+// commit.
+Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code, const QString &label, QString *errorText,
+                     int rank = -1);
 
 } // namespace CodeTables

@@ -91,7 +91,8 @@ void SaisTables::LoadCodeTable()
         return;
     }
     for (const CodeTables::CodeRow &r : rows)
-        AddRow(ListView1, {r.code, r.label == EmptyTextMarker ? QString() : r.label});
+        setRowRank(AddRow(ListView1, {r.code, r.label == EmptyTextMarker ? QString() : r.label}), r.rank);
+    forgetChosenRow();
     code->clear();
     libelle->clear();
     code->setEnabled(true);
@@ -118,12 +119,14 @@ void SaisTables::ReadCode()
         return;
     QString label, error;
     bool found = false;
-    if (!CodeTables::ReadLabel(*SharedDatabase, TableName, code->text(), &label, &found, &error)) {
+    int rank = -1;
+    if (!CodeTables::ReadLabel(*SharedDatabase, TableName, code->text(), &label, &found, &error, chosenRank(code->text()), &rank)) {
         Msg::MsgBox(error, Msg::Ok | Msg::Critical, QStringLiteral("Erreur SQL"));
         return;
     }
     if (!found)
         return; // a new code: the entry stays as typed
+    keepRank(code->text(), rank);
     libelle->setText(label);
     code->setEnabled(false);
     libelle->setFocus();
@@ -134,7 +137,7 @@ void SaisTables::SaveCode()
     if (!Valider->isEnabled() || !SharedDatabase)
         return;
     QString error;
-    switch (CodeTables::SaveCode(*SharedDatabase, TableName, code->text(), libelle->text(), &error)) {
+    switch (CodeTables::SaveCode(*SharedDatabase, TableName, code->text(), libelle->text(), &error, chosenRank(code->text()))) {
     case Tx::Outcome::Done:
         LoadCodeTable();
         return;
@@ -142,7 +145,7 @@ void SaisTables::SaveCode()
         Msg::MsgBox(error, Msg::Ok | Msg::Critical, QStringLiteral("Erreur SQL"));
         return;
     default:
-        CatalogueWindow::error(QStringLiteral("Erreur de mise à jour") + QChar(13) + error);
+        CatalogueWindow::error(error);
         return;
     }
 }
@@ -154,6 +157,7 @@ void SaisTables::ListView1_Click()
         return;
     code->setEnabled(true);
     code->setText(it->text(0));
+    chooseRow(it);
     libelle->clear();
     codeLeft();
 }

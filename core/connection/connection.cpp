@@ -141,7 +141,8 @@ bool openDataSource(const QString &dsn, const QString &database, const QString &
     Db::DbError err;
     SharedDatabase = Db::openOdbc(BuildConnectionString(7, dsn, database, user, password), &err);
     if (!SharedDatabase) {
-        Msg::MsgBox(err.description, Msg::Exclamation, QStringLiteral("Erreur"));
+        qWarning("data source open failed: %d %s", err.number, qPrintable(err.description));
+        Msg::MsgBox(QStringLiteral("Impossible de se connecter à la source de données ") + dsn, Msg::Exclamation, QStringLiteral("Erreur"));
         return false;
     }
     SharedRecordset.close();

@@ -1,6 +1,7 @@
 #include "core/connection/description.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "core/helpers/dberrors.h"
 
 namespace Connection {
 
@@ -83,8 +84,9 @@ bool WriteDescription()
     }
     SharedSqlText = s;
     if (!SharedDatabase->execute(SharedSqlText)) {
+        DbErrors::Log("description write", *SharedDatabase, SharedSqlText);
         SharedDatabase->clearError();
-        Msg::MsgBox(SharedSqlText.displayText());
+        Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour de la description de la base"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
     DatabaseDescription = DialogExchange;

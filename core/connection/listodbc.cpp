@@ -179,7 +179,9 @@ void ListODBC::Valider_Click()
     Db::DbError err;
     std::unique_ptr<Db::Database> test = Db::openOdbc(text, &err);
     if (!test) {
-        Msg::MsgBox(err.description, Msg::Ok);
+        qWarning("data source test failed: %d %s", err.number, qPrintable(err.description));
+        Msg::MsgBox(QStringLiteral("Impossible de se connecter à la source de données ") + ListDSN->currentText(), Msg::Ok | Msg::Exclamation,
+                    QStringLiteral("Erreur"));
         return;
     }
     const QString name = test->databaseName();

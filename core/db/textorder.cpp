@@ -203,10 +203,10 @@ int compareUtf8Texts(const unsigned char *a, int aSize, const unsigned char *b, 
     return 0;
 }
 
-QString textKey(const QString &text)
+namespace {
+QString weightsOf(QStringView t)
 {
     const Weights &w = weights();
-    const QStringView t = QStringView(text).trimmed();
     QString key(t.size(), Qt::Uninitialized);
     QChar *out = key.data();
     qsizetype n = 0;
@@ -221,5 +221,27 @@ QString textKey(const QString &text)
     key.truncate(n);
     return key;
 }
+} // namespace
+
+QString textKey(const QString &text) { return weightsOf(QStringView(text).trimmed()); }
+
+QString sortKey(const QString &text) { return weightsOf(text); }
+
+int compareSortKeys(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return a[i].unicode() < b[i].unicode() ? -1 : 1;
+    // The server's PAD SPACE: the rest of the longer key against blanks.
+    const QString &longer = a.size() > n ? a : b;
+    const int sign = a.size() > n ? 1 : -1;
+    for (qsizetype i = n; i < longer.size(); ++i)
+        if (longer[i] != QLatin1Char(' '))
+            return longer[i].unicode() > u' ' ? sign : -sign;
+    return 0;
+}
+
+int compareTexts(const QString &a, const QString &b) { return compareSortKeys(sortKey(a), sortKey(b)); }
 
 } // namespace Db

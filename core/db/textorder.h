@@ -22,4 +22,12 @@ int compareUtf8Texts(const unsigned char *a, int aSize, const unsigned char *b, 
 // stored trimmed, read into memory and matched there as a join would).
 QString textKey(const QString &text);
 
+// The weights of a text as it stands, for a list sorted in memory in the order the file and
+// the server give it: keys compared by compareSortKeys order as the texts do in an order by.
+QString sortKey(const QString &text);
+// <0, 0 or >0, as the texts of the two keys compare (the shorter going on with blanks).
+int compareSortKeys(const QString &a, const QString &b);
+// The same for two texts.
+int compareTexts(const QString &a, const QString &b);
+
 } // namespace Db

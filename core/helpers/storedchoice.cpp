@@ -97,6 +97,8 @@ QString Kept(const QComboBox *box)
     return kept.isValid() ? kept.toString() : QString();
 }
 
+bool HasValue(const QComboBox *box) { return box && (box->currentIndex() >= 1 || !Kept(box).isEmpty()); }
+
 QString Value(const QComboBox *box, const QStringList &values, const QString &none)
 {
     const int at = box->currentIndex();

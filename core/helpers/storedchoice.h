@@ -51,6 +51,10 @@ int Select(QComboBox *box, const QStringList &values, const QString &stored, Mis
 QString Kept(const QComboBox *box);
 // The value to save: values.at(i) for the chosen entry i, else the kept stored value, else none.
 QString Value(const QComboBox *box, const QStringList &values, const QString &none);
+// Whether box has a value to save past its first entry (the "/" that stands for none): an
+// entry from the second on, or the stored value it keeps. A save that asks for a value takes
+// a kept one unchanged.
+bool HasValue(const QComboBox *box);
 
 // A box's choice across a new fill of its list (a catalogue editor opened from the window
 // and closed): taken before the list is cleared, put back once it is filled again, so that

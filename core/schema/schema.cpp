@@ -205,10 +205,9 @@ bool createStep(const Step &s, const TypeWords &w)
     case Probe::Failed: stepMessage(s.message, s.title); return false;
     case Probe::Missing: break;
     }
+    // The failed statement went to the log with the engine's words.
     if (run(createStatement(*s.table, w)))
         return true;
-    if (s.showStatementFirst)
-        Msg::MsgBox(SharedSqlText.textSql(), Msg::Ok);
     stepMessage(s.message, s.title);
     return false;
 }
@@ -302,6 +301,7 @@ bool CreateOrUpgradeSchema()
 {
     setBackendWords();
     DatabaseReady = false;
+    ForgetRankColumns();
     if (!SharedDatabase || !SharedDatabase->isOpen())
         return false;
     SharedDatabase->clearError();

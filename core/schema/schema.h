@@ -75,7 +75,6 @@ struct Step {
     QString title;
     QString dropMessage;        // Recreate: when the drop fails
     QString dropStatement;
-    bool showStatementFirst = false; // step 48 shows the failed statement before its message
 };
 
 // Every step in the order it runs (the version row first, the index step excluded).
@@ -109,13 +108,23 @@ struct IndexDef {
     QString replaces; // an index of the same columns that the key makes needless, dropped
     // A unique index on text: what its rows are, as the user knows them ("types de congé").
     QString label;
+    // The key of copies of another table's rows (the undo snapshots of a task): while that
+    // table's key takes in the rank, so does this one, so that a copy of a number held twice
+    // keeps both rows apart.
+    QString copiesOf;
 };
 const QVector<IndexDef> &indexes();
 // The column that tells apart the rows of a number that an older database holds twice.
 inline constexpr const char *DuplicateRankColumn = "nodoublon";
-// Creates the indexes and keys that are missing on existing tables. Never stops the open: a
-// failure is shown and the run goes on. Returns the number of indexes created.
+// Creates the indexes and keys that are missing on existing tables, and gives a key that took in
+// the rank its columns alone again once no two rows share them. Never stops the open: a failure
+// is shown and the run goes on. Returns the number of indexes created.
 int EnsureIndexes();
+// Whether the table holds the rank column, as the index step of this connection's open left it:
+// reads that tell its rows apart read the rank, and writes of one row name it.
+bool HasRankColumn(const QString &table);
+// Forgets what an earlier connection's index step found (the schema routine's start).
+void ForgetRankColumns();
 // The reindex step on the file: every index on text built again under today's comparison, in
 // one transaction. A unique index whose rows have become equal is dropped first, every row
 // kept, and named in a message after the commit; the index step then makes it again over the

@@ -56,6 +56,13 @@ IndexDef beside(IndexDef d)
     return d;
 }
 
+// The key of the copies of live's rows (the undo snapshots): it takes in the rank with live's key.
+IndexDef copiesOf(IndexDef d, const char *live)
+{
+    d.copiesOf = QString::fromLatin1(live);
+    return d;
+}
+
 // The values that several rows share, and how many rows share them.
 struct Group {
     QVariantList values;
@@ -89,75 +96,77 @@ bool execute(const QString &sql, const QVariantList &params = {})
     return false;
 }
 
-// Gives every row of each group but one a rank of its own (1, 2 ...), the one left keeping 0,
-// in the rank column, added when missing. No row is removed, and none changes its number.
+// The tables holding the rank column, as the index step of this connection's open left them.
+QSet<QString> &rankedTables()
+{
+    static QSet<QString> tables;
+    return tables;
+}
+
+// Adds the rank column to table when it lacks it (0 in every row).
+bool ensureRankColumn(const QString &table)
+{
+    const QString rank = QLatin1String(DuplicateRankColumn);
+    if (SharedDatabase->query(Db::SqlStatement(QStringLiteral("select ") + rank + QStringLiteral(" from ") + table
+                                               + QStringLiteral(" where 1 = 0")),
+                              SharedRecordset)) {
+        SharedRecordset.close();
+        return true;
+    }
+    SharedRecordset.close();
+    const bool missing = SharedDatabase->lastError().missingObject;
+    SharedDatabase->clearError();
+    return missing && execute(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + rank + QStringLiteral(" integer not null default 0"));
+}
+
+// Gives every row of each group but the first stored a rank of its own (1, 2 ... in the order
+// they were stored), the first keeping 0: a read of the number or code finds first the row it
+// found first before. The rank column is added when missing. No row is removed, and none
+// changes its number.
 bool rankDuplicates(const IndexDef &d, const QVector<Group> &groups)
 {
     const QString rank = QLatin1String(DuplicateRankColumn);
-    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select ") + rank + QStringLiteral(" from ") + d.table
-                                                + QStringLiteral(" where 1 = 0")),
-                               SharedRecordset)) {
-        const bool missing = SharedDatabase->lastError().missingObject;
-        SharedDatabase->clearError();
-        if (!missing || !execute(QStringLiteral("alter table ") + d.table + QStringLiteral(" add ") + rank
-                                 + QStringLiteral(" integer not null default 0")))
-            return false;
-    }
-    SharedRecordset.close();
+    if (!ensureRankColumn(d.table))
+        return false;
+    // One row of those the condition finds, the first stored: on the file by its row id; on a
+    // server a table without a key is read, and so updated, in the order its rows were stored.
+    auto first = [&](const QString &set, const QString &where) {
+        switch (DatabaseKind) {
+        case Db::BackendKind::SqliteFile:
+            return QStringLiteral("update %1 set %2 where rowid = (select rowid from %1 where %3 order by rowid limit 1)").arg(d.table, set, where);
+        case Db::BackendKind::MySql:
+            break;
+        case Db::BackendKind::SqlServer:
+            return QStringLiteral("update top (1) %1 set %2 where %3").arg(d.table, set, where);
+        }
+        return QStringLiteral("update %1 set %2 where %3 limit 1").arg(d.table, set, where);
+    };
     qint64 moved = 0;
     for (const Group &g : groups) {
         QString where;
         for (const QString &c : d.columns)
             where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + c + QStringLiteral(" = ?");
-        // A rank left by an earlier run that stopped half way is given again from 0.
-        if (!execute(QStringLiteral("update ") + d.table + QStringLiteral(" set ") + rank + QStringLiteral(" = 0 where ") + where, g.values))
-            return false;
         const QString free = where + QStringLiteral(" and ") + rank + QStringLiteral(" = 0");
+        // A rank left by an earlier run that stopped half way is given again from 0; the first
+        // row stands aside (-1) while the others are ranked after it.
+        if (!execute(QStringLiteral("update ") + d.table + QStringLiteral(" set ") + rank + QStringLiteral(" = 0 where ") + where, g.values)
+            || !execute(first(rank + QStringLiteral(" = -1"), where), g.values))
+            return false;
         for (qint64 i = 1; i < g.rows; ++i) {
             QVariantList params{i};
             params += g.values;
-            QString one;
-            switch (DatabaseKind) {
-            case Db::BackendKind::SqliteFile:
-                one = QStringLiteral("update %1 set %2 = ? where rowid = (select rowid from %1 where %3 limit 1)").arg(d.table, rank, free);
-                break;
-            case Db::BackendKind::MySql:
-                one = QStringLiteral("update %1 set %2 = ? where %3 limit 1").arg(d.table, rank, free);
-                break;
-            case Db::BackendKind::SqlServer:
-                one = QStringLiteral("update top (1) %1 set %2 = ? where %3").arg(d.table, rank, free);
-                break;
-            }
-            if (!execute(one, params))
+            if (!execute(first(rank + QStringLiteral(" = ?"), free), params))
                 return false;
             ++moved;
         }
+        if (!execute(QStringLiteral("update ") + d.table + QStringLiteral(" set ") + rank + QStringLiteral(" = 0 where ") + where
+                         + QStringLiteral(" and ") + rank + QStringLiteral(" = -1"),
+                     g.values))
+            return false;
     }
     qWarning("%s: %lld rows whose number an earlier row holds, kept and ranked in %s",
              qPrintable(d.table), static_cast<long long>(moved), DuplicateRankColumn);
     return true;
-}
-
-// Creates the key of d, on its columns, or on its columns and the rank where rows share them. On
-// a server a table without a primary key gets it as its primary key: the rows are then stored in
-// its order, which the reads of a range of numbers and the joins on them go through as quickly as
-// through the older index, and a cluster's nodes find each changed row by it.
-// *primary: asked for, and then whether the table took it so.
-bool createKey(const IndexDef &d, bool *primary)
-{
-    QVector<Group> groups;
-    if (!duplicateGroups(d, &groups))
-        return false;
-    QStringList cols = d.columns;
-    if (!groups.isEmpty()) {
-        if (!rankDuplicates(d, groups))
-            return false;
-        cols << QLatin1String(DuplicateRankColumn);
-    }
-    if (*primary && execute(QStringLiteral("alter table %1 add primary key (%2)").arg(d.table, cols.join(QLatin1Char(',')))))
-        return true;
-    *primary = false;
-    return execute(QStringLiteral("create unique index %1 on %2 (%3)").arg(d.name, d.table, cols.join(QLatin1Char(','))));
 }
 
 QVector<IndexDef> buildIndexes()
@@ -188,7 +197,7 @@ QVector<IndexDef> buildIndexes()
         // One holder for a record's lock.
         key("qx_verrou", {"typeverrou", "noid"}),
         // A snapshot of the undo history is read by computer and number, and numbered there.
-        key("histo_taches_desc", {"nomordi", "nohisto"}), ix("histo_taches_dates", {"nomordi", "nohisto"}),
+        copiesOf(key("histo_taches_desc", {"nomordi", "nohisto"}), "qx_taches_desc"), ix("histo_taches_dates", {"nomordi", "nohisto"}),
         ix("histo_taches_ressources", {"nomordi", "nohisto"}), ix("histo_taches_clients", {"nomordi", "nohisto"}),
         ix("histo_taches_couts", {"nomordi", "nohisto"}), ix("histo_periode", {"nomordi", "nohisto"}),
         ix("histo_alertes", {"nomordi", "nohisto"}),
@@ -220,12 +229,19 @@ struct Catalog {
     QSet<QString> tables;    // lower case
     QSet<QString> indexes;   // lower case
     QSet<QString> primaries; // the tables with a primary key (on a server), lower case
+    QSet<QString> overRank;  // "table:index" of the keys that take in the rank ("table:primary" on a server)
+    QSet<QString> ranked;    // the tables holding the rank column
 
     // A key is there under its name, or as its table's primary key.
     bool keyed(const IndexDef &d) const
     {
         return indexes.contains(d.name) || (d.unique && DatabaseKind == Db::BackendKind::MySql && primaries.contains(d.table));
     }
+    QString keyName(const IndexDef &d) const
+    {
+        return d.table + QLatin1Char(':') + (indexes.contains(d.name) ? d.name : QStringLiteral("primary"));
+    }
+    bool takesRank(const IndexDef &d) const { return overRank.contains(keyName(d)); }
 };
 
 // Runs a catalogue read and hands each row to take.
@@ -250,33 +266,137 @@ bool readNames(const QString &sql, QSet<QString> &into)
     return readRows(sql, [&](const QVariantList &row) { into.insert(row.at(0).toString().toLower()); });
 }
 
-// The index names of the first column, and the tables of the second whose index is the primary key.
-bool readIndexes(const QString &sql, Catalog &c)
-{
-    return readRows(sql, [&](const QVariantList &row) {
-        const QString name = row.value(0).toString().toLower();
-        c.indexes.insert(name);
-        if (name == QLatin1String("primary"))
-            c.primaries.insert(row.value(1).toString().toLower());
-    });
-}
-
 bool readCatalog(Catalog &c)
 {
+    const QString rank = QLatin1String(DuplicateRankColumn);
     switch (DatabaseKind) {
     case Db::BackendKind::SqliteFile:
-        return readNames(QStringLiteral("select name from sqlite_master where type = 'table'"), c.tables)
-               && readNames(QStringLiteral("select name from sqlite_master where type = 'index'"), c.indexes);
+        // type, name, table, statement: the rank shows in the statement of its table and keys.
+        return readRows(QStringLiteral("select type, name, tbl_name, sql from sqlite_master where type in ('table', 'index')"),
+                        [&](const QVariantList &row) {
+                            const QString name = row.value(1).toString().toLower(), table = row.value(2).toString().toLower();
+                            const bool withRank = row.value(3).toString().contains(rank, Qt::CaseInsensitive);
+                            if (row.value(0).toString() == QLatin1String("table")) {
+                                c.tables.insert(name);
+                                if (withRank)
+                                    c.ranked.insert(name);
+                            } else {
+                                c.indexes.insert(name);
+                                if (withRank)
+                                    c.overRank.insert(table + QLatin1Char(':') + name);
+                            }
+                        });
     case Db::BackendKind::MySql:
-        return readNames(QStringLiteral("select table_name from information_schema.tables where table_schema = database()"), c.tables)
-               && readIndexes(QStringLiteral("select distinct index_name, table_name from information_schema.statistics "
-                                             "where table_schema = database()"),
-                              c);
+        // table, and the rank column when the table holds it.
+        return readRows(QStringLiteral("select t.table_name, c.column_name from information_schema.tables t "
+                                       "left join information_schema.columns c on c.table_schema = t.table_schema "
+                                       "and c.table_name = t.table_name and c.column_name = '")
+                            + rank + QStringLiteral("' where t.table_schema = database()"),
+                        [&](const QVariantList &row) {
+                            const QString table = row.value(0).toString().toLower();
+                            c.tables.insert(table);
+                            if (!row.value(1).isNull())
+                                c.ranked.insert(table);
+                        })
+               // index, table, column: a row per column of each index.
+               && readRows(QStringLiteral("select index_name, table_name, column_name from information_schema.statistics "
+                                          "where table_schema = database()"),
+                           [&](const QVariantList &row) {
+                               const QString name = row.value(0).toString().toLower(), table = row.value(1).toString().toLower();
+                               c.indexes.insert(name);
+                               if (name == QLatin1String("primary"))
+                                   c.primaries.insert(table);
+                               if (row.value(2).toString().compare(rank, Qt::CaseInsensitive) == 0)
+                                   c.overRank.insert(table + QLatin1Char(':') + name);
+                           });
     case Db::BackendKind::SqlServer:
         return readNames(QStringLiteral("select name from sys.tables"), c.tables)
                && readNames(QStringLiteral("select name from sys.indexes where name is not null"), c.indexes);
     }
     return false;
+}
+
+// Creates the key of d, on its columns, or on its columns and the rank where rows share them
+// (or withRank, the key of copies whose rows' key takes it in). On a server a table without a
+// primary key gets it as its primary key: the rows are then stored in its order, which the
+// reads of a range of numbers and the joins on them go through as quickly as through the older
+// index, and a cluster's nodes find each changed row by it.
+bool createKey(const IndexDef &d, bool withRank, Catalog &cat)
+{
+    QVector<Group> groups;
+    if (!duplicateGroups(d, &groups))
+        return false;
+    QStringList cols = d.columns;
+    if (!groups.isEmpty() || withRank) {
+        if (!(groups.isEmpty() ? ensureRankColumn(d.table) : rankDuplicates(d, groups)))
+            return false;
+        cat.ranked.insert(d.table);
+        cols << QLatin1String(DuplicateRankColumn);
+    }
+    const bool primary = DatabaseKind == Db::BackendKind::MySql && !cat.primaries.contains(d.table);
+    bool made = false;
+    if (primary && execute(QStringLiteral("alter table %1 add primary key (%2)").arg(d.table, cols.join(QLatin1Char(','))))) {
+        cat.primaries.insert(d.table);
+        made = true;
+    } else {
+        made = execute(QStringLiteral("create unique index %1 on %2 (%3)").arg(d.name, d.table, cols.join(QLatin1Char(','))));
+        if (made)
+            cat.indexes.insert(d.name);
+    }
+    if (made && cols.size() > d.columns.size())
+        cat.overRank.insert(cat.keyName(d));
+    return made;
+}
+
+// Makes the key of d again, over cols, in one step: on the file inside a transaction, on a
+// server in one statement.
+bool remakeKey(const IndexDef &d, const QStringList &cols, Catalog &cat)
+{
+    const QString list = cols.join(QLatin1Char(','));
+    bool made = false;
+    if (DatabaseKind == Db::BackendKind::SqliteFile) {
+        made = Tx::Run(*SharedDatabase, [&] {
+                   return execute(QStringLiteral("drop index ") + d.name)
+                                  && execute(QStringLiteral("create unique index %1 on %2 (%3)").arg(d.name, d.table, list))
+                              ? Tx::Outcome::Done
+                              : Tx::Outcome::WriteFailed;
+               }) == Tx::Outcome::Done;
+    } else if (cat.keyName(d).endsWith(QLatin1String(":primary"))) {
+        made = execute(QStringLiteral("alter table %1 drop primary key, add primary key (%2)").arg(d.table, list));
+    } else {
+        made = execute(QStringLiteral("alter table %1 drop index %2, add unique index %2 (%3)").arg(d.table, d.name, list));
+    }
+    if (made) {
+        if (cols.size() > d.columns.size())
+            cat.overRank.insert(cat.keyName(d));
+        else
+            cat.overRank.remove(cat.keyName(d));
+    }
+    return made;
+}
+
+// A key that is there: one that took in the rank gets its columns alone again once no two rows
+// share them (a user made the codes differ, or removed a row of a number held twice); the key
+// of copies takes the rank in while its rows' key does. False when a change failed.
+bool settleKey(const IndexDef &d, bool withRank, Catalog &cat)
+{
+    if (DatabaseKind == Db::BackendKind::SqlServer)
+        return true;
+    const bool over = cat.takesRank(d);
+    if (!over && !withRank)
+        return true;
+    if (over && withRank)
+        return true;
+    if (withRank) {
+        if (!ensureRankColumn(d.table))
+            return false;
+        cat.ranked.insert(d.table);
+        return remakeKey(d, d.columns + QStringList{QLatin1String(DuplicateRankColumn)}, cat);
+    }
+    QVector<Group> groups;
+    if (!duplicateGroups(d, &groups))
+        return false;
+    return !groups.isEmpty() || remakeKey(d, d.columns, cat);
 }
 
 // The commit marks of a server: a connection whose commit's answer is lost looks up its mark
@@ -384,6 +504,10 @@ const QVector<IndexDef> &indexes()
     return all;
 }
 
+bool HasRankColumn(const QString &table) { return rankedTables().contains(table); }
+
+void ForgetRankColumns() { rankedTables().clear(); }
+
 int EnsureIndexes()
 {
     Catalog cat;
@@ -401,26 +525,34 @@ int EnsureIndexes()
     QStringList failed;
     for (const IndexDef &d : indexes()) {
         // A table that a current database lacks is not created here, and gets no index.
-        if (!cat.tables.contains(d.table) || cat.keyed(d))
+        if (!cat.tables.contains(d.table))
             continue;
+        bool withRank = false;
+        if (!d.copiesOf.isEmpty())
+            for (const IndexDef &live : indexes())
+                if (live.unique && live.table == d.copiesOf)
+                    withRank = cat.keyed(live) && cat.takesRank(live);
+        if (cat.keyed(d)) {
+            if (d.unique && !settleKey(d, withRank, cat))
+                failed << d.name;
+            continue;
+        }
         bool made = false;
         if (d.unique) {
-            bool primary = DatabaseKind == Db::BackendKind::MySql && !cat.primaries.contains(d.table);
-            made = createKey(d, &primary);
-            if (made && primary)
-                cat.primaries.insert(d.table);
+            made = createKey(d, withRank, cat);
         } else {
             SharedSqlText = Db::SqlStatement(QStringLiteral("create index %1 on %2 (%3)").arg(d.name, d.table, d.columns.join(QLatin1Char(','))));
             made = SharedDatabase->execute(SharedSqlText);
             SharedDatabase->clearError();
+            if (made)
+                cat.indexes.insert(d.name);
         }
-        if (made) {
+        if (made)
             ++created;
-            cat.indexes.insert(d.name);
-        } else {
+        else
             failed << d.name;
-        }
     }
+    rankedTables() = cat.ranked;
     // The older index of a key's columns only slows the writes down once the key is there.
     for (const IndexDef &d : indexes()) {
         if (!d.unique || !cat.keyed(d) || !cat.indexes.contains(d.replaces))

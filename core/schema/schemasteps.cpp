@@ -142,11 +142,7 @@ QVector<Step> buildSteps()
     v << create(45, T.urgences, probeOf("code", "qx_urgences", "code = 'cdtmp'"), QStringLiteral("Impossible de créer les tables (urgences)"), Err);
     v << create(46, T.conges, probeOf("code", "qx_conges", "code = 'cdtmp'"), QStringLiteral("Impossible de créer les tables (congés)"), Err);
     v << create(47, T.ayants, probeOf("noidsoc", "qx_ayants", "noidsoc = 0"), QStringLiteral("Impossible de créer la table des ayants"), ErrSql);
-    {
-        Step s = create(48, T.messages, probeOf("noidmessage", "qx_messages", "noidmessage = 0"), QStringLiteral("Impossible de créer la table des messages"), ErrSql);
-        s.showStatementFirst = true;
-        v << s;
-    }
+    v << create(48, T.messages, probeOf("noidmessage", "qx_messages", "noidmessage = 0"), QStringLiteral("Impossible de créer la table des messages"), ErrSql);
 
     v << create(49, T.taches, probeOf("noidtache", "qx_taches", "noidtache = 0"), QStringLiteral("Impossible de créer la table des taches"), ErrSql);
     v << create(50, T.zones, probeOf("noidzone", "qx_zones", "noidzone = 0"), QStringLiteral("Impossible de créer la table des zones"), ErrSql);

@@ -48,6 +48,32 @@ void CatalogueWindow::colourRow(QTreeWidgetItem *it, int columns, qint32 text, q
     }
 }
 
+namespace {
+constexpr int RankRole = Qt::UserRole + 64;
+}
+
+void CatalogueWindow::setRowRank(QTreeWidgetItem *row, int rank) { row->setData(0, RankRole, rank); }
+
+void CatalogueWindow::chooseRow(const QTreeWidgetItem *row, int codeColumn)
+{
+    const QVariant rank = row->data(0, RankRole);
+    keepRank(row->text(codeColumn), rank.isValid() ? rank.toInt() : -1);
+}
+
+int CatalogueWindow::chosenRank(const QString &code) const { return code.trimmed() == m_chosenCode ? m_chosenRank : -1; }
+
+void CatalogueWindow::keepRank(const QString &code, int rank)
+{
+    m_chosenCode = code.trimmed();
+    m_chosenRank = rank;
+}
+
+void CatalogueWindow::forgetChosenRow()
+{
+    m_chosenCode.clear();
+    m_chosenRank = -1;
+}
+
 bool CatalogueWindow::listRefilled(bool filled, QWidget *firstField, QWidget *withRows)
 {
     if (!filled) {

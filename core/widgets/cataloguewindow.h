@@ -120,6 +120,17 @@ protected:
     // window quits when the list is empty; true when the key was taken.
     bool escapeFromFirst(const QObject *o, Key k, const QWidget *first);
 
+    // Which of the rows of equal codes (an older database's, ranked) the entry stands for: the
+    // rank of the list row chosen, while the code box holds that row's code; -1 (the row the
+    // typed code names) for any other code. A list row carries its rank from setRowRank.
+    static void setRowRank(QTreeWidgetItem *row, int rank);
+    void chooseRow(const QTreeWidgetItem *row, int codeColumn = 0);
+    // The rank to read or write code with.
+    int chosenRank(const QString &code) const;
+    // The row read for code: its rank from now on.
+    void keepRank(const QString &code, int rank);
+    void forgetChosenRow();
+
     // "Erreur": the message of a failed read or write.
     static void error(const QString &text);
     // "Désolé": a right the user does not have.
@@ -136,6 +147,8 @@ protected:
 
 private:
     QWidget *const m_window;
+    QString m_chosenCode;
+    int m_chosenRank = -1;
     std::function<void()> m_open;
     QList<QPushButton *> m_row;
 };

@@ -1,5 +1,6 @@
 #include "core/widgets/clientwidgets.h"
 
+#include "core/db/textorder.h"
 #include "core/helpers/boardsettings.h"
 
 #include <QColorDialog>
@@ -26,9 +27,15 @@ QTreeWidget *ReportList(QWidget *parent, const QString &name, const QStringList 
     return l;
 }
 
+bool TextOrderRow::operator<(const QTreeWidgetItem &other) const
+{
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return Db::compareTexts(text(column), other.text(column)) < 0;
+}
+
 QTreeWidgetItem *AddRow(QTreeWidget *list, const QStringList &texts)
 {
-    auto *it = new QTreeWidgetItem(list, texts);
+    auto *it = new TextOrderRow(list, texts);
     it->setData(0, Qt::UserRole, QStringLiteral("C") + QString::number(list->topLevelItemCount()));
     return it;
 }

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QString>
 #include <QStringList>
+#include <QTreeWidgetItem>
 #include <functional>
 
 class QLabel;
@@ -17,6 +18,13 @@ namespace ClientWidgets {
 
 // A report list: one row per record, no tree decoration, rows never edited in place.
 QTreeWidget *ReportList(QWidget *parent, const QString &name, const QStringList &titles);
+// A list row that a header click sorts as the database orders texts (Db::compareTexts), so
+// that a list sorted in memory follows the order of the lists the database sorts.
+class TextOrderRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override;
+};
 // Appends row n (1, 2, ...) with the key "C" followed by n.
 QTreeWidgetItem *AddRow(QTreeWidget *list, const QStringList &texts);
 // The key of a row ("C" + n), empty for none.

@@ -91,7 +91,7 @@ bool LoadBoardRows(const PrintInputs &in, BoardData::BoardRowList &rows, QString
     SharedDatabase->clearError();
     const QString folder = Module1::ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Images"), QString());
     SharedSqlText = BoardData::BoardRowStatement(in.TypeAff, in.TypeCli, in.clauses);
-    if (!BoardData::ReadBoardRows(SharedSqlText, in.TypeAff, folder, rows, false))
+    if (!BoardData::ReadBoardRows(SharedSqlText, in.TypeAff, folder, rows))
         return false;
     if (longestRowLabel) {
         // The widest label, the first of equal widths, "RESSOURCE" when none is wider.

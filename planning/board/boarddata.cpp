@@ -5,7 +5,7 @@
 #include "core/helpers/localtimes.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
-#include "core/db/textorder.h"
+#include "core/helpers/dberrors.h"
 
 #include <algorithm>
 #include <tuple>
@@ -15,15 +15,22 @@ namespace BoardData {
 
 namespace {
 
-// Codes compare as the database does: trimmed, without regard to case or accents.
-QString codeKey(const QString &code)
-{
-    const QString t = code.trimmed();
-    return Db::textKey(t.isEmpty() ? QStringLiteral("/") : t);
-}
-
 // Seconds from a fixed origin, so that periods compare as integers.
 qint64 dayTimeKey(const QDate &d, int seconds) { return LocalDateTimes::keyOf(d, seconds); }
+
+// A catalogue row read: its label (column 1) and, withColours, its colours (2 and 3).
+CatalogueEntry catalogueEntry(const Db::RowView &r, bool withColours)
+{
+    CatalogueEntry e;
+    e.label = r.text(1);
+    if (withColours) {
+        e.hasBack = !r.isNull(2);
+        e.back = r.toInt(2);
+        e.hasText = !r.isNull(3);
+        e.text = r.toInt(3);
+    }
+    return e;
+}
 
 // One read of a small catalogue into a map; the first row of a key counts. A failed read
 // leaves the map empty, as a failed look-up would.
@@ -36,15 +43,7 @@ QHash<Key, CatalogueEntry> readCatalogue(const char *sql, KeyFn key, bool withCo
         const Key k = key(r);
         if (map.contains(k))
             return true;
-        CatalogueEntry e;
-        e.label = r.text(1);
-        if (withColours) {
-            e.hasBack = !r.isNull(2);
-            e.back = r.toInt(2);
-            e.hasText = !r.isNull(3);
-            e.text = r.toInt(3);
-        }
-        map.insert(k, e);
+        map.insert(k, catalogueEntry(r, withColours));
         return true;
     });
     if (!ok) {
@@ -54,16 +53,36 @@ QHash<Key, CatalogueEntry> readCatalogue(const char *sql, KeyFn key, bool withCo
     return map;
 }
 
+// One read of a small catalogue keyed by a text code: of equal codes the row a code names
+// counts (see CodeRows). A failed read leaves it empty, as a failed look-up would.
+CodeRows::Lookup<CatalogueEntry> readCodes(const QString &table, const QString &columns, bool withColours)
+{
+    CodeRows::Lookup<CatalogueEntry> codes;
+    NestedSqlText = Db::SqlStatement(QStringLiteral("select code,") + columns + CodeRows::RankColumn(table) + QStringLiteral(" from ") + table);
+    const int rank = withColours ? 4 : 2;
+    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+        codes.add(r.text(0), int(r.toInt(rank)), catalogueEntry(r, withColours));
+        return true;
+    });
+    if (!ok) {
+        SharedDatabase->clearError();
+        codes.clear();
+    }
+    return codes;
+}
+
+// The entry a code names, none for "/".
+const CatalogueEntry *entryOf(const CodeRows::Lookup<CatalogueEntry> &codes, const QString &code)
+{
+    return code.trimmed().isEmpty() || code.trimmed() == QLatin1String("/") ? nullptr : codes.find(code);
+}
+
 // The catalogue entry of each of a read's codes (none for "/" and for a code not in it).
-QVector<const CatalogueEntry *> entriesOfCodes(const QVector<QString> &codes, const QHash<QString, CatalogueEntry> &map)
+QVector<const CatalogueEntry *> entriesOfCodes(const QVector<QString> &codes, const CodeRows::Lookup<CatalogueEntry> &catalogue)
 {
     QVector<const CatalogueEntry *> out(codes.size(), nullptr);
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString k = codeKey(codes[i]);
-        const auto found = map.constFind(k);
-        if (k != QLatin1String("/") && found != map.constEnd())
-            out[i] = &*found;
-    }
+    for (int i = 0; i < codes.size(); ++i)
+        out[i] = entryOf(catalogue, codes[i]);
     return out;
 }
 
@@ -795,25 +814,18 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
     const QString &project = codes[r.project];
     p->ProjectLabel = project == QLatin1String("/") ? QString() : project;
     if (!p->ProjectLabel.isEmpty()) {
-        const auto it = projects.constFind(codeKey(project));
-        if (it != projects.constEnd())
-            p->ProjectLabel = it->label == QLatin1String("/") ? QString() : it->label;
+        if (const CatalogueEntry *e = entryOf(projects, project))
+            p->ProjectLabel = e->label == QLatin1String("/") ? QString() : e->label;
     }
     p->CommentText = comment(r);
     if (r.taskType > 0) {
         if (const CatalogueEntry *e = findNumber(types, r.taskType))
             p->TaskTypeLabel = e->label;
-    } else if (codes[r.leaveCode] != QLatin1String("/")) {
-        const auto it = leaves.constFind(codeKey(codes[r.leaveCode]));
-        if (it != leaves.constEnd())
-            p->TaskTypeLabel = it->label;
+    } else if (const CatalogueEntry *e = entryOf(leaves, codes[r.leaveCode])) {
+        p->TaskTypeLabel = e->label;
     }
-    const QString urgencyKey = codeKey(codes[r.urgency]);
-    if (urgencyKey != QLatin1String("/")) {
-        const auto it = urgencies.constFind(urgencyKey);
-        if (it != urgencies.constEnd())
-            p->UrgencyLabel = it->label;
-    }
+    if (const CatalogueEntry *e = entryOf(urgencies, codes[r.urgency]))
+        p->UrgencyLabel = e->label;
     if (pres != 1) {
         for (int i : taskClients.value(r.task)) {
             const LinkedClient &c = clients[i];
@@ -935,7 +947,7 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
 
     if (!readBars(state, from, toExclusive, src)) {
         src.clear();
-        Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
+        DbErrors::Log("board bars read", *SharedDatabase);
         SharedDatabase->clearError();
         Msg::MsgBox(taskError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
@@ -950,11 +962,10 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
 
     // Bulk look-ups.
     auto numberKey = [](const Db::RowView &r) { return r.toInt(0); };
-    auto textKey = [](const Db::RowView &r) { return codeKey(r.text(0)); };
     src.types = readCatalogue<qint64>("select noidtache,libtache,coulfond,coultexte from qx_taches", numberKey, true);
-    src.leaves = readCatalogue<QString>("select code,libelle,coulfond,coultexte from qx_conges", textKey, true);
-    src.urgencies = readCatalogue<QString>("select code,libelle,coulfond,coultexte from qx_urgences", textKey, true);
-    src.projects = readCatalogue<QString>("select code,libelle from qx_projets", textKey, false);
+    src.leaves = readCodes(QStringLiteral("qx_conges"), QStringLiteral("libelle,coulfond,coultexte"), true);
+    src.urgencies = readCodes(QStringLiteral("qx_urgences"), QStringLiteral("libelle,coulfond,coultexte"), true);
+    src.projects = readCodes(QStringLiteral("qx_projets"), QStringLiteral("libelle"), false);
     if (state.BarColourMode == 3)
         src.zones = readCatalogue<qint64>("select noidzone,noidzone,coulfond,coultexte from qx_zones", numberKey, true);
     // The links of the tasks read, rather than of every task of the window: the bars look up

@@ -12,6 +12,7 @@
 #include "planning/board/tabplanning.h"
 #include "planning/board/prospects.h"
 #include "planning/periodicity/occurrences.h"
+#include "core/helpers/coderows.h"
 #include <QHash>
 #include <memory>
 
@@ -128,7 +129,7 @@ struct BoardSource : BarTextSource {
     QVector<QString> rowLabels;         // the labels of the links' resources, as read
     QVector<SourceRecord> records;      // the statement's rows in board order, duplicates removed
     QHash<qint64, CatalogueEntry> types, zones;        // by number
-    QHash<QString, CatalogueEntry> leaves, urgencies, projects; // by code, case folded
+    CodeRows::Lookup<CatalogueEntry> leaves, urgencies, projects; // by code, as the database matches them
     QVector<LinkedClient> clients;
     TaskLinks taskClients;                      // task -> positions in clients, by client number
     QVector<LinkedResource> resources;

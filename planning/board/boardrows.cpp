@@ -3,6 +3,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/connection/registry.h"
+#include "core/helpers/dberrors.h"
 
 namespace BoardData {
 
@@ -265,8 +266,8 @@ Db::SqlStatement BoardRowStatement(int pres, int clientType, const BoardFilterCl
             conditions(st);
         }
         if (!st.isEmpty())
-            st.sql(clientType == 1 ? QStringLiteral(" order by s.libsoc")
-                                   : clientType == 2 ? QStringLiteral(" order by s.nomcont") : QStringLiteral(" order by ch1"));
+            st.sql(clientType == 1 ? QStringLiteral(" order by s.libsoc, s.noidsoc")
+                                   : clientType == 2 ? QStringLiteral(" order by s.nomcont, s.noidsoc") : QStringLiteral(" order by ch1, noidsoc"));
     } else if (pres == 2) {
         st.sql(QStringLiteral("select libtache,0,'/' as titi,'/' as tutu,noidtache,"
                               " coulfond,coultexte,0 as toto,'/' as nooo from qx_taches "
@@ -277,13 +278,12 @@ Db::SqlStatement BoardRowStatement(int pres, int clientType, const BoardFilterCl
                               " where r.noid >= 0 "));
         if (!c.ResourceTypeClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceTypeClause);
         if (!c.ResourceClause.isEmpty()) st.sql(QStringLiteral(" and ")).append(c.ResourceClause);
-        st.sql(QStringLiteral(" order by r.typeressource,r.libelle"));
+        st.sql(QStringLiteral(" order by r.typeressource,r.libelle,r.noid"));
     }
     return st;
 }
 
-bool ReadBoardRows(const Db::SqlStatement &st, int pres, const QString &imagesFolder, BoardRowList &list,
-                   bool showDescription)
+bool ReadBoardRows(const Db::SqlStatement &st, int pres, const QString &imagesFolder, BoardRowList &list)
 {
     list.rows.clear();
     list.pictures.clear();
@@ -291,12 +291,10 @@ bool ReadBoardRows(const Db::SqlStatement &st, int pres, const QString &imagesFo
     list.signature.clear();
     Db::Recordset rs;
     if (st.isEmpty() || !SharedDatabase->query(st, rs)) {
-        if (showDescription)
-            Msg::MsgBox(SharedDatabase->lastError().description, Msg::Ok);
+        DbErrors::Log("board rows read", *SharedDatabase, st);
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical,
                     QStringLiteral("Erreur"));
         SharedDatabase->clearError();
-        Msg::MsgBox(st.textSql(), Msg::Ok);
         return false;
     }
     int n = 0;
@@ -425,7 +423,7 @@ bool LoadBoardRows(BoardState &state, BoardRowList &list, Reload mode)
 
     // Row statement.
     SharedSqlText = BoardRowStatement(state.BoardPresentation, state.filters.clientType.index, c);
-    if (!ReadBoardRows(SharedSqlText, state.BoardPresentation, state.ImagesFolder, list, true))
+    if (!ReadBoardRows(SharedSqlText, state.BoardPresentation, state.ImagesFolder, list))
         return false;
     list.signature = signature;
     return true;

@@ -15,10 +15,9 @@ void BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers);
 Db::SqlStatement BoardRowStatement(int presentation, int clientType, const BoardFilterClauses &clauses);
 
 // Reads rows of a row statement into the list (pictures from imagesFolder). On a failure:
-// the statement's error (when showDescription), "Erreur lors de la lecture des " and the
-// resource plural, then the statement's text; false.
-bool ReadBoardRows(const Db::SqlStatement &statement, int presentation, const QString &imagesFolder,
-                   BoardRowList &rows, bool showDescription);
+// "Erreur lors de la lecture des " and the resource plural (the engine's words and the
+// statement go to the log); false.
+bool ReadBoardRows(const Db::SqlStatement &statement, int presentation, const QString &imagesFolder, BoardRowList &rows);
 
 // The window caption from the user, the user's resource and the change stamp.
 QString BoardCaption(const QString &userResourceLabel, const QString &refreshStamp);

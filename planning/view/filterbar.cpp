@@ -6,6 +6,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/widgets/multiselectdropdown.h"
+#include "core/helpers/coderows.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -313,7 +314,7 @@ bool FilterBar::FillFilterDropDown()
     QVector<QPair<QString, QString>> types;
     if (SharedDatabase) {
         SharedDatabase->clearError();
-        SharedSqlText = Db::SqlStatement("select noidtache,libtache from qx_taches order by libtache");
+        SharedSqlText = Db::SqlStatement("select noidtache,libtache from qx_taches order by libtache, noidtache");
         Db::Recordset rs;
         if (SharedDatabase->query(SharedSqlText, rs)) {
             for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -341,7 +342,7 @@ bool FilterBar::FillFilterDropDown()
 }
 
 bool FilterBar::loadSimpleList(QComboBox *box, QStringList *keys, const QString &firstText, const QString &firstKey,
-                               const char *sql, const QString &openError, const QString &rowError, const QString &title)
+                               const QString &sql, const QString &openError, const QString &rowError, const QString &title)
 {
     m_state->EventsSuspended = true;
     const bool was = box->blockSignals(true);
@@ -390,7 +391,7 @@ bool FilterBar::LoadTeamFilter()
 {
     const QString m = QStringLiteral("Erreur lors de la lecture des équipes");
     return loadSimpleList(LibEquipe, &NoEquipe, QStringLiteral("Toutes"), QStringLiteral("-1"),
-                          "select e.noequipe,e.libequipe from qx_equipes e order by e.libequipe", m, m,
+                          QStringLiteral("select e.noequipe,e.libequipe from qx_equipes e order by e.libequipe, e.noequipe"), m, m,
                           QStringLiteral("ERreur"));
 }
 
@@ -398,14 +399,14 @@ bool FilterBar::LoadStepFilter()
 {
     const QString m = QStringLiteral("Erreur lors de la lecture des étapes");
     return loadSimpleList(LibEtape, &NoEtape, QStringLiteral("Toutes"), QStringLiteral("-1"),
-                          "select e.noetape,e.libetape from qx_etapes e order by e.libetape", m, m,
+                          QStringLiteral("select e.noetape,e.libetape from qx_etapes e order by e.libetape, e.noetape"), m, m,
                           QStringLiteral("ERreur"));
 }
 
 bool FilterBar::LoadProjectFilter()
 {
     return loadSimpleList(LibProjet, &CodeProjet, QStringLiteral("Tous les projets"), QStringLiteral("/"),
-                          "select code,libelle from qx_projets order by libelle",
+                          QStringLiteral("select code,libelle from qx_projets order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_projets")),
                           QStringLiteral("Erreur lors de la lecture des projets"),
                           QStringLiteral("Erreur lors de la lecture des projet"), QStringLiteral("ERreur"));
 }
@@ -414,14 +415,15 @@ bool FilterBar::LoadSectorFilter()
 {
     const QString m = QStringLiteral("Erreur lors de la lecture des secteurs");
     return loadSimpleList(LibSecteur, &CodeSecteur, QStringLiteral("/"), QStringLiteral("/"),
-                          "select code,libelle from qx_secteurs order by libelle", m, m, QStringLiteral("Erreur"));
+                          QStringLiteral("select code,libelle from qx_secteurs order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_secteurs")), m, m,
+                          QStringLiteral("Erreur"));
 }
 
 bool FilterBar::LoadCompanyFilter()
 {
     const QString m = QStringLiteral("Erreur lors de la lecture des entreprises");
     return loadSimpleList(ListEntPart, nullptr, QStringLiteral("/"), QString(),
-                          "select distinct libsoc from qx_societes order by libsoc", m, m, QStringLiteral("Erreur"));
+                          QStringLiteral("select distinct libsoc from qx_societes order by libsoc"), m, m, QStringLiteral("Erreur"));
 }
 
 bool FilterBar::loadColourList(bool zones)
@@ -446,8 +448,9 @@ bool FilterBar::loadColourList(bool zones)
     if (!SharedDatabase)
         return fail();
     SharedDatabase->clearError();
-    SharedSqlText = zones ? Db::SqlStatement("select noidzone,libzone,coulfond,coultexte  from qx_zones order by libzone")
-                          : Db::SqlStatement("select code,libelle,coulfond,coultexte from qx_urgences order by libelle");
+    SharedSqlText = zones ? Db::SqlStatement("select noidzone,libzone,coulfond,coultexte  from qx_zones order by libzone, noidzone")
+                          : Db::SqlStatement(QStringLiteral("select code,libelle,coulfond,coultexte from qx_urgences order by libelle")
+                                             + CodeRows::ThenCode(QStringLiteral("qx_urgences")));
     Db::Recordset rs;
     if (!SharedDatabase->query(SharedSqlText, rs)) {
         SharedDatabase->clearError();

@@ -104,7 +104,7 @@ private:
     void requestRefresh();
     void closePopups();
     bool loadSimpleList(QComboBox *box, QStringList *keys, const QString &firstText, const QString &firstKey,
-                        const char *sql, const QString &openError, const QString &rowError, const QString &title);
+                        const QString &sql, const QString &openError, const QString &rowError, const QString &title);
     bool loadColourList(bool zones);
     int tw(double twips) const;
     int textWidthTwips(const QString &text) const;

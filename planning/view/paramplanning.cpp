@@ -432,7 +432,7 @@ bool ParamPlanning::LoadDefaultTaskChoices(StoredChoice::Missing &missing)
     NoTache << QStringLiteral("0");
     LibTache->addItem(QStringLiteral("/"));
     Db::Recordset rs;
-    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement("select noidtache,libtache from qx_taches order by libtache"), rs)) {
+    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement("select noidtache,libtache from qx_taches order by libtache, noidtache"), rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + TaskTerms[1], Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));

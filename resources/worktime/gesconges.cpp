@@ -156,6 +156,7 @@ void GesConges::ResetForm()
     Valider->setEnabled(false);
     Supprimer->setEnabled(false);
     SetEditMode(false);
+    forgetChosenRow();
     if (!listRefilled(LoadLeaveTypeList(), CodeConge))
         ListFailed = true;
 }
@@ -171,6 +172,7 @@ bool GesConges::LoadLeaveTypeList()
     }
     for (const WorkTime::LeaveType &t : rows) {
         QTreeWidgetItem *it = AddRow(ListView1, {t.code, t.label, dayMonth(t.start), dayMonth(t.end), QString::number(t.number), QString()});
+        setRowRank(it, t.rank);
         it->setIcon(0, Pictures::icon(Pictures::Kind::Item));
         for (int c = 2; c <= 4; ++c)
             it->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -187,7 +189,8 @@ bool GesConges::ReadLeaveType()
     LibConge->clear();
     PicConge->setValue(WorkTime::DefaultLeaveBackColour);
     WorkTime::LeaveType t;
-    const WorkTime::Read r = SharedDatabase ? WorkTime::LoadLeaveType(*SharedDatabase, CodeConge->text().trimmed(), &t) : WorkTime::Read::Failed;
+    const WorkTime::Read r =
+        SharedDatabase ? WorkTime::LoadLeaveType(*SharedDatabase, CodeConge->text().trimmed(), chosenRank(CodeConge->text()), &t) : WorkTime::Read::Failed;
     if (r == WorkTime::Read::Failed) {
         error(kReadError);
         return false;
@@ -202,6 +205,7 @@ bool GesConges::ReadLeaveType()
         Msg::MsgBox(QStringLiteral("Vous n'avez pas le droit de modifier les congés"), Msg::Ok | Msg::Information, kSorry);
         return false;
     }
+    keepRank(t.code, t.rank);
     CodeConge->setText(t.code);
     LibConge->setText(t.label);
     NbDefConge->setText(QString::number(t.number));
@@ -237,6 +241,7 @@ void GesConges::ChooseSelectedRow()
     for (QLineEdit *e : {LibConge, NbDefConge, DebutConge, FinConge})
         e->clear();
     CodeConge->setText(it->text(0));
+    chooseRow(it);
     ValidateCode();
 }
 
@@ -257,6 +262,7 @@ bool GesConges::SaveLeaveType()
     t.number = digits.toInt();
     t.back = PicConge->value();
     t.text = PicTexte->value();
+    t.rank = chosenRank(t.code);
     const Tx::Outcome saved = SharedDatabase ? WorkTime::SaveLeaveType(*SharedDatabase, t, FormRights) : Tx::Outcome::ReadFailed;
     if (saved == Tx::Outcome::Refused) {
         Msg::MsgBox(QStringLiteral("Vous n'avez pas le droit de modifier les congés"), Msg::Ok | Msg::Information, kSorry);
@@ -285,7 +291,7 @@ void GesConges::Supprimer_Click()
     if (!confirmed(QStringLiteral("Etes vous sûr(e) de vouloir supprimer ce code congé ?")))
         return;
     bool inUse = false;
-    switch (WorkTime::DeleteLeaveType(*SharedDatabase, CodeConge->text().trimmed(), FormRights, &inUse)) {
+    switch (WorkTime::DeleteLeaveType(*SharedDatabase, CodeConge->text().trimmed(), chosenRank(CodeConge->text()), FormRights, &inUse)) {
     case Tx::Outcome::Done:
         Msg::MsgBox(QStringLiteral("Congé supprimé"), Msg::Ok | Msg::Information, QStringLiteral("Suppression OK"));
         ResetForm();

@@ -14,6 +14,7 @@
 #include "tasks/data/taskrecord.h"
 #include "shell/entityterms.h"
 #include "shell/rights.h"
+#include "core/helpers/coderows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -286,7 +287,7 @@ bool GesIndispo::LoadResourceList()
     LibRessource->clear();
     CodeRessource.clear();
     Db::Recordset rs;
-    Db::SqlStatement st("select noid,libelle,typeressource,civilite,nomressource,prenomressource from qx_ressources  order by typeressource,libelle");
+    Db::SqlStatement st("select noid,libelle,typeressource,civilite,nomressource,prenomressource from qx_ressources  order by typeressource,libelle,noid");
     if (!SharedDatabase || !SharedDatabase->query(st, rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();
@@ -314,7 +315,7 @@ bool GesIndispo::LoadLeaveTypeList()
     const int at = LibConge->currentIndex();
     const QString kept = at >= 1 && at < CodeConge.size() ? CodeConge.at(at) : QString();
     Db::Recordset rs;
-    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement("select code,libelle from qx_conges order by libelle"), rs)) {
+    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_conges order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_conges"))), rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des congés"), Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));
@@ -347,7 +348,7 @@ bool GesIndispo::LoadLeaveEntry()
         break;
     }
     // A leave type or resource that no longer exists is named and not replaced by another
-    // one: the save asks for one.
+    // one: an unchanged save writes the type back, and asks for a resource.
     StoredChoice::Missing missing;
     StoredChoice::Select(LibConge, CodeConge, e.code, &missing, QStringLiteral("Type de congé"), Qt::CaseInsensitive);
     Commentaire->setText(e.comment);
@@ -397,7 +398,7 @@ bool GesIndispo::SaveLeaveEntry()
         Msg::MsgBox(QStringLiteral("La date de début est supérieure à la date de fin !!"), Msg::Ok | Msg::Exclamation, incoherent);
         return false;
     }
-    if (LibConge->currentIndex() < 1) {
+    if (!StoredChoice::HasValue(LibConge)) {
         Msg::MsgBox(QStringLiteral("Vous devez renseigner le type de congé"), Msg::Ok | Msg::Exclamation, incomplete);
         return false;
     }
@@ -408,7 +409,7 @@ bool GesIndispo::SaveLeaveEntry()
     Leave::LeaveEntry e;
     e.number = Tasks::ParseTaskNumber(NoConge->text());
     e.resource = CodeRessource.at(SelectedResourceIndex - 1).toLongLong();
-    e.code = CodeConge.at(LibConge->currentIndex());
+    e.code = StoredChoice::Value(LibConge, CodeConge, QStringLiteral("/"));
     e.comment = Commentaire->text();
     e.start = QDateTime(from, startTime);
     e.end = QDateTime(to, endTime);

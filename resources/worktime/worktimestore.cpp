@@ -1,8 +1,10 @@
 #include "resources/worktime/worktimestore.h"
 
+#include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
+#include "core/schema/schema.h"
 
 using Db::SqlStatement;
 
@@ -130,7 +132,7 @@ TimeSlot slotOf(const Db::Recordset &rs)
 
 bool ListTimeSlots(Db::Database &db, QVector<TimeSlot> *list)
 {
-    return Db::ReadRows(db, SqlStatement("select noidpredef,libpredef,hordeb,horfin,jourfin from qx_horpredef  order by hordeb"),
+    return Db::ReadRows(db, SqlStatement("select noidpredef,libpredef,hordeb,horfin,jourfin from qx_horpredef  order by hordeb, noidpredef"),
                         list, slotOf);
 }
 
@@ -166,7 +168,13 @@ Tx::Outcome DeleteTimeSlot(Db::Database &db, qint64 number)
 // --- Leave types ------------------------------------------------------------------------------
 
 namespace {
-const char *const kLeaveColumns = "select code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte from qx_conges ";
+const QString kLeaveTypes = QStringLiteral("qx_conges");
+
+QString leaveColumns()
+{
+    return QStringLiteral("select code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte") + CodeRows::RankColumn(kLeaveTypes)
+           + QStringLiteral(" from qx_conges ");
+}
 
 LeaveType leaveTypeOf(const Db::Recordset &rs)
 {
@@ -178,65 +186,86 @@ LeaveType leaveTypeOf(const Db::Recordset &rs)
     t.number = int(rs.toInt(4));
     t.back = qint32(rs.toInt(5));
     t.text = qint32(rs.toInt(6));
+    t.rank = int(rs.toInt(7));
     return t;
 }
 
-SqlStatement leaveTypeByCode(const QString &code)
+// The row of code and rank (-1: the row the code names) first.
+SqlStatement leaveTypeByCode(const QString &code, int rank)
 {
-    SqlStatement st(QString::fromLatin1(kLeaveColumns) + QStringLiteral(" where code = "));
+    SqlStatement st(leaveColumns() + QStringLiteral(" where code = "));
     st.text(code);
-    return st;
+    if (rank >= 0)
+        return CodeRows::AndRank(st, kLeaveTypes, rank);
+    return CodeRows::OrderFor(st, kLeaveTypes, code);
 }
 } // namespace
 
 bool ListLeaveTypes(Db::Database &db, QVector<LeaveType> *types)
 {
-    return Db::ReadRows(db, SqlStatement(QString::fromLatin1(kLeaveColumns) + QStringLiteral("order by code ")), types, leaveTypeOf);
+    SqlStatement st(leaveColumns() + QStringLiteral("order by code"));
+    if (Schema::HasRankColumn(kLeaveTypes))
+        st.sql(QStringLiteral(",") + QLatin1String(Schema::DuplicateRankColumn));
+    return Db::ReadRows(db, st, types, leaveTypeOf);
 }
 
-Read LoadLeaveType(Db::Database &db, const QString &code, LeaveType *type)
+Read LoadLeaveType(Db::Database &db, const QString &code, int rank, LeaveType *type)
 {
-    return readOne(db, leaveTypeByCode(code), type, leaveTypeOf);
+    return readOne(db, leaveTypeByCode(code, rank), type, leaveTypeOf);
 }
 
 Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &t, const Rights &rights)
 {
     if (General::NormalizeSqlText(t.code) == QLatin1String("/") || !t.start.isValid() || !t.end.isValid())
         return Tx::Outcome::Refused;
-    return Tx::RunSerialised(db, QStringLiteral("qx_conges"), [&] {
-        const Read r = exists(db, leaveTypeByCode(t.code));
-        if (r == Read::Failed)
+    return Tx::RunSerialised(db, kLeaveTypes, [&] {
+        SqlStatement find = leaveTypeByCode(t.code, t.rank);
+        Tx::ForUpdate(find, db.kind());
+        Db::Recordset rs;
+        if (!db.query(find, rs))
             return Tx::Outcome::ReadFailed;
-        if (!rights[r == Read::Found ? 1 : 0])
+        const bool found = rs.recordCount() > 0;
+        LeaveType stored;
+        if (found) {
+            rs.moveFirst();
+            stored = leaveTypeOf(rs);
+        }
+        if (!rights[found ? 1 : 0])
             return Tx::Outcome::Refused;
         using namespace Db;
-        const SqlStatement st = RowWrite(QStringLiteral("qx_conges"), {TextColumn("code", t.code)},
-                                         {TextColumn("libelle", t.label), DateColumn("dtdebut", YearlessDate(t.start)),
-                                          DateColumn("dtfin", YearlessDate(t.end)), IntegerColumn("nombre", t.number),
-                                          IntegerColumn("coulfond", t.back), IntegerColumn("coultexte", t.text)},
-                                         r == Read::Found);
+        // A stored row keeps its code as stored: only that row is written.
+        SqlStatement st = RowWrite(kLeaveTypes, {TextColumn("code", found ? stored.code : t.code)},
+                                   {TextColumn("libelle", t.label), DateColumn("dtdebut", YearlessDate(t.start)),
+                                    DateColumn("dtfin", YearlessDate(t.end)), IntegerColumn("nombre", t.number),
+                                    IntegerColumn("coulfond", t.back), IntegerColumn("coultexte", t.text)},
+                                   found);
+        if (found)
+            CodeRows::AndRank(st, kLeaveTypes, stored.rank);
         return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 
-Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, const Rights &rights, bool *inUse)
+Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, int rank, const Rights &rights, bool *inUse)
 {
     *inUse = false;
     if (!rights[2])
         return Tx::Outcome::Refused;
     return Tx::Run(db, [&] {
-        // Only the live task rows count: the undo history's copies do not keep a type.
-        SqlStatement use("select codeconge from qx_taches_desc where codeconge = ");
-        use.text(code);
-        Db::Recordset rs;
-        if (!db.query(use, rs))
+        // An entry is of the type its text names; the undo history's copies do not keep a type.
+        int target = -1;
+        QVector<CodeRows::Reference> uses;
+        if (!CodeRows::FindRank(db, kLeaveTypes, code, rank, &target, false)
+            || !CodeRows::References(db, kLeaveTypes, code, target, QStringLiteral("qx_taches_desc"), QStringLiteral("codeconge"), &uses))
             return Tx::Outcome::ReadFailed;
-        if (rs.recordCount() > 0) {
+        if (target < 0)
+            return Tx::Outcome::Done;
+        if (!uses.isEmpty()) {
             *inUse = true;
             return Tx::Outcome::Refused;
         }
         SqlStatement del("delete from qx_conges where code = ");
         del.text(code);
+        CodeRows::AndRank(del, kLeaveTypes, target);
         return db.execute(del) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }

@@ -63,15 +63,21 @@ struct LeaveType {
     int number = 0;          // default number of days
     qint32 back = DefaultLeaveBackColour;
     qint32 text = 0;
+    // Which of the rows of an equal code (an older database's, ranked) this one is; -1 for the
+    // row the code names (the one stored with the same text, else the first ranked).
+    int rank = -1;
 };
-// Every type, by code.
+// Every type, by code (equal codes by rank).
 bool ListLeaveTypes(Db::Database &db, QVector<LeaveType> *types);
-Read LoadLeaveType(Db::Database &db, const QString &code, LeaveType *type);
-// Refused: the right to create (a new code) or to modify (a stored one) is missing.
+// The row of code and rank (rank -1: the row the code names), its rank read into type.
+Read LoadLeaveType(Db::Database &db, const QString &code, int rank, LeaveType *type);
+// Writes the row of type.code and type.rank alone (rank -1: the row the code names), or a new
+// one when there is none. Refused: the right to create (a new code) or to modify (a stored
+// one) is missing.
 Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &type, const Rights &rights);
-// Refused without the delete right, or when a live task row uses the code (*inUse set).
-// ReadFailed when the use could not be checked.
-Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, const Rights &rights, bool *inUse);
+// Deletes the row of code and rank alone. Refused without the delete right, or when a live
+// task row is of that type (*inUse set). ReadFailed when the use could not be checked.
+Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, int rank, const Rights &rights, bool *inUse);
 
 // --- Public holidays ----------------------------------------------------------------------
 

@@ -17,7 +17,7 @@ CostItem itemOf(const Db::Recordset &rs)
 bool ReadAll(Db::Database &db, int mode, QVector<CostItem> *rows)
 {
     Db::SqlStatement s(QString::fromLatin1(kColumns) + QStringLiteral(" where typecout = "));
-    s.integer(mode).sql(QStringLiteral(" order by libcout"));
+    s.integer(mode).sql(QStringLiteral(" order by libcout, noid"));
     return Db::ReadRows(db, s, rows, itemOf);
 }
 

@@ -282,9 +282,7 @@ bool DefTaches::LoadTaskType()
     ApplyDurationKind();
 
     QVector<TaskTypes::RequiredSkill> skills;
-    QString statement;
-    if (!TaskTypes::ReadSkills(*SharedDatabase, number, &skills, &statement)) {
-        Msg::MsgBox(statement, Msg::Ok);
+    if (!TaskTypes::ReadSkills(*SharedDatabase, number, &skills)) {
         error(readError);
         return false;
     }

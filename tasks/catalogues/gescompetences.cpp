@@ -9,7 +9,6 @@
 #include "core/helpers/pictures.h"
 #include "core/msgbox.h"
 #include "tasks/catalogues/skills.h"
-#include "core/db/textorder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -115,7 +114,7 @@ void GesCompetences::closeEvent(QCloseEvent *e)
 
 void GesCompetences::UpdateValidateButton()
 {
-    Valider->setEnabled(LibDomaine->currentIndex() > 0 && hasValue(LibCompetence->text()));
+    Valider->setEnabled(StoredChoice::HasValue(LibDomaine) && hasValue(LibCompetence->text()));
 }
 
 void GesCompetences::ResetForm()
@@ -138,17 +137,10 @@ bool GesCompetences::FillSkillList()
         return false;
     }
     // The domain labels are read once; a failed read leaves the codes shown, silently.
-    QHash<QString, QString> labels;
-    QVector<CodeTables::CodeRow> domains;
-    if (CodeTables::ReadAll(*SharedDatabase, kDomains, &domains, nullptr))
-        for (const CodeTables::CodeRow &d : domains) {
-            const QString key = Db::textKey(d.code);
-            if (!labels.contains(key))
-                labels.insert(key, d.label);
-        }
+    const CodeRows::Lookup<QString> labels = CodeTables::Labels(*SharedDatabase, kDomains);
     const QIcon icon = Pictures::icon(Pictures::Kind::Item);
     for (const Skills::Skill &s : rows) {
-        const QString domain = labels.value(Db::textKey(s.domainCode), s.domainCode);
+        const QString domain = labels.value(s.domainCode, s.domainCode);
         AddRow(ListView1, {domain, s.label, QString::number(s.number)})->setIcon(0, icon);
     }
     return true;
@@ -211,16 +203,17 @@ bool GesCompetences::LoadSelectedSkill()
         return false;
     LibCompetence->setText(s.label);
     RgCompetence->setText(QString::number(s.number));
-    // A domain deleted since is named and leaves none chosen: the save asks for one.
+    // A domain deleted since is named and leaves none chosen: an unchanged save writes it back.
     StoredChoice::Missing missing;
     StoredChoice::Select(LibDomaine, CodeDomaine, s.domainCode, &missing, QStringLiteral("Domaine"), Qt::CaseInsensitive);
+    UpdateValidateButton();
     missing.tell();
     return true;
 }
 
 bool GesCompetences::SaveSkill()
 {
-    if (LibDomaine->currentIndex() < 1 || !hasValue(LibCompetence->text())) {
+    if (!StoredChoice::HasValue(LibDomaine) || !hasValue(LibCompetence->text())) {
         Msg::MsgBox(QStringLiteral("Vous devez renseigner le domaine et le libellé"), Msg::Ok | Msg::Critical, QStringLiteral("Incomplet"));
         return false;
     }
@@ -231,7 +224,8 @@ bool GesCompetences::SaveSkill()
     qint64 number = 0;
     if (!RgCompetence->text().isEmpty())
         number = qMax<qint64>(1, General::KeepDigits(RgCompetence->text()).toLongLong());
-    const Tx::Outcome saved = Skills::Save(*SharedDatabase, number, CodeDomaine.value(LibDomaine->currentIndex()), LibCompetence->text(), nullptr);
+    const Tx::Outcome saved = Skills::Save(*SharedDatabase, number, StoredChoice::Value(LibDomaine, CodeDomaine, QStringLiteral("/")),
+                                                LibCompetence->text(), nullptr);
     if (saved == Tx::Outcome::ReadFailed && number >= 1) {
         Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des compétences"), Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));
         return false;

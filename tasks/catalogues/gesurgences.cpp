@@ -112,6 +112,7 @@ void GesUrgences::ResetForm()
     Valider->setEnabled(false);
     Supprimer->setEnabled(false);
     SetEditMode(false);
+    forgetChosenRow();
     if (!listRefilled(FillUrgencyList(), CodeUrgence))
         CloseRequested = true;
 }
@@ -127,6 +128,7 @@ bool GesUrgences::FillUrgencyList()
     }
     for (const Urgencies::Urgency &u : rows) {
         QTreeWidgetItem *it = AddRow(ListView1, {u.code, u.label, QString()});
+        setRowRank(it, u.rank);
         it->setIcon(0, Pictures::icon(Pictures::Kind::Item));
         // Each urgency's background colour as a band to the right of its label.
         it->setBackground(2, Board::colourFromLong(u.back));
@@ -142,11 +144,12 @@ bool GesUrgences::LoadUrgency()
     resetColours();
     Urgencies::Urgency u;
     bool found = false;
-    if (!SharedDatabase || !Urgencies::Read(*SharedDatabase, CodeUrgence->text(), &u, &found)) {
+    if (!SharedDatabase || !Urgencies::Read(*SharedDatabase, CodeUrgence->text(), &u, &found, chosenRank(CodeUrgence->text()))) {
         error(kReadError);
         return false;
     }
     if (found) {
+        keepRank(CodeUrgence->text(), u.rank);
         LibUrgence->setText(u.label);
         PicUrgence->setValue(u.back);
         PicTexte->setValue(u.text);
@@ -179,6 +182,7 @@ void GesUrgences::ChooseSelectedRow()
     LibUrgence->clear();
     resetColours();
     CodeUrgence->setText(it->text(0));
+    chooseRow(it);
     ValidateCode();
 }
 
@@ -188,7 +192,8 @@ bool GesUrgences::SaveUrgency()
         error(kReadError);
         return false;
     }
-    const Urgencies::Urgency u {CodeUrgence->text(), LibUrgence->text(), PicUrgence->value(), PicTexte->value()};
+    const Urgencies::Urgency u {CodeUrgence->text(), LibUrgence->text(), PicUrgence->value(), PicTexte->value(),
+                                chosenRank(CodeUrgence->text())};
     return saveReported(Urgencies::Save(*SharedDatabase, u), kReadError, QStringLiteral("Erreur lors de la mise à jour du code urgence"));
 }
 
@@ -205,7 +210,7 @@ void GesUrgences::Supprimer_Click()
     if (!confirmed(QStringLiteral("Supprimer ce code ?")))
         return;
     qint64 uses = 0;
-    if (!Urgencies::CountUses(*SharedDatabase, CodeUrgence->text(), &uses)) {
+    if (!Urgencies::CountUses(*SharedDatabase, CodeUrgence->text(), &uses, chosenRank(CodeUrgence->text()))) {
         error(QStringLiteral("Erreur lors de la suppression du code"));
         return;
     }
@@ -213,7 +218,7 @@ void GesUrgences::Supprimer_Click()
         && !confirmed(QStringLiteral("Ce code est utilisé ") + QString::number(uses) + QStringLiteral(" fois.") + QChar(13)
                       + QStringLiteral("Voulez vous quand même le supprimer ?")))
         return;
-    if (Urgencies::Delete(*SharedDatabase, CodeUrgence->text()) != Tx::Outcome::Done) {
+    if (Urgencies::Delete(*SharedDatabase, CodeUrgence->text(), chosenRank(CodeUrgence->text())) != Tx::Outcome::Done) {
         error(QStringLiteral("Erreur lors de la suppression"));
         return;
     }

@@ -1,4 +1,5 @@
 #include "tasks/catalogues/skills.h"
+#include "core/helpers/coderows.h"
 
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
@@ -14,7 +15,7 @@ Skill skillOf(const Db::Recordset &rs)
 
 bool ReadAll(Db::Database &db, QVector<Skill> *rows)
 {
-    return Db::ReadRows(db, Db::SqlStatement("select noid,codedomaine,libelle from qx_competences order by codedomaine,libelle"), rows,
+    return Db::ReadRows(db, Db::SqlStatement("select noid,codedomaine,libelle from qx_competences order by codedomaine,libelle,noid"), rows,
                         skillOf);
 }
 
@@ -37,11 +38,12 @@ Tx::Outcome Save(Db::Database &db, qint64 number, const QString &domainCode, con
 
 Db::SqlStatement PickListQuery(const QVector<qint64> &excluded)
 {
-    Db::SqlStatement s("select d.libelle as libdom, c.libelle as libcomp, c.noid from qx_competences c"
-                       " inner join qx_domaines d on c.codedomaine = d.code");
+    Db::SqlStatement s(QStringLiteral("select d.libelle as libdom, c.libelle as libcomp, c.noid from qx_competences c"
+                                      " inner join qx_domaines d on ")
+                       + CodeRows::JoinOn(QStringLiteral("qx_domaines"), QStringLiteral("d"), QStringLiteral("code"), QStringLiteral("c.codedomaine")));
     if (!excluded.isEmpty())
         s.sql(QStringLiteral(" where c.noid not in ")).inList(excluded);
-    s.sql(QStringLiteral(" order by d.libelle, c.libelle"));
+    s.sql(QStringLiteral(" order by d.libelle, c.libelle, c.noid"));
     return s;
 }
 

@@ -7,7 +7,7 @@ namespace Steps {
 
 bool ReadAll(Db::Database &db, QVector<Step> *rows)
 {
-    return Db::ReadRows(db, Db::SqlStatement("select libetape,noetape from qx_etapes order by libetape"), rows,
+    return Db::ReadRows(db, Db::SqlStatement("select libetape,noetape from qx_etapes order by libetape, noetape"), rows,
                         [](const Db::Recordset &rs) { return Step {rs.toInt(1), rs.text(0)}; });
 }
 

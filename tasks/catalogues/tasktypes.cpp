@@ -1,7 +1,9 @@
 #include "tasks/catalogues/tasktypes.h"
+#include "core/helpers/coderows.h"
 
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
+#include "core/helpers/dberrors.h"
 
 namespace TaskTypes {
 namespace {
@@ -30,7 +32,7 @@ QString Description(const TaskType &t)
 
 bool ReadAll(Db::Database &db, QVector<TaskType> *rows)
 {
-    return Db::ReadRows(db, Db::SqlStatement(QString::fromLatin1(kColumns) + QStringLiteral(" order by libtache")), rows, typeOf);
+    return Db::ReadRows(db, Db::SqlStatement(QString::fromLatin1(kColumns) + QStringLiteral(" order by libtache, noidtache")), rows, typeOf);
 }
 
 bool Read(Db::Database &db, qint64 number, TaskType *t, bool *found)
@@ -44,14 +46,15 @@ bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills,
 {
     skills->clear();
     db.clearError();
-    Db::SqlStatement s("select d.libelle, c.libelle, t.noidcomp, c.noid from qx_tachescompetences t"
-                       " left join qx_competences c on c.noid = t.noidcomp"
-                       " left join qx_domaines d on c.codedomaine = d.code where t.noidtache = ");
+    Db::SqlStatement s(QStringLiteral("select d.libelle, c.libelle, t.noidcomp, c.noid from qx_tachescompetences t"
+                                      " left join qx_competences c on c.noid = t.noidcomp left join qx_domaines d on ")
+                       + CodeRows::JoinOn(QStringLiteral("qx_domaines"), QStringLiteral("d"), QStringLiteral("code"), QStringLiteral("c.codedomaine")) + QStringLiteral(" where t.noidtache = "));
     s.integer(number);
     Db::Recordset rs;
     if (!db.query(s, rs)) {
+        DbErrors::Log("required skills read", db, s);
         if (errorText)
-            *errorText = s.textSql() + QChar(13) + db.lastError().description;
+            *errorText = QStringLiteral("Erreur lors de la lecture des compétences");
         db.clearError();
         return false;
     }

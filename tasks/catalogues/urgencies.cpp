@@ -1,75 +1,102 @@
 #include "tasks/catalogues/urgencies.h"
 
+#include "core/helpers/coderows.h"
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
+#include "core/schema/schema.h"
 
 namespace Urgencies {
 namespace {
-Db::SqlStatement selectOf(const QString &code)
+const QString kTable = QStringLiteral("qx_urgences");
+
+QString columns() { return QStringLiteral("select code,libelle,coulfond,coultexte") + CodeRows::RankColumn(kTable) + QStringLiteral(" from qx_urgences"); }
+
+// The row of code and rank (-1: the row the code names) first.
+Db::SqlStatement selectOf(const QString &code, int rank)
 {
-    Db::SqlStatement s("select code,libelle,coulfond,coultexte from qx_urgences where code = ");
+    Db::SqlStatement s(columns() + QStringLiteral(" where code = "));
     s.text(code);
-    return s;
+    return rank >= 0 ? CodeRows::AndRank(s, kTable, rank) : CodeRows::OrderFor(s, kTable, code);
 }
 Urgency urgencyOf(const Db::Recordset &rs)
 {
-    return {rs.text(0), rs.text(1), qint32(rs.toInt(2)), qint32(rs.toInt(3))};
+    return {rs.text(0), rs.text(1), qint32(rs.toInt(2)), qint32(rs.toInt(3)), int(rs.toInt(4))};
 }
 }
 
 bool ReadAll(Db::Database &db, QVector<Urgency> *rows)
 {
-    return Db::ReadRows(db, Db::SqlStatement("select code,libelle,coulfond,coultexte from qx_urgences order by code"), rows, urgencyOf);
+    Db::SqlStatement s(columns() + QStringLiteral(" order by code"));
+    if (Schema::HasRankColumn(kTable))
+        s.sql(QStringLiteral(",") + QLatin1String(Schema::DuplicateRankColumn));
+    return Db::ReadRows(db, s, rows, urgencyOf);
 }
 
-bool Read(Db::Database &db, const QString &code, Urgency *u, bool *found)
+bool Read(Db::Database &db, const QString &code, Urgency *u, bool *found, int rank)
 {
-    return Db::ReadFirst(db, selectOf(code), u, found, urgencyOf);
+    return Db::ReadFirst(db, selectOf(code, rank), u, found, urgencyOf);
 }
 
 Tx::Outcome Save(Db::Database &db, const Urgency &u)
 {
     // Creators of one code take turns, or their reads of the missing row deadlock on a server.
-    return Tx::RunSerialised(db, QStringLiteral("qx_urgences"), [&] {
-        Db::SqlStatement find = selectOf(u.code);
+    return Tx::RunSerialised(db, kTable, [&] {
+        Db::SqlStatement find = selectOf(u.code, u.rank);
         Tx::ForUpdate(find, db.kind());
         Db::Recordset rs;
         if (!db.query(find, rs))
             return Tx::Outcome::ReadFailed;
-        const Db::SqlStatement w = Db::RowWrite(QStringLiteral("qx_urgences"), {Db::TextColumn("code", u.code)},
-                                                {Db::TextColumn("libelle", u.label), Db::IntegerColumn("coulfond", u.back),
-                                                 Db::IntegerColumn("coultexte", u.text)},
-                                                rs.recordCount() > 0);
+        const bool found = rs.recordCount() > 0;
+        rs.moveFirst();
+        // A stored row keeps its code as stored: only that row is written.
+        Db::SqlStatement w = Db::RowWrite(kTable, {Db::TextColumn("code", found ? rs.text(0) : u.code)},
+                                          {Db::TextColumn("libelle", u.label), Db::IntegerColumn("coulfond", u.back),
+                                           Db::IntegerColumn("coultexte", u.text)},
+                                          found);
+        if (found)
+            CodeRows::AndRank(w, kTable, int(rs.toInt(4)));
         return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 
-bool CountUses(Db::Database &db, const QString &code, qint64 *uses)
+bool CountUses(Db::Database &db, const QString &code, qint64 *uses, int rank)
 {
     *uses = 0;
     db.clearError();
-    Db::SqlStatement s("select count(*) from qx_taches_desc where urgence = ");
-    s.text(code);
-    Db::Recordset rs;
-    if (!db.query(s, rs)) {
+    QVector<CodeRows::Reference> refs;
+    if (!CodeRows::References(db, kTable, code, rank, QStringLiteral("qx_taches_desc"), QStringLiteral("urgence"), &refs)) {
         db.clearError();
         return false;
     }
-    rs.moveFirst();
-    *uses = rs.toInt(0);
+    for (const CodeRows::Reference &r : refs)
+        *uses += r.rows;
     return true;
 }
 
-Tx::Outcome Delete(Db::Database &db, const QString &code)
+Tx::Outcome Delete(Db::Database &db, const QString &code, int rank)
 {
     return Tx::Run(db, [&] {
+        int target = -1;
+        QVector<CodeRows::Reference> refs;
+        if (!CodeRows::FindRank(db, kTable, code, rank, &target, true)
+            || !CodeRows::References(db, kTable, code, target, QStringLiteral("qx_taches_desc"), QStringLiteral("urgence"), &refs))
+            return Tx::Outcome::ReadFailed;
+        if (target < 0)
+            return Tx::Outcome::Done;
         Db::SqlStatement del("delete from qx_urgences where code = ");
         del.text(code);
-        if (!db.execute(del))
+        if (!db.execute(CodeRows::AndRank(del, kTable, target)))
             return Tx::Outcome::WriteFailed;
-        Db::SqlStatement tasks("update qx_taches_desc set urgence = '/' where urgence = ");
-        tasks.text(code);
-        return db.execute(tasks) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        // The tasks of this urgency alone: those that store a text naming its row.
+        for (const CodeRows::Reference &r : refs) {
+            Db::SqlStatement tasks("update qx_taches_desc set urgence = '/' where urgence = ");
+            tasks.text(r.text);
+            if (r.exact)
+                CodeRows::AndSameText(tasks, QStringLiteral("urgence"), r.text);
+            if (!db.execute(tasks))
+                return Tx::Outcome::WriteFailed;
+        }
+        return Tx::Outcome::Done;
     });
 }
 

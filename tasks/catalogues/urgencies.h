@@ -21,18 +21,22 @@ struct Urgency {
     QString label;            // as stored ("/" for an empty label)
     qint32 back = DefaultBackColour;
     qint32 text = DefaultTextColour;
+    // Which of the rows of an equal code (an older database's, ranked) this one is; -1 for the
+    // row the code names (the one stored with the same text, else the first ranked).
+    int rank = -1;
 };
 
-// Every urgency ordered by code. False on a failed read (error cleared).
+// Every urgency ordered by code (equal codes by rank). False on a failed read (error cleared).
 bool ReadAll(Db::Database &db, QVector<Urgency> *rows);
-// The urgency of a code (trimmed); found false when there is none.
-bool Read(Db::Database &db, const QString &code, Urgency *u, bool *found);
-// Updates the urgency of that code, or inserts it: the existence read and the write in one
-// transaction, so that two workstations never store one code twice.
+// The urgency of a code (trimmed) and rank (-1: the row the code names), its rank read into u;
+// found false when there is none.
+bool Read(Db::Database &db, const QString &code, Urgency *u, bool *found, int rank = -1);
+// Updates the row of that code and rank alone, or inserts it: the existence read and the write
+// in one transaction, so that two workstations never store one code twice.
 Tx::Outcome Save(Db::Database &db, const Urgency &u);
-// The live task rows that carry the code.
-bool CountUses(Db::Database &db, const QString &code, qint64 *uses);
-// Deletes the code and gives its tasks "/" in one transaction.
-Tx::Outcome Delete(Db::Database &db, const QString &code);
+// The live task rows of that urgency (those whose stored text names its row).
+bool CountUses(Db::Database &db, const QString &code, qint64 *uses, int rank = -1);
+// Deletes the row of the code and rank and gives its tasks "/" in one transaction.
+Tx::Outcome Delete(Db::Database &db, const QString &code, int rank = -1);
 
 } // namespace Urgencies

@@ -5,6 +5,7 @@
 
 #include "core/helpers/locks.h"
 #include "core/msgbox.h"
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
 #include "shell/entityterms.h"
 
@@ -178,6 +179,9 @@ bool insertExceptionRow(qint64 n, const Occurrence &occ, bool deleted, Failure &
     st.sql(QStringLiteral(", ")).date(toMinute(occ.end)).sql(deleted ? QStringLiteral(", -1, 0, 0, ") : QStringLiteral(", 0, 0, noidutil, "));
     st.sql(QStringLiteral("effect, dteffect, commenteffect, blocadm from qx_taches_desc where noid = ")).integer(occ.master);
     st.sql(QStringLiteral(" and (origine = 1 or origine is null)"));
+    // Of a master whose number an older database holds twice, the row read first.
+    if (Schema::HasRankColumn(QStringLiteral("qx_taches_desc")))
+        st.sql(QStringLiteral(" order by ") + QLatin1String(Schema::DuplicateRankColumn) + QStringLiteral(" limit 1"));
     // The master must be there: a copy of nothing would leave parts without their task.
     if (!Write::exec(st, f) || SharedDatabase->rowsAffected() != 1) {
         f.add(error, Msg::Ok | (deleted ? Msg::Critical : Msg::Information), kErr);
@@ -239,7 +243,7 @@ bool CopyOutOccurrence(const Occurrence &occ, const QDateTime &start, const QDat
             Db::SqlStatement st(QStringLiteral("insert into ") + t + QStringLiteral(" (noid, ") + column + QStringLiteral(") select "));
             st.integer(n).sql(QStringLiteral(", ") + column + QStringLiteral(" from ") + t + QStringLiteral(" where noid = ")).integer(occ.master);
             if (!Write::exec(st, f)) {
-                f.addStatement(*SharedDatabase, st);
+                DbErrors::Log("occurrence copy", *SharedDatabase, st);
                 f.add(moveError(), Msg::Ok | Msg::Information, kErr);
                 return false;
             }

@@ -151,7 +151,7 @@ bool WriteLineIn(qint64 task, const Line &line, int kind, Write::Failure &f, boo
         st.sql(QStringLiteral(",")).number(total).sql(QStringLiteral(")"));
     }
     if (!Write::exec(st, f)) {
-        f.addStatement(*SharedDatabase, st);
+        DbErrors::Log("cost line write", *SharedDatabase, st);
         f.add(updateText);
         return false;
     }

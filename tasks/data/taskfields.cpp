@@ -122,7 +122,7 @@ bool ReadPredefinedSlots(QVector<PredefinedSlot> &entries)
 {
     entries.clear();
     Db::Recordset rs;
-    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement("select libpredef, noidpredef from qx_horpredef order by libpredef"), rs)) {
+    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement("select libpredef, noidpredef from qx_horpredef order by libpredef, noidpredef"), rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();
         slotsError();

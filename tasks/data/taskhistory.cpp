@@ -5,6 +5,7 @@
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
 #include "core/msgbox.h"
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
 #include <QStringList>
@@ -47,6 +48,16 @@ const Twin *const kDropOrder[] = {&kDesc, &kResources, &kClients, &kDates, &kCos
 const Twin *const kRestoreOrder[] = {&kDesc, &kDates, &kResources, &kClients, &kCosts, &kRule, &kReminders};
 
 QString str(const char *s) { return QString::fromLatin1(s); }
+
+// The columns a copy between the twins takes: with the rank of each row where both hold it, so
+// that the rows of a number an older database holds twice stay apart in the snapshot and come
+// back so.
+QString columnsOf(const Twin *t)
+{
+    const QString rank = QLatin1String(Schema::DuplicateRankColumn);
+    return Schema::HasRankColumn(str(t->live)) && Schema::HasRankColumn(str(t->history)) ? str(t->columns) + QStringLiteral(", ") + rank
+                                                                                           : str(t->columns);
+}
 
 Db::SqlStatement mine(const QString &head)
 {
@@ -122,11 +133,11 @@ bool snapshot(qint64 id, int kind, Failure &f)
         Db::SqlStatement st(QStringLiteral("insert into ") + str(t->history) + QStringLiteral(" (nomordi, nohisto, "));
         if (t == &kDesc)
             st.sql(QStringLiteral("typehisto, "));
-        st.sql(str(t->columns) + QStringLiteral(") select "));
+        st.sql(columnsOf(t) + QStringLiteral(") select "));
         st.rawText(computer()).sql(QStringLiteral(", ")).integer(next).sql(QStringLiteral(", "));
         if (t == &kDesc)
             st.integer(kind).sql(QStringLiteral(", "));
-        st.sql(str(t->columns) + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
+        st.sql(columnsOf(t) + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
         if (t == &kReminders) {
             // The reminder set named by the task row.
             st.sql(QStringLiteral("noid in (select noalerte from qx_taches_desc where noid = ")).integer(id);
@@ -135,7 +146,7 @@ bool snapshot(qint64 id, int kind, Failure &f)
             st.sql(str(t->key) + QStringLiteral(" = ")).integer(id);
         }
         if (!exec(st, f)) {
-            f.addStatement(*SharedDatabase, st);
+            f.addFailed(*SharedDatabase, st, QStringLiteral("Erreur lors de la mise à jour des historiques"));
             return false;
         }
     }
@@ -224,20 +235,17 @@ bool UndoLastTaskChange()
             Db::SqlStatement del(QStringLiteral("delete from ") + str(t->live) + QStringLiteral(" where ") + str(t->key) + QStringLiteral(" = "));
             del.integer(id);
             if (!Tasks::Write::exec(del, f)) {
-                if (t == &kDesc || t == &kDates || t == &kResources)
-                    f.addStatement(*SharedDatabase, del);
-                else
-                    f.add(del.textSql());
+                f.addFailed(*SharedDatabase, del, QStringLiteral("Erreur lors de la mise à jour des historiques"));
                 return false;
             }
             if (kind == SnapshotCreation)
                 continue;
-            Db::SqlStatement ins(QStringLiteral("insert into ") + str(t->live) + QStringLiteral(" (") + str(t->columns));
-            ins.sql(QStringLiteral(") select ") + str(t->columns) + QStringLiteral(" from ") + str(t->history));
+            Db::SqlStatement ins(QStringLiteral("insert into ") + str(t->live) + QStringLiteral(" (") + columnsOf(t));
+            ins.sql(QStringLiteral(") select ") + columnsOf(t) + QStringLiteral(" from ") + str(t->history));
             ins.sql(QStringLiteral(" where nomordi = ")).rawText(Tasks::Write::computer());
             ins.sql(QStringLiteral(" and nohisto = ")).integer(last);
             if (!Tasks::Write::exec(ins, f)) {
-                f.addStatement(*SharedDatabase, ins);
+                f.addFailed(*SharedDatabase, ins, QStringLiteral("Erreur lors de la mise à jour des historiques"));
                 return false;
             }
         }

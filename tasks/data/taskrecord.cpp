@@ -120,7 +120,7 @@ bool writeRow(const TaskRecord &r, qint64 n, bool insert, const QString &updateE
     }
     if (Write::exec(st, f))
         return true;
-    f.add(st.textSql(), Msg::Ok, QString());
+    DbErrors::Log("task write", *SharedDatabase, st);
     f.add(updateError);
     return false;
 }
@@ -232,7 +232,7 @@ bool writeReminders(const TaskRecord &r, qint64 n, Failure &f)
         up.sql(QStringLiteral(", ecart = ")).integer(rem.leadMinutes);
         up.sql(QStringLiteral(" where noid = ")).integer(n).sql(QStringLiteral(" and codeutil in ")).inList(kept);
         if (!Write::exec(up, f)) {
-            f.add(SharedDatabase->lastError().description, Msg::Ok, QString());
+            DbErrors::Log("reminder write", *SharedDatabase, up);
             return fail();
         }
     }
@@ -248,7 +248,7 @@ bool writeReminders(const TaskRecord &r, qint64 n, Failure &f)
         ins.sql(QStringLiteral(", 0, ")).text(rem.comment).sql(QStringLiteral(", ")).rawText(c);
         ins.sql(QStringLiteral(", ")).date(created).sql(QStringLiteral(", ")).text(creator).sql(QStringLiteral(")"));
         if (!Write::exec(ins, f)) {
-            f.add(SharedDatabase->lastError().description, Msg::Ok, QString());
+            DbErrors::Log("reminder write", *SharedDatabase, ins);
             return fail();
         }
     }

@@ -4,6 +4,7 @@
 // of a lock conflict.
 
 #include "core/database.h"
+#include "core/helpers/dberrors.h"
 #include "core/msgbox.h"
 
 #include <QList>
@@ -26,10 +27,12 @@ struct Failure {
     {
         messages.append({text, flags, title});
     }
-    // The database's own description, a line break and the statement's shape (never its values).
-    void addStatement(const Db::Database &db, const Db::SqlStatement &st)
+    // A failed statement: the engine's words, the statement and its values go to the log, the
+    // user reads text (the program's own message).
+    void addFailed(const Db::Database &db, const Db::SqlStatement &st, const QString &text)
     {
-        add(db.lastError().description + QLatin1Char('\n') + st.textSql(), Msg::Ok, QString());
+        DbErrors::Log("task write", db, st);
+        add(text);
     }
 };
 

@@ -4,6 +4,8 @@
 #include "clients/clientrecord.h"
 #include "clients/freedefinitions.h"
 #include "core/clock.h"
+#include "resources/resourcestore.h"
+#include "tasks/catalogues/tasktypes.h"
 
 #include <QThread>
 #include <atomic>
@@ -53,6 +55,90 @@ class TestClientRecord : public QObject {
 private slots:
     void initTestCase() { PasswordHash::SetDefaultIterations(50); }
     void cleanupTestCase() { QxTest::closeSharedDatabase(); }
+
+    // Records whose number an older workstation stored twice (before the keys): a client, a
+    // resource, a team and a task type are saved and deleted as any other, every row of the
+    // number with them.
+    void numberHeldTwiceSavesAndDeletes_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("table");
+        for (const QString &b : QxTest::backends())
+            for (const char *t : {"qx_societes", "qx_ressources", "qx_equipes", "qx_taches"})
+                QTest::newRow(qPrintable(b + QLatin1Char('/') + QLatin1String(t))) << b << t;
+    }
+    void numberHeldTwiceSavesAndDeletes()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, table);
+        const Clients::Rights all = {true, true, true};
+        QString key;
+        qint64 n = 0;
+        std::function<bool()> save, remove;
+        if (table == QLatin1String("qx_societes")) {
+            key = QStringLiteral("noidsoc");
+            ClientRecord r;
+            r.libsoc = QStringLiteral("Société Ø");
+            n = Clients::Save(*SharedDatabase, r, false, all, QStringLiteral("P1"), QDate(2026, 3, 16)).number;
+            save = [&] {
+                ClientRecord c;
+                return Clients::Load(*SharedDatabase, n, &c) == Clients::LoadOutcome::Done
+                       && Clients::Save(*SharedDatabase, c, false, all, QStringLiteral("P1"), QDate(2026, 3, 16)).ok;
+            };
+            remove = [&] { return Clients::Delete(*SharedDatabase, n, QStringLiteral("P1")) == Clients::DeleteOutcome::Done; };
+        } else if (table == QLatin1String("qx_ressources")) {
+            key = QStringLiteral("noid");
+            Resources::ResourceRow row;
+            row.libelle = QStringLiteral("Alice Ł");
+            Resources::SaveReport report;
+            QCOMPARE(Resources::SaveResource(*SharedDatabase, &row, {}, nullptr, Resources::AllRights, &report), Tx::Outcome::Done);
+            n = row.noid;
+            save = [&] {
+                Resources::ResourceRow r;
+                Resources::SaveReport rep;
+                return Resources::LoadResource(*SharedDatabase, n, &r) == Resources::LoadResult::Loaded
+                       && Resources::SaveResource(*SharedDatabase, &r, {}, nullptr, Resources::AllRights, &rep) == Tx::Outcome::Done;
+            };
+            remove = [&] {
+                qint64 busy = 0;
+                bool noRight = false;
+                return Resources::DeleteResource(*SharedDatabase, n, Resources::AllRights, QStringLiteral("P1"), &busy, &noRight) == Tx::Outcome::Done;
+            };
+        } else if (table == QLatin1String("qx_equipes")) {
+            key = QStringLiteral("noequipe");
+            Resources::TeamFault fault = Resources::TeamFault::None;
+            QCOMPARE(Resources::SaveTeam(*SharedDatabase, &n, QStringLiteral("Nord"), {}, Resources::AllRights, &fault), Tx::Outcome::Done);
+            save = [&] {
+                qint64 m = n;
+                return Resources::SaveTeam(*SharedDatabase, &m, QStringLiteral("Nord Ø"), {}, Resources::AllRights, &fault) == Tx::Outcome::Done;
+            };
+            remove = [&] { return Resources::DeleteTeam(*SharedDatabase, n, Resources::AllRights) == Tx::Outcome::Done; };
+        } else {
+            key = QStringLiteral("noidtache");
+            TaskTypes::TaskType t;
+            t.label = QStringLiteral("Visite");
+            QCOMPARE(TaskTypes::Save(*SharedDatabase, t, {}, &n), Tx::Outcome::Done);
+            save = [&] {
+                TaskTypes::TaskType stored;
+                bool found = false;
+                qint64 saved = 0;
+                return TaskTypes::Read(*SharedDatabase, n, &stored, &found) && found
+                       && TaskTypes::Save(*SharedDatabase, stored, {}, &saved) == Tx::Outcome::Done;
+            };
+            remove = [&] { return TaskTypes::Delete(*SharedDatabase, n) == Tx::Outcome::Done; };
+        }
+        QVERIFY(n > 0);
+        // The row a second time, as an older workstation's lost race left it.
+        QVERIFY(QxTest::storeAsOlderBuild(table, {QStringLiteral("insert into %1 select * from %1 where %2 = %3").arg(table, key).arg(n)}));
+        const QString rows = QStringLiteral("select count(*) from %1 where %2 = %3").arg(table, key).arg(n);
+        QCOMPARE(count(Db::SqlStatement(rows)), 2);
+        QxTest::MsgRecorder rec;
+        QVERIFY(save());
+        QCOMPARE(count(Db::SqlStatement(rows)), 2);
+        QVERIFY(remove());
+        QCOMPARE(count(Db::SqlStatement(rows)), 0);
+        QCOMPARE(rec.texts(), QStringList());
+    }
 
     void saveAndLoad_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void saveAndLoad()

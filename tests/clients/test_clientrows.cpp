@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
+#include "clients/clientlist.h"
 #include "clients/clientrows.h"
 #include "core/clock.h"
 #include "core/helpers/general.h"
@@ -51,6 +52,47 @@ class TestClientRows : public QObject {
     Q_OBJECT
 private slots:
     void cleanupTestCase() { QxTest::closeSharedDatabase(); }
+
+    // Job titles and contract types that an older database holds under equal codes (DIR and
+    // dir, CDD and cdd): each contact and contract takes the label of the row its code names
+    // (the same text, else the first ranked), and the list's contract criterion keeps the
+    // contracts of the type chosen.
+    void equalCodesNameTheirOwnRow_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void equalCodesNameTheirOwnRow()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_fonctions"), {"insert into qx_fonctions (code, libelle) values ('DIR', 'Directeur')",
+                                                                           "insert into qx_fonctions (code, libelle) values ('dir', 'Dirigeant')"}));
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_contrats"), {"insert into qx_contrats (code, libelle, duree) values ('CDD', 'Durée déterminée', 0)",
+                                                                          "insert into qx_contrats (code, libelle, duree) values ('cdd', 'Court', 0)"}));
+        QVERIFY(addContactRow(1, 1, 1, "A", "dir") && addContactRow(1, 2, 2, "B", "DIR") && addContactRow(1, 3, 3, "C", "Dir"));
+        QVERIFY(addContractRow(1, 1, 1, "cdd") && addContractRow(1, 2, 2, "CDD") && addContractRow(1, 3, 3, "Cdd"));
+        QVector<ContactItem> contacts;
+        QVERIFY(ListContacts(*SharedDatabase, 1, &contacts));
+        QStringList got;
+        for (const ContactItem &c : contacts)
+            got << c.fonction;
+        QCOMPARE(got, (QStringList{"Dirigeant", "Directeur", "Directeur"}));
+        QVector<ContractItem> contracts;
+        QVERIFY(ListContracts(*SharedDatabase, 1, &contracts));
+        got.clear();
+        for (const ContractItem &c : contracts)
+            got << c.label;
+        QCOMPARE(got, (QStringList{"Court", "Durée déterminée", "Durée déterminée"}));
+        CodeRows::Lookup<int> types;
+        types.add(QStringLiteral("CDD"), 0, 0);
+        types.add(QStringLiteral("cdd"), 1, 1);
+        ClientList::ContractCriterion criterion;
+        criterion.on = true;
+        criterion.choice = 2;
+        criterion.first = QDate(2026, 3, 1);
+        criterion.code = QStringLiteral("cdd");
+        for (const auto &[code, kept] : {std::pair{"cdd", true}, {"CDD", false}, {"Cdd", false}})
+            QCOMPARE(ClientList::ContractMatches(criterion, {{QString::fromLatin1(code), QDate(2026, 1, 1), QDate()}}, &types), kept);
+        criterion.code = QStringLiteral("CDD");
+        for (const auto &[code, kept] : {std::pair{"cdd", false}, {"CDD", true}, {"Cdd", true}})
+            QCOMPARE(ClientList::ContractMatches(criterion, {{QString::fromLatin1(code), QDate(2026, 1, 1), QDate()}}, &types), kept);
+    }
 
     // Stored places 5, 9, 12 list in that order and are stored again as 1, 2, 3; ties come
     // back by row number; an order already right writes nothing.

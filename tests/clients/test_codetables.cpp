@@ -8,6 +8,8 @@
 #include "clients/gescontrats.h"
 #include "core/codetables/saistables.h"
 #include "core/modal.h"
+#include "resources/worktime/worktimestore.h"
+#include "tasks/catalogues/urgencies.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -49,6 +51,94 @@ Db::SqlStatement labelOf(const QString &table, const QString &code)
     return s;
 }
 
+// A catalogue keyed by a text code, through its store: the label and rank of the row that a code
+// and rank name (rank -1: the row the code names), a label written to one row, one row deleted.
+struct Catalogue {
+    const char *tag;
+    const char *table;
+    const char *insert; // %1 code, %2 label
+    std::function<QPair<QString, int>(const QString &, int)> read;
+    std::function<bool(const QString &, int, const QString &)> save;
+    std::function<bool(const QString &, int)> remove; // none where the catalogue deletes nothing
+};
+
+const WorkTime::Rights AllRights = {true, true, true};
+
+const Catalogue &catalogue(int i)
+{
+    static const Catalogue all[] = {
+        {"leave types", "qx_conges",
+         "insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte) values ('%1','%2','1900-01-01 00:00:00',"
+         "'1900-12-31 00:00:00',0,0,0)",
+         [](const QString &code, int rank) {
+             WorkTime::LeaveType t;
+             return WorkTime::LoadLeaveType(*SharedDatabase, code, rank, &t) == WorkTime::Read::Found ? qMakePair(t.label, t.rank)
+                                                                                                       : qMakePair(QString(), -1);
+         },
+         [](const QString &code, int rank, const QString &label) {
+             WorkTime::LeaveType t;
+             t.code = code;
+             t.rank = rank;
+             t.label = label;
+             t.start = t.end = QDate(2000, 1, 1);
+             return WorkTime::SaveLeaveType(*SharedDatabase, t, AllRights) == Tx::Outcome::Done;
+         },
+         [](const QString &code, int rank) {
+             bool inUse = false;
+             return WorkTime::DeleteLeaveType(*SharedDatabase, code, rank, AllRights, &inUse) == Tx::Outcome::Done;
+         }},
+        {"urgencies", "qx_urgences", "insert into qx_urgences (code,libelle,coulfond,coultexte) values ('%1','%2',0,0)",
+         [](const QString &code, int rank) {
+             Urgencies::Urgency u;
+             bool found = false;
+             return Urgencies::Read(*SharedDatabase, code, &u, &found, rank) && found ? qMakePair(u.label, u.rank) : qMakePair(QString(), -1);
+         },
+         [](const QString &code, int rank, const QString &label) {
+             return Urgencies::Save(*SharedDatabase, {code, label, 0, 0, rank}) == Tx::Outcome::Done;
+         },
+         [](const QString &code, int rank) { return Urgencies::Delete(*SharedDatabase, code, rank) == Tx::Outcome::Done; }},
+        {"contract types", "qx_contrats", "insert into qx_contrats (code,libelle,duree) values ('%1','%2',0)",
+         [](const QString &code, int rank) {
+             ContractTypes::ContractType t;
+             bool found = false;
+             return ContractTypes::Read(*SharedDatabase, code, &t, &found, rank) && found ? qMakePair(t.label, t.rank) : qMakePair(QString(), -1);
+         },
+         [](const QString &code, int rank, const QString &label) {
+             return ContractTypes::Save(*SharedDatabase, code, label, 0, rank) == Tx::Outcome::Done;
+         },
+         [](const QString &code, int rank) {
+             qint64 inUse = 0;
+             return ContractTypes::Delete(*SharedDatabase, code, &inUse, rank) == Tx::Outcome::Done;
+         }},
+        {"code table", "qx_secteurs", "insert into qx_secteurs (code,libelle) values ('%1','%2')",
+         [](const QString &code, int rank) {
+             QString label, error;
+             bool found = false;
+             int r = -1;
+             return CodeTables::ReadLabel(*SharedDatabase, QStringLiteral("qx_secteurs"), code, &label, &found, &error, rank, &r) && found
+                        ? qMakePair(label, r)
+                        : qMakePair(QString(), -1);
+         },
+         [](const QString &code, int rank, const QString &label) {
+             QString error;
+             return CodeTables::SaveCode(*SharedDatabase, QStringLiteral("qx_secteurs"), code, label, &error, rank) == Tx::Outcome::Done;
+         },
+         {}},
+    };
+    return all[i];
+}
+
+QStringList labels(const QString &table)
+{
+    QStringList out;
+    Db::Recordset rs;
+    if (SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code, libelle from ") + table), rs))
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.text(0) + QLatin1Char('=') + rs.text(1);
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class TestCodeTables : public QObject {
@@ -56,6 +146,41 @@ class TestCodeTables : public QObject {
 private slots:
     void cleanup() { flush(); }
     void cleanupTestCase() { QxTest::closeSharedDatabase(); }
+
+    // Codes that the text comparison made equal (CONGÉ, CONGE), an older database's rows: a
+    // code names the row stored with its very text, else the first ranked; a write or a delete
+    // of one row reaches that row alone, in every catalogue keyed by a text code.
+    void equalCodesReachTheirOwnRow_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("which");
+        for (const QString &b : QxTest::backends())
+            for (int i = 0; i < 4; ++i)
+                QTest::newRow(qPrintable(b + QLatin1Char('/') + QLatin1String(catalogue(i).tag))) << b << i;
+    }
+    void equalCodesReachTheirOwnRow()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(int, which);
+        const Catalogue &c = catalogue(which);
+        const QString table = QLatin1String(c.table), insert = QString::fromUtf8(c.insert);
+        QVERIFY(QxTest::storeAsOlderBuild(table, {insert.arg(QStringLiteral("CONGÉ"), QStringLiteral("Congé payé")),
+                                                  insert.arg(QStringLiteral("CONGE"), QStringLiteral("Conge sans solde")),
+                                                  insert.arg(QStringLiteral("rtt"), QStringLiteral("RTT"))}));
+        QCOMPARE(c.read(QStringLiteral("CONGÉ"), -1), qMakePair(QStringLiteral("Congé payé"), 0));
+        QCOMPARE(c.read(QStringLiteral("CONGE"), -1), qMakePair(QStringLiteral("Conge sans solde"), 1));
+        QCOMPARE(c.read(QStringLiteral("conge"), -1), qMakePair(QStringLiteral("Congé payé"), 0));
+        QCOMPARE(c.read(QStringLiteral("conge"), 1), qMakePair(QStringLiteral("Conge sans solde"), 1));
+
+        QVERIFY(c.save(QStringLiteral("CONGE"), 1, QStringLiteral("Sans solde")));
+        QCOMPARE(labels(table), (QStringList{"CONGE=Sans solde", "CONGÉ=Congé payé", "rtt=RTT"}));
+        QVERIFY(c.save(QStringLiteral("conge"), -1, QStringLiteral("Payé")));
+        QCOMPARE(labels(table), (QStringList{"CONGE=Sans solde", "CONGÉ=Payé", "rtt=RTT"}));
+        if (!c.remove)
+            return;
+        QVERIFY(c.remove(QStringLiteral("CONGE"), -1));
+        QCOMPARE(labels(table), (QStringList{"CONGÉ=Payé", "rtt=RTT"}));
+    }
 
     void titles()
     {

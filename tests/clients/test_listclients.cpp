@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/clients/clientsfixture.h"
+#include "core/db/textorder.h"
 #include "clients/clientlist.h"
 #include "clients/freedefinitions.h"
 #include "clients/frm_envoimailclient.h"
@@ -116,7 +117,7 @@ private slots:
         const Db::SqlStatement s = ClientList::Statement(c);
         QVERIFY(s.textSql().startsWith(QLatin1String("select typesoc,libsoc,nomcont,prenomcont,telsoc,noidsoc,sexecont,nomico,faxsoc,"
                                                      "mobsoc,adrsoc,adrcompsoc,cpsoc,villesoc from qx_societes ")));
-        QVERIFY(s.textSql().endsWith(QLatin1String(" where cloture = 0 order by libsoc,nomcont")));
+        QVERIFY(s.textSql().endsWith(QLatin1String(" where cloture = 0 order by libsoc,nomcont,noidsoc")));
         QVERIFY(s.params().isEmpty());
         // A typed value is bound, never written into the text; an unknown code adds nothing.
         c = search(0, 0, QStringLiteral("x' or 1=1 --"));
@@ -220,8 +221,8 @@ private slots:
         ClientList::Criteria c;
         c.closure = 2;
         // Every person reads "Particulier": they follow by name, then by number.
-        QCOMPARE(numbers(c, false), QList<qint64>({2, 3, 4, 5, 1, 8, 6, 7}));
-        QCOMPARE(numbers(c, true), QList<qint64>({2, 3, 4, 5, 7, 6, 1, 8}));
+        QCOMPARE(numbers(c, false), QList<qint64>({2, 3, 5, 4, 1, 8, 6, 7}));
+        QCOMPARE(numbers(c, true), QList<qint64>({2, 3, 5, 4, 7, 6, 1, 8}));
         QVector<ClientList::Row> rows;
         QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
         QCOMPARE(rows[5].cells[0], QStringLiteral("durand (Mme)"));
@@ -233,6 +234,40 @@ private slots:
         QCOMPARE(rows[0].number, 1);
         ClientList::SortRows(&rows, 0, true);
         QCOMPARE(rows[0].number, 8);
+    }
+
+    // The client list sorts in memory in the order the database gives every other list (the
+    // statistics' company list: "order by libsoc"), equal names by number; a header click too.
+    void oneOrderWithTheDatabase_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void oneOrderWithTheDatabase()
+    {
+        QX_OPEN_BACKEND(true);
+        const QStringList names{"Zoé Gaël", "Ærø Trading", "oeuvre", "Œuvre", "Z", "_x", "[y", "abc", "côté", "cote", "Éole", "côte"};
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY(addClient((i * 5) % names.size() + 1, 0, names[i], QStringLiteral("/")));
+        QStringList database;
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(Db::SqlStatement("select noidsoc from qx_societes order by libsoc, noidsoc"), rs));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            database << rs.text(0);
+        ClientList::Criteria c;
+        c.closure = 2;
+        QStringList listed;
+        for (qint64 n : numbers(c))
+            listed << QString::number(n);
+        QCOMPARE(listed, database);
+        // A header click on the name: the same order, equal names as they stood.
+        QVector<ClientList::Row> rows;
+        QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
+        QStringList before;
+        for (const ClientList::Row &r : rows)
+            before << Db::textKey(r.libsoc);
+        std::reverse(rows.begin(), rows.end());
+        ClientList::SortRows(&rows, 0, false);
+        QStringList after;
+        for (const ClientList::Row &r : rows)
+            after << Db::textKey(r.libsoc);
+        QCOMPARE(after, before);
     }
 
     // The window: its set-up, refills, sort, opening under the lock, creation and printing.

@@ -683,7 +683,8 @@ private slots:
         QCOMPARE(rec.count(), 1);
     }
 
-    void descriptionWriteFailureShowsTheStatement()
+    // A failed write is told in the program's words; the statement and its values go to the log.
+    void descriptionWriteFailureIsTold()
     {
         QVERIFY(QxTest::openFreshSqlite(nullptr, false));
         QVERIFY(SharedDatabase->execute("create table qx_description (description varchar(80))"));
@@ -691,8 +692,7 @@ private slots:
         DialogExchange = QStringLiteral("d'ici");
         QxTest::MsgRecorder rec;
         QVERIFY(!Connection::WriteDescription());
-        QCOMPARE(rec.count(), 1);
-        QVERIFY(rec.messages()[0].text.startsWith(QStringLiteral("insert into qx_description (description,geslogin,afflogin,blocauto) values ( 'd''ici',")));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la mise à jour de la description de la base")});
         QCOMPARE(DatabaseDescription, QStringLiteral("avant"));
         QVERIFY(!SharedDatabase->hasError());
     }

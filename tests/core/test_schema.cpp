@@ -2,6 +2,7 @@
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 
+#include "core/codetables/codetables.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
@@ -61,12 +62,12 @@ private slots:
         for (const Schema::IndexDef &d : Schema::indexes())
             QVERIFY2(d.unique ? hasKey(d.table, d.name) : idx.contains(d.name), qPrintable(d.name));
 
-        // A current database: the version read, three civility reads, the two catalog reads of
-        // the index step (and on a server its clean-up of old commit marks) and the version
+        // A current database: the version read, three civility reads, the catalog read of the
+        // index step (on a server two, and its clean-up of old commit marks) and the version
         // update; nothing else.
         SharedDatabase->resetStatementCount();
         QVERIFY(runSchema());
-        QCOMPARE(SharedDatabase->statementCount(), qint64(DatabaseKind == Db::BackendKind::MySql ? 8 : 7));
+        QCOMPARE(SharedDatabase->statementCount(), qint64(DatabaseKind == Db::BackendKind::MySql ? 8 : 6));
         QCOMPARE(rec.count(), 0);
     }
 
@@ -257,17 +258,14 @@ private slots:
         QCOMPARE(scalar("select numver from qx_versions where nomtable = 'qx'"), QStringLiteral("1"));
     }
 
-    void messagesStepShowsItsStatementFirst()
+    // The messages step's failure is told by its message alone: its statement goes to the log.
+    void messagesStepFailureIsTold()
     {
         QVERIFY(QxTest::openFreshSqlite(nullptr, false));
         QVERIFY(exec("create table qx_messages (autre integer)"));
         QxTest::MsgRecorder rec;
         QVERIFY(!runSchema());
-        QCOMPARE(rec.count(), 2);
-        QVERIFY(rec.messages()[0].text.startsWith("create table qx_messages(noidmessage integer not null,utilemett varchar(60)"));
-        QCOMPARE(rec.messages()[0].icon, int(Msg::NoIcon));
-        QCOMPARE(rec.messages()[0].title, Msg::applicationTitle());
-        QCOMPARE(rec.messages()[1].text, QStringLiteral("Impossible de créer la table des messages"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Impossible de créer la table des messages")});
         QVERIFY(!tableNames().contains("qx_taches"));
     }
 
@@ -450,6 +448,88 @@ private slots:
         QVERIFY(!exec("insert into qx_verrou (typeverrou,noid,nomordi) values (0,9,'C')"));
         QVERIFY(!exec("insert into qx_refresh (utilmaj) values ('C/3')"));
         QVERIFY(!exec("insert into qx_etapes (noetape, libetape) values (1, 'x'), (1, 'y')"));
+        QCOMPARE(Schema::EnsureIndexes(), 0);
+    }
+
+    // The rows that an older database holds under one number or code are ranked in the order
+    // they were stored: the row a read found first before the upgrade (the first stored) keeps
+    // rank 0 and is still the one read first, through the program's look-up as through the key.
+    void firstStoredRowKeepsRankZero_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("read");
+        for (const QString &b : QxTest::backends()) {
+            QTest::newRow(qPrintable(b + "/code table")) << b << "qx_secteurs" << "insert into qx_secteurs (code, libelle) values ('A1', '%1')"
+                                                      << "select libelle from qx_secteurs where code = 'a1'";
+            QTest::newRow(qPrintable(b + "/task")) << b << "qx_taches_desc"
+                                                << "insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,"
+                                                   "codeconge,commentaire,noalerte,noidutil) values (5,1,'/','/',0,0,0,'/','%1',0,0)"
+                                                << "select commentaire from qx_taches_desc where noid = 5";
+        }
+    }
+    void firstStoredRowKeepsRankZero()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        QFETCH(QString, read);
+        const QStringList texts{"Alpha", "Autre", "Aussi"};
+        QStringList rows;
+        for (const QString &t : texts)
+            rows << insert.arg(t);
+        QVERIFY(QxTest::storeAsOlderBuild(table, rows, false));
+        QCOMPARE(scalar(read), QStringLiteral("Alpha"));
+        Schema::EnsureIndexes();
+        QVERIFY(Schema::HasRankColumn(table));
+        QCOMPARE(readColumn(read + " order by nodoublon"), (QStringList{"alpha", "autre", "aussi"}));
+        QCOMPARE(scalar(read), QStringLiteral("Alpha"));
+        if (table == QLatin1String("qx_secteurs")) {
+            QString label, error;
+            bool found = false;
+            QVERIFY(CodeTables::ReadLabel(*SharedDatabase, table, "A1", &label, &found, &error));
+            QCOMPARE(label, QStringLiteral("Alpha"));
+        }
+    }
+
+    // A key that took in the rank gets its columns alone again at the next open once no two rows
+    // share them; the key of the undo snapshots takes the rank in with the task's key, and gives
+    // it up with it.
+    void rankedKeyComesBackOnceTheRowsDiffer_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void rankedKeyComesBackOnceTheRowsDiffer()
+    {
+        QX_OPEN_BACKEND(true);
+        const QString conges = keyColumns("qx_conges", "ux_qx_conges_code").join(',');
+        QCOMPARE(conges, QStringLiteral("code"));
+        QVERIFY(QxTest::storeAsOlderBuild("qx_conges", {QxTest::leaveTypeInsert("CONGÉ", "Congé payé"),
+                                                        QxTest::leaveTypeInsert("CONGE", "Conge sans solde"),
+                                                        QxTest::leaveTypeInsert("rtt", "RTT")}));
+        const QString task = "insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,commentaire,"
+                             "noalerte,noidutil) values (5,1,'/','/',0,0,0,'/','%1',0,0)";
+        QVERIFY(QxTest::storeAsOlderBuild("qx_taches_desc", {task.arg("a"), task.arg("b")}));
+        QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), (QStringList{"code", "nodoublon"}));
+        QCOMPARE(keyColumns("qx_taches_desc", "ux_qx_taches_desc_noid"), (QStringList{"noid", "nodoublon"}));
+        QCOMPARE(keyColumns("histo_taches_desc", "ux_histo_taches_desc_nomordi_nohisto"), (QStringList{"nomordi", "nohisto", "nodoublon"}));
+        QVERIFY(Schema::HasRankColumn("histo_taches_desc"));
+        // While they clash the next open leaves the keys as they are.
+        QVERIFY(runSchema());
+        QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), (QStringList{"code", "nodoublon"}));
+
+        QVERIFY(exec("update qx_conges set code = 'CONGE2' where libelle = 'Conge sans solde'"));
+        QVERIFY(exec("delete from qx_taches_desc where commentaire = 'b'"));
+        QxTest::MsgRecorder rec;
+        QVERIFY(runSchema());
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), (QStringList{"code"}));
+        QCOMPARE(keyColumns("qx_taches_desc", "ux_qx_taches_desc_noid"), (QStringList{"noid"}));
+        QCOMPARE(keyColumns("histo_taches_desc", "ux_histo_taches_desc_nomordi_nohisto"), (QStringList{"nomordi", "nohisto"}));
+        // The code alone is the key again, whatever rank a new row brings.
+        QVERIFY(!exec("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte,nodoublon) values "
+                      "('conge','x','1900-01-01 00:00:00','1900-12-31 00:00:00',0,0,0,7)"));
+        QVERIFY(exec("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte,nodoublon) values "
+                     "('CP','x','1900-01-01 00:00:00','1900-12-31 00:00:00',0,0,0,7)"));
+        QCOMPARE(scalar("select count(*) from qx_conges"), QStringLiteral("4"));
         QCOMPARE(Schema::EnsureIndexes(), 0);
     }
 

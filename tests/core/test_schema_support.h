@@ -48,6 +48,21 @@ inline bool hasKey(const QString &table, const QString &key)
                 .isEmpty();
 }
 
+// The columns of table's key named key, in key order (on a server, its primary key's).
+inline QStringList keyColumns(const QString &table, const QString &key)
+{
+    if (DatabaseKind == Db::BackendKind::SqliteFile) {
+        Db::Recordset rs; // seqno, cid, name
+        QStringList out;
+        if (SharedDatabase->query(Db::SqlStatement(QStringLiteral("pragma index_info(%1)").arg(key)), rs))
+            for (const QVariantList &row : rs.rows())
+                out << row.value(2).toString().toLower();
+        return out;
+    }
+    return readColumn(QStringLiteral("select column_name from information_schema.statistics where table_schema = database() and "
+                                     "table_name = '%1' and index_name = 'PRIMARY' order by seq_in_index").arg(table));
+}
+
 inline QString dropKeySql(const QString &table, const QString &key)
 {
     return DatabaseKind == Db::BackendKind::SqliteFile ? QStringLiteral("drop index ") + key

@@ -7,7 +7,8 @@
 #include "core/db/textorder.h"
 #include "core/helpers/transaction.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <numeric>
+
 
 using namespace SchemaTest;
 
@@ -42,40 +43,11 @@ QString answer(const QString &sql)
     return rows.join(QLatin1Char(' '));
 }
 
-// How an older build's collation compared: case folded, accents kept.
-int olderCompare(void *, int n1, const void *v1, int n2, const void *v2)
-{
-    const QString a = QString::fromUtf8(static_cast<const char *>(v1), n1);
-    const QString b = QString::fromUtf8(static_cast<const char *>(v2), n2);
-    const int r = a.compare(b, Qt::CaseInsensitive);
-    return (r > 0) - (r < 0);
-}
-
-// Writes into the file as an older build did: its indexes on text in the older order, the
-// version that build stamped.
-bool writeAsOlderBuild(const QString &path, const QStringList &statements)
-{
-    sqlite3 *raw = nullptr;
-    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-              && sqlite3_create_collation(raw, Db::SqliteNoCaseCollation, SQLITE_UTF8, nullptr, olderCompare) == SQLITE_OK;
-    for (const QString &s : statements + QStringList{"update qx_versions set numver = 3 where nomtable = 'qx'"}) {
-        char *error = nullptr;
-        if (ok && sqlite3_exec(raw, s.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-            qWarning("%s: %s", qPrintable(s), error);
-            ok = false;
-        }
-        sqlite3_free(error);
-    }
-    sqlite3_close(raw);
-    return ok;
-}
-
 QStringList leaveTypes(const QStringList &codes)
 {
     QStringList out;
     for (int i = 0; i < codes.size(); ++i)
-        out << QStringLiteral("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte) values (%1,'Type %2',"
-                              "'1900-01-01 00:00:00','1900-12-31 00:00:00',0,0,0)").arg(literal(codes[i])).arg(i + 1);
+        out << QxTest::leaveTypeInsert(codes[i], QStringLiteral("Type %1").arg(i + 1));
     return out;
 }
 
@@ -121,6 +93,33 @@ private slots:
         for (int i = 0; i < Words.size(); ++i)
             QVERIFY(exec(QStringLiteral("insert into qx_t (id, lib) values (%1, %2)").arg(i + 1).arg(literal(Words[i]))));
         QCOMPARE(answer(sql), expected);
+    }
+
+    // A list sorted in memory (Db::compareTexts) comes in the order the database gives it,
+    // equal texts then by number.
+    void inMemoryOrderIsTheDatabaseOrder_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void inMemoryOrderIsTheDatabaseOrder()
+    {
+        QX_OPEN_BACKEND(false);
+        const QStringList words = Words + QStringList{"Ærø Trading", "Zoé Gaël", "oeuvre", "Z", "[y", "a\t", "a", "a  ", " a", "côte", "cote", "coté", "côté"};
+        QVERIFY(exec("create table qx_t (id integer, lib " + textType(60) + ")"));
+        QVector<int> ids;
+        for (int i = 0; i < words.size(); ++i) {
+            // Numbers in another order than the texts', so that ties show.
+            const int id = (i * 7) % words.size() + 1;
+            ids << id;
+            QVERIFY(exec(QStringLiteral("insert into qx_t (id, lib) values (%1, %2)").arg(id).arg(literal(words[i]))));
+        }
+        QVector<int> order(words.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = Db::compareTexts(words[a], words[b]);
+            return c != 0 ? c < 0 : ids[a] < ids[b];
+        });
+        QStringList memory;
+        for (int i : order)
+            memory << QString::number(ids[i]);
+        QCOMPARE(memory.join(QLatin1Char(' ')), answer("select id from qx_t order by lib, id"));
     }
 
     // A unique index refuses what the server's refuses, in the order given.
@@ -193,7 +192,7 @@ private slots:
         const QStringList codes = QStringList{"École", "Zoé", "Éléonore", "Œuvre", "Ça", "_x", "Abc", "cz", "Été", "ß"} + extra;
         QString path;
         QVERIFY(QxTest::openFreshSqlite(&path, true));
-        QVERIFY(writeAsOlderBuild(path, leaveTypes(codes)));
+        QVERIFY(QxTest::writeAsOlderFile(leaveTypes(codes)));
 
         QxTest::MsgRecorder rec;
         QVERIFY(Connection::CreateOrUpgradeSchema());
@@ -213,11 +212,15 @@ private slots:
         QVERIFY(Tx::DuplicateKey(SharedDatabase->lastError(), Db::BackendKind::SqliteFile));
         SharedDatabase->clearError();
 
+        QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), (QStringList{"code", "nodoublon"}));
         QVERIFY(exec("update qx_conges set code = 'CONGE2' where libelle = 'Type 11'"));
         QVERIFY(exec("update qx_conges set code = 'ETE2' where libelle = 'Type 13'"));
         QVERIFY(Connection::CreateOrUpgradeSchema());
         QCOMPARE(rec.texts().size(), 1);
-        QVERIFY(indexNames().contains("ux_qx_conges_code"));
+        // The codes differ again: the key is on the code alone, whatever rank a row brings.
+        QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), QStringList{"code"});
+        QVERIFY(!exec("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte,nodoublon) values "
+                      "('conge2','x','1900-01-01 00:00:00','1900-12-31 00:00:00',0,0,0,5)"));
         QCOMPARE(scalar("pragma integrity_check"), QStringLiteral("ok"));
     }
 
@@ -226,7 +229,7 @@ private slots:
     {
         QString path;
         QVERIFY(QxTest::openFreshSqlite(&path, true));
-        QVERIFY(writeAsOlderBuild(path, leaveTypes({"École", "ecole"})));
+        QVERIFY(QxTest::writeAsOlderFile(leaveTypes({"École", "ecole"})));
         FaultyDatabase *db = wrapShared();
         db->failWhen("^drop index");
         QxTest::MsgRecorder rec;

@@ -286,6 +286,39 @@ private slots:
         QCOMPARE(g.label(rowOf(g, 102, 2)), QStringLiteral("1 jour\r\n\r\n\r\n\r\n\r\n"));
     }
 
+    // Leave types and urgencies that an older database holds under equal codes (CONGÉ and CONGE,
+    // HAUTE and haute): each bar takes the colours and label of the one its code names (the
+    // same text, else the first ranked).
+    void equalCodesGiveEachBarItsOwnType_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void equalCodesGiveEachBarItsOwnType()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(buildSmallBoard());
+        const QString leave = "insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte) values ('%1','%2',"
+                              "'1900-01-01 00:00:00','1900-12-31 00:00:00',0,%3,1)";
+        QVERIFY(QxTest::storeAsOlderBuild("qx_conges", {leave.arg("CONGÉ", "Congé payé").arg(111), leave.arg("CONGE", "Conge sans solde").arg(222)}));
+        const QString urgency = "insert into qx_urgences (code,libelle,coulfond,coultexte) values ('%1','%2',%3,1)";
+        QVERIFY(QxTest::storeAsOlderBuild("qx_urgences", {urgency.arg("HAUTE", "Haute").arg(333), urgency.arg("haute", "Très haute").arg(444)}));
+        struct Entry { qint64 task; const char *leave, *urgency; };
+        for (const Entry &e : {Entry{110, "CONGÉ", "/"}, Entry{111, "CONGE", "/"}, Entry{112, "conge", "/"}, Entry{113, "/", "haute"},
+                               Entry{114, "/", "HAUTÉ"}})
+            QVERIFY(addTask(e.task, QString(e.leave) == "/" ? 1 : 0, QDateTime(), QDateTime(), {{"codeconge", e.leave}, {"urgence", e.urgency}})
+                    && addSlice(e.task, 1, at(2026, 3, 6, 8), at(2026, 3, 6, 17), 1.0, 0.0) && linkResource(e.task, 2));
+        BoardState st = weekState(0);
+        TabPlanning g;
+        QxTest::MsgRecorder rec;
+        QVERIFY(load(st, g));
+        QStringList got;
+        for (qint64 task : {110, 111, 112})
+            got << g.cellText(rowOf(g, task, 2), ColLabel) + '/' + g.cellText(rowOf(g, task, 2), ColBackColour);
+        st.BarColourMode = 2; // the urgencies' colours
+        QVERIFY(load(st, g));
+        for (qint64 task : {113, 114})
+            got << g.cellText(rowOf(g, task, 2), ColBackColour);
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(got, (QStringList{"Congé payé/111", "Conge sans solde/222", "Congé payé/111", "444", "333"}));
+    }
+
     void colourModes_data()
     {
         QTest::addColumn<int>("mode");
@@ -739,9 +772,9 @@ private slots:
         QxTest::MsgRecorder rec;
         QVERIFY(!LoadBoardBars(st, g));
         QCOMPARE(g.rowCount(), 0);
-        QCOMPARE(rec.count(), 2);
-        QCOMPARE(rec.messages().at(1).text, QStringLiteral("Erreur lors de la lecture des Tâches"));
-        QCOMPARE(rec.messages().at(1).title, QStringLiteral("Erreur"));
+        // The program's message alone: the engine's words go to the log.
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la lecture des Tâches")});
+        QCOMPARE(rec.messages().at(0).title, QStringLiteral("Erreur"));
     }
 
     void failedLookupsKeepDefaults()

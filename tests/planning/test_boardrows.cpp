@@ -179,9 +179,9 @@ private slots:
         BoardRowList rows;
         QxTest::MsgRecorder rec;
         QVERIFY(!LoadBoardRows(st, rows));
-        QCOMPARE(rec.count(), 3);
-        QCOMPARE(rec.messages().at(1).text, QStringLiteral("Erreur lors de la lecture des Ressources"));
-        QCOMPARE(rec.messages().at(1).icon, int(Msg::Critical));
+        // The program's message alone: the engine's words and the statement go to the log.
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la lecture des Ressources")});
+        QCOMPARE(rec.messages().at(0).icon, int(Msg::Critical));
         QVERIFY(rows.rows.isEmpty());
     }
 

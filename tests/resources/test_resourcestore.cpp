@@ -4,6 +4,7 @@
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
 #include "resources/resourcestore.h"
+#include "tasks/catalogues/skills.h"
 
 #include <QThread>
 
@@ -74,6 +75,46 @@ class TestResourceStore : public QObject {
 private slots:
     void init() { ComputerName = QStringLiteral("P1"); }
     void cleanupTestCase() { QxTest::closeSharedDatabase(); }
+
+    // Skill domains and services that an older database holds under equal codes (TECH and tech,
+    // COMPTA and Compta): a resource's skills and services are read once each, with the label of
+    // the row their code names (the same text, else the first ranked); the skills' pick list too.
+    void equalCodesJoinOnce_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void equalCodesJoinOnce()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_domaines"), {"insert into qx_domaines (code, libelle) values ('TECH', 'Technique')",
+                                                                          "insert into qx_domaines (code, libelle) values ('tech', 'Technologie')"}));
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_services"), {"insert into qx_services (code, libelle) values ('COMPTA', 'Comptabilité')",
+                                                                          "insert into qx_services (code, libelle) values ('Compta', 'Contrôle')"}));
+        QVERIFY(skill(1, QStringLiteral("tech"), QStringLiteral("Soudure")) && skill(2, QStringLiteral("TECH"), QStringLiteral("Câblage"))
+                && skill(3, QStringLiteral("Tech"), QStringLiteral("Peinture")));
+        QVERIFY(insertRow(QStringLiteral("qx_ressources"), {{"noid", 1}, {"libelle", "Alice"}}));
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(insertRow(QStringLiteral("qx_resscompetences"), {{"noressource", 1}, {"idcompetence", i}}));
+        for (const char *code : {"Compta", "compta"})
+            QVERIFY(insertRow(QStringLiteral("qx_ressserv"), {{"noressource", 1}, {"codeserv", code}}));
+        QVector<SkillRow> skills;
+        QVERIFY(LoadSkills(*SharedDatabase, 1, &skills));
+        QStringList got;
+        for (const SkillRow &r : skills)
+            got << r.domain + '/' + r.label;
+        got.sort();
+        QCOMPARE(got, (QStringList{"Technique/Câblage", "Technique/Peinture", "Technologie/Soudure"}));
+        QVector<ServiceRow> services;
+        QVERIFY(LoadServices(*SharedDatabase, 1, &services));
+        got.clear();
+        for (const ServiceRow &r : services)
+            got << r.code + '/' + r.label;
+        got.sort();
+        QCOMPARE(got, (QStringList{"Compta/Contrôle", "compta/Comptabilité"}));
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(Skills::PickListQuery({}), rs));
+        got.clear();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            got << rs.text(0) + '/' + rs.text(1);
+        QCOMPARE(got, (QStringList{"Technique/Câblage", "Technique/Peinture", "Technologie/Soudure"}));
+    }
 
     // A new resource gets the highest number plus one, its texts read back as typed (any
     // script, apostrophes, blanks trimmed to "/"), its services and skills with it; an update
@@ -284,7 +325,7 @@ private slots:
     void listStatement()
     {
         const QString start = QStringLiteral("select libelle,typeressource,nomressource,prenomressource,noid,nomico from qx_ressources  where noid >= 0 ");
-        const QString order = QStringLiteral(" order by typeressource,libelle");
+        const QString order = QStringLiteral(" order by typeressource,libelle,noid");
         QCOMPARE(ResourceListStatement({true, {QStringLiteral("1")}}, {true, {}}).textSql(), start + order);
         QCOMPARE(ResourceListStatement({false, {QStringLiteral("0"), QStringLiteral("2")}}, {true, {}}).textSql(),
                  start + QStringLiteral(" and typeressource in (0,2) ") + order);

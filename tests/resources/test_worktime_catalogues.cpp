@@ -3,6 +3,7 @@
 #include "tests/resources/resourcesfixture.h"
 #include "tests/clients/clientsfixture.h"
 #include "core/clock.h"
+#include "core/schema/schema.h"
 #include "planning/board/boarddata.h"
 #include "resources/worktime/gesconges.h"
 #include "resources/worktime/geshoraires.h"
@@ -349,6 +350,60 @@ private slots:
         ClientWidgets::ColourBox::chooser() = {};
     }
 
+    // An old file whose leave types CONGÉ, CONGE and rtt the file's text comparison made equal
+    // (on a server, rows an older build stored before the keys): each list row stands for its
+    // own type, Valider writes that type's label alone, Supprimer deletes it alone.
+    void equalLeaveCodesInTheWindow_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QxTest::addBackendRows();
+    }
+    void equalLeaveCodesInTheWindow()
+    {
+        QX_OPEN_BACKEND(true);
+        const QStringList types{QxTest::leaveTypeInsert(QStringLiteral("CONGÉ"), QStringLiteral("Congé payé")),
+                                QxTest::leaveTypeInsert(QStringLiteral("CONGE"), QStringLiteral("Conge sans solde")),
+                                QxTest::leaveTypeInsert(QStringLiteral("rtt"), QStringLiteral("RTT"))};
+        QxTest::MsgRecorder msgs;
+        if (backend == QLatin1String("sqlite")) {
+            QVERIFY(QxTest::writeAsOlderFile(types));
+            QVERIFY(Connection::CreateOrUpgradeSchema());
+            QCOMPARE(msgs.count(), 1);
+        } else {
+            QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_conges"), types));
+        }
+        msgs.clear();
+        auto stored = [] {
+            QStringList out;
+            Db::Recordset rs;
+            SharedDatabase->query(Db::SqlStatement("select code, libelle from qx_conges"), rs);
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                out << rs.text(0) + QLatin1Char('=') + rs.text(1);
+            out.sort();
+            return out;
+        };
+        GesConges w;
+        showActive(&w);
+        QCOMPARE(column(w.ListView1, 0), (QStringList{"CONGÉ", "CONGE", "rtt"}));
+        pick(w.ListView1, 0, QStringLiteral("CONGE"));
+        w.ChooseSelectedRow();
+        QCOMPARE(w.LibConge->text(), QStringLiteral("Conge sans solde"));
+        w.LibConge->setText(QStringLiteral("Sans solde"));
+        w.Valider->click();
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(stored(), (QStringList{"CONGE=Sans solde", "CONGÉ=Congé payé", "rtt=RTT"}));
+        pick(w.ListView1, 0, QStringLiteral("CONGÉ"));
+        w.ChooseSelectedRow();
+        QCOMPARE(w.LibConge->text(), QStringLiteral("Congé payé"));
+        w.Abandonner->click();
+        pick(w.ListView1, 0, QStringLiteral("CONGE"));
+        w.ChooseSelectedRow();
+        w.Supprimer_Click();
+        QCOMPARE(msgs.texts().last(), QStringLiteral("Congé supprimé"));
+        QCOMPARE(stored(), (QStringList{"CONGÉ=Congé payé", "rtt=RTT"}));
+        QCOMPARE(column(w.ListView1, 0), (QStringList{"CONGÉ", "rtt"}));
+    }
+
     void leaveTypeRights()
     {
         QVERIFY(QxTest::openFreshSqlite());
@@ -373,7 +428,7 @@ private slots:
         t.code = QStringLiteral("NEW");
         QCOMPARE(WorkTime::SaveLeaveType(*SharedDatabase, t, w.FormRights), Tx::Outcome::Done);
         bool inUse = false;
-        QCOMPARE(WorkTime::DeleteLeaveType(*SharedDatabase, QStringLiteral("NEW"), w.FormRights, &inUse), Tx::Outcome::Refused);
+        QCOMPARE(WorkTime::DeleteLeaveType(*SharedDatabase, QStringLiteral("NEW"), -1, w.FormRights, &inUse), Tx::Outcome::Refused);
         UserManagementOn = false;
         CurrentUserCode.clear();
     }

@@ -332,8 +332,8 @@ private slots:
         QCOMPARE(msgs.count(), 3);
         const qint64 number = w->NoConge->text().toLongLong();
 
-        // The leave type and the resource are gone: both are named, none is chosen in their
-        // place, and the save asks for each.
+        // The leave type and the resource are gone: both are named and none is chosen in their
+        // place; the save writes the kept type back, and asks for a resource.
         const QString code = text(QStringLiteral("select codeconge from qx_taches_desc where noid = %1").arg(number));
         QVERIFY(exec(Db::SqlStatement("delete from qx_ressources where noid = 12")));
         QVERIFY(exec(Db::SqlStatement(QStringLiteral("delete from qx_conges where code = '%1'").arg(code))));
@@ -345,10 +345,7 @@ private slots:
         QCOMPARE(w->LibConge->currentIndex(), -1);
         QCOMPARE(w->LibRessource->currentIndex(), -1);
         w->Valider_Click();
-        w->LibConge->setCurrentIndex(1);
-        w->Valider_Click();
-        QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("Vous devez renseigner le type de congé"),
-                                             QStringLiteral("Vous devez renseigner la Ressource")}));
+        QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("Vous devez renseigner la Ressource")}));
         msgs.clear();
         QCOMPARE(text(QStringLiteral("select noidressource from qx_taches_ressources where noid = %1").arg(number)), QStringLiteral("12"));
         QCOMPARE(text(QStringLiteral("select codeconge from qx_taches_desc where noid = %1").arg(number)), code);
@@ -357,6 +354,13 @@ private slots:
         w->Valider_Click();
         QCOMPARE(msgs.count(), 0);
         QCOMPARE(text(QStringLiteral("select noidressource from qx_taches_ressources where noid = %1").arg(number)), QStringLiteral("6"));
+        QCOMPARE(text(QStringLiteral("select codeconge from qx_taches_desc where noid = %1").arg(number)), code);
+        // The "/" entry chosen is no type: the save asks for one.
+        w = openWindow(number);
+        msgs.clear();
+        w->LibConge->setCurrentIndex(0);
+        w->Valider_Click();
+        QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("Vous devez renseigner le type de congé")}));
     }
 
     void deleteEntry_data()

@@ -147,10 +147,8 @@ private slots:
         QCOMPARE(CompanyTerms[0], QStringLiteral("Société"));
         QCOMPARE(stored(QStringLiteral("Ressource"), "libsing"), QStringLiteral("Agent"));
         QCOMPARE(stored(QStringLiteral("Societe"), "libsing"), QStringLiteral("<none>"));
-        QCOMPARE(rec.count(), 2);
-        QCOMPARE(rec.texts()[0], QStringLiteral("Erreur lors de la mise à jour des champs de remplacement"));
-        QCOMPARE(rec.messages()[1].icon, int(Msg::NoIcon));
-        QVERIFY(rec.texts()[1].contains(QStringLiteral("qx_remplacement")));
+        // The program's message alone: the statement goes to the log.
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la mise à jour des champs de remplacement")});
     }
 };
 QX_TEST(TestEntityTerms)

@@ -3,6 +3,11 @@
 #include "tests/statistics/statsfixture.h"
 #include "statistics/reportengine.h"
 #include "statistics/statisticslayout.h"
+#include "clients/zones.h"
+#include "planning/board/boardrows.h"
+#include "resources/resourcestore.h"
+#include "tasks/catalogues/steps.h"
+#include "tasks/catalogues/tasktypes.h"
 #include "core/sharedstate.h"
 
 #include <QLocale>
@@ -388,6 +393,121 @@ private slots:
         QVERIFY(rec.messages().isEmpty());
     }
 
+    // Leave types that an older database holds under equal codes (CONGÉ, CONGE): each entry
+    // counts once, under the type its code names (the same text, else the first ranked).
+    void equalLeaveCodesCountEachEntryOnce_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void equalLeaveCodesCountEachEntryOnce()
+    {
+        QX_OPEN_BACKEND(true);
+        using namespace BoardFixture;
+        QVERIFY(ensureTables() && addResource(1, QStringLiteral("Alice")));
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_conges"), {QxTest::leaveTypeInsert(QStringLiteral("CONGÉ"), QStringLiteral("Congé payé")),
+                                                                        QxTest::leaveTypeInsert(QStringLiteral("CONGE"), QStringLiteral("Conge sans solde")),
+                                                                        QxTest::leaveTypeInsert(QStringLiteral("rtt"), QStringLiteral("RTT"))}));
+        int day = 2;
+        for (const char *code : {"CONGÉ", "CONGE", "rtt", "congé"}) {
+            const qint64 task = 300 + day;
+            QVERIFY(addTask(task, 0, QDateTime(), QDateTime(), {{"codeconge", QString::fromUtf8(code)}})
+                    && addSlice(task, 1, at(2026, 3, day, 8, 0), at(2026, 3, day, 18, 0), 1, 8) && linkResource(task, 1));
+            ++day;
+        }
+        QxTest::MsgRecorder rec;
+        ResultList rows;
+        Context ctx;
+        Criteria c = march();
+        c.entityCodes = {1};
+        QVERIFY(BuildLeaveStats(c, rows, ctx));
+        QStringList counts = flat(rows.rows, 2);
+        counts.sort();
+        QCOMPARE(counts, (QStringList{"Conge sans solde | 1", "Congé payé | 2", "RTT | 1"}));
+        rows.clear();
+        QVERIFY(BuildLeaveList(c, rows, ctx));
+        QStringList labels;
+        for (const QStringList &r : rows.rows)
+            labels << r.value(1);
+        QCOMPARE(labels, (QStringList{"Congé payé", "Conge sans solde", "RTT", "Congé payé"}));
+        QVERIFY(rec.messages().isEmpty());
+    }
+
+    // Texts that compare equal ("cote", "côte", "coté", "côté"): every list ordered by a text
+    // then comes by its number, on both back-ends, whatever order the rows were stored in.
+    void equalTextsComeByNumber_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("list");
+        for (const QString &b : QxTest::backends())
+            for (const char *l : {"zones", "task types", "steps", "teams", "board clients", "board resources", "counts per task type", "task list"})
+                QTest::newRow(qPrintable(b + QLatin1Char('/') + QLatin1String(l))) << b << l;
+    }
+    void equalTextsComeByNumber()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, list);
+        using namespace BoardFixture;
+        QVERIFY(ensureTables());
+        const QStringList texts{"côté", "cote", "coté", "côte"};
+        const QList<int> numbers{3, 1, 4, 2}; // stored in this order
+        QStringList got;
+        auto insertAll = [&](const std::function<bool(int, const QString &)> &add) {
+            for (int i = 0; i < texts.size(); ++i)
+                QVERIFY(add(numbers[i], texts[i]));
+        };
+        if (list == QLatin1String("zones")) {
+            insertAll([](int n, const QString &t) { return insert("qx_zones", {{"noidzone", n}, {"libzone", t}, {"coulfond", 0}, {"coultexte", 0}}); });
+            QVector<Zones::Zone> rows;
+            QVERIFY(Zones::ReadAll(*SharedDatabase, &rows));
+            for (const auto &r : rows)
+                got << QString::number(r.number);
+        } else if (list == QLatin1String("task types")) {
+            insertAll([](int n, const QString &t) { return addTaskType(n, t); });
+            QVector<TaskTypes::TaskType> rows;
+            QVERIFY(TaskTypes::ReadAll(*SharedDatabase, &rows));
+            for (const auto &r : rows)
+                got << QString::number(r.number);
+        } else if (list == QLatin1String("steps")) {
+            insertAll([](int n, const QString &t) { return insert("qx_etapes", {{"noetape", n}, {"libetape", t}}); });
+            QVector<Steps::Step> rows;
+            QVERIFY(Steps::ReadAll(*SharedDatabase, &rows));
+            for (const auto &r : rows)
+                got << QString::number(r.number);
+        } else if (list == QLatin1String("teams")) {
+            insertAll([](int n, const QString &t) { return insert("qx_equipes", {{"noequipe", n}, {"libequipe", t}}); });
+            QVector<Resources::TeamRow> rows;
+            QVERIFY(Resources::ListTeams(*SharedDatabase, &rows));
+            for (const auto &r : rows)
+                got << QString::number(r.noequipe);
+        } else if (list.startsWith(QLatin1String("board"))) {
+            const bool clients = list.endsWith(QLatin1String("clients"));
+            insertAll([&](int n, const QString &t) { return clients ? addClient(n, t) : addResource(n, t); });
+            Db::Recordset rs;
+            QVERIFY(SharedDatabase->query(BoardData::BoardRowStatement(clients ? 1 : 0, 1, BoardData::BoardFilterClauses()), rs));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                got << rs.text(4);
+        } else {
+            // One type per text, a task of each on the same slice: the report's rows by type,
+            // or by resource, in number order.
+            const bool counts = list.startsWith(QLatin1String("counts"));
+            insertAll([&](int n, const QString &t) {
+                return addTaskType(n, counts ? t : QStringLiteral("T")) && (counts || addResource(n, t))
+                       && addTask(100 + n, n, QDateTime(), QDateTime()) && addSlice(100 + n, 1, at(2026, 3, 5, 9, 0), at(2026, 3, 5, 10, 0), 1, 1)
+                       && linkResource(100 + n, counts ? 1 : n);
+            });
+            QVERIFY(counts ? addResource(1, QStringLiteral("Alice")) : true);
+            ResultList rows;
+            Context ctx;
+            Criteria c = march();
+            c.entityCodes = {1, 2, 3, 4};
+            QVERIFY(counts ? BuildTaskTypeStats(c, rows, ctx) : BuildTaskList(c, rows, ctx));
+            for (const QStringList &r : rows.rows)
+                got << QString::number(numbers[texts.indexOf(r.value(0))]);
+        }
+        QCOMPARE(got.join(QLatin1Char(' ')), QStringLiteral("1 2 3 4"));
+    }
+
     void manyTasks_data()
     {
         QxTest::addBackendColumn();
@@ -528,9 +648,8 @@ private slots:
         QVERIFY(SharedDatabase->execute(Db::SqlStatement("drop table qx_taches_couts")));
         rows.clear();
         QVERIFY(!BuildCostList(1, march(), rows, ctx));
-        QCOMPARE(rec.count(), 2);
-        QCOMPARE(rec.messages()[1].text, QStringLiteral("Erreur lors de la lecture des Tâches"));
-        QCOMPARE(rec.messages()[1].icon, int(Msg::Critical));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la lecture des Tâches")});
+        QCOMPARE(rec.messages()[0].icon, int(Msg::Critical));
         QVERIFY(!SharedDatabase->hasError());
         QCOMPARE(rows.count(), 0);
     }

@@ -1,6 +1,13 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
 #include "tests/statistics/statsfixture.h"
+#include "tests/core/test_schema_support.h"
+#include "core/codetables/codetables.h"
+#include "core/connection/description.h"
+#include "messaging/messagepoll.h"
+#include "output/liste.h"
+#include "shell/entityterms.h"
+#include "tasks/data/taskrecord.h"
 #include "statistics/frm_histo.h"
 #include "statistics/statisticslayout.h"
 #include "core/clock.h"
@@ -86,6 +93,97 @@ struct Printed {
 class TestStatisticsWindows : public QObject {
     Q_OBJECT
 private slots:
+    // Whatever fails, the user reads the program's French message: never the engine's words,
+    // the statement or its values (they go to the log).
+    void noDatabaseTextInAMessage_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("road");
+        const struct { const char *tag, *failing; } roads[] = {
+            {"task save, its snapshot", "^insert into histo_taches_desc"},
+            {"board rows", "from qx_ressources"},
+            {"board bars", "from qx_taches_desc"},
+            {"leave counts", "qx_conges"},
+            {"message poll", "from qx_messages"},
+            {"description", "qx_description"},
+            {"entity words", "^(update|insert into) qx_remplacement"},
+            {"pick list", "from qx_secteurs"},
+        };
+        for (const QString &b : QxTest::backends())
+            for (int i = 0; i < int(std::size(roads)); ++i)
+                QTest::newRow(qPrintable(b + QLatin1Char('/') + QLatin1String(roads[i].tag))) << b << QString::fromLatin1(roads[i].failing) << i;
+    }
+    void noDatabaseTextInAMessage()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, failing);
+        QFETCH(int, road);
+        QVERIFY(StatsFixture::fill());
+        const QString engine = QStringLiteral("ENGINE-ÆØ near \"qx_x\": syntax error");
+        SchemaTest::FaultyDatabase *db = SchemaTest::wrapShared();
+        db->failWhen(failing, 1064, engine);
+        QxTest::MsgRecorder rec;
+        CurrentUserCode = QStringLiteral("dupont");
+        switch (road) {
+        case 0: {
+            Tasks::TaskRecord t;
+            t.noidtache = 1;
+            t.slices = {{QDateTime(QDate(2026, 3, 16), QTime(9, 0)), QDateTime(QDate(2026, 3, 16), QTime(10, 0)), 0.1, 1}};
+            t.resources = {1};
+            QVERIFY(!Tasks::SaveTask(t));
+            break;
+        }
+        case 1:
+        case 2: {
+            BoardData::BoardState st;
+            st.TextDate = QDate(2026, 3, 2);
+            st.DisplayedDayCount = 7;
+            BoardData::BoardRowList rows;
+            BoardData::TabPlanning grid;
+            QVERIFY(!(BoardData::LoadBoardRows(st, rows) && BoardData::LoadBoardBars(st, grid)));
+            break;
+        }
+        case 3: {
+            Statistics::ResultList rows;
+            Statistics::RunContext ctx;
+            QVERIFY(!Statistics::BuildLeaveStats(StatsFixture::march(), rows, ctx));
+            break;
+        }
+        case 4:
+            MessagePoll::ReceiveMessages();
+            break;
+        case 5:
+            DialogExchange = QStringLiteral("Base Ø");
+            QVERIFY(!Connection::WriteDescription());
+            break;
+        case 6: {
+            std::array<EntityTerms::Row, EntityTerms::EntityCount> rows;
+            for (EntityTerms::Row &r : rows)
+                r = {QStringLiteral("RES"), 1, 0, QStringLiteral("Ressource Ł"), QStringLiteral("Ressources Ł")};
+            QVERIFY(!EntityTerms::Save(rows));
+            break;
+        }
+        case 7: {
+            General::ListWindowSetup &p = General::ListWindowParams;
+            p = General::NewListWindowSetup();
+            p.Sql = Db::SqlStatement("select code, libelle from qx_secteurs where code = ?", {QStringLiteral("S'1")});
+            p.Used[0] = p.Used[1] = true;
+            QVERIFY(!Liste::Pick(nullptr));
+            break;
+        }
+        }
+        CurrentUserCode.clear();
+        db->heal();
+        QVERIFY(db->failures() > 0);
+        QVERIFY2(!rec.texts().isEmpty(), "the failure is told");
+        const QRegularExpression sql(QStringLiteral("\\b(select|insert|update|delete)\\b.*\\b(from|into|set|where)\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+        for (const QString &t : rec.texts()) {
+            QVERIFY2(!t.contains(QStringLiteral("ENGINE")) && !t.contains(QStringLiteral("qx_")) && !sql.match(t).hasMatch(), qPrintable(t));
+        }
+    }
+
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::French, QLocale::France));

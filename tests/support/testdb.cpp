@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <sqlcipher/sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -147,7 +148,66 @@ void closeSharedDatabase()
     NestedRecordset.close();
     SharedDatabase.reset();
     DatabaseReady = false;
+    Schema::ForgetRankColumns();
     setFileGlobals(QString());
+}
+
+bool storeAsOlderBuild(const QString &table, const QStringList &statements, bool thenIndex)
+{
+    const Schema::IndexDef *key = nullptr;
+    for (const Schema::IndexDef &d : Schema::indexes())
+        if (d.unique && d.table == table)
+            key = &d;
+    if (!key || !SharedDatabase)
+        return false;
+    const QString drop = DatabaseKind == Db::BackendKind::SqliteFile ? QStringLiteral("drop index ") + key->name
+                                                                      : QStringLiteral("alter table ") + table + QStringLiteral(" drop primary key");
+    bool ok = SharedDatabase->execute(Db::SqlStatement(drop));
+    for (const QString &s : statements)
+        if (ok && !SharedDatabase->execute(Db::SqlStatement(s)))
+            ok = false;
+    if (!ok)
+        qWarning("older rows of %s: %s", qPrintable(table), qPrintable(SharedDatabase->lastError().description));
+    SharedDatabase->clearError();
+    if (thenIndex)
+        Schema::EnsureIndexes();
+    return ok;
+}
+
+namespace {
+// How a build before the file's text order compared: case folded, accents kept.
+int olderCompare(void *, int n1, const void *v1, int n2, const void *v2)
+{
+    const QString a = QString::fromUtf8(static_cast<const char *>(v1), n1);
+    const QString b = QString::fromUtf8(static_cast<const char *>(v2), n2);
+    const int r = a.compare(b, Qt::CaseInsensitive);
+    return (r > 0) - (r < 0);
+}
+} // namespace
+
+bool writeAsOlderFile(const QStringList &statements)
+{
+    sqlite3 *raw = nullptr;
+    bool ok = sqlite3_open_v2(g_lastSqlitePath.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+              && sqlite3_create_collation(raw, Db::SqliteNoCaseCollation, SQLITE_UTF8, nullptr, olderCompare) == SQLITE_OK;
+    for (const QString &s : statements + QStringList{QStringLiteral("update qx_versions set numver = 3 where nomtable = 'qx'")}) {
+        char *error = nullptr;
+        if (ok && sqlite3_exec(raw, s.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            qWarning("%s: %s", qPrintable(s), error);
+            ok = false;
+        }
+        sqlite3_free(error);
+    }
+    sqlite3_close(raw);
+    return ok;
+}
+
+QString leaveTypeInsert(const QString &code, const QString &label)
+{
+    auto literal = [](QString t) { return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+    return QStringLiteral("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte) values (%1,%2,"
+                          "'1900-01-01 00:00:00','1900-12-31 00:00:00',0,0,0)")
+        .arg(literal(code), literal(label));
 }
 
 bool openFreshSqlite(QString *path, bool withSchema)

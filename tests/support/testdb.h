@@ -75,6 +75,18 @@ void addMidnightEndRows();
 // Closes SharedDatabase and resets the per-connection globals to the file road.
 void closeSharedDatabase();
 
+// Rows of table as a workstation of a build before the keys could leave them (a number or a
+// code stored twice): the table's key dropped, the statements run, then (unless thenIndex is
+// false) the index step of the next open, which ranks what the rows share. False when a
+// statement failed.
+bool storeAsOlderBuild(const QString &table, const QStringList &statements, bool thenIndex = true);
+// The statements run on the file of the last fresh SQLite open as a build before the file's
+// text order did: its indexes on text in that order (case folded, accents kept) and its version
+// stamped 3. The next open builds the indexes again (Connection::CreateOrUpgradeSchema).
+bool writeAsOlderFile(const QStringList &statements);
+// A leave type's insert, code and label as given, for the fixtures above.
+QString leaveTypeInsert(const QString &code, const QString &label);
+
 // The permission bits of a file (0644, 0600 ...), -1 when it does not exist.
 int fileMode(const QString &path);
 // The usual umask (022) for its lifetime, so that a file made without a mode of its own is

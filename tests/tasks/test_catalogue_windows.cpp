@@ -485,16 +485,21 @@ private slots:
             QCOMPARE(rows(g->ListView1, 1).first(), QStringLiteral("Maçon"));
             g->ListView1_ColumnClick(1);
             QCOMPARE(rows(g->ListView1, 1).first(), QStringLiteral("Tableau Ω"));
-            // A skill without a domain row opens with its domain named and none chosen, and
-            // cannot be saved so.
+            // A skill without a domain row opens with its domain named and none chosen, and is
+            // saved unchanged with the domain it keeps.
             pick(g->ListView1, QStringLiteral("Sans domaine"), 1);
             g->OpenSelectedSkill();
             QCOMPARE(g->RgCompetence->text(), QStringLiteral("4"));
             QCOMPARE(g->LibDomaine->currentIndex(), -1);
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet élément enregistré n'existe plus :\n- Domaine : ZZ")});
             rec.clear();
-            QVERIFY(!g->Valider->isEnabled());
             QVERIFY(!QxTest::saveWindowPicture(g, QStringLiteral("gescompetences")).isEmpty());
+            QVERIFY(g->Valider->isEnabled());
+            g->LibCompetence->setText(QStringLiteral("Sans domaine Ø"));
+            g->Valider->click();
+            QCOMPARE(rec.texts(), QStringList());
+            QCOMPARE(text(Db::SqlStatement("select codedomaine from qx_competences where noid = 4")), QStringLiteral("ZZ"));
+            QCOMPARE(text(Db::SqlStatement("select libelle from qx_competences where noid = 4")), QStringLiteral("Sans domaine Ø"));
             g->Quitter->click();
         });
         GesCompetences::Open(nullptr);

@@ -66,7 +66,8 @@ private slots:
     {
         QVERIFY(QxTest::openFreshSqlite());
         QCOMPARE(Urgencies::Save(*SharedDatabase, {QStringLiteral("U"), QStringLiteral("U"), 0, 0}), Tx::Outcome::Done);
-        QVERIFY(exec(Db::SqlStatement("drop table qx_taches_desc")));
+        QVERIFY(addTask(1, 1, QStringLiteral("U")));
+        QVERIFY(exec(Db::SqlStatement("create trigger refuse before update on qx_taches_desc begin select raise(abort, 'refused'); end")));
         QCOMPARE(Urgencies::Delete(*SharedDatabase, QStringLiteral("U")), Tx::Outcome::WriteFailed);
         QCOMPARE(number("select count(*) from qx_urgences"), 1);
     }

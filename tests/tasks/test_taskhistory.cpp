@@ -3,6 +3,7 @@
 
 #include "core/connection/registry.h"
 #include "planning/periodicity/periodicity.h"
+#include "tasks/data/boardwrites.h"
 #include "tasks/data/taskhistory.h"
 #include "tasks/data/taskrecord.h"
 
@@ -163,6 +164,54 @@ private slots:
         QCOMPARE(dump(a.noid), before);
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), 1);
         QCOMPARE(rec.count(), 0);
+    }
+
+    // A task whose number an older workstation stored twice (its description row twice, before
+    // the keys): it is saved, undone and deleted as any other, without a message; its snapshot
+    // keeps both rows apart and its undo brings both back; a moved occurrence of such a master
+    // copies the row read first.
+    void numberHeldTwice_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void numberHeldTwice()
+    {
+        QX_OPEN_TASK_BACKEND(TaskFixture::open);
+        QxTest::MsgRecorder rec;
+        TaskRecord a = richTask();
+        a.rule.DetPeriode = kRule;
+        a.rule.YaUnePeriode = a.rule.HasPeriodicity = true;
+        QVERIFY(SaveTask(a));
+        const QString copy = QStringLiteral("insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,"
+                                            "commentaire,noidper,origine,noalerte,noidutil) values (%1,3,'U1','/',0,0,0,'/','Autre',%1,1,0,0)")
+                                 .arg(a.noid);
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_taches_desc"), {copy}));
+        const QString comments = QStringLiteral("select commentaire from qx_taches_desc where noid = %1 order by nodoublon").arg(a.noid);
+        QCOMPARE(TaskFixture::rows(comments), (QStringList{"Ωmega 中", "Autre"}));
+
+        TaskRecord loaded;
+        QCOMPARE(LoadTask(a.noid, loaded), LoadResult::Loaded);
+        QCOMPARE(loaded.commentaire, QStringLiteral("Ωmega 中"));
+        QVERIFY(SaveTask(loaded));
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(count(QStringLiteral("select count(*) from histo_taches_desc where noid = %1 and nohisto = 2").arg(a.noid)), 2);
+        loaded.commentaire = QStringLiteral("changé");
+        QVERIFY(SaveTask(loaded));
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QCOMPARE(TaskFixture::rows(comments), (QStringList{"Ωmega 中", "Ωmega 中"}));
+
+        // The occurrence of 05/03, moved alone on the board: one row copied from the master.
+        BoardWrites::Occurrence occ;
+        occ.master = a.noid;
+        occ.start = at(5, 8);
+        occ.end = at(5, 12);
+        qint64 moved = 0;
+        QVERIFY(BoardWrites::CopyOutOccurrence(occ, at(6, 8), at(6, 12), BoardWrites::RowChange(), PlanningHours(), &moved));
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noid = %1").arg(moved)), 1);
+
+        QVERIFY(DeleteTask(a.noid));
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noid = %1").arg(a.noid)), 0);
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noid = %1").arg(a.noid)), 2);
+        QCOMPARE(rec.texts(), QStringList());
     }
 
     void refusedAndFailedUndo_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
