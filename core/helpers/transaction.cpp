@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <algorithm>
-#include <optional>
 
 namespace Tx {
 
@@ -31,7 +30,8 @@ bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind)
 namespace {
 
 // Lost races are run again for this long (and MinRetries times at least): longer than a
-// cluster takes to find a node gone, during which the other nodes' commits wait and clash.
+// cluster takes to find a node gone, during which the other nodes' commits wait and clash. The
+// pauses between tries are random, so that the workstations that met do not meet again at once.
 int g_retryForMs = RetryForMs;
 
 // A transaction that lost a clash runs again this many times at least, however long its tries
@@ -47,30 +47,19 @@ enum class Turn { Held, TimedOut, Failed };
 
 // A server that takes no "set statement" (MySQL): its turns wait for its own lock wait timeout.
 bool g_plainTurns = false;
-// A cluster whose nodes cannot send a part of a transaction before its commit (before Galera 4):
-// there a turn's row holds on its own node only.
-bool g_noStreaming = false;
 
 // Takes the turn of name as the first statement of the open transaction: on a server, the
 // write of the name's row, which the other writers of the name wait for until this
-// transaction ends. On a cluster node that write goes to every node at once, as a part of the
-// transaction of its own sent before the commit (streaming replication), and holds the row on
-// every node: the writers of the name on the other nodes wait for it too, instead of going on
-// and clashing with it when the second commits (the clashes, run again and again, made the
-// longest waits); two nodes' writers that write the row at the same moment clash there, before
-// their work, and the second runs again. A database whose schema has no table of turns yet
-// takes none.
+// transaction ends. A row lock holds on its own node only: on a cluster two writers of one name
+// on two nodes both go on, and the second to commit clashes with the first and runs again. A
+// database whose schema has no table of turns yet takes none.
 Turn takeTurn(Db::Database &db, const QString &name, int waitSeconds)
 {
     if (name.isEmpty() || db.kind() != Db::BackendKind::MySql)
         return Turn::Held;
     for (;;) {
-        const bool streamed = db.clusterNode() && !g_noStreaming && !g_plainTurns;
-        Db::SqlStatement s;
-        if (!g_plainTurns)
-            s.sql(QStringLiteral("set statement innodb_lock_wait_timeout = %1%2 for ")
-                      .arg(std::max(0, waitSeconds))
-                      .arg(streamed ? QStringLiteral(", wsrep_trx_fragment_size = 1") : QString()));
+        Db::SqlStatement s(g_plainTurns ? QString()
+                                        : QStringLiteral("set statement innodb_lock_wait_timeout = %1 for ").arg(std::max(0, waitSeconds)));
         s.sql(QStringLiteral("insert into ") + QLatin1String(TurnTable) + QStringLiteral(" (nomtour, notour) values ("));
         s.rawText(name).sql(QStringLiteral(", 1) on duplicate key update notour = notour + 1"));
         if (db.execute(s))
@@ -81,73 +70,12 @@ Turn takeTurn(Db::Database &db, const QString &name, int waitSeconds)
             db.clearError();
             continue;
         }
-        if (e.number == 1193 && streamed) { // no such variable: no streaming here
-            g_noStreaming = true;
-            db.clearError();
-            continue;
-        }
         if (e.missingObject) {
             db.clearError();
             return Turn::Held;
         }
         return WaitedTooLong(e, db.kind()) ? Turn::TimedOut : Turn::Failed;
     }
-}
-
-// On a cluster node the outermost writers of a name also take a named lock of their node's for
-// it (a lock of the session, held over every try of their transaction): one writer of a node at
-// a time goes for the turn's row, which the nodes' writers race for each time it comes free, and
-// one that lost the race tries again ahead of the writers of its node that came after it, where
-// it used to go behind them and lose again, for seconds. The databases of one node have locks of
-// their own.
-class NodeTurn {
-public:
-    NodeTurn(Db::Database &db, const QString &name, int waitSeconds) : m_db(db), m_name(name)
-    {
-        if (name.isEmpty() || !db.clusterNode())
-            return;
-        Db::SqlStatement s(QStringLiteral("select get_lock(sha1(concat(database(), '.', "));
-        s.rawText(name).sql(QStringLiteral(")), ")).integer(std::max(0, waitSeconds)).sql(QStringLiteral(")"));
-        Db::Recordset rs;
-        if (db.query(s, rs) && rs.recordCount() == 1) {
-            rs.moveFirst();
-            m_held = !rs.isNull(0) && rs.toInt(0) == 1;
-            m_timedOut = !rs.isNull(0) && rs.toInt(0) == 0;
-        }
-        // A failed take leaves the order to the turn's row; the transaction meets the failure.
-        db.clearError();
-        m_generation = db.connectionGeneration();
-    }
-    // The lock goes with its session: after a lost connection there is nothing to release.
-    ~NodeTurn()
-    {
-        if (!m_held || m_db.connectionTrouble() || m_db.connectionGeneration() != m_generation)
-            return;
-        Db::SqlStatement s(QStringLiteral("select release_lock(sha1(concat(database(), '.', "));
-        s.rawText(m_name).sql(QStringLiteral(")))"));
-        Db::Recordset rs;
-        m_db.query(s, rs);
-        m_db.clearError();
-    }
-    bool timedOut() const { return m_timedOut; }
-
-private:
-    Db::Database &m_db;
-    QString m_name;
-    bool m_held = false;
-    bool m_timedOut = false;
-    quint64 m_generation = 0;
-};
-
-// The pause before a try that follows a lost race. On one server it grows with the tries, so
-// that the workstations that met do not meet again at once. On a cluster node the clashes come
-// at the turn, whose row the loser waits for anyway: a longer pause would only let the writers
-// that came after it pass.
-unsigned long pauseBefore(const Db::Database &db, int attempt)
-{
-    if (db.clusterNode())
-        return QRandomGenerator::global()->bounded(0u, 4u);
-    return QRandomGenerator::global()->bounded(2u, unsigned(10 + 10 * std::min(attempt, 10)));
 }
 
 // One run of the transaction, in the turn of name when one is given, lost races run again.
@@ -163,9 +91,6 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
     QElapsedTimer clock;
     clock.start();
     auto lostBeforeCommit = [&](const Db::DbError &e) { return outermost && e.connectionLost && !e.commitInDoubt; };
-    const std::optional<NodeTurn> nodeTurn = outermost ? std::make_optional<NodeTurn>(db, name, waitSeconds) : std::nullopt;
-    if (nodeTurn && nodeTurn->timedOut())
-        return Outcome::Busy;
     // What a try that lost a race left untold is told when no other try follows.
     auto ended = [&](Outcome r, bool raced) {
         if (outermost && raced && r != Outcome::Done)
@@ -177,7 +102,7 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
     bool waitedOut = false; // the last try ended in a lock wait that ran out
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0)
-            QThread::msleep(pauseBefore(db, attempt));
+            QThread::msleep(QRandomGenerator::global()->bounded(2, 10 + 10 * std::min(attempt, 10)));
         const bool mayRetry = clock.elapsed() < g_retryForMs || (attempt < MinRetries && !waitedOut);
         if (outermost)
             Msg::dropLeftOut();

@@ -43,9 +43,9 @@ Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *err
 // that their reads of a missing row or of a highest number never meet in gap locks that
 // deadlock the inserts. The transaction's first statement writes the name's row in the table of
 // turns; the other writers of the name wait for it until this transaction ends (Busy when the
-// turn did not come within waitSeconds). On a cluster that write goes to every node as it is
-// made, so that the writers of the name on every node wait for it; two that write it at the same
-// moment clash, and the second runs again. An empty name takes no turn. On the file every writer already takes its turn before its IMMEDIATE transaction.
+// turn did not come within waitSeconds). On a cluster the row's write makes two writers of the
+// name on two nodes clash when the second commits, and that one runs again. An empty name takes
+// no turn. On the file every writer already takes its turn before its IMMEDIATE transaction.
 // Inside the caller's transaction a turn is waited for two seconds at most (the caller may hold
 // what the holder waits for); then the caller's whole transaction runs again. A connection
 // that went away takes the turn again for the second run.

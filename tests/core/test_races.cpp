@@ -187,26 +187,8 @@ private slots:
                  }), Outcome::Done);
     }
 
-    // A turn holds across the nodes of a cluster: the writers of the name on another node wait
-    // for it too.
-    void aTurnHoldsAcrossNodes()
-    {
-        QX_REQUIRE_GALERA();
-        QVERIFY(QxTest::openFreshGalera());
-        std::unique_ptr<Db::Database> b = QxTest::openGaleraNode(1);
-        QVERIFY(b);
-        Outcome meanwhile = Outcome::Done;
-        QCOMPARE(Tx::RunSerialised(*b, QStringLiteral("qx_etapes"), [&] {
-                     meanwhile = Tx::RunSerialised(*SharedDatabase, QStringLiteral("qx_etapes"), [] { return Outcome::Done; }, nullptr, 0);
-                     return Outcome::Done;
-                 }), Outcome::Done);
-        QCOMPARE(meanwhile, Outcome::Busy);
-        QCOMPARE(Tx::RunSerialised(*SharedDatabase, QStringLiteral("qx_etapes"), [] { return Outcome::Done; }), Outcome::Done);
-    }
-
-    // Two workstations on two nodes number a new entry at the same moment, the second taking its
-    // turn just after the first committed on its own node: whether or not its node has applied
-    // that commit yet, it takes the next number (before, its turn clashes and runs again).
+    // Two workstations on two nodes number a new entry at the same moment: the second to commit
+    // clashes with the first, runs again and takes the next number.
     void numbersOnTwoNodes()
     {
         QX_REQUIRE_GALERA();
@@ -218,7 +200,7 @@ private slots:
         Outcome ra = Outcome::WriteFailed;
         Outcome rb;
         {
-            Before meanwhile(QStringLiteral("set statement"),
+            Before meanwhile(QStringLiteral("insert into qx_etapes"),
                              [&] { ra = Steps::Save(*SharedDatabase, 0, QStringLiteral("Étape Ø"), {}, &na); });
             rb = Steps::Save(*b, 0, QStringLiteral("Étape Ł"), {}, &nb);
             QVERIFY(meanwhile.done());
@@ -353,9 +335,8 @@ private slots:
         }
     }
 
-    // Two workstations on two nodes take the lock of one record at once (the second's turn just
-    // after the first's commit): one holds it, the other is told it is in use; the holder is not
-    // refused by its own row on any node.
+    // Two workstations on two nodes take the lock of one record at once: one holds it, the
+    // other is told it is in use; the holder is not refused by its own row on any node.
     void oneHolderOnTwoNodes()
     {
         QX_REQUIRE_GALERA();
@@ -365,7 +346,7 @@ private slots:
         lecturesbase::LockOutcome ra = lecturesbase::LockOutcome::WriteFailed;
         lecturesbase::LockOutcome rb;
         {
-            Before meanwhile(QStringLiteral("set statement"),
+            Before meanwhile(QStringLiteral("insert into qx_verrou"),
                              [&] { ra = lecturesbase::tryTakeLock(*SharedDatabase, QStringLiteral("PC-A"), 0, 5); });
             rb = lecturesbase::tryTakeLock(*b, QStringLiteral("PC-B"), 0, 5);
             QVERIFY(meanwhile.done());
