@@ -1,15 +1,18 @@
-// Board load benchmark on the benchmark board (bench/boardbenchdata.h): the bare read of the
-// month's slice rows, then for each presentation the load (the reading of rows, holidays and
-// bars with every look-up, and the building of the grid), the placement of the bars in lanes
-// and the painting of a 1400 x 800 pixel board off-screen, with their ratios to the bare
-// read; a one-day step drawn from what a reload with a margin read; the statements of each
-// step, and the peak of resident memory that a load and its drawing add. Medians of runs.
+// Board load benchmark on the benchmark board (bench/boardbenchdata.h): for each presentation,
+// run by run, the cheapest read of the month's slice rows (each cell only tested for null) and
+// their bare read (every value fetched), then the load (the reading of rows, holidays and bars
+// with every look-up, and the building of the grid), the placement of the bars in lanes and the
+// painting of a 1400 x 800 pixel board off-screen, with their ratios to both reads of the same
+// run (median and highest of the runs); a one-day step drawn from what a reload with a margin
+// read; the statements of each step, the peak of resident memory that a load and its drawing
+// add, and the resident memory at the end. Medians of runs.
 //
-//   ./build/bench_board [--slices N] [--history N] [--runs N] [--dsn NAME] [file.db]
+//   ./build/bench_board [--slices N] [--history N] [--runs N] [--cache-mb N] [--dsn NAME] [file.db]
 //
 // --slices: slices in March 2026 (20000); --history: older slices over the two years before
 // (0); --dsn: an ODBC data source (its database is filled once) instead of a SQLite file
-// (default: a new file in the temporary folder, or file.db, reused when it exists).
+// (default: a new file in the temporary folder, or file.db, reused when it exists);
+// --cache-mb: the file's page cache instead of the program's own.
 
 #include "core/memory.h"
 #include "benchoptions.h"
@@ -32,10 +35,16 @@ using namespace BoardData;
 
 namespace {
 
-double median(QVector<double> v)
+using BoardBench::largest;
+using BoardBench::median;
+
+// Each run's ratio of a to b.
+QVector<double> ratios(const QVector<double> &a, const QVector<double> &b)
 {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
+    QVector<double> r;
+    for (int i = 0; i < a.size() && i < b.size(); ++i)
+        r << (b[i] > 0 ? a[i] / b[i] : 0);
+    return r;
 }
 
 double msSince(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
@@ -123,14 +132,15 @@ int main(int argc, char **argv)
     cl.value(QStringLiteral("slices"), QStringLiteral("n"), QStringLiteral("time slices to generate"), QStringLiteral("20000"));
     cl.value(QStringLiteral("history"), QStringLiteral("n"), QStringLiteral("older slices to generate"), QStringLiteral("0"));
     cl.value(QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("runs of each measure"), QStringLiteral("5"));
+    cl.value(QStringLiteral("cache-mb"), QStringLiteral("n"), QStringLiteral("the file's page cache in MB (default: the program's own)"));
     cl.value(QStringLiteral("dsn"), QStringLiteral("text"), QStringLiteral("an ODBC connect text to use instead of a file"), {}, false);
     if (const int status = cl.parse(app.arguments()); status >= 0)
         return status;
     const int slices = cl.number(QStringLiteral("slices")), history = cl.number(QStringLiteral("history"));
-    const int runs = qMax(1, cl.number(QStringLiteral("runs")));
+    const int runs = qMax(1, cl.number(QStringLiteral("runs"))), cacheMb = cl.number(QStringLiteral("cache-mb"));
     const QString dsn = cl.text(QStringLiteral("dsn")), file = cl.positional();
     QTemporaryDir tmp;
-    if (!BoardBench::openDatabase(dsn, file, tmp.path(), QStringLiteral("bench_board.db")))
+    if (!BoardBench::openDatabase(dsn, file, tmp.path(), QStringLiteral("bench_board.db")) || !BoardBench::setPageCache(cacheMb))
         return 1;
     QElapsedTimer t;
     if (!BoardBench::hasBoard()) {
@@ -140,7 +150,10 @@ int main(int argc, char **argv)
         std::printf("generated %d resources, %d clients, %d slices (and %d older ones) in %.0f ms\n", BoardBench::Resources,
                     BoardBench::Clients, slices, history, msSince(t));
     }
-    std::printf("%s, medians of %d runs\n", dsn.isEmpty() ? "SQLite file" : "ODBC data source", runs);
+    std::printf("%s, %s, medians of %d runs\n", dsn.isEmpty() ? "SQLite file" : "ODBC data source",
+                dsn.isEmpty() ? qPrintable(cacheMb > 0 ? QStringLiteral("page cache %1 MB").arg(cacheMb) : QStringLiteral("the program's page cache"))
+                              : "the server's cache",
+                runs);
 
     // Bare read of the slice rows of the month, in board order.
     const QDate from = BoardBench::monthStart(), to = from.addDays(31);
@@ -149,23 +162,27 @@ int main(int argc, char **argv)
                           " where d.noid = t.noid and d.noid = e.noid and t.datefin >= ? and t.datedeb <= ? "
                           " order by e.noidressource,d.noid,t.datedeb",
                           {Db::DateCodec::encode(from), Db::DateCodec::encode(to)});
-    QVector<double> bareRuns;
+    QVector<double> allCheapest, allBare;
     int bareRows = 0;
-    for (int i = 0; i < runs; ++i) {
+    // The two reads of the month's rows, timed in each run beside what it measures.
+    auto timeReads = [&](QVector<double> &cheapest, QVector<double> &bareRuns) {
+        cheapest << BoardBench::cheapestRead(bare);
         Db::Recordset rs;
         t.restart();
         SharedDatabase->query(bare, rs);
         bareRuns << msSince(t);
         bareRows = rs.recordCount();
-    }
-    const double bareMs = median(bareRuns);
-    std::printf("bare read of the month's slices: %.1f ms, %d rows, 1 statement\n", bareMs, bareRows);
+        allCheapest << cheapest.last();
+        allBare << bareRuns.last();
+    };
 
     for (int pres = 0; pres < 3; ++pres) {
         QVector<double> loadRuns, readRuns, buildRuns, placeRuns, paintRuns, stepRuns, stepBuildRuns, stepPlaceRuns, stepPaintRuns;
+        QVector<double> cheapRuns, bareRuns, drawnRuns;
         qint64 statements = 0, stepStatements = 0, addedKb = 0;
         int bars = 0, rowCount = 0;
         for (int i = 0; i < runs; ++i) {
+            timeReads(cheapRuns, bareRuns);
             BoardState st = monthState(pres);
             BoardRowList rows;
             HolidayList holidays;
@@ -198,6 +215,7 @@ int main(int argc, char **argv)
             const Painted p = placeAndPaint(st, rows, holidays, grid, hours);
             placeRuns << p.placeMs;
             paintRuns << p.paintMs;
+            drawnRuns << loadRuns.last() + p.placeMs + p.paintMs;
             addedKb = qMax(addedKb, BoardBench::peakKb() - before);
 
             // A one-day step after a reload that read a week on both sides: from memory.
@@ -214,16 +232,22 @@ int main(int argc, char **argv)
             stepPaintRuns << ps.paintMs;
             stepStatements = SharedDatabase->statementCount();
         }
-        const double load = median(loadRuns), place = median(placeRuns), paint = median(paintRuns);
-        std::printf("presentation %d: %d rows, %d bars, %lld statements\n", pres, rowCount, bars, statements);
+        const double load = median(loadRuns), place = median(placeRuns), paint = median(paintRuns), bareMs = median(bareRuns);
+        const QVector<double> loadToBare = ratios(loadRuns, bareRuns), drawnToBare = ratios(drawnRuns, bareRuns),
+                              drawnToCheapest = ratios(drawnRuns, cheapRuns);
+        std::printf("presentation %d: %d rows, %d bars, %lld statements; the month's rows read cheapest %.1f ms, bare %.1f ms\n", pres,
+                    rowCount, bars, statements, median(cheapRuns), bareMs);
         std::printf("  load %.1f ms (%.2f x bare; bars read %.1f ms, grid built %.1f ms), placement %.1f ms, painting %.1f ms;"
-                    " load and drawing %.2f x bare\n",
-                    load, load / bareMs, median(readRuns), median(buildRuns), place, paint, (load + place + paint) / bareMs);
+                    " load and drawing %.2f x bare (highest %.2f), %.2f x cheapest (highest %.2f)\n",
+                    load, median(loadToBare), median(readRuns), median(buildRuns), place, paint, median(drawnToBare), largest(drawnToBare),
+                    median(drawnToCheapest), largest(drawnToCheapest));
         std::printf("  one-day step from memory: %.1f ms (%.2f x bare; grid built %.1f ms, placement %.1f ms, painting %.1f ms),"
                     " %lld statements; peak memory added %.1f MB\n",
                     median(stepRuns), median(stepRuns) / bareMs, median(stepBuildRuns), median(stepPlaceRuns), median(stepPaintRuns),
                     stepStatements, addedKb / 1024.0);
     }
+    std::printf("the month's rows, all runs: cheapest read %.1f ms, bare read %.1f ms, %d rows, 1 statement; resident memory at the end %.1f MB\n",
+                median(allCheapest), median(allBare), bareRows, BoardBench::residentKb() / 1024.0);
     SharedDatabase.reset();
     return 0;
 }

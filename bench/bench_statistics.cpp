@@ -1,20 +1,24 @@
-// Statistics benchmark: a year (2026) of 200 resources and 2,000 clients, one task slice per
-// resource and working day (about 52,000), one task in a hundred a weekly periodic master with
-// a moved and a deleted occurrence, a cost line per task and 4,000 leave entries. For each
-// report of the resource window (and the client window's task list and balance) it prints the
-// build time beside a bare read of the report's rows (the same joins and period, every value
-// read, nothing built), their ratio, the rows and the statements of the build. Then the road a
+// Statistics benchmark: a year (2026) of 200 resources (--resources, 50 to 800) and 2,000
+// clients, one task slice per resource and working day (about 52,000 with 200 resources), one
+// task in a hundred a weekly periodic master with a moved and a deleted occurrence, a cost line
+// per task and 20 leave entries per resource. For each report of the resource window (and the
+// client window's task list and balance) it prints, run by run in one process, the cheapest
+// read of the report's rows (the same joins and period, each cell only tested for null), their
+// bare read (every value read, nothing built) and the build, with the build's ratios to both
+// (median and highest of the runs), the rows and the statements of the build. Then the road a
 // user waits on: the resource window (offscreen) from its Valider button to the result list
-// filled and shown, for the year's task list and task detail, beside the bare read. Medians of
-// runs in one process. Then, each in a run apart begun with the heap's free memory handed back,
-// the peak of resident memory that a build of the year's task detail adds, and that a window
-// run of each report adds. Messages are answered "OK" and printed.
+// filled and shown, for the year's task list and task detail, each run beside the cheapest and
+// the bare read timed just before it. Then, each in a run apart begun with the heap's free
+// memory handed back, the peak of resident memory that a build of the year's task detail adds,
+// and that a window run of each report adds, and the resident memory at the end. Messages are
+// answered "OK" and printed.
 //
-//   ./build/bench_statistics [--runs N] [--only TEXT] [--dsn NAME] [file.db]
+//   ./build/bench_statistics [--resources N] [--runs N] [--only TEXT] [--cache-mb N] [--dsn NAME] [file.db]
 //
 // --dsn: an ODBC data source (its database is filled once) instead of a SQLite file (default:
-// a new file in the temporary folder, or file.db, reused when it exists). --only: the reports
-// whose name holds TEXT.
+// a new file in the temporary folder, or file.db, reused when it exists and holds as many
+// resources). --only: the reports whose name holds TEXT. --cache-mb: the file's page cache
+// instead of the program's own.
 
 #include "benchoptions.h"
 #include "boardbenchdata.h"
@@ -38,14 +42,13 @@
 
 namespace {
 
-constexpr int Resources = 200, Clients = 2000, Types = 12, Leaves = 4000;
+constexpr int Clients = 2000, Types = 12, LeavesPerResource = 20;
+int Resources = 200;
 const QDate YearStart(2026, 1, 1), YearEnd(2026, 12, 31);
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
+using BoardBench::cheapestRead;
+using BoardBench::largest;
+using BoardBench::median;
 
 double msSince(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
@@ -104,7 +107,7 @@ bool generate()
                 }
             }
         }
-        for (int i = 0; i < Leaves && ok; ++i) {
+        for (int i = 0; i < Resources * LeavesPerResource && ok; ++i) {
             const int noid = 30000000 + i;
             const QDate day = YearStart.addDays(rng.bounded(365));
             ok = desc({{"noid", noid}, {"codeconge", i % 2 ? "CP" : "RTT"}, {"origine", 1}})
@@ -191,15 +194,59 @@ qint64 startMemory()
     return BoardBench::residentKb();
 }
 
+// The times of some runs of a step beside the two reads of its rows in the same runs.
+struct Paired {
+    QVector<double> cheapest, bare, step;
+    void add(double c, double b, double s)
+    {
+        cheapest << c;
+        bare << b;
+        step << s;
+    }
+    QVector<double> ratios(const QVector<double> &base) const
+    {
+        QVector<double> r;
+        for (int i = 0; i < step.size(); ++i)
+            r << (base[i] > 0 ? step[i] / base[i] : 0);
+        return r;
+    }
+    // cheapest, bare, step, then the step's ratios to the bare and the cheapest reads (median
+    // and highest of the runs).
+    void print() const
+    {
+        const QVector<double> toBare = ratios(bare), toCheapest = ratios(cheapest);
+        std::printf(" %9.0f %7.0f %8.0f %6.2f %5.2f %6.2f %5.2f", median(cheapest), median(bare), median(step), median(toBare),
+                    largest(toBare), median(toCheapest), largest(toCheapest));
+    }
+};
+const char *PairedHeader = " cheap ms bare ms  step ms  /bare   max /cheap   max";
+
+// The bare read of a statement's rows: every value read.
+double bareRead(const Db::SqlStatement &st)
+{
+    qint64 cells = 0;
+    QElapsedTimer t;
+    t.start();
+    SharedDatabase->queryRows(st, [&](const Db::RowView &row) {
+        for (int k = 0; k < row.columnCount(); ++k)
+            cells += row.value(k).isNull() ? 0 : 1;
+        return true;
+    });
+    const double ms = msSince(t);
+    static volatile qint64 sink;
+    sink = cells;
+    return ms;
+}
+
 // The window's road for one report kind: Valider clicked, the report built and the result
-// list filled and painted. Returns the medians in ms; then, in a run apart, the peak of
-// resident memory a run adds.
-double windowRoad(int typeEtat, int runs, int *rows, qint64 *peakAddedKb)
+// list filled and painted, each run just after the cheapest and the bare read of its rows;
+// then, in a run apart, the peak of resident memory a run adds.
+Paired windowRoad(int typeEtat, const Db::SqlStatement &bare, int runs, int *rows, qint64 *peakAddedKb)
 {
     Frm_Histo w;
     w.show();
     QApplication::processEvents();
-    QVector<double> times;
+    Paired times;
     auto run = [&] {
         w.Abandonner_Click(); // criteria back on, list emptied
         w.TypeEtat->setCurrentIndex(typeEtat);
@@ -209,11 +256,12 @@ double windowRoad(int typeEtat, int runs, int *rows, qint64 *peakAddedKb)
     };
     for (int i = 0; i < runs; ++i) {
         run();
+        const double c = cheapestRead(bare), b = bareRead(bare);
         QElapsedTimer t;
         t.start();
         w.Valider->click();
         QApplication::processEvents(); // the list shown and painted
-        times << msSince(t);
+        times.add(c, b, msSince(t));
         *rows = w.ListView1->topLevelItemCount();
     }
     run();
@@ -222,7 +270,16 @@ double windowRoad(int typeEtat, int runs, int *rows, qint64 *peakAddedKb)
     QApplication::processEvents();
     *peakAddedKb = BoardBench::peakKb() - before;
     w.Abandonner_Click();
-    return median(times);
+    return times;
+}
+
+// The number of resources a database holds.
+int storedResources()
+{
+    Db::Recordset rs;
+    return SharedDatabase->query(Db::SqlStatement("select count(*) from qx_ressources"), rs) && rs.recordCount() > 0
+               ? int(rs.rows().first().value(0).toLongLong())
+               : -1;
 }
 
 } // namespace
@@ -237,21 +294,25 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", tmp.path().toLocal8Bit());
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    BenchOptions::Parser cl(QStringLiteral("Times every statistics report of a year against the bare read of its rows."),
+    BenchOptions::Parser cl(QStringLiteral("Times every statistics report of a year against the cheapest and the bare read of its rows."),
                             QStringLiteral("file"),
                             QStringLiteral("the SQLite file to use, filled when it holds no year (default: a temporary one)"));
+    cl.value(QStringLiteral("resources"), QStringLiteral("n"), QStringLiteral("resources of the year, 50 to 800"), QStringLiteral("200"));
+    cl.range(QStringLiteral("resources"), 50, 800);
     cl.value(QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("runs of each measure"), QStringLiteral("3"));
+    cl.value(QStringLiteral("cache-mb"), QStringLiteral("n"), QStringLiteral("the file's page cache in MB (default: the program's own)"));
     cl.value(QStringLiteral("dsn"), QStringLiteral("text"), QStringLiteral("an ODBC connect text to use instead of a file"), {}, false);
     cl.value(QStringLiteral("only"), QStringLiteral("text"), QStringLiteral("only the reports whose name holds this text"), {}, false);
     if (const int status = cl.parse(app.arguments()); status >= 0)
         return status;
-    const int runs = qMax(1, cl.number(QStringLiteral("runs")));
+    Resources = cl.number(QStringLiteral("resources"));
+    const int runs = qMax(1, cl.number(QStringLiteral("runs"))), cacheMb = cl.number(QStringLiteral("cache-mb"));
     const QString dsn = cl.text(QStringLiteral("dsn")), file = cl.positional(), only = cl.text(QStringLiteral("only"));
     Msg::setAnswerer([](const Msg::Message &m) {
         std::printf("message: %s\n", qPrintable(m.text));
         return Msg::ResOk;
     });
-    if (!BoardBench::openDatabase(dsn, file, tmp.path(), QStringLiteral("bench_statistics.db")))
+    if (!BoardBench::openDatabase(dsn, file, tmp.path(), QStringLiteral("bench_statistics.db")) || !BoardBench::setPageCache(cacheMb))
         return 1;
     QElapsedTimer t;
     if (!BoardBench::hasBoard()) {
@@ -259,14 +320,21 @@ int main(int argc, char **argv)
         if (!generate())
             return 1;
         std::printf("generated a year of %d resources and %d clients in %.0f ms\n", Resources, Clients, msSince(t));
+    } else if (storedResources() != Resources) {
+        std::fprintf(stderr, "the database holds a year of %d resources, not %d\n", storedResources(), Resources);
+        return 1;
     }
-    std::printf("%s, medians of %d runs\n", dsn.isEmpty() ? "SQLite file" : "ODBC data source", runs);
-    std::printf("%-26s %10s %10s %8s %10s %11s\n", "report", "bare ms", "build ms", "ratio", "rows", "statements");
+    std::printf("%s, %d resources, %s, runs of %d, median and highest ratio of the runs\n",
+                dsn.isEmpty() ? "SQLite file" : "ODBC data source", Resources,
+                dsn.isEmpty() ? qPrintable(cacheMb > 0 ? QStringLiteral("page cache %1 MB").arg(cacheMb) : QStringLiteral("the program's page cache"))
+                              : "the server's cache",
+                runs);
+    std::printf("%-26s%s %8s %6s\n", "report (step: the build)", PairedHeader, "rows", "stmts");
 
     Statistics::Criteria base;
     base.from = YearStart;
     base.to = YearEnd;
-    QHash<int, double> bareOf; // by report kind of the resource window
+    QHash<int, Db::SqlStatement> bareOf; // by report kind of the resource window
     qint64 detailPeakKb = 0;
     for (const Report &r : Reports) {
         if (!only.isEmpty() && !QString::fromLatin1(r.name).contains(only))
@@ -277,18 +345,11 @@ int main(int argc, char **argv)
             c.entityCodes << i;
         const Db::SqlStatement bare(QString::fromLatin1(r.bare),
                                     {Db::DateCodec::encode(c.from), Db::DateCodec::encode(QDateTime(c.to, QTime(23, 59, 59)))});
-        QVector<double> bareRuns, buildRuns;
+        Paired times;
         qint64 statements = 0;
         int rows = 0;
         for (int i = 0; i < runs; ++i) {
-            qint64 cells = 0;
-            t.restart();
-            SharedDatabase->queryRows(bare, [&](const Db::RowView &row) {
-                for (int k = 0; k < row.columnCount(); ++k)
-                    cells += row.value(k).isNull() ? 0 : 1;
-                return true;
-            });
-            bareRuns << msSince(t);
+            const double cheap = cheapestRead(bare), b = bareRead(bare);
             Statistics::ResultList list;
             Statistics::RunContext ctx;
             SharedDatabase->resetStatementCount();
@@ -297,10 +358,9 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s failed\n", r.name);
                 return 1;
             }
-            buildRuns << msSince(t);
+            times.add(cheap, b, msSince(t));
             statements = SharedDatabase->statementCount();
             rows = list.count();
-            (void)cells;
         }
         if (r.entity == Statistics::Entity::Resource && r.typeEtat == 1) {
             // A run apart for memory.
@@ -310,26 +370,29 @@ int main(int argc, char **argv)
             Statistics::RunReport(Statistics::KindOf(r.entity, r.typeEtat), c, list, ctx);
             detailPeakKb = BoardBench::peakKb() - before;
         }
-        const double b = median(bareRuns), m = median(buildRuns);
         if (r.entity == Statistics::Entity::Resource)
-            bareOf.insert(r.typeEtat, b);
-        std::printf("%-26s %10.0f %10.0f %8.2f %10d %11lld\n", r.name, b, m, b > 0 ? m / b : 0, rows, (long long)statements);
+            bareOf.insert(r.typeEtat, bare);
+        std::printf("%-26s", r.name);
+        times.print();
+        std::printf(" %8d %6lld\n", rows, (long long)statements);
     }
     if (bareOf.contains(1))
         std::printf("peak resident memory a build of the year's task detail adds: %.1f MB\n", mb(detailPeakKb));
 
-    // The window's road, beside the same bare reads.
+    // The window's road, each run beside the reads of its rows.
     std::printf("\nresource window, Valider to the result list filled and shown\n");
-    std::printf("%-26s %10s %10s %8s %10s %12s\n", "report", "bare ms", "window ms", "ratio", "rows", "peak MB");
+    std::printf("%-26s%s %8s %8s\n", "report (step: the window)", PairedHeader, "rows", "peak MB");
     const char *names[] = {"task list", "task detail"};
     for (int kind : {0, 1}) {
         if (!bareOf.contains(kind))
             continue;
         int rows = 0;
         qint64 peak = 0;
-        const double w = windowRoad(kind, runs, &rows, &peak);
-        std::printf("%-26s %10.0f %10.0f %8.2f %10d %12.1f\n", names[kind], bareOf[kind], w, bareOf[kind] > 0 ? w / bareOf[kind] : 0, rows,
-                    mb(peak));
+        const Paired w = windowRoad(kind, bareOf[kind], runs, &rows, &peak);
+        std::printf("%-26s", names[kind]);
+        w.print();
+        std::printf(" %8d %8.1f\n", rows, mb(peak));
     }
+    std::printf("resident memory at the end: %.1f MB\n", mb(BoardBench::residentKb()));
     return 0;
 }

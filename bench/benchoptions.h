@@ -4,6 +4,8 @@
 // status 2 before it creates anything (a mistyped option is never taken for a file's name).
 
 #include <QCommandLineParser>
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 #include <cstdio>
@@ -31,6 +33,8 @@ public:
         if (numeric)
             m_numeric.insert(name);
     }
+    // A whole number of an option must lie in [low, high].
+    void range(const QString &name, int low, int high) { m_ranges.insert(name, qMakePair(low, high)); }
     // The free argument must read as a whole number.
     void numericPositional() { m_positionalNumeric = true; }
     void flag(const QString &name, const QString &help) { m_parser.addOption(QCommandLineOption(name, help)); }
@@ -67,6 +71,11 @@ public:
             if (!ok)
                 return fail(QStringLiteral("--%1 wants a whole number, not '%2'").arg(name, m_parser.value(name)));
         }
+        for (auto r = m_ranges.cbegin(); r != m_ranges.cend(); ++r) {
+            const int v = m_parser.value(r.key()).toInt();
+            if (m_parser.isSet(r.key()) && (v < r->first || v > r->second))
+                return fail(QStringLiteral("--%1 wants a number from %2 to %3, not %4").arg(r.key()).arg(r->first).arg(r->second).arg(v));
+        }
         return -1;
     }
 
@@ -88,6 +97,7 @@ private:
     QCommandLineParser m_parser;
     QString m_positional;
     QSet<QString> m_numeric;
+    QHash<QString, QPair<int, int>> m_ranges;
     bool m_positionalNumeric = false;
 };
 

@@ -7,9 +7,11 @@
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +173,43 @@ inline bool openDatabase(const QString &dsn, const QString &file, const QString 
     }
     return true;
 }
+
+// A page cache of mb MB for the file (the program's own when 0); a server keeps its own.
+inline bool setPageCache(int mb)
+{
+    return mb <= 0 || SharedDatabase->kind() != Db::BackendKind::SqliteFile
+           || SharedDatabase->execute(Db::SqlStatement(QStringLiteral("PRAGMA cache_size = -%1").arg(qint64(mb) * 1024)));
+}
+
+// The cheapest read of a statement's rows: each cell touched (its null test) and nothing made
+// of it. Its time in ms; the rows in *rows.
+inline double cheapestRead(const Db::SqlStatement &st, int *rows = nullptr)
+{
+    qint64 cells = 0;
+    int count = 0;
+    QElapsedTimer t;
+    t.start();
+    SharedDatabase->queryRows(st, [&](const Db::RowView &row) {
+        for (int k = 0; k < row.columnCount(); ++k)
+            cells += row.isNull(k) ? 0 : 1;
+        ++count;
+        return true;
+    });
+    const double ms = t.nsecsElapsed() / 1e6;
+    static volatile qint64 sink;
+    sink = cells;
+    if (rows)
+        *rows = count;
+    return ms;
+}
+
+// The middle value of some runs, and their largest.
+inline double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+inline double largest(const QVector<double> &v) { return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 // Whether the database already holds a board (a file or a data source given again).
 inline bool hasBoard()

@@ -62,14 +62,16 @@ Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
         // The period's lines lead, each task then found by its number, as the bare lines are
         // read: left to choose, both engines read every task and look up its lines, for the
         // leave code's sake. The order is fixed by a cross join on SQLite ("+" keeps it from
-        // reaching the tasks by their leave code), by a straight join on MariaDB, whose task
-        // index is named so that statistics not yet refreshed cannot turn it into a scan.
+        // reaching the tasks by their leave code), the lines first: with the cost items first,
+        // the file builds an index of the lines by item at every run. On MariaDB a straight
+        // join, the few cost items held beside the lines as they are read, and the task index
+        // named so that statistics not yet refreshed cannot turn it into a scan.
         if (SharedDatabase->kind() == Db::BackendKind::MySql)
             st.sql(QStringLiteral(" from qx_couts c straight_join qx_taches_couts tc straight_join qx_taches_desc d"
                                   " force index (ix_qx_taches_desc_noid) where "
                                   " d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.codeconge = '/' "));
         else
-            st.sql(QStringLiteral(" from qx_couts c cross join qx_taches_couts tc cross join qx_taches_desc d where "
+            st.sql(QStringLiteral(" from qx_taches_couts tc cross join qx_couts c cross join qx_taches_desc d where "
                                   " d.noid = tc.noidtache  and tc.noidcout = c.noid  and +d.codeconge = '/' "));
         break;
     case Mode::ClientTasks:

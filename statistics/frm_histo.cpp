@@ -88,6 +88,8 @@ GaugeArea::GaugeArea(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("geauge"));
     setMinimumSize(300, 18);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // It paints all of itself: a line drawn during a run repaints it alone, not the window under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void GaugeArea::clear()

@@ -104,13 +104,50 @@ QString completionText(const Db::RowView &r, int i, LocalDateTimes &times)
     return text;
 }
 
+// The completion texts of a run, each made once for the stored day and comment it shows: most
+// tasks share one (not done, or done without a comment).
+class CompletionTexts {
+public:
+    // completionText of a row.
+    QString get(const Db::RowView &r, int i)
+    {
+        if (r.isNull(i) || r.isNull(i + 1) || r.isNull(i + 2))
+            return QStringLiteral(" ");
+        QByteArrayView comment, day;
+        if (!r.utf8(i + 2, &comment))
+            return completionText(r, i, m_times);
+        // The day as stored (a file's text), or as read (a server's date).
+        m_key.resize(0);
+        if (r.utf8(i + 1, &day)) {
+            const qint32 n = qint32(day.size());
+            m_key.append('t').append(reinterpret_cast<const char *>(&n), sizeof n).append(day.data(), day.size());
+        } else {
+            QDate d;
+            int seconds = 0;
+            const bool read = r.dayTime(i + 1, &d, &seconds);
+            const qint64 parts[2] = {read ? d.toJulianDay() : 0, read ? seconds : 0};
+            m_key.append(read ? 'd' : 'n').append(reinterpret_cast<const char *>(parts), sizeof parts);
+        }
+        m_key.append(comment.data(), comment.size());
+        auto it = m_texts.constFind(m_key);
+        if (it == m_texts.constEnd())
+            it = m_texts.insert(m_key, completionText(r, i, m_times));
+        return *it;
+    }
+
+private:
+    LocalDateTimes m_times;
+    QByteArray m_key;
+    QHash<QByteArray, QString> m_texts;
+};
+
 // The main rows, typed. Returns the outcome of the read.
 ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out)
 {
     const bool client = c.entity == Entity::Client;
     RowTexts labels;
     ValueMemo<QString> amounts;
-    LocalDateTimes times;
+    CompletionTexts completions;
     SharedSqlText = mainStatement(c, taskList);
     return readRows(SharedSqlText, [&](const Db::RowView &r) {
         TaskRecord &t = out.emplaceBack();
@@ -138,7 +175,7 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
         if (!taskList) {
             const QString comment = r.text(i + 6);
             t.comment = comment == QLatin1String("/") ? QString() : comment;
-            t.completion = completionText(r, i + 7, times);
+            t.completion = completions.get(r, i + 7);
         }
         return true;
     });

@@ -507,10 +507,12 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
         err = d->lastError();
         return nullptr;
     }
-    // A page cache of 2 MB, the engine's own default. A larger one made no read faster once the
-    // board and the statistics read through their indexes: the system keeps the file's pages in
-    // its own cache anyway, and another workstation's write empties this one at the next read.
-    // Every page it holds stays in the program's memory.
+    // A page cache of 2 MB, the engine's own default. With 16 and 64 MB neither the board's load
+    // of a month of 80,000 slices nor the reports of a year of 800 resources ran steadily faster
+    // (runs alternating between the sizes in one process came out from 15 % quicker to slower;
+    // the system keeps the file's pages in its own cache), and the program kept about 15 and
+    // 24 MB (the board) or 4 and 54 MB (the reports) more; only a read that has the engine sort
+    // 80,000 rows took half the time. Another workstation's write empties it at the next read.
     d->rawExecute(QStringLiteral("PRAGMA cache_size = -2000"));
     // Writers take their turns in the order they come (a folder that takes no file goes without).
     d->m_turns = std::make_unique<FileTurns>(path);

@@ -178,7 +178,8 @@ QVector<IndexDef> buildIndexes()
         ix("qx_taches_desc", {"noidper"}), ix("qx_taches_desc", {"noidtache"}),
         ix("qx_taches_dates", {"noid"}), ix("qx_taches_dates", {"datedeb"}),
         // The board reads a period's slices and the tasks' links from these alone, without a
-        // look-up of the table's row for each (also the end-date and task-number indexes).
+        // look-up of the table's row for each (also the end-date and task-number indexes). Its
+        // read of the slices names this one and the task-number index on a server.
         named(ix("qx_taches_dates", {"datefin", "datedeb", "noid", "noiddate", "nbjours", "nbheures"}),
               "ix_qx_taches_dates_period"),
         ix("qx_taches_ressources", {"noid", "noidressource"}), ix("qx_taches_ressources", {"noidressource"}),

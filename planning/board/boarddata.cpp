@@ -387,11 +387,22 @@ const QDateTime &dateTimeOfKey(LocalDateTimes &times, qint64 key)
 bool readSlices(const QDate &from, const QDate &to, QVector<SliceRow> &out, QVector<int> &order)
 {
     const QString columns = QStringLiteral("select t.noid,t.noiddate,t.datedeb,t.datefin,t.nbjours,t.nbheures,");
-    Db::SqlStatement st(columns + QStringLiteral("1 from qx_taches_dates t where 1 = 1 "));
+    // The slices by their period, and those of the masters from the masters. MariaDB is told
+    // the way: with statistics not yet refreshed (a table just filled) it reads every slice for
+    // either part.
+    const bool server = SharedDatabase->kind() == Db::BackendKind::MySql;
+    Db::SqlStatement st(columns + QStringLiteral("1 from qx_taches_dates t ")
+                        + (server ? QStringLiteral("force index (ix_qx_taches_dates_period) ") : QString()) + QStringLiteral("where 1 = 1 "));
     st.append(overlapTest(from, to, QStringLiteral("t")));
-    st.sql(QStringLiteral(" union all ") + columns
-           + QStringLiteral("0 from qx_taches_dates t where t.noid in (select d3.noid from qx_taches_desc d3 where 1 = 1 "));
-    st.append(masterTest(QStringLiteral("d3"))).sql(QStringLiteral(")"));
+    if (server)
+        st.sql(QStringLiteral(" union all ") + columns + QStringLiteral("0 from (select distinct d3.noid from qx_taches_desc d3 where 1 = 1 "))
+            .append(masterTest(QStringLiteral("d3")))
+            .sql(QStringLiteral(") m straight_join qx_taches_dates t force index (ix_qx_taches_dates_noid) where t.noid = m.noid"));
+    else
+        st.sql(QStringLiteral(" union all ") + columns
+               + QStringLiteral("0 from qx_taches_dates t where t.noid in (select d3.noid from qx_taches_desc d3 where 1 = 1 "))
+            .append(masterTest(QStringLiteral("d3")))
+            .sql(QStringLiteral(")"));
     SharedSqlText = st;
     const bool ok = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
         SliceRow s;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Every benchmark answers --help with its usage and ends with status 2, creating no file, on an
-unknown option, a stray argument or a value that is not a number."""
+unknown option, a stray argument, a value that is not a number or a size out of its range."""
 import os
 import subprocess
 import sys
@@ -14,6 +14,8 @@ for program in sys.argv[1:]:
         cases.append((["a.db", "b.db"], 2))
     if name in ("bench_board", "bench_planningprint", "bench_statistics", "bench_taskeditor"):
         cases.append((["--runs", "many"], 2))
+    if name == "bench_statistics":
+        cases += [(["--resources", "49"], 2), (["--resources", "801"], 2)]
     if name in ("bench_clientlist", "bench_messagepoll", "bench_periodicity"):
         cases.append((["lots"], 2))
     for args, expected in cases:

@@ -420,6 +420,102 @@ private slots:
             }
     }
 
+    void lanesMatchThePlainScanOnVariedData_data()
+    {
+        // Rows of bars in grid order (not in time order), with many equal ends, bars of no
+        // length, bars on one another hundreds deep, bars over several days, cut by the period
+        // or outside it, and slices without dates.
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("perRow");
+        QTest::addColumn<int>("spreadDays");   // the days the bars start on, from first - 2
+        QTest::addColumn<int>("minuteStep");   // the times' grid
+        QTest::addColumn<int>("maxDays");      // the longest bar, in days over its start day
+        QTest::newRow("one day, quarter hours") << QDate(2027, 3, 3) << 1 << 3 << 400 << 4 << 15 << 1;
+        QTest::newRow("a week, hours") << QDate(2027, 3, 1) << 7 << 5 << 300 << 11 << 60 << 2;
+        QTest::newRow("a month, minutes") << QDate(2027, 3, 1) << 31 << 4 << 600 << 35 << 1 << 3;
+        QTest::newRow("a month, stacked hundreds deep") << QDate(2027, 3, 1) << 31 << 2 << 900 << 3 << 120 << 0;
+        QTest::newRow("62 days") << QDate(2027, 3, 1) << 62 << 3 << 400 << 66 << 30 << 5;
+        QTest::newRow("63 days") << QDate(2027, 3, 1) << 63 << 3 << 400 << 67 << 30 << 5;
+        QTest::newRow("a year") << QDate(2027, 1, 1) << 365 << 6 << 500 << 370 << 60 << 20;
+    }
+    void lanesMatchThePlainScanOnVariedData()
+    {
+        QFETCH(QDate, first);
+        QFETCH(int, days);
+        QFETCH(int, rows);
+        QFETCH(int, perRow);
+        QFETCH(int, spreadDays);
+        QFETCH(int, minuteStep);
+        QFETCH(int, maxDays);
+        quint32 seed = quint32(days * 7919 + perRow);
+        auto next = [&seed](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 8) % quint32(n)); };
+        auto time = [&](int from, int to) { // from..to hours, on the grid; sometimes "24:00"
+            const int m = (from * 60 + next((to - from) * 60 / minuteStep + 1) * minuteStep);
+            return m >= 24 * 60 ? QStringLiteral("24:00") : QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
+        };
+        for (const char *start : {"09:00", "08:30"}) {
+            BoardWorkingHours h;
+            h.HorDeb = QString::fromLatin1(start);
+            h.HorFin = QStringLiteral("18:00");
+            h.DayHours = HoursBetween(h.HorDeb, h.HorFin);
+            QVector<BarTimes> bars;
+            for (int row = 1; row <= rows; ++row)
+                for (int i = 0; i < perRow; ++i) {
+                    const QDate sd = first.addDays(next(spreadDays) - 2);
+                    const QString st = time(5, 20);
+                    switch (next(10)) {
+                    case 0: bars << BarTimes{row, sd, st, sd, st}; break;                                  // no length
+                    case 1: bars << BarTimes{row, sd, time(0, 8), sd, time(0, 8)}; break;                  // before the day
+                    case 2: bars << BarTimes{row, sd, time(18, 24), sd, time(18, 24)}; break;              // after it
+                    case 3: bars << BarTimes{row, next(4) ? sd : QDate(), st, sd.addDays(1), st}; break;   // a day long, or no date
+                    default: bars << BarTimes{row, sd, st, sd.addDays(next(maxDays + 1)), time(6, 24)};    // may end before it starts
+                    }
+                }
+            // The plain scan: each bar against every earlier placed bar of its row.
+            const BarPlacements p = placeBars(bars, first, days, h);
+            QCOMPARE(p.size(), bars.size());
+            int deepest = 0, placed = 0;
+            for (const RowRun &run : rowRuns(bars)) {
+                QVector<int> group(run.end - run.begin);
+                for (int k = run.begin; k < run.end; ++k)
+                    group[k - run.begin] = k;
+                auto root = [&](int k) {
+                    while (group[k - run.begin] != k)
+                        k = group[k - run.begin] = group[group[k - run.begin] - run.begin];
+                    return k;
+                };
+                for (int k = run.begin; k < run.end; ++k) {
+                    if (!p[k].placed)
+                        continue;
+                    ++placed;
+                    QVector<int> taken;
+                    for (int j = run.begin; j < k; ++j)
+                        if (p[j].placed && ((p[j].x1 < p[k].x1 && p[k].x1 < p[j].x2) || (p[k].x1 <= p[j].x1 && p[k].x2 >= p[j].x2)
+                                            || (p[j].x1 < p[k].x2 && p[k].x2 < p[j].x2))) {
+                            taken << p[j].lane;
+                            group[root(j) - run.begin] = root(k);
+                        }
+                    int lane = 0;
+                    while (taken.contains(lane))
+                        ++lane;
+                    QCOMPARE(p[k].lane, lane);
+                    deepest = qMax(deepest, lane);
+                }
+                QHash<int, int> highest;
+                for (int k = run.begin; k < run.end; ++k)
+                    if (p[k].placed)
+                        highest[root(k)] = qMax(highest.value(root(k), -1), p[k].lane);
+                for (int k = run.begin; k < run.end; ++k)
+                    QCOMPARE(p[k].maxLane, p[k].placed ? highest.value(root(k)) : -1);
+            }
+            QVERIFY(placed > perRow / 2);
+            if (QByteArray(QTest::currentDataTag()).contains("hundreds"))
+                QVERIFY2(deepest > 130, QByteArray::number(deepest)); // lanes beyond the first 128
+        }
+    }
+
     void placementMatchesThePlainTextScan_data()
     {
         QTest::addColumn<QDate>("first");
