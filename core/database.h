@@ -216,6 +216,8 @@ public:
     // first statement outside a transaction, with the pending error kept; and when the
     // connection closes, before it goes (on a server whose connection went away, on a new one).
     void setReconnectedWork(std::function<void()> work);
+    // A node of a cluster, whose transactions may clash with those of the other nodes.
+    virtual bool clusterNode() const { return false; }
     // Tells this connection object from every other one the program made.
     quint64 identity() const { return m_identity; }
 

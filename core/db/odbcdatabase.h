@@ -21,6 +21,7 @@ public:
     bool reconnect() override;
     bool transactionLost() const override { return m_transactionLost && transactionDepth() > 0; }
     bool transactionRaced() const override { return m_raced && transactionDepth() > 0; }
+    bool clusterNode() const override { return m_cluster; }
     bool execute(const SqlStatement &stmt) override;
     bool query(const SqlStatement &stmt, Recordset &rs) override;
     bool queryRows(const SqlStatement &stmt, const RowHandler &handler) override;

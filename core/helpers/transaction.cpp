@@ -30,8 +30,7 @@ bool DuplicateKey(const Db::DbError &e, Db::BackendKind kind)
 namespace {
 
 // Lost races are run again for this long (and MinRetries times at least): longer than a
-// cluster takes to find a node gone, during which the other nodes' commits wait and clash. The
-// pauses between tries are random, so that the workstations that met do not meet again at once.
+// cluster takes to find a node gone, during which the other nodes' commits wait and clash.
 int g_retryForMs = RetryForMs;
 
 // A transaction that lost a clash runs again this many times at least, however long its tries
@@ -78,6 +77,17 @@ Turn takeTurn(Db::Database &db, const QString &name, int waitSeconds)
     }
 }
 
+// The pause before a try that follows a lost race. On one server it grows with the tries, so
+// that the workstations that met do not meet again at once. On a cluster node the race was lost
+// to another node's commit, which is over: a longer pause only lets the writers that came after
+// it pass, and a save that lost a few times waited seconds behind them.
+unsigned long pauseBefore(const Db::Database &db, int attempt)
+{
+    if (db.clusterNode())
+        return QRandomGenerator::global()->bounded(0u, 4u);
+    return QRandomGenerator::global()->bounded(2u, unsigned(10 + 10 * std::min(attempt, 10)));
+}
+
 // One run of the transaction, in the turn of name when one is given, lost races run again.
 // *again: the connection went away before the commit was sent, or a commit whose answer was
 // lost had not landed, so that nothing of it is stored and the whole may run once more on a new
@@ -102,7 +112,7 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
     bool waitedOut = false; // the last try ended in a lock wait that ran out
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0)
-            QThread::msleep(QRandomGenerator::global()->bounded(2, 10 + 10 * std::min(attempt, 10)));
+            QThread::msleep(pauseBefore(db, attempt));
         const bool mayRetry = clock.elapsed() < g_retryForMs || (attempt < MinRetries && !waitedOut);
         if (outermost)
             Msg::dropLeftOut();
