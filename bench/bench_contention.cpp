@@ -33,6 +33,7 @@
 #include "core/connection/registry.h"
 #include "core/database.h"
 #include "core/helpers/locks.h"
+#include "core/helpers/transaction.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
@@ -591,6 +592,11 @@ int taskPart(int workstations, int saves, int kills, const QString &file, qint64
     report("overwritten records", overwritten);
     report("errors shown", one.messages + group.messages);
     report("broken tasks (rows, reminders, rules, snapshots)", c.broken + c.orphans + c.unreadable);
+    // A cluster's claims of a turn go with the commit or the failure of their writer.
+    if (IsMySqlDatabase)
+        report("claims of a turn left behind", scalar(QStringLiteral("select count(*) from ") + QLatin1String(Tx::TurnTable)
+                                                          + QStringLiteral(" where nomtour like '%") + QLatin1String(Tx::ClaimSuffix)
+                                                          + QStringLiteral("' and notour <> 0")));
     for (const QString &m : one.messageSamples + group.messageSamples + c.samples)
         std::printf("    %s\n", qPrintable(m));
 

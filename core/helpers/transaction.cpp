@@ -88,6 +88,124 @@ unsigned long pauseBefore(const Db::Database &db, int attempt)
     return QRandomGenerator::global()->bounded(2u, unsigned(10 + 10 * std::min(attempt, 10)));
 }
 
+// On a cluster node the writers of one name on the nodes race for its turn each time it comes
+// free, and the first to commit wins: one that lost a few times in a row could go on losing, for
+// seconds, to the writers that came after it. It then claims the next turn: it stores a ticket
+// of its own in the name's claim row (committed, so on every node), the other writers of the
+// name let it pass before they start a try, and its own commit clears the claim. A claim whose
+// writer went away holds the others up for ClaimHoldMs at most.
+constexpr int ClaimAfterLosses = 2;
+constexpr int ClaimHoldMs = 1000;
+
+class Claim {
+public:
+    Claim(Db::Database &db, const QString &name)
+        : m_db(db), m_row(name.isEmpty() || !db.clusterNode() ? QString() : name + QLatin1String(ClaimSuffix))
+    {
+    }
+    ~Claim() { drop(); }
+
+    // Before a try: lets another writer's claim pass, unless it is held longer than ClaimHoldMs.
+    void letOthersPass()
+    {
+        if (m_row.isEmpty())
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            const qint64 holder = read();
+            if (holder <= 0 || holder == m_ticket)
+                return;
+            // Cleared, so that the other writers do not wait for it in turn.
+            if (stale(holder)) {
+                clear(holder);
+                m_db.clearError();
+                return;
+            }
+            // Claims one after the other hold a try up no longer than one stale claim does.
+            if (waited.elapsed() > ClaimHoldMs + 100)
+                return;
+            QThread::msleep(1);
+        }
+    }
+
+    // After a lost race: claims the next turn once the writer lost ClaimAfterLosses times.
+    void lost(int losses)
+    {
+        if (m_row.isEmpty() || m_ticket > 0 || losses < ClaimAfterLosses)
+            return;
+        // Another writer's claim holds: this one lets it pass, as the others do.
+        const qint64 seen = read();
+        const bool replacing = seen > 0 && stale(seen);
+        if (seen > 0 && !replacing)
+            return;
+        const qint64 replaced = replacing ? seen : 0;
+        const qint64 ticket = QRandomGenerator::global()->bounded(Q_INT64_C(1), Q_INT64_C(1) << 53);
+        Db::SqlStatement s(QStringLiteral("insert into ") + QLatin1String(TurnTable) + QStringLiteral(" (nomtour, notour) values ("));
+        s.text(m_row).sql(QStringLiteral(", ")).integer(ticket);
+        s.sql(QStringLiteral(") on duplicate key update notour = if(notour = 0 or notour = ")).integer(replaced);
+        s.sql(QStringLiteral(", values(notour), notour)"));
+        const bool stored = m_db.execute(s);
+        m_db.clearError();
+        if (stored && read() == ticket)
+            m_ticket = ticket;
+    }
+
+    // Inside the claimant's try, so that its commit clears the claim: true unless the write failed.
+    bool clearInTry() { return m_ticket <= 0 || clear(m_ticket); }
+    void committed() { m_ticket = 0; }
+
+private:
+    // The claim row's ticket, 0 when none or when it cannot be read.
+    qint64 read()
+    {
+        Db::SqlStatement s(QStringLiteral("select notour from ") + QLatin1String(TurnTable) + QStringLiteral(" where nomtour = "));
+        s.text(m_row);
+        Db::Recordset rs;
+        qint64 ticket = 0;
+        if (m_db.query(s, rs) && rs.recordCount() > 0) {
+            rs.moveFirst();
+            ticket = rs.isNull(0) ? 0 : rs.toInt(0);
+        }
+        m_db.clearError();
+        return ticket;
+    }
+    // A ticket this workstation has seen for longer than ClaimHoldMs: its writer is gone, or
+    // took too long over its turn.
+    bool stale(qint64 ticket)
+    {
+        if (ticket != m_seen) {
+            m_seen = ticket;
+            m_seenFor.start();
+            return false;
+        }
+        return m_seenFor.elapsed() >= ClaimHoldMs;
+    }
+    // A claim left after a failed run goes at once; after a lost connection it holds the others
+    // up until it is stale.
+    void drop()
+    {
+        if (m_ticket <= 0 || m_db.transactionDepth() > 0)
+            return;
+        clear(m_ticket);
+        m_db.clearError();
+        m_ticket = 0;
+    }
+    bool clear(qint64 ticket)
+    {
+        Db::SqlStatement s(QStringLiteral("update ") + QLatin1String(TurnTable) + QStringLiteral(" set notour = 0 where nomtour = "));
+        s.text(m_row).sql(QStringLiteral(" and notour = ")).integer(ticket);
+        return m_db.execute(s);
+    }
+
+    Db::Database &m_db;
+    const QString m_row;
+    qint64 m_ticket = 0;
+    // Kept over the runs of this workstation, so that a stale ticket costs it one wait.
+    static inline qint64 m_seen = 0;
+    static inline QElapsedTimer m_seenFor;
+};
+
 // One run of the transaction, in the turn of name when one is given, lost races run again.
 // *again: the connection went away before the commit was sent, or a commit whose answer was
 // lost had not landed, so that nothing of it is stored and the whole may run once more on a new
@@ -110,9 +228,11 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
         return r;
     };
     bool waitedOut = false; // the last try ended in a lock wait that ran out
+    Claim claim(db, outermost ? name : QString());
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0)
             QThread::msleep(pauseBefore(db, attempt));
+        claim.letOthersPass();
         const bool mayRetry = clock.elapsed() < g_retryForMs || (attempt < MinRetries && !waitedOut);
         if (outermost)
             Msg::dropLeftOut();
@@ -131,12 +251,15 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
         const Turn turn = takeTurn(db, name, outermost ? waitSeconds : std::min(waitSeconds, InnerTurnSeconds));
         // The turn did not come within the wait: another workstation kept it all that time.
         const bool turnBusy = outermost && turn == Turn::TimedOut;
-        r = turn == Turn::Held ? body() : turn == Turn::TimedOut ? Outcome::Busy : Outcome::ReadFailed;
+        r = turn == Turn::Held ? (claim.clearInTry() ? body() : Outcome::WriteFailed)
+                               : turn == Turn::TimedOut ? Outcome::Busy : Outcome::ReadFailed;
         // An inner transaction that failed for a lost connection has cleared its error.
         bool lost = db.transactionLost();
         if (r == Outcome::Done) {
-            if (db.commitTrans())
+            if (db.commitTrans()) {
+                claim.committed();
                 return ended(Outcome::Done, false);
+            }
             r = Outcome::WriteFailed;
             lost = lostBeforeCommit(db.lastError());
         }
@@ -152,8 +275,10 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
         // Only a whole transaction can run again: inside the caller's, the server has rolled
         // the caller's work back (or will), so the failure goes up to the outermost, which runs
         // the whole again.
-        if (outermost && raced && !turnBusy && mayRetry)
+        if (outermost && raced && !turnBusy && mayRetry) {
+            claim.lost(attempt + 1);
             continue;
+        }
         *again = outermost && r != Outcome::Refused && (lost || lostBeforeCommit(failure));
         return ended(r, raced);
     }

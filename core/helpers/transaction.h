@@ -44,7 +44,8 @@ Outcome Run(Db::Database &db, const std::function<Outcome()> &body, QString *err
 // deadlock the inserts. The transaction's first statement writes the name's row in the table of
 // turns; the other writers of the name wait for it until this transaction ends (Busy when the
 // turn did not come within waitSeconds). On a cluster the row's write makes two writers of the
-// name on two nodes clash when the second commits, and that one runs again. An empty name takes
+// name on two nodes clash when the second commits, and that one runs again; one that lost twice
+// claims the next turn, which the other writers of the name let it take. An empty name takes
 // no turn. On the file every writer already takes its turn before its IMMEDIATE transaction.
 // Inside the caller's transaction a turn is waited for two seconds at most (the caller may hold
 // what the holder waits for); then the caller's whole transaction runs again. A connection
@@ -60,6 +61,9 @@ void SetRetryTimeForTests(int ms);
 // The table of the named turns on a server (one row per name), made by the schema routine's
 // index step.
 inline constexpr const char *TurnTable = "qx_tours";
+// On a cluster, the row of that table by which a writer that lost races claims the next turn of
+// a name: the name followed by this.
+inline constexpr const char *ClaimSuffix = "#attente";
 
 // Appends what makes a read inside a write transaction lock the rows it read until the
 // commit (" for update" on MySQL/MariaDB; on the file the IMMEDIATE transaction already

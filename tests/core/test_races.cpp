@@ -276,6 +276,53 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la mise à jour des étapes")});
     }
 
+    // A writer that lost twice in a row claims the next turn of its name: another node sees the
+    // claim while the writer tries again, the writer's commit clears it, a run that fails in the
+    // end drops it, and a claim whose writer went away holds the others up for a moment only.
+    void aWriterThatLostClaimsTheNextTurn()
+    {
+        QX_REQUIRE_GALERA();
+        QVERIFY(QxTest::openFreshGalera());
+        Db::Database &db = *SharedDatabase;
+        std::unique_ptr<Db::Database> b = QxTest::openGaleraNode(1);
+        QVERIFY(b);
+        QxTest::MsgRecorder rec;
+        const QString claim = QStringLiteral("select notour from qx_tours where nomtour = 'qx_etapes%1'").arg(QLatin1String(Tx::ClaimSuffix));
+        // The node's rollback, untold, for the first tries: each a race lost.
+        int runs = 0;
+        QStringList seen;
+        QCOMPARE(Tx::RunSerialised(db, QStringLiteral("qx_etapes"), [&] {
+                     if (++runs <= 2)
+                         return db.execute(Db::SqlStatement("rollback")) ? Outcome::Done : Outcome::WriteFailed;
+                     seen = causalColumn(*b, claim);
+                     return write(db, "insert into qx_etapes (noetape, libetape) values (1, 'Étape 中')");
+                 }), Outcome::Done);
+        QCOMPARE(runs, 3);
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen.first().toLongLong() > 0, qPrintable(seen.first()));
+        QCOMPARE(causalColumn(*b, claim), QStringList{"0"});
+
+        Tx::SetRetryTimeForTests(0);
+        {
+            struct Restore { ~Restore() { Tx::SetRetryTimeForTests(Tx::RetryForMs); } } restore;
+            runs = 0;
+            QCOMPARE(Tx::RunSerialised(db, QStringLiteral("qx_etapes"), [&] {
+                         ++runs;
+                         return db.execute(Db::SqlStatement("rollback")) ? Outcome::Done : Outcome::WriteFailed;
+                     }), Outcome::WriteFailed);
+            QCOMPARE(runs, 4);
+        }
+        QCOMPARE(causalColumn(*b, claim), QStringList{"0"});
+
+        QCOMPARE(write(*b, "update qx_tours set notour = 12345 where nomtour = 'qx_etapes" + QLatin1String(Tx::ClaimSuffix) + "'"),
+                 Outcome::Done);
+        QCOMPARE(causalColumn(db, claim), QStringList{"12345"});
+        QCOMPARE(Steps::Save(db, 0, QStringLiteral("Étape Ω"), {}, nullptr), Outcome::Done);
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(causalColumn(*b, "select libetape from qx_etapes order by noetape"), (QStringList{"Étape 中", "Étape Ω"}));
+        QCOMPARE(causalColumn(*b, claim), QStringList{"0"}); // cleared by the writer that waited it out
+    }
+
     // A node killed and started again while two workstations on the other nodes save: until the
     // cluster finds the node gone their commits wait and clash, and each save runs again until it
     // is done, without a message. The killed node's workstation is told that the server does not
