@@ -11,8 +11,9 @@
 // the task holds (its creator, version and the number of its rows), so the database alone tells
 // whether a task is whole. The run prints saves per second with one and with N workstations,
 // then the lost saves, duplicate numbers, overwritten records, errors shown, broken tasks and a
-// cluster's claims of a turn left behind (all must be 0); then K saves killed with SIGKILL, after which the database passes its integrity
-// check and every task is whole or absent, its snapshots included.
+// server's claims of a turn left behind (all must be 0); then K saves killed with SIGKILL, after
+// which the database passes its integrity check and every task is whole or absent, its
+// snapshots included.
 //
 // --server: the ODBC connect text of a MariaDB or MySQL server (also read from the environment
 // variable QX_BENCH_SERVER, which keeps a password off the command line); the program creates a
