@@ -237,6 +237,34 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// Whether numbers are among the given ones (sorted): each look-up starts where the one before
+// ended, since an index walk hands the rows in number order, or nearly.
+class SortedNumbers {
+public:
+    explicit SortedNumbers(const QVector<qint64> &numbers) : m_begin(numbers.constData()), m_end(m_begin + numbers.size()) {}
+    bool contains(qint64 n)
+    {
+        const qint64 *from = m_at, *found;
+        if (from < m_end && *from <= n) {
+            // Forward by growing steps from the last place, then the exact place between.
+            const qint64 *lo = from, *hi = from + 1;
+            for (qsizetype step = 2; hi < m_end && *hi < n; step *= 2) {
+                lo = hi;
+                hi = m_end - lo > step ? lo + step : m_end;
+            }
+            found = std::lower_bound(lo, hi, n);
+        } else {
+            found = std::lower_bound(m_begin, from, n);
+        }
+        m_at = found;
+        return found != m_end && *found == n;
+    }
+
+private:
+    const qint64 *m_begin, *m_end;
+    const qint64 *m_at = m_begin;
+};
+
 // A test that a number column is one of the given numbers (sorted, distinct), written out:
 // numbers lying close together as ranges, which an index walks in order, where a range takes in
 // few numbers that were not asked for (each costs a row read for nothing); the others as a list,
@@ -290,9 +318,10 @@ bool readLinks(const char *table, const char *column, const QVector<qint64> &tas
     st.append(numberTest(QStringLiteral("l.noid"), tasks));
     NestedSqlText = st;
     links.reserve(tasks.size());
+    SortedNumbers asked(tasks);
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 task = r.toInt(0);
-            if (std::binary_search(tasks.begin(), tasks.end(), task))
+            if (asked.contains(task))
                 links.append(qMakePair(task, r.toInt(1)));
             return true;
         })) {
@@ -305,8 +334,9 @@ bool readLinks(const char *table, const char *column, const QVector<qint64> &tas
     return true;
 }
 
-// The rows of an entity table for the numbers linked, in one statement: by a list of the
-// numbers, or the whole table when they are many.
+// The rows of an entity table for the numbers linked, in one statement: by ranges and a list
+// of the numbers (see numberTest: a range may take in rows of numbers no task links, which
+// nothing refers to), or the whole table when they are many.
 Db::SqlStatement entityStatement(const char *select, const char *column, const QVector<QPair<qint64, qint64>> &links)
 {
     QVector<qint64> numbers;
@@ -318,7 +348,7 @@ Db::SqlStatement entityStatement(const char *select, const char *column, const Q
     Db::SqlStatement st(select);
     st.sql(QStringLiteral(" where 1 = 1 "));
     if (numbers.size() <= 10000)
-        st.sql(QStringLiteral(" and ") + QLatin1String(column) + QStringLiteral(" in ")).inList(numbers);
+        st.sql(QStringLiteral(" and ")).append(numberTest(QLatin1String(column), numbers));
     return st;
 }
 
@@ -494,10 +524,11 @@ bool readTasks(const BoardState &state, const QVector<qint64> &tasks, BoardSourc
     CodePool codes(src.codes);
     QVector<TaskRow> &out = src.tasks;
     out.reserve(tasks.size());
+    SortedNumbers asked(tasks);
     const bool ok = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
         TaskRow d;
         d.task = r.toInt(0);
-        if (!std::binary_search(tasks.begin(), tasks.end(), d.task))
+        if (!asked.contains(d.task))
             return true; // a range of numbers takes in others
         d.taskType = r.toInt(1);
         // Null codes count as none rather than stopping the load.
