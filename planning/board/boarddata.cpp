@@ -945,6 +945,24 @@ TaskLinks::Positions TaskLinks::value(qint64 task) const
     return {m_positions.constData() + m_starts[i], m_positions.constData() + m_starts[i + 1]};
 }
 
+QVector<TaskLinks::Positions> TaskLinks::values(const QVector<qint64> &tasks) const
+{
+    QVector<Positions> out(tasks.size());
+    const qint64 *b = m_tasks.constData(), *e = b + m_tasks.size(), *at = b;
+    for (int i = 0; i < tasks.size(); ++i) {
+        const qint64 task = tasks[i];
+        if (i > 0 && task < tasks[i - 1])
+            at = std::lower_bound(b, e, task);
+        while (at < e && *at < task)
+            ++at;
+        if (at < e && *at == task) {
+            const int k = int(at - b);
+            out[i] = {m_positions.constData() + m_starts[k], m_positions.constData() + m_starts[k + 1]};
+        }
+    }
+    return out;
+}
+
 bool SliceRow::sameAs(const SliceRow &o) const
 {
     return task == o.task && slice == o.slice && startKey == o.startKey && endKey == o.endKey && hasDays == o.hasDays
@@ -1067,9 +1085,16 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
     QHash<qint64, bool> expanded;
     LocalDateTimes times; // occurrences repeat their times on many rows
     grid.bars().reserve(src.records.size() + src.records.size() / 8 + 16);
+    // The clients and resources of each task row, found once rather than for each of its bars.
+    QVector<qint64> taskOfRow(src.tasks.size());
+    for (int i = 0; i < src.tasks.size(); ++i)
+        taskOfRow[i] = src.tasks[i].task;
+    const QVector<TaskLinks::Positions> clientsOfRow = pres != 1 ? src.taskClients.values(taskOfRow) : QVector<TaskLinks::Positions>();
+    const QVector<TaskLinks::Positions> resourcesOfRow = pres != 0 ? src.taskResources.values(taskOfRow) : QVector<TaskLinks::Positions>();
 
     for (int ri = 0; ri < src.records.size(); ++ri) {
-        const TaskRow &r = src.task(ri);
+        const int ti = src.records[ri].task;
+        const TaskRow &r = src.tasks[ti];
         const SliceRow &sl = src.slice(ri);
         const RowLink &row = src.link(ri);
         const bool seriesMaster = r.master != 0 && !r.isStoredOccurrence();
@@ -1113,12 +1138,12 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
             if (const CatalogueEntry *e = urgencyOf[r.urgency])
                 setColours(b, *e);
         }
-        const TaskLinks::Positions clients = pres != 1 ? src.taskClients.value(r.task) : TaskLinks::Positions();
+        const TaskLinks::Positions clients = pres != 1 ? clientsOfRow[ti] : TaskLinks::Positions();
         if (mode == 1)
             for (int i : clients)
                 setColours(b, src.clients[i].back, src.clients[i].text);
         if (pres != 0) {
-            for (int i : src.taskResources.value(r.task)) {
+            for (int i : resourcesOfRow[ti]) {
                 const LinkedResource &res = src.resources[i];
                 if (isUser(res.noid))
                     b.ownBar = true;
