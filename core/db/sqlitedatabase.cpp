@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -275,72 +276,92 @@ bool bindValue(sqlite3_stmt *st, int index, const QVariant &v)
     }
 }
 
-QVariant columnValue(sqlite3_stmt *st, int col)
+// A cell's value as the engine holds it for the current row. The engine's column calls each
+// look the cell up again and take and leave the connection's lock around it; a connection is
+// used by one thread at a time (it is opened without the engine's locks), so the cell is looked
+// up once and read directly until the next step.
+QVariant cellValue(sqlite3_value *v, int type)
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, col)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, col));
+    switch (type) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
     case SQLITE_BLOB: {
-        const void *p = sqlite3_column_blob(st, col);
-        return QVariant(QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(st, col)));
+        const void *p = sqlite3_value_blob(v);
+        return QVariant(QByteArray(static_cast<const char *>(p), sqlite3_value_bytes(v)));
     }
     case SQLITE_NULL: return QVariant();
-    default:
-    {
-        const unsigned char *text = sqlite3_column_text(st, col);
-        return QVariant(fromFile(text, sqlite3_column_bytes(st, col)));
+    default: {
+        const unsigned char *text = sqlite3_value_text(v);
+        return QVariant(fromFile(text, sqlite3_value_bytes(v)));
     }
     }
 }
 
-// The current row of a statement being stepped, read in place.
+// The current row of a statement being stepped, read in place; next() moves it to the row that
+// the last step gave.
 class StatementRow : public RowView {
 public:
-    explicit StatementRow(sqlite3_stmt *st) : m_st(st), m_count(sqlite3_column_count(st)) {}
+    explicit StatementRow(sqlite3_stmt *st) : m_st(st), m_count(sqlite3_column_count(st)), m_cells(size_t(qMax(m_count, 0))) {}
+    void next() { ++m_row; }
     int columnCount() const override { return m_count; }
-    QVariant value(int column) const override { return inRange(column) ? columnValue(m_st, column) : QVariant(); }
-    bool isNull(int column) const override { return !inRange(column) || sqlite3_column_type(m_st, column) == SQLITE_NULL; }
+    QVariant value(int column) const override
+    {
+        if (!inRange(column))
+            return QVariant();
+        const Cell &c = cell(column);
+        return cellValue(c.value, c.type);
+    }
+    bool isNull(int column) const override { return !inRange(column) || cell(column).type == SQLITE_NULL; }
     qint64 toInt(int column) const override
     {
         if (!inRange(column))
             return 0;
-        switch (sqlite3_column_type(m_st, column)) {
-        case SQLITE_INTEGER: return sqlite3_column_int64(m_st, column);
-        case SQLITE_FLOAT: return qint64(sqlite3_column_double(m_st, column));
+        const Cell &c = cell(column);
+        switch (c.type) {
+        case SQLITE_INTEGER: return sqlite3_value_int64(c.value);
+        case SQLITE_FLOAT: return qint64(sqlite3_value_double(c.value));
         case SQLITE_NULL: return 0;
-        default: return Value::toInt(value(column));
+        default: return Value::toInt(cellValue(c.value, c.type));
         }
     }
     double toDouble(int column) const override
     {
         if (!inRange(column))
             return 0.0;
-        switch (sqlite3_column_type(m_st, column)) {
-        case SQLITE_INTEGER: return double(sqlite3_column_int64(m_st, column));
-        case SQLITE_FLOAT: return sqlite3_column_double(m_st, column);
+        const Cell &c = cell(column);
+        switch (c.type) {
+        case SQLITE_INTEGER: return double(sqlite3_value_int64(c.value));
+        case SQLITE_FLOAT: return sqlite3_value_double(c.value);
         case SQLITE_NULL: return 0.0;
-        default: return Value::toDouble(value(column));
+        default: return Value::toDouble(cellValue(c.value, c.type));
         }
     }
     QString text(int column) const override
     {
-        if (inRange(column) && sqlite3_column_type(m_st, column) == SQLITE_TEXT)
-            return fromFile(sqlite3_column_text(m_st, column), sqlite3_column_bytes(m_st, column));
-        return Value::text(value(column));
+        if (!inRange(column))
+            return QString();
+        const Cell &c = cell(column);
+        if (c.type == SQLITE_TEXT)
+            return fromFile(sqlite3_value_text(c.value), sqlite3_value_bytes(c.value));
+        return Value::text(cellValue(c.value, c.type));
     }
     bool utf8(int column, QByteArrayView *bytes) const override
     {
-        if (!inRange(column) || sqlite3_column_type(m_st, column) != SQLITE_TEXT)
+        if (!inRange(column))
             return false;
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, column));
-        *bytes = QByteArrayView(p, sqlite3_column_bytes(m_st, column));
+        const Cell &c = cell(column);
+        if (c.type != SQLITE_TEXT)
+            return false;
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(c.value));
+        *bytes = QByteArrayView(p, sqlite3_value_bytes(c.value));
         return p != nullptr;
     }
     bool dayTime(int column, QDate *day, int *seconds) const override
     {
         // The stored form "yyyy-mm-dd hh:mm:ss", read from the bytes; anything else through the codec.
-        if (inRange(column) && sqlite3_column_type(m_st, column) == SQLITE_TEXT && sqlite3_column_bytes(m_st, column) == 19) {
-            const unsigned char *c = sqlite3_column_text(m_st, column);
+        const Cell *cl = inRange(column) ? &cell(column) : nullptr;
+        const unsigned char *c = cl && cl->type == SQLITE_TEXT ? sqlite3_value_text(cl->value) : nullptr;
+        if (c && sqlite3_value_bytes(cl->value) == 19) {
             if (c[4] == '-' && c[7] == '-' && c[10] == ' ' && c[13] == ':' && c[16] == ':') {
                 auto dig = [c](int i, int n) {
                     int r = 0;
@@ -364,9 +385,27 @@ public:
     }
 
 private:
+    struct Cell {
+        sqlite3_value *value = nullptr;
+        int type = SQLITE_NULL;
+        quint64 row = 0; // the row it was looked up for; none yet
+    };
     bool inRange(int column) const { return column >= 0 && column < m_count; }
+    // The type is the stored one, taken before any read could convert the value.
+    const Cell &cell(int column) const
+    {
+        Cell &c = m_cells[size_t(column)];
+        if (c.row != m_row) {
+            c.value = sqlite3_column_value(m_st, column);
+            c.type = sqlite3_value_type(c.value);
+            c.row = m_row;
+        }
+        return c;
+    }
     sqlite3_stmt *m_st;
     int m_count;
+    mutable std::vector<Cell> m_cells;
+    quint64 m_row = 0;
 };
 
 DbError makeError(sqlite3 *db, int code)
@@ -592,9 +631,10 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandl
             haveResult = true;
         }
         bool stopped = false;
-        const StatementRow view(st);
+        StatementRow view(st);
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (handler && ncol > 0) {
+                view.next();
                 if (!(*handler)(view)) {
                     stopped = true;
                     break;
@@ -605,9 +645,11 @@ bool SqliteDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandl
                 continue;
             QVariantList row;
             row.reserve(ncol);
-            for (int c = 0; c < ncol; ++c)
-                row << columnValue(st, c);
-            rows.append(row);
+            for (int c = 0; c < ncol; ++c) {
+                sqlite3_value *v = sqlite3_column_value(st, c);
+                row.append(cellValue(v, sqlite3_value_type(v)));
+            }
+            rows.append(std::move(row));
         }
         if (rc != SQLITE_DONE && !stopped) {
             DbError e = makeError(m_db, rc);

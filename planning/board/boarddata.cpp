@@ -237,6 +237,34 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// Whether numbers are among the given ones (sorted): each look-up starts where the one before
+// ended, since an index walk hands the rows in number order, or nearly.
+class SortedNumbers {
+public:
+    explicit SortedNumbers(const QVector<qint64> &numbers) : m_begin(numbers.constData()), m_end(m_begin + numbers.size()) {}
+    bool contains(qint64 n)
+    {
+        const qint64 *from = m_at, *found;
+        if (from < m_end && *from <= n) {
+            // Forward by growing steps from the last place, then the exact place between.
+            const qint64 *lo = from, *hi = from + 1;
+            for (qsizetype step = 2; hi < m_end && *hi < n; step *= 2) {
+                lo = hi;
+                hi = m_end - lo > step ? lo + step : m_end;
+            }
+            found = std::lower_bound(lo, hi, n);
+        } else {
+            found = std::lower_bound(m_begin, from, n);
+        }
+        m_at = found;
+        return found != m_end && *found == n;
+    }
+
+private:
+    const qint64 *m_begin, *m_end;
+    const qint64 *m_at = m_begin;
+};
+
 // A test that a number column is one of the given numbers (sorted, distinct), written out:
 // numbers lying close together as ranges, which an index walks in order, where a range takes in
 // few numbers that were not asked for (each costs a row read for nothing); the others as a list,
@@ -290,9 +318,10 @@ bool readLinks(const char *table, const char *column, const QVector<qint64> &tas
     st.append(numberTest(QStringLiteral("l.noid"), tasks));
     NestedSqlText = st;
     links.reserve(tasks.size());
+    SortedNumbers asked(tasks);
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 task = r.toInt(0);
-            if (std::binary_search(tasks.begin(), tasks.end(), task))
+            if (asked.contains(task))
                 links.append(qMakePair(task, r.toInt(1)));
             return true;
         })) {
@@ -305,8 +334,9 @@ bool readLinks(const char *table, const char *column, const QVector<qint64> &tas
     return true;
 }
 
-// The rows of an entity table for the numbers linked, in one statement: by a list of the
-// numbers, or the whole table when they are many.
+// The rows of an entity table for the numbers linked, in one statement: by ranges and a list
+// of the numbers (see numberTest: a range may take in rows of numbers no task links, which
+// nothing refers to), or the whole table when they are many.
 Db::SqlStatement entityStatement(const char *select, const char *column, const QVector<QPair<qint64, qint64>> &links)
 {
     QVector<qint64> numbers;
@@ -318,7 +348,7 @@ Db::SqlStatement entityStatement(const char *select, const char *column, const Q
     Db::SqlStatement st(select);
     st.sql(QStringLiteral(" where 1 = 1 "));
     if (numbers.size() <= 10000)
-        st.sql(QStringLiteral(" and ") + QLatin1String(column) + QStringLiteral(" in ")).inList(numbers);
+        st.sql(QStringLiteral(" and ")).append(numberTest(QLatin1String(column), numbers));
     return st;
 }
 
@@ -494,10 +524,11 @@ bool readTasks(const BoardState &state, const QVector<qint64> &tasks, BoardSourc
     CodePool codes(src.codes);
     QVector<TaskRow> &out = src.tasks;
     out.reserve(tasks.size());
+    SortedNumbers asked(tasks);
     const bool ok = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
         TaskRow d;
         d.task = r.toInt(0);
-        if (!std::binary_search(tasks.begin(), tasks.end(), d.task))
+        if (!asked.contains(d.task))
             return true; // a range of numbers takes in others
         d.taskType = r.toInt(1);
         // Null codes count as none rather than stopping the load.
@@ -914,6 +945,24 @@ TaskLinks::Positions TaskLinks::value(qint64 task) const
     return {m_positions.constData() + m_starts[i], m_positions.constData() + m_starts[i + 1]};
 }
 
+QVector<TaskLinks::Positions> TaskLinks::values(const QVector<qint64> &tasks) const
+{
+    QVector<Positions> out(tasks.size());
+    const qint64 *b = m_tasks.constData(), *e = b + m_tasks.size(), *at = b;
+    for (int i = 0; i < tasks.size(); ++i) {
+        const qint64 task = tasks[i];
+        if (i > 0 && task < tasks[i - 1])
+            at = std::lower_bound(b, e, task);
+        while (at < e && *at < task)
+            ++at;
+        if (at < e && *at == task) {
+            const int k = int(at - b);
+            out[i] = {m_positions.constData() + m_starts[k], m_positions.constData() + m_starts[k + 1]};
+        }
+    }
+    return out;
+}
+
 bool SliceRow::sameAs(const SliceRow &o) const
 {
     return task == o.task && slice == o.slice && startKey == o.startKey && endKey == o.endKey && hasDays == o.hasDays
@@ -1036,9 +1085,16 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
     QHash<qint64, bool> expanded;
     LocalDateTimes times; // occurrences repeat their times on many rows
     grid.bars().reserve(src.records.size() + src.records.size() / 8 + 16);
+    // The clients and resources of each task row, found once rather than for each of its bars.
+    QVector<qint64> taskOfRow(src.tasks.size());
+    for (int i = 0; i < src.tasks.size(); ++i)
+        taskOfRow[i] = src.tasks[i].task;
+    const QVector<TaskLinks::Positions> clientsOfRow = pres != 1 ? src.taskClients.values(taskOfRow) : QVector<TaskLinks::Positions>();
+    const QVector<TaskLinks::Positions> resourcesOfRow = pres != 0 ? src.taskResources.values(taskOfRow) : QVector<TaskLinks::Positions>();
 
     for (int ri = 0; ri < src.records.size(); ++ri) {
-        const TaskRow &r = src.task(ri);
+        const int ti = src.records[ri].task;
+        const TaskRow &r = src.tasks[ti];
         const SliceRow &sl = src.slice(ri);
         const RowLink &row = src.link(ri);
         const bool seriesMaster = r.master != 0 && !r.isStoredOccurrence();
@@ -1082,12 +1138,12 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
             if (const CatalogueEntry *e = urgencyOf[r.urgency])
                 setColours(b, *e);
         }
-        const TaskLinks::Positions clients = pres != 1 ? src.taskClients.value(r.task) : TaskLinks::Positions();
+        const TaskLinks::Positions clients = pres != 1 ? clientsOfRow[ti] : TaskLinks::Positions();
         if (mode == 1)
             for (int i : clients)
                 setColours(b, src.clients[i].back, src.clients[i].text);
         if (pres != 0) {
-            for (int i : src.taskResources.value(r.task)) {
+            for (int i : resourcesOfRow[ti]) {
                 const LinkedResource &res = src.resources[i];
                 if (isUser(res.noid))
                     b.ownBar = true;

@@ -104,6 +104,8 @@ public:
     // (task, position) pairs, in task order; a task's positions keep their order.
     void assign(const QVector<QPair<qint64, int>> &links);
     Positions value(qint64 task) const;
+    // value() of each of the numbers, in one walk when they come in ascending order.
+    QVector<Positions> values(const QVector<qint64> &tasks) const;
     void clear() { m_tasks.clear(); m_starts.clear(); m_positions.clear(); }
 
 private:

@@ -289,16 +289,9 @@ bool ReadBoardRows(const Db::SqlStatement &st, int pres, const QString &imagesFo
     list.pictures.clear();
     list.listImages.clear();
     list.signature.clear();
-    Db::Recordset rs;
-    if (st.isEmpty() || !SharedDatabase->query(st, rs)) {
-        DbErrors::Log("board rows read", *SharedDatabase, st);
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical,
-                    QStringLiteral("Erreur"));
-        SharedDatabase->clearError();
-        return false;
-    }
+    // Each row is made as it is read: no copy of the result is kept.
     int n = 0;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+    const bool read = !st.isEmpty() && SharedDatabase->queryRows(st, [&](const Db::RowView &rs) {
         BoardRow row;
         ++n;
         row.key = QStringLiteral("C") + QString::number(n);
@@ -336,26 +329,39 @@ bool ReadBoardRows(const Db::SqlStatement &st, int pres, const QString &imagesFo
         row.backColour = rs.toInt(5);
         row.textColour = rs.toInt(6);
         // Picture of the images folder, read once per run per file name.
-        const QString ico = rs.text(8);
-        if (!imagesFolder.isEmpty() && !rs.isNull(8) && ico != QLatin1String("/")) {
-            int j = -1;
-            for (int k = 0; k < list.listImages.size(); ++k)
-                if (list.listImages[k].compare(ico, Qt::CaseInsensitive) == 0) {
-                    j = k;
-                    break;
+        if (!imagesFolder.isEmpty() && !rs.isNull(8)) {
+            const QString ico = rs.text(8);
+            if (ico != QLatin1String("/")) {
+                int j = -1;
+                for (int k = 0; k < list.listImages.size(); ++k)
+                    if (list.listImages[k].compare(ico, Qt::CaseInsensitive) == 0) {
+                        j = k;
+                        break;
+                    }
+                if (j < 0) {
+                    j = list.listImages.size();
+                    list.listImages << ico;
+                    const QImage img = LoadRowPicture(imagesFolder, ico);
+                    if (!img.isNull())
+                        list.pictures.insert(QStringLiteral("K") + QString::number(j), img);
                 }
-            if (j < 0) {
-                j = list.listImages.size();
-                list.listImages << ico;
-                const QImage img = LoadRowPicture(imagesFolder, ico);
-                if (!img.isNull())
-                    list.pictures.insert(QStringLiteral("K") + QString::number(j), img);
+                const QString key = QStringLiteral("K") + QString::number(j);
+                if (list.pictures.contains(key))
+                    row.pictureKey = key;
             }
-            const QString key = QStringLiteral("K") + QString::number(j);
-            if (list.pictures.contains(key))
-                row.pictureKey = key;
         }
         list.rows.append(row);
+        return true;
+    });
+    if (!read) {
+        list.rows.clear();
+        list.pictures.clear();
+        list.listImages.clear();
+        DbErrors::Log("board rows read", *SharedDatabase, st);
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des ") + ResourceTerms[1], Msg::Ok | Msg::Critical,
+                    QStringLiteral("Erreur"));
+        SharedDatabase->clearError();
+        return false;
     }
     return true;
 }

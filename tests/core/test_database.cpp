@@ -217,6 +217,60 @@ private slots:
         QCOMPARE(rs.toInt(0), qint64(600));
     }
 
+    void typedReadsOfARowAgreeWithTheRecordset_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void typedReadsOfARowAgreeWithTheRecordset()
+    {
+        // Each cell read through every typed read, twice and in changing orders, row after row:
+        // what a row gives follows its own values, never those of the row before, and matches
+        // what the fully fetched result gives.
+        QX_OPEN_BACKEND(false);
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute(Db::SqlStatement("create table qx_t (id integer, n real, lib " + textColumn(40) + ")")));
+        const QList<QPair<QVariant, QVariant>> values = {
+            {qint64(7), QVariant()}, {QVariant(), QStringLiteral("12")}, {2.5, QStringLiteral("Ω 3,5 中")},
+            {-4.0, QVariant()}, {QVariant(), QStringLiteral("Łódź")}, {qint64(1) << 40, QStringLiteral("-8")},
+        };
+        QVERIFY(db.beginTrans());
+        for (int i = 0; i < values.size(); ++i) {
+            Db::SqlStatement ins("insert into qx_t (id, n, lib) values (");
+            ins.integer(i + 1).sql(",");
+            if (values[i].first.isNull()) ins.null(); else ins.number(values[i].first.toDouble());
+            ins.sql(",");
+            if (values[i].second.isNull()) ins.null(); else ins.rawText(values[i].second.toString());
+            QVERIFY(db.execute(ins.sql(")")));
+        }
+        QVERIFY(db.commitTrans());
+        const Db::SqlStatement select("select id, n, lib, n, null from qx_t order by id");
+        Db::Recordset rs;
+        QVERIFY(db.query(select, rs));
+        QCOMPARE(rs.recordCount(), values.size());
+        int row = 0;
+        QStringList faults;
+        QVERIFY(db.queryRows(select, [&](const Db::RowView &r) {
+            rs.move(row);
+            for (int pass = 0; pass < 2; ++pass)
+                for (int k = 0; k < r.columnCount() + 1; ++k) {
+                    const int c = (k + row + pass * 2) % (r.columnCount() + 1) - (pass == 1 ? 1 : 0); // -1 and out of range too
+                    QByteArrayView bytes;
+                    const bool hasBytes = r.utf8(c, &bytes);
+                    const QString asRead = r.text(c);
+                    if (r.isNull(c) != rs.isNull(c) || asRead != rs.text(c) || r.toInt(c) != rs.toInt(c)
+                        || r.toDouble(c) != rs.toDouble(c) || r.value(c) != rs.value(c)
+                        || (hasBytes && QString::fromUtf8(bytes) != asRead))
+                        faults << QStringLiteral("row %1 column %2: %3 / %4").arg(row).arg(c).arg(asRead, rs.text(c));
+                }
+            ++row;
+            return true;
+        }));
+        QCOMPARE(row, values.size());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(rs.rows().at(2).at(2).toString(), QStringLiteral("Ω 3,5 中"));
+    }
+
     void boundTextIsNormalised()
     {
         QVERIFY(QxTest::openFreshSqlite(nullptr, false));

@@ -183,6 +183,16 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la lecture des Ressources")});
         QCOMPARE(rec.messages().at(0).icon, int(Msg::Critical));
         QVERIFY(rows.rows.isEmpty());
+
+        // A statement that fails after its first rows were made leaves none of them.
+        rec.clear();
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("create table qx_rowfail (x integer)")));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("insert into qx_rowfail (x) values (1), (2), (3)")));
+        const Db::SqlStatement failsLate("select 'R' || x, 0, '/', '/', x, 0, 0, 0, '/' from qx_rowfail "
+                                         "where abs(-9223372036854775806 - x) > 0"); // x = 2 overflows
+        QVERIFY(!ReadBoardRows(failsLate, 0, QString(), rows));
+        QVERIFY(rows.rows.isEmpty());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la lecture des Ressources")});
     }
 
     void holidays_data()
