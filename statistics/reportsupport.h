@@ -66,15 +66,20 @@ QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type);
 
 // The tasks whose linked parties a report reads (the tasks of its rows), and the statement
 // that reads their links: the dense runs of numbers as ranges, the others by their numbers
-// (the tasks inside a range that the report does not show are read too, then dropped).
+// (the tasks inside a range that the report does not show are read too, then dropped). The
+// parties of those links are read in the same way.
 class TaskNumbers {
 public:
     static constexpr int MaxStep = 64, MaxRanges = 16;
     explicit TaskNumbers(QVector<qint64> numbers);
     bool contains(qint64 task) const { return std::binary_search(m_numbers.cbegin(), m_numbers.cend(), task); }
     bool isEmpty() const { return m_numbers.isEmpty(); }
+    const QVector<qint64> &numbers() const { return m_numbers; }
     // "select lk.noid,lk.<partyColumn> from <linkTable> lk where" those tasks.
     Db::SqlStatement links(const QString &linkTable, const QString &partyColumn) const;
+    // "(<column> between a and b or ... or <column> in (...))": the numbers, and the others
+    // inside their ranges.
+    Db::SqlStatement clause(const QString &column) const;
 
 private:
     QVector<qint64> m_numbers; // sorted, distinct
