@@ -220,6 +220,21 @@ TaskNumbers::TaskNumbers(QVector<qint64> numbers) : m_numbers(std::move(numbers)
     m_numbers.erase(std::unique(m_numbers.begin(), m_numbers.end()), m_numbers.end());
 }
 
+bool TaskNumbers::containsAfter(qint64 task, int *from) const
+{
+    const qint64 *begin = m_numbers.constData(), *end = begin + m_numbers.size();
+    const qint64 *at = *from > 0 && *from <= m_numbers.size() && begin[*from - 1] < task ? begin + *from : begin;
+    // Galloping from there: the next number looked for is most often a few places on.
+    qint64 step = 1;
+    while (end - at > step && at[step] < task) {
+        at += step;
+        step *= 2;
+    }
+    at = std::lower_bound(at, end - at > step ? at + step + 1 : end, task);
+    *from = int(at - begin);
+    return at != end && *at == task;
+}
+
 Db::SqlStatement TaskNumbers::links(const QString &linkTable, const QString &partyColumn) const
 {
     Db::SqlStatement s(QStringLiteral("select lk.noid,lk.") + partyColumn + QStringLiteral(" from ") + linkTable
@@ -409,9 +424,10 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
     // Party numbers first, then positions.
     QVector<QPair<qint64, qint64>> pairs;
     NestedSqlText = links;
+    int from = 0;
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 task = r.toInt(0);
-            if (tasks.contains(task)) {
+            if (tasks.containsAfter(task, &from)) {
                 pairs.append({task, r.toInt(1)});
                 if (stored && !r.isNull(1))
                     stored->append({task, pairs.last().second});
@@ -425,23 +441,30 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
             std::sort(stored->begin(), stored->end());
         stored->erase(std::unique(stored->begin(), stored->end()), stored->end());
     }
+    // The parties, each once (a few for many links), a dense run of them as a range (the others
+    // in it read, then dropped).
     QVector<qint64> numbers;
-    numbers.reserve(pairs.size());
-    for (const auto &p : pairs)
-        numbers.append(p.second);
-    // The parties, a dense run of them as a range (the others in it read, then dropped).
+    {
+        QHash<qint64, char> distinct;
+        for (const auto &p : pairs)
+            if (!distinct.contains(p.second)) {
+                distinct.insert(p.second, 0);
+                numbers.append(p.second);
+            }
+    }
     const TaskNumbers named(std::move(numbers));
     if (named.isEmpty())
         return true;
 
     QHash<qint64, int> position;
     position.reserve(named.numbers().size());
+    from = 0;
     NestedSqlText = Db::SqlStatement(parties);
     NestedSqlText.append(named.clause(partyColumn));
     out.parties.reserve(named.numbers().size());
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 number = r.toInt(0);
-            if (named.contains(number) && !position.contains(number)) {
+            if (named.containsAfter(number, &from) && !position.contains(number)) {
                 position.insert(number, out.parties.size());
                 Party p;
                 p.number = number;
