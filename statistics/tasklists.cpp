@@ -59,8 +59,18 @@ Db::SqlStatement fromWhere(const Criteria &c, bool taskList)
         appendClause(st, entityClause(c, QStringLiteral("r.noidressource"), QString(),
                                       taskList ? QStringLiteral(" r.noidressource >= 0 ") : QString()));
     } else {
-        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_clients c,qx_taches_dates da,qx_societes s where "
-                              " d.noid = c.noid  and d.noid = da.noid  and c.noidsoc = s.noidsoc  and d.codeconge = '/' "));
+        // Every client of the list, on a server: the tasks lead, each then finding its clients,
+        // dates and client rows by number, as the file's planner reads them (the list only
+        // filters). Left to choose, the server walks the clients and finds each one's tasks
+        // through the links by client, and takes half as long again over a long list. The
+        // indexes by task are named, so that statistics not yet refreshed cannot turn a look-up
+        // into a scan.
+        const bool tasksFirst = SharedDatabase->kind() == Db::BackendKind::MySql && c.entityChoiceIndex == 1
+                                && !c.entityCodes.isEmpty() && c.company.isEmpty();
+        st.sql(tasksFirst ? QStringLiteral(" from qx_taches_desc d straight_join qx_taches_clients c force index (ix_qx_taches_clients_noid_noidsoc)"
+                                           " straight_join qx_taches_dates da force index (ix_qx_taches_dates_noid) straight_join qx_societes s where ")
+                          : QStringLiteral(" from qx_taches_desc d,qx_taches_clients c,qx_taches_dates da,qx_societes s where "));
+        st.sql(QStringLiteral(" d.noid = c.noid  and d.noid = da.noid  and c.noidsoc = s.noidsoc  and d.codeconge = '/' "));
         appendComment(st, c);
         appendClause(st, entityClause(c, QStringLiteral("s.noidsoc")));
         appendCompany(st, c);
