@@ -75,8 +75,18 @@ Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
                                   " d.noid = tc.noidtache  and tc.noidcout = c.noid  and +d.codeconge = '/' "));
         break;
     case Mode::ClientTasks:
-        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_societes s,qx_taches_clients cl where "
-                              " d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.noid = cl.noid  and cl.noidsoc = s.noidsoc "
+        // Every client of the list, on a server: the lines lead as in the resource window, each
+        // then finding its task, the task's clients and their rows by number (the list only
+        // filters). Left to choose, the server walks the clients and finds their tasks through
+        // the links by client, half as long again over a long list.
+        if (SharedDatabase->kind() == Db::BackendKind::MySql && c.entityChoiceIndex == 1 && !c.entityCodes.isEmpty()
+            && c.company.isEmpty())
+            st.sql(QStringLiteral(" from qx_couts c straight_join qx_taches_couts tc straight_join qx_taches_desc d"
+                                  " force index (ix_qx_taches_desc_noid) straight_join qx_taches_clients cl"
+                                  " force index (ix_qx_taches_clients_noid_noidsoc) straight_join qx_societes s where "));
+        else
+            st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_societes s,qx_taches_clients cl where "));
+        st.sql(QStringLiteral(" d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.noid = cl.noid  and cl.noidsoc = s.noidsoc "
                               " and d.codeconge = '/' "));
         break;
     case Mode::ChargedResource:
@@ -285,7 +295,14 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     // A line linked to two chosen clients is listed under each, and counted once in the total.
     QSet<QPair<qint64, qint64>> counted;
     rows.rows.reserve(records.size() + 1);
+    // The lines come by their date: each day's text is written once for its lines.
+    QDate shownDay;
+    QString shownDayText;
     const bool abandoned = fillRows(ctx, records, [&](const CostRecord &l) {
+        if (l.day != shownDay || shownDayText.isNull()) {
+            shownDay = l.day;
+            shownDayText = dayText(l.day);
+        }
         QString first, third;
         switch (mode) {
         case Mode::ResourceTasks:
@@ -301,7 +318,7 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
             third = clients.names(l.task, none);
             break;
         }
-        rows.rows.append(rowOf(std::move(first), taskTypeLabel(types, l.type), std::move(third), dayText(l.day), l.item, l.quantity,
+        rows.rows.append(rowOf(std::move(first), taskTypeLabel(types, l.type), std::move(third), shownDayText, l.item, l.quantity,
                                l.unit.text, l.total.text));
         if (mode != Mode::ClientTasks || !counted.contains({l.task, l.line})) {
             if (mode == Mode::ClientTasks)

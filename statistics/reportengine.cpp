@@ -220,7 +220,30 @@ TaskNumbers::TaskNumbers(QVector<qint64> numbers) : m_numbers(std::move(numbers)
     m_numbers.erase(std::unique(m_numbers.begin(), m_numbers.end()), m_numbers.end());
 }
 
+bool TaskNumbers::containsAfter(qint64 task, int *from) const
+{
+    const qint64 *begin = m_numbers.constData(), *end = begin + m_numbers.size();
+    const qint64 *at = *from > 0 && *from <= m_numbers.size() && begin[*from - 1] < task ? begin + *from : begin;
+    // Galloping from there: the next number looked for is most often a few places on.
+    qint64 step = 1;
+    while (end - at > step && at[step] < task) {
+        at += step;
+        step *= 2;
+    }
+    at = std::lower_bound(at, end - at > step ? at + step + 1 : end, task);
+    *from = int(at - begin);
+    return at != end && *at == task;
+}
+
 Db::SqlStatement TaskNumbers::links(const QString &linkTable, const QString &partyColumn) const
+{
+    Db::SqlStatement s(QStringLiteral("select lk.noid,lk.") + partyColumn + QStringLiteral(" from ") + linkTable
+                       + QStringLiteral(" lk where "));
+    s.append(clause(QStringLiteral("lk.noid")));
+    return s;
+}
+
+Db::SqlStatement TaskNumbers::clause(const QString &column) const
 {
     // Runs of numbers less than MaxStep apart that fill at least a quarter of their span are
     // read as ranges (the MaxRanges longest runs), every other number by the list: a range
@@ -252,15 +275,14 @@ Db::SqlStatement TaskNumbers::links(const QString &linkTable, const QString &par
     }
     listed.append(m_numbers.mid(next));
 
-    Db::SqlStatement s(QStringLiteral("select lk.noid,lk.") + partyColumn + QStringLiteral(" from ") + linkTable
-                       + QStringLiteral(" lk where ("));
+    Db::SqlStatement s(QStringLiteral("("));
     for (const Run &r : runs) {
         if (&r != runs.constData())
             s.sql(QStringLiteral(" or "));
-        s.sql(QStringLiteral("lk.noid between ")).integer(m_numbers[r.first]).sql(QStringLiteral(" and ")).integer(m_numbers[r.last]);
+        s.sql(column + QStringLiteral(" between ")).integer(m_numbers[r.first]).sql(QStringLiteral(" and ")).integer(m_numbers[r.last]);
     }
     if (!listed.isEmpty() || runs.isEmpty())
-        s.sql(runs.isEmpty() ? QStringLiteral("lk.noid in ") : QStringLiteral(" or lk.noid in ")).inList(listed);
+        s.sql((runs.isEmpty() ? QString() : QStringLiteral(" or ")) + column + QStringLiteral(" in ")).inList(listed);
     s.sql(QStringLiteral(")"));
     return s;
 }
@@ -388,11 +410,12 @@ QString clientContact(const LinkedClient &l)
 
 QString resourceContact(const LinkedResource &l) { return contactText(QString(), l.telressource, l.mobressource); }
 
-// Reads the links of the tasks, then the parties they name (`parties` followed by the list of
-// their numbers; `read` fills a party from the party number on), each party once.
+// Reads the links of the tasks, then the parties they name (`parties` followed by the clause on
+// their numbers in `partyColumn`; `read` fills a party from the party number on), each party
+// once.
 template <class Party, class Read>
-bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QString &parties, TaskLinks<Party> &out,
-               QVector<StoredLink> *stored, Read read)
+bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QString &parties, const QString &partyColumn,
+               TaskLinks<Party> &out, QVector<StoredLink> *stored, Read read)
 {
     using Link = typename TaskLinks<Party>::Link;
     out = TaskLinks<Party>();
@@ -401,9 +424,10 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
     // Party numbers first, then positions.
     QVector<QPair<qint64, qint64>> pairs;
     NestedSqlText = links;
+    int from = 0;
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 task = r.toInt(0);
-            if (tasks.contains(task)) {
+            if (tasks.containsAfter(task, &from)) {
                 pairs.append({task, r.toInt(1)});
                 if (stored && !r.isNull(1))
                     stored->append({task, pairs.last().second});
@@ -417,23 +441,30 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
             std::sort(stored->begin(), stored->end());
         stored->erase(std::unique(stored->begin(), stored->end()), stored->end());
     }
+    // The parties, each once (a few for many links), a dense run of them as a range (the others
+    // in it read, then dropped).
     QVector<qint64> numbers;
-    numbers.reserve(pairs.size());
-    for (const auto &p : pairs)
-        numbers.append(p.second);
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    if (numbers.isEmpty())
+    {
+        QHash<qint64, char> distinct;
+        for (const auto &p : pairs)
+            if (!distinct.contains(p.second)) {
+                distinct.insert(p.second, 0);
+                numbers.append(p.second);
+            }
+    }
+    const TaskNumbers named(std::move(numbers));
+    if (named.isEmpty())
         return true;
 
     QHash<qint64, int> position;
-    position.reserve(numbers.size());
+    position.reserve(named.numbers().size());
+    from = 0;
     NestedSqlText = Db::SqlStatement(parties);
-    NestedSqlText.inList(numbers);
-    out.parties.reserve(numbers.size());
+    NestedSqlText.append(named.clause(partyColumn));
+    out.parties.reserve(named.numbers().size());
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 number = r.toInt(0);
-            if (!position.contains(number)) {
+            if (named.containsAfter(number, &from) && !position.contains(number)) {
                 position.insert(number, out.parties.size());
                 Party p;
                 p.number = number;
@@ -463,8 +494,9 @@ bool readTaskClients(const TaskNumbers &tasks, TaskLinks<LinkedClient> &out, boo
 {
     const QString parties = QStringLiteral("select ls.noidsoc,ls.libsoc,ls.typesoc,ls.nomcont,ls.prenomcont")
                             + (contacts ? QStringLiteral(",ls.adrsoc,ls.adrcompsoc,ls.cpsoc,ls.villesoc,ls.telsoc,ls.mobsoc") : QString())
-                            + QStringLiteral(" from qx_societes ls where ls.noidsoc in ");
-    const bool ok = readLinks(tasks, tasks.links(QStringLiteral("qx_taches_clients"), QStringLiteral("noidsoc")), parties, out, nullptr,
+                            + QStringLiteral(" from qx_societes ls where ");
+    const bool ok = readLinks(tasks, tasks.links(QStringLiteral("qx_taches_clients"), QStringLiteral("noidsoc")), parties,
+                              QStringLiteral("ls.noidsoc"), out, nullptr,
                               [contacts](const Db::RowView &r, LinkedClient &l) {
         l.libsoc = r.text(1);
         l.typesoc = r.toInt(2);
@@ -487,9 +519,9 @@ bool readTaskClients(const TaskNumbers &tasks, TaskLinks<LinkedClient> &out, boo
 bool readTaskResources(const TaskNumbers &tasks, TaskLinks<LinkedResource> &out, bool withDescription,
                        QVector<StoredLink> *stored)
 {
-    const QString parties = QStringLiteral("select le.noid,le.libelle,le.telressource,le.mobressource from qx_ressources le where le.noid in ");
+    const QString parties = QStringLiteral("select le.noid,le.libelle,le.telressource,le.mobressource from qx_ressources le where ");
     const bool ok = readLinks(tasks, tasks.links(QStringLiteral("qx_taches_ressources"), QStringLiteral("noidressource")), parties,
-                              out, stored, [](const Db::RowView &r, LinkedResource &l) {
+                              QStringLiteral("le.noid"), out, stored, [](const Db::RowView &r, LinkedResource &l) {
         l.libelle = r.text(1);
         l.telressource = r.text(2);
         l.mobressource = r.text(3);

@@ -66,15 +66,23 @@ QString taskTypeLabel(const QHash<qint64, QString> &labels, qint64 type);
 
 // The tasks whose linked parties a report reads (the tasks of its rows), and the statement
 // that reads their links: the dense runs of numbers as ranges, the others by their numbers
-// (the tasks inside a range that the report does not show are read too, then dropped).
+// (the tasks inside a range that the report does not show are read too, then dropped). The
+// parties of those links are read in the same way.
 class TaskNumbers {
 public:
     static constexpr int MaxStep = 64, MaxRanges = 16;
     explicit TaskNumbers(QVector<qint64> numbers);
     bool contains(qint64 task) const { return std::binary_search(m_numbers.cbegin(), m_numbers.cend(), task); }
+    // contains() for numbers met mostly in ascending order (rows read through an index on
+    // them): the search starts from *from, the position of the last one looked for, and moves it.
+    bool containsAfter(qint64 task, int *from) const;
     bool isEmpty() const { return m_numbers.isEmpty(); }
+    const QVector<qint64> &numbers() const { return m_numbers; }
     // "select lk.noid,lk.<partyColumn> from <linkTable> lk where" those tasks.
     Db::SqlStatement links(const QString &linkTable, const QString &partyColumn) const;
+    // "(<column> between a and b or ... or <column> in (...))": the numbers, and the others
+    // inside their ranges.
+    Db::SqlStatement clause(const QString &column) const;
 
 private:
     QVector<qint64> m_numbers; // sorted, distinct
@@ -154,9 +162,10 @@ bool readTaskResources(const TaskNumbers &tasks, TaskLinks<LinkedResource> &out,
 template <class... Cells>
 QStringList rowOf(Cells &&...cells)
 {
-    QStringList row;
-    row.reserve(sizeof...(cells));
-    (row.append(std::forward<Cells>(cells)), ...);
+    // Assigned in place: an append checks and grows the list cell by cell.
+    QStringList row(qsizetype(sizeof...(cells)));
+    QString *cell = row.data();
+    ((*cell++ = std::forward<Cells>(cells)), ...);
     return row;
 }
 

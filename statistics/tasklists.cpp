@@ -59,8 +59,18 @@ Db::SqlStatement fromWhere(const Criteria &c, bool taskList)
         appendClause(st, entityClause(c, QStringLiteral("r.noidressource"), QString(),
                                       taskList ? QStringLiteral(" r.noidressource >= 0 ") : QString()));
     } else {
-        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_clients c,qx_taches_dates da,qx_societes s where "
-                              " d.noid = c.noid  and d.noid = da.noid  and c.noidsoc = s.noidsoc  and d.codeconge = '/' "));
+        // Every client of the list, on a server: the tasks lead, each then finding its clients,
+        // dates and client rows by number, as the file's planner reads them (the list only
+        // filters). Left to choose, the server walks the clients and finds each one's tasks
+        // through the links by client, and takes half as long again over a long list. The
+        // indexes by task are named, so that statistics not yet refreshed cannot turn a look-up
+        // into a scan.
+        const bool tasksFirst = SharedDatabase->kind() == Db::BackendKind::MySql && c.entityChoiceIndex == 1
+                                && !c.entityCodes.isEmpty() && c.company.isEmpty();
+        st.sql(tasksFirst ? QStringLiteral(" from qx_taches_desc d straight_join qx_taches_clients c force index (ix_qx_taches_clients_noid_noidsoc)"
+                                           " straight_join qx_taches_dates da force index (ix_qx_taches_dates_noid) straight_join qx_societes s where ")
+                          : QStringLiteral(" from qx_taches_desc d,qx_taches_clients c,qx_taches_dates da,qx_societes s where "));
+        st.sql(QStringLiteral(" d.noid = c.noid  and d.noid = da.noid  and c.noidsoc = s.noidsoc  and d.codeconge = '/' "));
         appendComment(st, c);
         appendClause(st, entityClause(c, QStringLiteral("s.noidsoc")));
         appendCompany(st, c);
@@ -192,6 +202,7 @@ struct ShownSlice {
     QString dates;        // task detail: start and end on two lines
     QString key;          // "yyyymmddhhnn" of the start; the detail writes it from `order` when it can
     qint64 order = -1;    // the key's value; -1 when it is not 12 digits
+    bool occurrence = false; // a master's occurrence, out of the main statement's order
 };
 
 ShownSlice shownSlice(const QString &start, const QString &end, bool detail)
@@ -219,22 +230,30 @@ public:
     void add(const ShownSlice &s, qint64 second)
     {
         m_numeric = m_numeric && s.order >= 0;
-        m_keys.append({s.order, second, int(m_keys.size())});
+        (s.occurrence ? m_occurrences : m_keys).append({s.order, second, m_rows++});
     }
     // Sorts the rows on the text of `column`, rows of equal texts keeping their order. When
-    // every key is 12 digits (every slice with a date) the numbers give that order.
+    // every key is 12 digits (every slice with a date) the numbers give that order: the rows of
+    // the tasks' own slices come in it already (the main statement's), so only the masters'
+    // occurrences are sorted, then merged in.
     void sort(ResultList &rows, int column)
     {
-        if (!m_numeric || m_keys.size() != rows.count()) {
+        if (!m_numeric || m_rows != rows.count()) {
             std::stable_sort(rows.rows.begin(), rows.rows.end(),
                              [column](const QStringList &a, const QStringList &b) { return a.at(column) < b.at(column); });
             return;
         }
-        std::sort(m_keys.begin(), m_keys.end());
+        if (!std::is_sorted(m_keys.cbegin(), m_keys.cend()))
+            std::sort(m_keys.begin(), m_keys.end());
+        std::sort(m_occurrences.begin(), m_occurrences.end());
         QVector<QStringList> sorted;
         sorted.reserve(rows.count());
-        for (const Key &k : m_keys)
-            sorted.append(std::move(rows.rows[k.row]));
+        auto take = [&](const Key &k) { sorted.append(std::move(rows.rows[k.row])); };
+        auto own = m_keys.cbegin(), occurrence = m_occurrences.cbegin();
+        while (own != m_keys.cend() && occurrence != m_occurrences.cend())
+            take(*occurrence < *own ? *occurrence++ : *own++);
+        std::for_each(own, m_keys.cend(), take);
+        std::for_each(occurrence, m_occurrences.cend(), take);
         rows.rows = std::move(sorted);
     }
 
@@ -247,7 +266,8 @@ private:
             return slice != o.slice ? slice < o.slice : second != o.second ? second < o.second : row < o.row;
         }
     };
-    QVector<Key> m_keys;
+    QVector<Key> m_keys, m_occurrences;
+    int m_rows = 0;
     bool m_numeric = true;
 };
 
@@ -289,9 +309,11 @@ public:
                                                    occurrences, &m_times);
             e.slices.reserve(occurrences.size());
             // The occurrence grid's texts (Occurrence::startText), the day written without the locale.
-            for (const Periodicity::Occurrence &o : occurrences)
+            for (const Periodicity::Occurrence &o : occurrences) {
                 e.slices.append(shownSlice(dayText(o.startDay) + QLatin1Char(' ') + o.startTime,
                                            dayText(o.endDay) + QLatin1Char(' ') + o.endTime, m_withDates));
+                e.slices.last().occurrence = true;
+            }
             it = m_expanded.insert(master, e);
         }
         return it->ok ? &it->slices : nullptr;
@@ -362,12 +384,23 @@ struct TaskRun {
         if (!shownWith(t, &occurrences))
             return;
         if (!occurrences)
-            f(shownSlice(dayTimeText(t.startDay, t.startSec), dayTimeText(t.endDay, t.endSec), m_withDates));
+            f(ownSlice(t));
         else
             for (const ShownSlice &s : *occurrences)
                 f(s);
     }
 private:
+    // A row's own slice, written once for all the rows of the same start and end: a year's
+    // rows repeat a few thousand of them.
+    const ShownSlice &ownSlice(const TaskRecord &t)
+    {
+        const SliceTimes times{t.startDay.toJulianDay(), t.endDay.toJulianDay(), t.startSec, t.endSec};
+        auto it = m_ownSlices.constFind(times);
+        if (it == m_ownSlices.constEnd())
+            it = m_ownSlices.insert(times, shownSlice(dayTimeText(t.startDay, t.startSec), dayTimeText(t.endDay, t.endSec), m_withDates));
+        return *it;
+    }
+
     // Whether a source row is shown, and with what: a master's occurrences (then set), else its
     // own slice.
     bool shownWith(const TaskRecord &t, const QVector<ShownSlice> **occurrences)
@@ -378,8 +411,19 @@ private:
         return *occurrences || startsInPeriod(m_c, t);
     }
 
+    struct SliceTimes {
+        qint64 startDay, endDay;
+        int startSec, endSec;
+        bool operator==(const SliceTimes &o) const
+        {
+            return startDay == o.startDay && endDay == o.endDay && startSec == o.startSec && endSec == o.endSec;
+        }
+        friend size_t qHash(const SliceTimes &t, size_t seed = 0) { return qHashMulti(seed, t.startDay, t.endDay, t.startSec, t.endSec); }
+    };
+
     const Criteria &m_c;
     const bool m_withDates;
+    QHash<SliceTimes, ShownSlice> m_ownSlices;
 };
 
 } // namespace
@@ -465,21 +509,29 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     rows.rows.reserve(2 * run.records.size());
     order.reserve(2 * run.records.size());
 
-    // The rows of a source row from the links of its task to the other side.
-    auto fill = [&](const TaskRecord &t, const auto &links) {
-        const QString typeLabel = taskTypeLabel(sides.types, t.type);
-        const auto [first, last] = links.of(t.task);
-        // Each party's header text: the type, " - " and the party's name.
-        QVarLengthArray<QString, 4> headers;
-        for (auto *l = first; l != last; ++l) {
-            const QString &name = links.parties[l->party].name;
+    // Each party's header text under a task type: the type, " - " and the party's name,
+    // written once for all the rows of that type and party.
+    QHash<QPair<qint64, int>, QString> headerTexts;
+    auto header = [&](const QString &typeLabel, qint64 type, int party, const QString &name) {
+        auto it = headerTexts.constFind({type, party});
+        if (it == headerTexts.constEnd()) {
             QString h;
             h.reserve(typeLabel.size() + separator.size() + name.size());
             h.append(typeLabel);
             if (!typeLabel.isEmpty())
                 h.append(separator);
-            headers.append(std::move(h.append(name)));
+            it = headerTexts.insert({type, party}, h.append(name));
         }
+        return *it;
+    };
+
+    // The rows of a source row from the links of its task to the other side.
+    auto fill = [&](const TaskRecord &t, const auto &links) {
+        const QString typeLabel = taskTypeLabel(sides.types, t.type);
+        const auto [first, last] = links.of(t.task);
+        QVarLengthArray<QString, 4> headers;
+        for (auto *l = first; l != last; ++l)
+            headers.append(header(typeLabel, t.type, l->party, links.parties[l->party].name));
 
         // One block per shown slice (the occurrences of a master): a header row and a dates row
         // per party (one pair without party), all under the slice's start.
