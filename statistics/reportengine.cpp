@@ -5,6 +5,7 @@
 #include "core/sharedstate.h"
 #include "planning/board/tabplanning.h"
 #include "core/helpers/dberrors.h"
+#include "core/helpers/sortednumbers.h"
 
 #include <QTime>
 #include <algorithm>
@@ -220,21 +221,6 @@ TaskNumbers::TaskNumbers(QVector<qint64> numbers) : m_numbers(std::move(numbers)
     m_numbers.erase(std::unique(m_numbers.begin(), m_numbers.end()), m_numbers.end());
 }
 
-bool TaskNumbers::containsAfter(qint64 task, int *from) const
-{
-    const qint64 *begin = m_numbers.constData(), *end = begin + m_numbers.size();
-    const qint64 *at = *from > 0 && *from <= m_numbers.size() && begin[*from - 1] < task ? begin + *from : begin;
-    // Galloping from there: the next number looked for is most often a few places on.
-    qint64 step = 1;
-    while (end - at > step && at[step] < task) {
-        at += step;
-        step *= 2;
-    }
-    at = std::lower_bound(at, end - at > step ? at + step + 1 : end, task);
-    *from = int(at - begin);
-    return at != end && *at == task;
-}
-
 Db::SqlStatement TaskNumbers::links(const QString &linkTable, const QString &partyColumn) const
 {
     Db::SqlStatement s(QStringLiteral("select lk.noid,lk.") + partyColumn + QStringLiteral(" from ") + linkTable
@@ -424,10 +410,10 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
     // Party numbers first, then positions.
     QVector<QPair<qint64, qint64>> pairs;
     NestedSqlText = links;
-    int from = 0;
+    SortedNumbers asked(tasks.numbers());
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 task = r.toInt(0);
-            if (tasks.containsAfter(task, &from)) {
+            if (asked.contains(task)) {
                 pairs.append({task, r.toInt(1)});
                 if (stored && !r.isNull(1))
                     stored->append({task, pairs.last().second});
@@ -458,13 +444,13 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
 
     QHash<qint64, int> position;
     position.reserve(named.numbers().size());
-    from = 0;
+    SortedNumbers namedAsked(named.numbers());
     NestedSqlText = Db::SqlStatement(parties);
     NestedSqlText.append(named.clause(partyColumn));
     out.parties.reserve(named.numbers().size());
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 number = r.toInt(0);
-            if (named.containsAfter(number, &from) && !position.contains(number)) {
+            if (namedAsked.contains(number) && !position.contains(number)) {
                 position.insert(number, out.parties.size());
                 Party p;
                 p.number = number;

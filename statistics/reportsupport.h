@@ -73,9 +73,6 @@ public:
     static constexpr int MaxStep = 64, MaxRanges = 16;
     explicit TaskNumbers(QVector<qint64> numbers);
     bool contains(qint64 task) const { return std::binary_search(m_numbers.cbegin(), m_numbers.cend(), task); }
-    // contains() for numbers met mostly in ascending order (rows read through an index on
-    // them): the search starts from *from, the position of the last one looked for, and moves it.
-    bool containsAfter(qint64 task, int *from) const;
     bool isEmpty() const { return m_numbers.isEmpty(); }
     const QVector<qint64> &numbers() const { return m_numbers; }
     // "select lk.noid,lk.<partyColumn> from <linkTable> lk where" those tasks.

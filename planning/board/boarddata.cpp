@@ -6,6 +6,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/helpers/dberrors.h"
+#include "core/helpers/sortednumbers.h"
 
 #include <algorithm>
 #include <tuple>
@@ -235,34 +236,6 @@ private:
     QVector<QString> &m_codes;
     std::vector<int> m_slots; // positions in m_entries, -1 free; a power of two long
     std::vector<Entry> m_entries;
-};
-
-// Whether numbers are among the given ones (sorted): each look-up starts where the one before
-// ended, since an index walk hands the rows in number order, or nearly.
-class SortedNumbers {
-public:
-    explicit SortedNumbers(const QVector<qint64> &numbers) : m_begin(numbers.constData()), m_end(m_begin + numbers.size()) {}
-    bool contains(qint64 n)
-    {
-        const qint64 *from = m_at, *found;
-        if (from < m_end && *from <= n) {
-            // Forward by growing steps from the last place, then the exact place between.
-            const qint64 *lo = from, *hi = from + 1;
-            for (qsizetype step = 2; hi < m_end && *hi < n; step *= 2) {
-                lo = hi;
-                hi = m_end - lo > step ? lo + step : m_end;
-            }
-            found = std::lower_bound(lo, hi, n);
-        } else {
-            found = std::lower_bound(m_begin, from, n);
-        }
-        m_at = found;
-        return found != m_end && *found == n;
-    }
-
-private:
-    const qint64 *m_begin, *m_end;
-    const qint64 *m_at = m_begin;
 };
 
 // A test that a number column is one of the given numbers (sorted, distinct), written out:
