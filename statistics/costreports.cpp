@@ -6,6 +6,7 @@
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
 #include "core/helpers/general.h"
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
 #include <QSet>
@@ -54,6 +55,16 @@ using CostReports::Money;
 
 namespace {
 
+// The index a server reaches each line's task through: the primary key where it leads with the
+// task number (one look-up), else the task number's own index (one in it, one in the table).
+// Named, so that statistics not yet refreshed cannot turn it into a scan.
+QString taskIndex()
+{
+    return Schema::PrimaryKeyLeadsWith(QStringLiteral("qx_taches_desc"), QStringLiteral("noid"))
+               ? QStringLiteral(" force index (primary)")
+               : QStringLiteral(" force index (ix_qx_taches_desc_noid)");
+}
+
 Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
 {
     Db::SqlStatement st;
@@ -65,11 +76,10 @@ Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
         // reaching the tasks by their leave code), the lines first: with the cost items first,
         // the file builds an index of the lines by item at every run. On MariaDB a straight
         // join, the few cost items held beside the lines as they are read, and the task index
-        // named so that statistics not yet refreshed cannot turn it into a scan.
+        // named.
         if (SharedDatabase->kind() == Db::BackendKind::MySql)
-            st.sql(QStringLiteral(" from qx_couts c straight_join qx_taches_couts tc straight_join qx_taches_desc d"
-                                  " force index (ix_qx_taches_desc_noid) where "
-                                  " d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.codeconge = '/' "));
+            st.sql(QStringLiteral(" from qx_couts c straight_join qx_taches_couts tc straight_join qx_taches_desc d") + taskIndex()
+                   + QStringLiteral(" where  d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.codeconge = '/' "));
         else
             st.sql(QStringLiteral(" from qx_taches_couts tc cross join qx_couts c cross join qx_taches_desc d where "
                                   " d.noid = tc.noidtache  and tc.noidcout = c.noid  and +d.codeconge = '/' "));
@@ -81,9 +91,9 @@ Db::SqlStatement fromWhere(Mode mode, int costKind, const Criteria &c)
         // the links by client, half as long again over a long list.
         if (SharedDatabase->kind() == Db::BackendKind::MySql && c.entityChoiceIndex == 1 && !c.entityCodes.isEmpty()
             && c.company.isEmpty())
-            st.sql(QStringLiteral(" from qx_couts c straight_join qx_taches_couts tc straight_join qx_taches_desc d"
-                                  " force index (ix_qx_taches_desc_noid) straight_join qx_taches_clients cl"
-                                  " force index (ix_qx_taches_clients_noid_noidsoc) straight_join qx_societes s where "));
+            st.sql(QStringLiteral(" from qx_couts c straight_join qx_taches_couts tc straight_join qx_taches_desc d") + taskIndex()
+                   + QStringLiteral(" straight_join qx_taches_clients cl force index (ix_qx_taches_clients_noid_noidsoc)"
+                                    " straight_join qx_societes s where "));
         else
             st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_couts tc,qx_couts c,qx_societes s,qx_taches_clients cl where "));
         st.sql(QStringLiteral(" d.noid = tc.noidtache  and tc.noidcout = c.noid  and d.noid = cl.noid  and cl.noidsoc = s.noidsoc "

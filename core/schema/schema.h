@@ -123,6 +123,10 @@ int EnsureIndexes();
 // Whether the table holds the rank column, as the index step of this connection's open left it:
 // reads that tell its rows apart read the rank, and writes of one row name it.
 bool HasRankColumn(const QString &table);
+// Whether the table's primary key begins with the column (lower case), as the index step of this
+// connection's open found it on a server: a read may then name that key, which reaches the rows
+// in one look-up where another index of the column takes two.
+bool PrimaryKeyLeadsWith(const QString &table, const QString &column);
 // Forgets what an earlier connection's index step found (the schema routine's start).
 void ForgetRankColumns();
 // The reindex step on the file: every index on text built again under today's comparison, in

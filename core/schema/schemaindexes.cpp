@@ -10,6 +10,7 @@
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
+#include <QHash>
 #include <QSet>
 #include <functional>
 
@@ -101,6 +102,13 @@ QSet<QString> &rankedTables()
 {
     static QSet<QString> tables;
     return tables;
+}
+
+// The first column of each table's primary key on a server, as the same step left them.
+QHash<QString, QString> &primaryLeads()
+{
+    static QHash<QString, QString> leads;
+    return leads;
 }
 
 // Adds the rank column to table when it lacks it (0 in every row).
@@ -230,6 +238,7 @@ struct Catalog {
     QSet<QString> tables;    // lower case
     QSet<QString> indexes;   // lower case
     QSet<QString> primaries; // the tables with a primary key (on a server), lower case
+    QHash<QString, QString> primaryLeads; // table: the first column of its primary key, lower case
     QSet<QString> overRank;  // "table:index" of the keys that take in the rank ("table:primary" on a server)
     QSet<QString> ranked;    // the tables holding the rank column
 
@@ -299,14 +308,17 @@ bool readCatalog(Catalog &c)
                             if (!row.value(1).isNull())
                                 c.ranked.insert(table);
                         })
-               // index, table, column: a row per column of each index.
-               && readRows(QStringLiteral("select index_name, table_name, column_name from information_schema.statistics "
+               // index, table, column, position: a row per column of each index.
+               && readRows(QStringLiteral("select index_name, table_name, column_name, seq_in_index from information_schema.statistics "
                                           "where table_schema = database()"),
                            [&](const QVariantList &row) {
                                const QString name = row.value(0).toString().toLower(), table = row.value(1).toString().toLower();
                                c.indexes.insert(name);
-                               if (name == QLatin1String("primary"))
+                               if (name == QLatin1String("primary")) {
                                    c.primaries.insert(table);
+                                   if (row.value(3).toInt() == 1)
+                                       c.primaryLeads.insert(table, row.value(2).toString().toLower());
+                               }
                                if (row.value(2).toString().compare(rank, Qt::CaseInsensitive) == 0)
                                    c.overRank.insert(table + QLatin1Char(':') + name);
                            });
@@ -338,6 +350,7 @@ bool createKey(const IndexDef &d, bool withRank, Catalog &cat)
     bool made = false;
     if (primary && execute(QStringLiteral("alter table %1 add primary key (%2)").arg(d.table, cols.join(QLatin1Char(','))))) {
         cat.primaries.insert(d.table);
+        cat.primaryLeads.insert(d.table, cols.first().toLower());
         made = true;
     } else {
         made = execute(QStringLiteral("create unique index %1 on %2 (%3)").arg(d.name, d.table, cols.join(QLatin1Char(','))));
@@ -507,7 +520,16 @@ const QVector<IndexDef> &indexes()
 
 bool HasRankColumn(const QString &table) { return rankedTables().contains(table); }
 
-void ForgetRankColumns() { rankedTables().clear(); }
+bool PrimaryKeyLeadsWith(const QString &table, const QString &column)
+{
+    return primaryLeads().value(table) == column;
+}
+
+void ForgetRankColumns()
+{
+    rankedTables().clear();
+    primaryLeads().clear();
+}
 
 int EnsureIndexes()
 {
@@ -554,6 +576,7 @@ int EnsureIndexes()
             failed << d.name;
     }
     rankedTables() = cat.ranked;
+    primaryLeads() = cat.primaryLeads;
     // The older index of a key's columns only slows the writes down once the key is there.
     for (const IndexDef &d : indexes()) {
         if (!d.unique || !cat.keyed(d) || !cat.indexes.contains(d.replaces))

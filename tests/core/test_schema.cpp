@@ -406,6 +406,23 @@ private slots:
         QCOMPARE(Schema::EnsureIndexes(), 0);
     }
 
+    // Reads may name a server table's primary key only where it leads with the column they look
+    // up: a key a database was given on another column is not taken for it.
+    void primaryKeyLeadIsWhatTheStepFound_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void primaryKeyLeadIsWhatTheStepFound()
+    {
+        QX_OPEN_BACKEND(true);
+        const bool server = DatabaseKind == Db::BackendKind::MySql;
+        QCOMPARE(Schema::PrimaryKeyLeadsWith("qx_taches_desc", "noid"), server);
+        QVERIFY(!Schema::PrimaryKeyLeadsWith("qx_taches_desc", "noidtache"));
+        if (!server)
+            return;
+        QVERIFY(exec("alter table qx_taches_desc drop primary key, add column cle bigint not null auto_increment primary key first"));
+        QVERIFY(runSchema());
+        QVERIFY(!Schema::PrimaryKeyLeadsWith("qx_taches_desc", "noid"));
+        QVERIFY(Schema::PrimaryKeyLeadsWith("qx_taches_desc", "cle"));
+    }
+
     // A database where older workstations stored numbers twice gets its keys all the same:
     // every row stays, the rows of a number but the first get a rank of their own, and a new
     // row of a stored number is refused.
