@@ -817,7 +817,7 @@ QString BoardSource::text(int record, int col) const
     }
 }
 
-void BoardSource::pieces(int record, BarTextPieces &out) const
+void BoardSource::pieces(int record, BarTextPieces &out, quint32 letters) const
 {
     out = BarTextPieces();
     if (record < 0 || record >= records.size())
@@ -826,22 +826,30 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
     const SliceRow &s = slice(record);
     BarTextPieces *p = &out;
     const int pres = presentation;
-    const QString &project = codes[r.project];
-    p->ProjectLabel = project == QLatin1String("/") ? QString() : project;
-    if (!p->ProjectLabel.isEmpty()) {
-        if (const CatalogueEntry *e = entryOf(projects, project))
-            p->ProjectLabel = e->label == QLatin1String("/") ? QString() : e->label;
+    auto wanted = [letters](char letter) { return (letters & PieceLetter(letter)) != 0; };
+    if (wanted('L')) {
+        const QString &project = codes[r.project];
+        p->ProjectLabel = project == QLatin1String("/") ? QString() : project;
+        if (!p->ProjectLabel.isEmpty()) {
+            if (const CatalogueEntry *e = entryOf(projects, project))
+                p->ProjectLabel = e->label == QLatin1String("/") ? QString() : e->label;
+        }
     }
-    p->CommentText = comment(r);
-    if (r.taskType > 0) {
-        if (const CatalogueEntry *e = findNumber(types, r.taskType))
+    if (wanted('F'))
+        p->CommentText = comment(r);
+    if (wanted('E')) {
+        if (r.taskType > 0) {
+            if (const CatalogueEntry *e = findNumber(types, r.taskType))
+                p->TaskTypeLabel = e->label;
+        } else if (const CatalogueEntry *e = entryOf(leaves, codes[r.leaveCode])) {
             p->TaskTypeLabel = e->label;
-    } else if (const CatalogueEntry *e = entryOf(leaves, codes[r.leaveCode])) {
-        p->TaskTypeLabel = e->label;
+        }
     }
-    if (const CatalogueEntry *e = entryOf(urgencies, codes[r.urgency]))
-        p->UrgencyLabel = e->label;
-    if (pres != 1) {
+    if (wanted('K'))
+        if (const CatalogueEntry *e = entryOf(urgencies, codes[r.urgency]))
+            p->UrgencyLabel = e->label;
+    const quint32 linked = PieceLetter('G') | PieceLetter('H') | PieceLetter('I') | PieceLetter('J');
+    if (pres != 1 && (letters & linked)) {
         for (int i : taskClients.value(r.task)) {
             const LinkedClient &c = clients[i];
             if (c.typesoc == 0) {
@@ -872,7 +880,7 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
         if (pres == 2 && !p->LinkedNames.isEmpty())
             p->LinkedNames += QStringLiteral("\r\n");
     }
-    if (pres != 0) {
+    if (pres != 0 && (letters & linked)) {
         for (int i : taskResources.value(r.task)) {
             const LinkedResource &res = resources[i];
             if (res.libelle != QLatin1String("/")) {
@@ -885,12 +893,14 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
             appendListed(p->LinkedTowns, res.ville);
         }
     }
-    if (r.hasProspect) {
+    const quint32 prospectLetters = (PieceLetter('W') * 2 - 1) & ~(PieceLetter('M') - 1); // M to W
+    if (r.hasProspect && (letters & prospectLetters)) {
         const auto it = prospects.constFind(r.prospect);
         if (it != prospects.constEnd())
             it->applyTo(*p);
     }
-    p->DurationText = DurationText(s.hasDays ? QVariant(s.days) : QVariant(), s.hasHours ? QVariant(s.hours) : QVariant());
+    if (wanted('D'))
+        p->DurationText = DurationText(s.hasDays ? QVariant(s.days) : QVariant(), s.hasHours ? QVariant(s.hours) : QVariant());
 }
 
 void TaskLinks::assign(const QVector<QPair<qint64, int>> &links)

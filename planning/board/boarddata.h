@@ -151,7 +151,8 @@ struct BoardSource : BarTextSource {
     QString rowLabel(const RowLink &l) const { return l.label >= 0 ? rowLabels[l.label] : QStringLiteral("//"); }
     QString comment(const TaskRow &d) const; // as shown: a stored "/" is none
     // The pieces of a record's texts but the dates.
-    void pieces(int record, BarTextPieces &out) const override;
+    using BarTextSource::pieces;
+    void pieces(int record, BarTextPieces &out, quint32 letters) const override;
     QString text(int record, int col) const override;
 };
 
