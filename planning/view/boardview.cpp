@@ -172,7 +172,7 @@ OutlinedBoxes::OutlinedBoxes(QPainter &p) : m_p(p), m_noPen(Qt::NoPen)
 bool OutlinedBoxes::runs(const QRectF &r, QVector<QRect> &out) const
 {
     out.clear();
-    if (!m_fillRuns || !(r.width() > 0) || !(r.height() > 0))
+    if (!m_fillRuns || !(r.width() >= 0) || !(r.height() > 0))
         return false;
     // The pen's corners: the box's edges as the painter makes them, mapped to the device.
     const QPointF a = m_toDevice.map(QPointF(r.x(), r.y()));
@@ -186,8 +186,21 @@ bool OutlinedBoxes::runs(const QRectF &r, QVector<QRect> &out) const
     auto floored = [](int v) { return v >> 6; };
     const int rl = rounded(left), rt = rounded(top), rr = rounded(right), rb = rounded(bottom);
     const int fl = floored(left), ft = floored(top), fr = floored(right), fb = floored(bottom);
+    if (rl == rr && rt < rb) {
+        // Narrower than a pixel once rounded: the top and bottom have no pixel and the pen turns
+        // back at the ends of the sides, in the column the box lies in or in the two it straddles
+        // (the left one then reaching further down, by its turn at the foot).
+        const int turn = rb - 1 != fb || rb - rt == 1 ? 1 : 0;
+        if (fl == fr) {
+            out.append(QRect(QPoint(fl, rt), QPoint(fl, rb - 1 + turn)));
+        } else {
+            out.append(QRect(QPoint(fl, rt), QPoint(fl, rb - 1 + (rb - 1 == fb ? 0 : 2))));
+            out.append(QRect(QPoint(fr, rt), QPoint(fr, rb - 1)));
+        }
+        return true;
+    }
     if (rl >= rr || rt >= rb)
-        return false; // a side of no pixel: the pen's corners go other ways
+        return false; // no pixel high, or none at all: the pen's ends go other ways
     // At each corner, going round from the top left, the pen leaves out the first pixel of a
     // side that the side before ended on (a side left with none still sets the next one), and
     // adds one where the two sides touch only diagonally.

@@ -755,8 +755,16 @@ private slots:
         };
         int withRuns = 0;
         for (int i = 0; i < 3000; ++i) {
-            const double x1 = at(W), y1 = at(H);
-            const double x2 = x1 + at(rng.bounded(2) ? 6 : W / 2) + 2 * px, y2 = y1 + at(rng.bounded(2) ? 6 : H / 2) + 2 * px;
+            double x1 = at(W), y1 = at(H);
+            double x2 = x1 + at(rng.bounded(2) ? 6 : W / 2) + 2 * px, y2 = y1 + at(rng.bounded(2) ? 6 : H / 2) + 2 * px;
+            // Boxes of no width (a bar's time cut to the period's edge), some on the picture's edges.
+            switch (rng.bounded(8)) {
+            case 0: x2 = x1; break;
+            case 1: x1 = x2 = (rng.bounded(2) ? 0 : W) * px; break;
+            case 2: x2 = W * px; break;
+            case 3: y2 = H * px; break;
+            default: break;
+            }
             const QRectF r(QPointF(x1, y1), QPointF(x2, y2));
             const QColor line = rng.bounded(3) ? QColor(Qt::black) : QColor::fromRgb(rng.bounded(0x1000000u));
             const QColor fill = QColor::fromRgb(rng.bounded(0x1000000u));
