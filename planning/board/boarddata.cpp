@@ -93,16 +93,25 @@ const CatalogueEntry *findNumber(const QHash<qint64, CatalogueEntry> &map, qint6
     return it == map.constEnd() ? nullptr : &*it;
 }
 
-void setColours(BoardBar &b, const QVariant &back, const QVariant &text)
+LinkedColours readColours(const Db::RowView &r, int backColumn, int textColumn)
+{
+    LinkedColours c;
+    bool ok = false;
+    const QVariant back = r.value(backColumn), text = r.value(textColumn);
+    c.back = back.toLongLong(&ok);
+    c.hasBack = !back.isNull() && ok;
+    c.text = text.toLongLong(&ok);
+    c.hasText = !text.isNull() && ok;
+    return c;
+}
+
+void setColours(BoardBar &b, const LinkedColours &c)
 {
     // A colour that cannot be read leaves its cell as it was.
-    bool ok = false;
-    const qint64 bv = back.toLongLong(&ok);
-    if (!back.isNull() && ok)
-        b.backColour = bv;
-    const qint64 tv = text.toLongLong(&ok);
-    if (!text.isNull() && ok)
-        b.textColour = tv;
+    if (c.hasBack)
+        b.backColour = c.back;
+    if (c.hasText)
+        b.textColour = c.text;
 }
 
 void setColours(BoardBar &b, const CatalogueEntry &e)
@@ -735,9 +744,10 @@ void readClients(BoardSource &src, const QVector<qint64> &tasks)
                    l.adrsoc = r.text(6);
                    l.cpsoc = r.text(7);
                    l.villesoc = r.text(8);
-                   l.back = r.value(9);
-                   l.text = r.value(10);
-                   l.noidzone = r.value(11);
+                   l.colours = readColours(r, 9, 10);
+                   const QVariant zone = r.value(11);
+                   l.hasZone = !zone.isNull();
+                   l.zone = zone.toLongLong();
                    return l;
                });
 }
@@ -754,8 +764,7 @@ void readResources(BoardSource &src, const QVector<qint64> &tasks)
                    l.adr = r.text(3);
                    l.cp = r.text(4);
                    l.ville = r.text(5);
-                   l.back = r.value(6);
-                   l.text = r.value(7);
+                   l.colours = readColours(r, 6, 7);
                    return l;
                });
 }
@@ -1124,14 +1133,14 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         const TaskLinks::Positions clients = pres != 1 ? clientsOfRow[ti] : TaskLinks::Positions();
         if (mode == 1)
             for (int i : clients)
-                setColours(b, src.clients[i].back, src.clients[i].text);
+                setColours(b, src.clients[i].colours);
         if (pres != 0) {
             for (int i : resourcesOfRow[ti]) {
                 const LinkedResource &res = src.resources[i];
                 if (isUser(res.noid))
                     b.ownBar = true;
                 if (mode == 1)
-                    setColours(b, res.back, res.text);
+                    setColours(b, res.colours);
             }
         }
         if (mode == 3) {
@@ -1142,9 +1151,9 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
             } else {
                 for (int i : clients) {
                     const LinkedClient &c = src.clients[i];
-                    if (c.noidzone.isNull())
+                    if (!c.hasZone)
                         continue;
-                    const qint64 z = c.noidzone.toLongLong();
+                    const qint64 z = c.zone;
                     if (zoneFilter >= 0 && z != zoneFilter)
                         continue;
                     const CatalogueEntry *e = findNumber(src.zones, z);
