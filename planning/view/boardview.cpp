@@ -73,6 +73,11 @@ void box(QPainter &p, double x1, double y1, double x2, double y2, const QColor &
     box(p, x1, y1, x2, y2, cosmeticPen(line, width), fill);
 }
 
+void box(OutlinedBoxes &boxes, double x1, double y1, double x2, double y2, const QColor &line, const QColor &fill)
+{
+    boxes.draw(QRectF(QPointF(x1, y1), QPointF(x2, y2)), line, fill);
+}
+
 void line(QPainter &p, double x1, double y1, double x2, double y2, const QColor &c, int width = 1)
 {
     QPen pen(c);
@@ -83,11 +88,16 @@ void line(QPainter &p, double x1, double y1, double x2, double y2, const QColor 
 }
 
 // Text with its top at y (the original's current position is the top of the text).
-void textAt(QPainter &p, const QFont &f, double x, double y, const QString &t, const QColor &c)
+void textAt(QPainter &p, const QFont &f, double ascent, double x, double y, const QString &t, const QColor &c)
 {
     p.setFont(f);
     p.setPen(c);
-    p.drawText(QPointF(x, y + QFontMetricsF(f).ascent()), t);
+    p.drawText(QPointF(x, y + ascent), t);
+}
+
+void textAt(QPainter &p, const QFont &f, double x, double y, const QString &t, const QColor &c)
+{
+    textAt(p, f, QFontMetricsF(f).ascent(), x, y, t, c);
 }
 
 double centred(double x1, double x2, double w)
@@ -276,6 +286,7 @@ QString weekBandLabel(const QFont &font, const QString &prefix, int week, double
 HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
 {
     HeaderResult r;
+    OutlinedBoxes boxes(p);
     const auto &s = in.settings;
     const int days = qMax(1, in.days);
     const double dw = in.width / days;
@@ -308,7 +319,7 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
                 const QColor back = colourFromLong(odd ? s.MoisPair : s.MoisImPair);
                 const QColor text = colourFromLong(odd ? s.TxtMoisPair : s.TxtMoisImPair);
                 const double x1 = bandStart * dw, x2 = k * dw;
-                box(p, x1, 0, x2, 300 + E, Black, back);
+                box(boxes, x1, 0, x2, 300 + E, Black, back);
                 const QString label = monthBandLabel(f, bd, x2 - x1);
                 if (!label.isEmpty())
                     textAt(p, f, centred(x1, x2, textWidth(f, label)), 0, label, text);
@@ -341,7 +352,7 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
                 const QColor back = colourFromLong(even ? s.SemPair : s.SemImPair);
                 const QColor text = colourFromLong(even ? s.TxtSemPair : s.TxtSemImPair);
                 const double x1 = bandStart * dw, x2 = k * dw;
-                box(p, x1, 300 + E, x2, 600 + 2 * E, Black, back);
+                box(boxes, x1, 300 + E, x2, 600 + 2 * E, Black, back);
                 const QString label = weekBandLabel(f, prefix, week, x2 - x1);
                 if (!label.isEmpty())
                     textAt(p, f, centred(x1, x2, textWidth(f, label)), 300 + E, label, text);
@@ -366,7 +377,7 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
             const QDate d = in.start.addDays(k);
             const bool even = d.dayOfWeek() % 2 == 0;
             const double x1 = k * dw, x2 = (k + 1) * dw;
-            box(p, x1, 300, x2, 600, Black, colourFromLong(even ? s.SemPair : s.SemImPair));
+            box(boxes, x1, 300, x2, 600, Black, colourFromLong(even ? s.SemPair : s.SemImPair));
             const QString name = upperFirst(loc.toString(d, QStringLiteral("dddd")));
             const QString label = (shortForm ? name.left(1) : name) + QLatin1Char(' ') + d.toString(QStringLiteral("dd"));
             textAt(p, f, centred(x1, x2, textWidth(f, label)), 300, label, colourFromLong(even ? s.TxtSemPair : s.TxtSemImPair));
@@ -381,17 +392,20 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
             int sz = shrink(8, 4, [&](int z) { return textWidth(twipsFont(in.family, z), QStringLiteral("00")) > dw; });
             const QFont f = twipsFont(in.family, sz);
             const double mHalf = textHeight(f, QStringLiteral("M")) / 2;
+            // The days repeat their initials: each measured once.
+            TextWidths widths(f);
+            const double ascent = widths.metrics().ascent();
             for (int k = 0; k < days; ++k) {
                 const QDate d = in.start.addDays(k);
                 const double x1 = k * dw, x2 = (k + 1) * dw;
-                box(p, x1, top3, x2, 1000, Black, jour);
+                box(boxes, x1, top3, x2, 1000, Black, jour);
                 const QString initial = loc.toString(d, QStringLiteral("dddd")).left(1).toUpper();
                 if (style == Full) {
-                    textAt(p, f, centred(x1, x2, textWidth(f, initial)), 601, initial, txtJour);
+                    textAt(p, f, ascent, centred(x1, x2, widths.width(initial)), 601, initial, txtJour);
                     const QString num = (QStringLiteral("00") + QString::number(d.day())).right(2);
-                    textAt(p, f, centred(x1, x2, textWidth(f, num)), 801, num, txtJour);
+                    textAt(p, f, ascent, centred(x1, x2, widths.width(num)), 801, num, txtJour);
                 } else if (style == Initial) {
-                    textAt(p, f, centred(x1, x2, textWidth(f, initial)), 801 - mHalf, initial, txtJour);
+                    textAt(p, f, ascent, centred(x1, x2, widths.width(initial)), 801 - mHalf, initial, txtJour);
                 }
             }
         }
@@ -416,13 +430,15 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
             while (textWidth(twipsFont(in.family, sz), even) > dw && sz >= 6) --sz;
         }
         const QFont f = twipsFont(in.family, sz);
+        TextWidths widths(f); // every day has the same hours
+        const double ascent = widths.metrics().ascent();
         for (int k = 0; k < days; ++k) {
             const double x0 = k * dw;
-            box(p, x0, 601, x0 + dw, 1000, Black, jour);
+            box(boxes, x0, 601, x0 + dw, 1000, Black, jour);
             for (int h = 0; h <= n; h += r.hourStep) {
                 line(p, x0 + h * dw / dh, 900, x0 + h * dw / dh, 1000, Black);
                 const QString label = QString::number(startHour + h) + QLatin1Char('h');
-                textAt(p, f, x0 + (h / dh) * (dw - textWidth(f, label)), 601, label, txtJour);
+                textAt(p, f, ascent, x0 + (h / dh) * (dw - widths.width(label)), 601, label, txtJour);
             }
         }
     }
@@ -439,6 +455,11 @@ QVector<double> &TextWidths::prefixes(const QString &line)
     if (w.isEmpty())
         w.fill(-1, line.size() + 1);
     return w;
+}
+
+double TextWidths::width(const QString &line)
+{
+    return prefix(line, prefixes(line), int(line.size()));
 }
 
 double TextWidths::prefix(const QString &line, QVector<double> &widths, int n) const

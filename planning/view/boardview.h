@@ -150,6 +150,8 @@ public:
     double dotWidth() const { return m_dotWidth; }
     // The widths of a line's beginnings by length, -1 where not measured yet.
     QVector<double> &prefixes(const QString &line);
+    // The width of a whole line, measured once.
+    double width(const QString &line);
     // The width of the first n characters of line, from its prefixes(line).
     double prefix(const QString &line, QVector<double> &widths, int n) const;
 
