@@ -136,6 +136,17 @@ Db::SqlStatement partsStatement(int pres, const QDate &from, const QDate &to, co
     return st.sql(QLatin1String(orders[pres]));
 }
 
+// The prospects' table, named as the board's prospect table.
+bool createProspectTable()
+{
+    return insert("qx_tableprospect", {{"nomtable", "qx_prospects"}})
+           && SharedDatabase->execute(Db::SqlStatement(
+               "create table qx_prospects (noid integer,nom varchar(50),prenom varchar(50),sexe integer,adresse varchar(50),"
+               "codepost varchar(10),ville varchar(50),telephone varchar(20),mobile varchar(20),fax varchar(20),mail varchar(50),"
+               "nomsoc varchar(50),siren varchar(20),typedem integer,noidzone integer,noidregion integer,datedemande datetime,"
+               "datecreation datetime,objdem varchar(50),commentaire varchar(50))"));
+}
+
 void resetUser()
 {
     CurrentUserCode.clear();
@@ -386,12 +397,7 @@ private slots:
     {
         QVERIFY(QxTest::openFreshSqlite());
         QVERIFY(buildSmallBoard());
-        QVERIFY(insert("qx_tableprospect", {{"nomtable", "qx_prospects"}}));
-        QVERIFY(SharedDatabase->execute(Db::SqlStatement(
-            "create table qx_prospects (noid integer,nom varchar(50),prenom varchar(50),sexe integer,adresse varchar(50),"
-            "codepost varchar(10),ville varchar(50),telephone varchar(20),mobile varchar(20),fax varchar(20),mail varchar(50),"
-            "nomsoc varchar(50),siren varchar(20),typedem integer,noidzone integer,noidregion integer,datedemande datetime,"
-            "datecreation datetime,objdem varchar(50),commentaire varchar(50))")));
+        QVERIFY(createProspectTable());
         QVERIFY(insert("qx_prospects", {{"noid", 7}, {"nom", "Łukasz"}, {"prenom", "Ωmega"}, {"ville", "中山"}, {"objdem", "Devis"}}));
         QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_taches_desc set noidprospect = 7 where noid = 100")));
         lecturesbase::ReadProspectTableName();
@@ -652,12 +658,7 @@ private slots:
     {
         QX_OPEN_BACKEND(true);
         QVERIFY(ensureTables());
-        QVERIFY(insert("qx_tableprospect", {{"nomtable", "qx_prospects"}}));
-        QVERIFY(SharedDatabase->execute(Db::SqlStatement(
-            "create table qx_prospects (noid integer,nom varchar(50),prenom varchar(50),sexe integer,adresse varchar(50),"
-            "codepost varchar(10),ville varchar(50),telephone varchar(20),mobile varchar(20),fax varchar(20),mail varchar(50),"
-            "nomsoc varchar(50),siren varchar(20),typedem integer,noidzone integer,noidregion integer,datedemande datetime,"
-            "datecreation datetime,objdem varchar(50),commentaire varchar(50))")));
+        QVERIFY(createProspectTable());
         lecturesbase::ReadProspectTableName();
         QCOMPARE(ProspectTableName, QStringLiteral("qx_prospects"));
         QVERIFY(addTaskType(1, "Entretien") && insert("qx_zones", {{"noidzone", 1}, {"libzone", "Z"}, {"coulfond", 5}, {"coultexte", 0}}));
