@@ -349,10 +349,10 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
         ofTask.clear();
         return;
     }
-    QHash<qint64, QVector<int>> byNumber;
+    QVector<QPair<qint64, int>> byNumber; // (number, position in records)
     NestedSqlText = entityStatement(select, keyColumn, links);
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        byNumber[r.toInt(0)].append(records.size());
+        byNumber.append(qMakePair(r.toInt(0), int(records.size())));
         records.append(fill(r));
         return true;
     });
@@ -364,11 +364,15 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
     records.squeeze();
     // The original reads each task's links with no order; the number order is kept here so
     // that both back-ends give the same names and colours.
+    // The rows of a number in the order read; an index walk gives them by number already.
+    if (!std::is_sorted(byNumber.cbegin(), byNumber.cend()))
+        std::sort(byNumber.begin(), byNumber.end());
     QVector<QPair<qint64, int>> positions;
     positions.reserve(links.size());
     for (const auto &l : links)
-        for (int i : byNumber.value(l.second))
-            positions.append(qMakePair(l.first, i));
+        for (auto it = std::lower_bound(byNumber.cbegin(), byNumber.cend(), qMakePair(l.second, -1));
+             it != byNumber.cend() && it->first == l.second; ++it)
+            positions.append(qMakePair(l.first, it->second));
     ofTask.assign(positions);
 }
 
