@@ -34,6 +34,15 @@ const QString *BarTextPieces::piece(QChar letter) const
     }
 }
 
+quint32 PhraseLetters(const QString &phrase)
+{
+    quint32 letters = 0;
+    for (const QChar ch : phrase)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('W') && ch != QLatin1Char('C'))
+            letters |= PieceLetter(char(ch.unicode()));
+    return letters;
+}
+
 QString BuildPhraseText(const QString &phrase, const BarTextPieces &pieces)
 {
     QString text;

@@ -35,6 +35,12 @@ struct BarTextPieces {
     const QString *piece(QChar letter) const;
 };
 
+// A piece's letter as a bit, for the sets of letters a phrase names; every piece (A to W).
+constexpr quint32 PieceLetter(char letter) { return 1u << (letter - 'A'); }
+inline constexpr quint32 AllPieceLetters = (1u << 23) - 1;
+// The letters of pieces that a phrase names.
+quint32 PhraseLetters(const QString &phrase);
+
 // Builds a label or bubble from a phrase: one space between pieces on a line, "C" a CR LF,
 // pieces empty or "/" (once trimmed) skipped, any other character ignored.
 QString BuildPhraseText(const QString &phrase, const BarTextPieces &pieces);

@@ -93,16 +93,25 @@ const CatalogueEntry *findNumber(const QHash<qint64, CatalogueEntry> &map, qint6
     return it == map.constEnd() ? nullptr : &*it;
 }
 
-void setColours(BoardBar &b, const QVariant &back, const QVariant &text)
+LinkedColours readColours(const Db::RowView &r, int backColumn, int textColumn)
+{
+    LinkedColours c;
+    bool ok = false;
+    const QVariant back = r.value(backColumn), text = r.value(textColumn);
+    c.back = back.toLongLong(&ok);
+    c.hasBack = !back.isNull() && ok;
+    c.text = text.toLongLong(&ok);
+    c.hasText = !text.isNull() && ok;
+    return c;
+}
+
+void setColours(BoardBar &b, const LinkedColours &c)
 {
     // A colour that cannot be read leaves its cell as it was.
-    bool ok = false;
-    const qint64 bv = back.toLongLong(&ok);
-    if (!back.isNull() && ok)
-        b.backColour = bv;
-    const qint64 tv = text.toLongLong(&ok);
-    if (!text.isNull() && ok)
-        b.textColour = tv;
+    if (c.hasBack)
+        b.backColour = c.back;
+    if (c.hasText)
+        b.textColour = c.text;
 }
 
 void setColours(BoardBar &b, const CatalogueEntry &e)
@@ -340,10 +349,10 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
         ofTask.clear();
         return;
     }
-    QHash<qint64, QVector<int>> byNumber;
+    QVector<QPair<qint64, int>> byNumber; // (number, position in records)
     NestedSqlText = entityStatement(select, keyColumn, links);
     const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        byNumber[r.toInt(0)].append(records.size());
+        byNumber.append(qMakePair(r.toInt(0), int(records.size())));
         records.append(fill(r));
         return true;
     });
@@ -355,11 +364,15 @@ void readLinked(const char *linkTable, const char *linkColumn, const char *selec
     records.squeeze();
     // The original reads each task's links with no order; the number order is kept here so
     // that both back-ends give the same names and colours.
+    // The rows of a number in the order read; an index walk gives them by number already.
+    if (!std::is_sorted(byNumber.cbegin(), byNumber.cend()))
+        std::sort(byNumber.begin(), byNumber.end());
     QVector<QPair<qint64, int>> positions;
     positions.reserve(links.size());
     for (const auto &l : links)
-        for (int i : byNumber.value(l.second))
-            positions.append(qMakePair(l.first, i));
+        for (auto it = std::lower_bound(byNumber.cbegin(), byNumber.cend(), qMakePair(l.second, -1));
+             it != byNumber.cend() && it->first == l.second; ++it)
+            positions.append(qMakePair(l.first, it->second));
     ofTask.assign(positions);
 }
 
@@ -735,9 +748,10 @@ void readClients(BoardSource &src, const QVector<qint64> &tasks)
                    l.adrsoc = r.text(6);
                    l.cpsoc = r.text(7);
                    l.villesoc = r.text(8);
-                   l.back = r.value(9);
-                   l.text = r.value(10);
-                   l.noidzone = r.value(11);
+                   l.colours = readColours(r, 9, 10);
+                   const QVariant zone = r.value(11);
+                   l.hasZone = !zone.isNull();
+                   l.zone = zone.toLongLong();
                    return l;
                });
 }
@@ -754,8 +768,7 @@ void readResources(BoardSource &src, const QVector<qint64> &tasks)
                    l.adr = r.text(3);
                    l.cp = r.text(4);
                    l.ville = r.text(5);
-                   l.back = r.value(6);
-                   l.text = r.value(7);
+                   l.colours = readColours(r, 6, 7);
                    return l;
                });
 }
@@ -817,7 +830,7 @@ QString BoardSource::text(int record, int col) const
     }
 }
 
-void BoardSource::pieces(int record, BarTextPieces &out) const
+void BoardSource::pieces(int record, BarTextPieces &out, quint32 letters) const
 {
     out = BarTextPieces();
     if (record < 0 || record >= records.size())
@@ -826,22 +839,30 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
     const SliceRow &s = slice(record);
     BarTextPieces *p = &out;
     const int pres = presentation;
-    const QString &project = codes[r.project];
-    p->ProjectLabel = project == QLatin1String("/") ? QString() : project;
-    if (!p->ProjectLabel.isEmpty()) {
-        if (const CatalogueEntry *e = entryOf(projects, project))
-            p->ProjectLabel = e->label == QLatin1String("/") ? QString() : e->label;
+    auto wanted = [letters](char letter) { return (letters & PieceLetter(letter)) != 0; };
+    if (wanted('L')) {
+        const QString &project = codes[r.project];
+        p->ProjectLabel = project == QLatin1String("/") ? QString() : project;
+        if (!p->ProjectLabel.isEmpty()) {
+            if (const CatalogueEntry *e = entryOf(projects, project))
+                p->ProjectLabel = e->label == QLatin1String("/") ? QString() : e->label;
+        }
     }
-    p->CommentText = comment(r);
-    if (r.taskType > 0) {
-        if (const CatalogueEntry *e = findNumber(types, r.taskType))
+    if (wanted('F'))
+        p->CommentText = comment(r);
+    if (wanted('E')) {
+        if (r.taskType > 0) {
+            if (const CatalogueEntry *e = findNumber(types, r.taskType))
+                p->TaskTypeLabel = e->label;
+        } else if (const CatalogueEntry *e = entryOf(leaves, codes[r.leaveCode])) {
             p->TaskTypeLabel = e->label;
-    } else if (const CatalogueEntry *e = entryOf(leaves, codes[r.leaveCode])) {
-        p->TaskTypeLabel = e->label;
+        }
     }
-    if (const CatalogueEntry *e = entryOf(urgencies, codes[r.urgency]))
-        p->UrgencyLabel = e->label;
-    if (pres != 1) {
+    if (wanted('K'))
+        if (const CatalogueEntry *e = entryOf(urgencies, codes[r.urgency]))
+            p->UrgencyLabel = e->label;
+    const quint32 linked = PieceLetter('G') | PieceLetter('H') | PieceLetter('I') | PieceLetter('J');
+    if (pres != 1 && (letters & linked)) {
         for (int i : taskClients.value(r.task)) {
             const LinkedClient &c = clients[i];
             if (c.typesoc == 0) {
@@ -872,7 +893,7 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
         if (pres == 2 && !p->LinkedNames.isEmpty())
             p->LinkedNames += QStringLiteral("\r\n");
     }
-    if (pres != 0) {
+    if (pres != 0 && (letters & linked)) {
         for (int i : taskResources.value(r.task)) {
             const LinkedResource &res = resources[i];
             if (res.libelle != QLatin1String("/")) {
@@ -885,12 +906,14 @@ void BoardSource::pieces(int record, BarTextPieces &out) const
             appendListed(p->LinkedTowns, res.ville);
         }
     }
-    if (r.hasProspect) {
+    const quint32 prospectLetters = (PieceLetter('W') * 2 - 1) & ~(PieceLetter('M') - 1); // M to W
+    if (r.hasProspect && (letters & prospectLetters)) {
         const auto it = prospects.constFind(r.prospect);
         if (it != prospects.constEnd())
             it->applyTo(*p);
     }
-    p->DurationText = DurationText(s.hasDays ? QVariant(s.days) : QVariant(), s.hasHours ? QVariant(s.hours) : QVariant());
+    if (wanted('D'))
+        p->DurationText = DurationText(s.hasDays ? QVariant(s.days) : QVariant(), s.hasHours ? QVariant(s.hours) : QVariant());
 }
 
 void TaskLinks::assign(const QVector<QPair<qint64, int>> &links)
@@ -1114,14 +1137,14 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         const TaskLinks::Positions clients = pres != 1 ? clientsOfRow[ti] : TaskLinks::Positions();
         if (mode == 1)
             for (int i : clients)
-                setColours(b, src.clients[i].back, src.clients[i].text);
+                setColours(b, src.clients[i].colours);
         if (pres != 0) {
             for (int i : resourcesOfRow[ti]) {
                 const LinkedResource &res = src.resources[i];
                 if (isUser(res.noid))
                     b.ownBar = true;
                 if (mode == 1)
-                    setColours(b, res.back, res.text);
+                    setColours(b, res.colours);
             }
         }
         if (mode == 3) {
@@ -1132,9 +1155,9 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
             } else {
                 for (int i : clients) {
                     const LinkedClient &c = src.clients[i];
-                    if (c.noidzone.isNull())
+                    if (!c.hasZone)
                         continue;
-                    const qint64 z = c.noidzone.toLongLong();
+                    const qint64 z = c.zone;
                     if (zoneFilter >= 0 && z != zoneFilter)
                         continue;
                     const CatalogueEntry *e = findNumber(src.zones, z);

@@ -76,18 +76,27 @@ struct CatalogueEntry {
     bool hasBack = false, hasText = false;
 };
 
+// A linked record's colours, read once: has* where the stored value reads as a number (any
+// other leaves a bar's colour as it was).
+struct LinkedColours {
+    qint64 back = 0, text = 0;
+    bool hasBack = false, hasText = false;
+};
+
 struct LinkedClient {
     qint64 noidsoc = 0;
     qint64 typesoc = 0;
     QString libsoc, nomcont, prenomcont, adrsoc, cpsoc, villesoc;
-    QVariant sexecont, noidzone;
-    QVariant back, text;
+    QVariant sexecont;
+    qint64 zone = 0;      // noidzone
+    bool hasZone = false; // noidzone not null
+    LinkedColours colours;
 };
 
 struct LinkedResource {
     qint64 noid = 0;
     QString libelle, adr, cp, ville;
-    QVariant back, text;
+    LinkedColours colours;
 };
 
 // The positions of each task's linked records (clients or resources of a read), in one flat
@@ -151,7 +160,8 @@ struct BoardSource : BarTextSource {
     QString rowLabel(const RowLink &l) const { return l.label >= 0 ? rowLabels[l.label] : QStringLiteral("//"); }
     QString comment(const TaskRow &d) const; // as shown: a stored "/" is none
     // The pieces of a record's texts but the dates.
-    void pieces(int record, BarTextPieces &out) const override;
+    using BarTextSource::pieces;
+    void pieces(int record, BarTextPieces &out, quint32 letters) const override;
     QString text(int record, int col) const override;
 };
 

@@ -80,11 +80,12 @@ QString BoardBar::shownEndTime() const
     return timeText(end);
 }
 
-QString TabPlanning::builtText(const BoardBar &b, const QString &phrase) const
+QString TabPlanning::builtText(const BoardBar &b, const QString &phrase, quint32 letters) const
 {
     BarTextPieces p;
-    m_texts->pieces(b.textRecord, p);
-    SetBarDateTexts(b, p);
+    m_texts->pieces(b.textRecord, p, letters);
+    if (letters & (PieceLetter('A') | PieceLetter('B')))
+        SetBarDateTexts(b, p);
     return BuildPhraseText(phrase, p);
 }
 
@@ -101,7 +102,7 @@ QString TabPlanning::label(int row) const
     const BoardBar &b = m_rows[row];
     if (b.own && (b.own->labelGiven || !m_texts || b.textRecord < 0))
         return b.own->label;
-    return m_texts && b.textRecord >= 0 ? builtText(b, m_labelPhrase) : QString();
+    return m_texts && b.textRecord >= 0 ? builtText(b, m_labelPhrase, m_labelLetters) : QString();
 }
 
 QString TabPlanning::bubble(int row) const
@@ -111,7 +112,7 @@ QString TabPlanning::bubble(int row) const
     const BoardBar &b = m_rows[row];
     if (b.own && (b.own->bubbleGiven || !m_texts || b.textRecord < 0))
         return b.own->bubble;
-    return m_texts && b.textRecord >= 0 ? builtText(b, m_bubblePhrase) : QString();
+    return m_texts && b.textRecord >= 0 ? builtText(b, m_bubblePhrase, m_bubbleLetters) : QString();
 }
 
 QString TabPlanning::givenLabel(int row) const

@@ -11,6 +11,7 @@
 // layout from the registry section Filtres) is the widget class FilterBar of planning/filterbar.h;
 // it writes its choices into BoardState::filters and asks the window to refresh through a signal.
 
+#include "planning/board/bartexts.h"
 #include "core/database.h"
 #include <QDate>
 #include <QDateTime>
@@ -139,7 +140,9 @@ namespace BoardData {
 class BarTextSource {
 public:
     virtual ~BarTextSource() = default;
-    virtual void pieces(int textRecord, BarTextPieces &out) const = 0;
+    // The pieces of the letters given (see PhraseLetters); the others are left empty.
+    virtual void pieces(int textRecord, BarTextPieces &out, quint32 letters) const = 0;
+    void pieces(int textRecord, BarTextPieces &out) const { pieces(textRecord, out, AllPieceLetters); }
     // The grid's text column col (2, 8, 9, 10 or 24) of a record.
     virtual QString text(int textRecord, int col) const = 0;
 };
@@ -161,7 +164,13 @@ public:
     void removeLast() { if (!m_rows.isEmpty()) m_rows.removeLast(); }
 
     // The phrases the label and the bubble are built with (PhrAffTache, PhrAffBulle).
-    void setPhrases(const QString &label, const QString &bubble) { m_labelPhrase = label; m_bubblePhrase = bubble; }
+    void setPhrases(const QString &label, const QString &bubble)
+    {
+        m_labelPhrase = label;
+        m_bubblePhrase = bubble;
+        m_labelLetters = PhraseLetters(label);
+        m_bubbleLetters = PhraseLetters(bubble);
+    }
     void setTextSource(std::shared_ptr<const BarTextSource> source) { m_texts = std::move(source); }
     // Where col 22 comes from: the placement of the bars (a row's overlaps, built when read).
     void setOverlapSource(std::function<QVector<int>(int row)> source)
@@ -188,7 +197,7 @@ public:
     int findBar(qint64 task, qint64 slice, qint64 rowKey, int occurrence) const;
 
 private:
-    QString builtText(const BoardBar &b, const QString &phrase) const;
+    QString builtText(const BoardBar &b, const QString &phrase, quint32 letters) const;
     QString text(const BoardBar &b, int col) const;
     BarOwnTexts &ownTexts(BoardBar &b) const;
     QVector<BoardBar> m_rows;
@@ -196,6 +205,8 @@ private:
     std::function<QVector<int>(int)> m_overlapSource;
     QHash<int, QVector<int>> m_givenOverlaps; // col 22 written as text, by row
     QString m_labelPhrase = QStringLiteral("E"), m_bubblePhrase = QStringLiteral("ACBCECF");
+    // The pieces each phrase names: a bar's text is built of those alone.
+    quint32 m_labelLetters = PhraseLetters(m_labelPhrase), m_bubbleLetters = PhraseLetters(m_bubblePhrase);
 };
 
 // One item of the row list ListViewRessource.

@@ -4,9 +4,12 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Board {
 
@@ -70,6 +73,11 @@ void box(QPainter &p, double x1, double y1, double x2, double y2, const QColor &
     box(p, x1, y1, x2, y2, cosmeticPen(line, width), fill);
 }
 
+void box(OutlinedBoxes &boxes, double x1, double y1, double x2, double y2, const QColor &line, const QColor &fill)
+{
+    boxes.draw(QRectF(QPointF(x1, y1), QPointF(x2, y2)), line, fill);
+}
+
 void line(QPainter &p, double x1, double y1, double x2, double y2, const QColor &c, int width = 1)
 {
     QPen pen(c);
@@ -80,11 +88,16 @@ void line(QPainter &p, double x1, double y1, double x2, double y2, const QColor 
 }
 
 // Text with its top at y (the original's current position is the top of the text).
-void textAt(QPainter &p, const QFont &f, double x, double y, const QString &t, const QColor &c)
+void textAt(QPainter &p, const QFont &f, double ascent, double x, double y, const QString &t, const QColor &c)
 {
     p.setFont(f);
     p.setPen(c);
-    p.drawText(QPointF(x, y + QFontMetricsF(f).ascent()), t);
+    p.drawText(QPointF(x, y + ascent), t);
+}
+
+void textAt(QPainter &p, const QFont &f, double x, double y, const QString &t, const QColor &c)
+{
+    textAt(p, f, QFontMetricsF(f).ascent(), x, y, t, c);
 }
 
 double centred(double x1, double x2, double w)
@@ -92,6 +105,28 @@ double centred(double x1, double x2, double w)
     double x = x1 + (x2 - x1) / 2 - w / 2;
     return x < x1 ? x1 : x;
 }
+
+// Brushes or pens of one colour, made once for each colour (exactly: by its 16-bit channels).
+template <class Tool> class ColourCache {
+public:
+    const Tool &of(const QColor &c)
+    {
+        const quint64 key = c.rgba64();
+        if (m_last && m_lastKey == key)
+            return *m_last;
+        auto it = m_tools.find(key);
+        if (it == m_tools.end())
+            it = m_tools.insert(key, Tool(c));
+        m_lastKey = key;
+        m_last = &*it;
+        return *m_last;
+    }
+
+private:
+    QHash<quint64, Tool> m_tools;
+    quint64 m_lastKey = 0;
+    const Tool *m_last = nullptr;
+};
 
 QString upperFirst(const QString &s) { return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1); }
 
@@ -115,6 +150,124 @@ QString firstThatFits(const QFont &font, const QStringList &labels, double width
 
 } // namespace
 
+// --- Outlined boxes -------------------------------------------------------------------------
+
+OutlinedBoxes::OutlinedBoxes(QPainter &p) : m_p(p), m_noPen(Qt::NoPen)
+{
+    m_pen = cosmeticPen(Black);
+    const QPaintDevice *device = p.device();
+    m_toDevice = p.deviceTransform();
+    m_fromDevice = m_toDevice.inverted();
+    m_fillRuns = device && p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster && !p.hasClipping()
+                 && p.opacity() == 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver
+                 && !p.testRenderHint(QPainter::Antialiasing) && device->devicePixelRatio() == 1.0
+                 && m_toDevice.type() <= QTransform::TxScale && m_toDevice.m11() > 0 && m_toDevice.m22() > 0;
+    if (m_fillRuns) {
+        m_width = device->width();
+        m_height = device->height();
+        // On a picture of 32-bit pixels that no copy shares, the runs are written in place: an
+        // opaque colour is the same pixel in each of these formats, and the painter keeps none.
+        if (device->devType() == QInternal::Image) {
+            QImage *image = static_cast<QImage *>(const_cast<QPaintDevice *>(device));
+            const QImage::Format f = image->format();
+            if (image->isDetached() && (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32
+                                        || f == QImage::Format_ARGB32_Premultiplied)) {
+                m_bits = image->bits();
+                m_stride = image->bytesPerLine();
+            }
+        }
+    }
+}
+
+bool OutlinedBoxes::runs(const QRectF &r, QVector<QRect> &out) const
+{
+    out.clear();
+    if (!m_fillRuns || !(r.width() >= 0) || !(r.height() > 0))
+        return false;
+    // The pen's corners: the box's edges as the painter makes them, mapped to the device.
+    const QPointF a = m_toDevice.map(QPointF(r.x(), r.y()));
+    const QPointF c = m_toDevice.map(QPointF(r.x() + r.width(), r.y() + r.height()));
+    if (!(a.x() >= 0 && a.y() >= 0 && c.x() <= m_width && c.y() <= m_height))
+        return false; // the pen clips its lines at the picture's edges
+    // In 1/64 pixel, as the pen rounds: lines run over the pixels from the rounded start to the
+    // rounded end (at least one), in the column or row the coordinate falls in.
+    const int left = int(a.x() * 64.), top = int(a.y() * 64.), right = int(c.x() * 64.), bottom = int(c.y() * 64.);
+    auto rounded = [](int v) { return (v + 32) >> 6; };
+    auto floored = [](int v) { return v >> 6; };
+    const int rl = rounded(left), rt = rounded(top), rr = rounded(right), rb = rounded(bottom);
+    const int fl = floored(left), ft = floored(top), fr = floored(right), fb = floored(bottom);
+    if (rl == rr && rt < rb) {
+        // Narrower than a pixel once rounded: the top and bottom have no pixel and the pen turns
+        // back at the ends of the sides, in the column the box lies in or in the two it straddles
+        // (the left one then reaching further down, by its turn at the foot).
+        const int turn = rb - 1 != fb || rb - rt == 1 ? 1 : 0;
+        if (fl == fr) {
+            out.append(QRect(QPoint(fl, rt), QPoint(fl, rb - 1 + turn)));
+        } else {
+            out.append(QRect(QPoint(fl, rt), QPoint(fl, rb - 1 + (rb - 1 == fb ? 0 : 2))));
+            out.append(QRect(QPoint(fr, rt), QPoint(fr, rb - 1)));
+        }
+        return true;
+    }
+    if (rl >= rr || rt >= rb)
+        return false; // no pixel high, or none at all: the pen's ends go other ways
+    // At each corner, going round from the top left, the pen leaves out the first pixel of a
+    // side that the side before ended on (a side left with none still sets the next one), and
+    // adds one where the two sides touch only diagonally.
+    int topFrom = rl;
+    if (rl == fl && rt == ft)
+        topFrom = rl + 1;
+    else if (rl != fl && rt != ft)
+        topFrom = rl - 1;
+    int rightFrom = rt;
+    if (rr - 1 == fr && rt == ft)
+        rightFrom = rt + 1;
+    else if (rr - 1 != fr && rt != ft)
+        rightFrom = rt - 1;
+    int bottomTo = rr;
+    if (rr - 1 == fr && rb - 1 == fb)
+        bottomTo = rr - 1;
+    else if (rr - 1 != fr && rb - 1 != fb)
+        bottomTo = rr + 1;
+    int leftTo = rb;
+    if (rl == fl && rb - 1 == fb)
+        leftTo = rb - 1;
+    else if (rl != fl && rb - 1 != fb)
+        leftTo = rb + 1;
+    out.append(QRect(QPoint(topFrom, ft), QPoint(qMax(rr, topFrom + 1) - 1, ft)));
+    out.append(QRect(QPoint(fr, rightFrom), QPoint(fr, qMax(rb, rightFrom + 1) - 1)));
+    out.append(QRect(QPoint(rl, fb), QPoint(qMax(bottomTo, rl + 1) - 1, fb)));
+    out.append(QRect(QPoint(fl, rt), QPoint(fl, qMax(leftTo, rt + 1) - 1)));
+    return true;
+}
+
+void OutlinedBoxes::draw(const QRectF &r, const QColor &line, const QBrush &fill)
+{
+    if (line.alpha() == 255 && runs(r, m_runs)) {
+        m_p.setPen(m_noPen);
+        m_p.setBrush(fill);
+        m_p.drawRect(r);
+        if (m_bits) {
+            const quint32 pixel = line.rgba64().toArgb32();
+            const QRect picture(0, 0, int(m_width), int(m_height));
+            for (const QRect &run : m_runs) {
+                const QRect in = run & picture; // a box on the edge has runs just past it
+                for (int y = in.top(); y <= in.bottom(); ++y)
+                    std::fill_n(reinterpret_cast<quint32 *>(m_bits + y * m_stride) + in.left(), in.width(), pixel);
+            }
+        } else {
+            for (const QRect &run : m_runs)
+                m_p.fillRect(m_fromDevice.mapRect(QRectF(run)), line);
+        }
+        return;
+    }
+    if (m_pen.color() != line)
+        m_pen.setColor(line);
+    m_p.setPen(m_pen);
+    m_p.setBrush(fill);
+    m_p.drawRect(r);
+}
+
 QString monthBandLabel(const QFont &font, const QDate &month, double width)
 {
     const QLocale loc = boardLocale();
@@ -133,6 +286,7 @@ QString weekBandLabel(const QFont &font, const QString &prefix, int week, double
 HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
 {
     HeaderResult r;
+    OutlinedBoxes boxes(p);
     const auto &s = in.settings;
     const int days = qMax(1, in.days);
     const double dw = in.width / days;
@@ -165,7 +319,7 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
                 const QColor back = colourFromLong(odd ? s.MoisPair : s.MoisImPair);
                 const QColor text = colourFromLong(odd ? s.TxtMoisPair : s.TxtMoisImPair);
                 const double x1 = bandStart * dw, x2 = k * dw;
-                box(p, x1, 0, x2, 300 + E, Black, back);
+                box(boxes, x1, 0, x2, 300 + E, Black, back);
                 const QString label = monthBandLabel(f, bd, x2 - x1);
                 if (!label.isEmpty())
                     textAt(p, f, centred(x1, x2, textWidth(f, label)), 0, label, text);
@@ -198,7 +352,7 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
                 const QColor back = colourFromLong(even ? s.SemPair : s.SemImPair);
                 const QColor text = colourFromLong(even ? s.TxtSemPair : s.TxtSemImPair);
                 const double x1 = bandStart * dw, x2 = k * dw;
-                box(p, x1, 300 + E, x2, 600 + 2 * E, Black, back);
+                box(boxes, x1, 300 + E, x2, 600 + 2 * E, Black, back);
                 const QString label = weekBandLabel(f, prefix, week, x2 - x1);
                 if (!label.isEmpty())
                     textAt(p, f, centred(x1, x2, textWidth(f, label)), 300 + E, label, text);
@@ -223,7 +377,7 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
             const QDate d = in.start.addDays(k);
             const bool even = d.dayOfWeek() % 2 == 0;
             const double x1 = k * dw, x2 = (k + 1) * dw;
-            box(p, x1, 300, x2, 600, Black, colourFromLong(even ? s.SemPair : s.SemImPair));
+            box(boxes, x1, 300, x2, 600, Black, colourFromLong(even ? s.SemPair : s.SemImPair));
             const QString name = upperFirst(loc.toString(d, QStringLiteral("dddd")));
             const QString label = (shortForm ? name.left(1) : name) + QLatin1Char(' ') + d.toString(QStringLiteral("dd"));
             textAt(p, f, centred(x1, x2, textWidth(f, label)), 300, label, colourFromLong(even ? s.TxtSemPair : s.TxtSemImPair));
@@ -238,17 +392,20 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
             int sz = shrink(8, 4, [&](int z) { return textWidth(twipsFont(in.family, z), QStringLiteral("00")) > dw; });
             const QFont f = twipsFont(in.family, sz);
             const double mHalf = textHeight(f, QStringLiteral("M")) / 2;
+            // The days repeat their initials: each measured once.
+            TextWidths widths(f);
+            const double ascent = widths.metrics().ascent();
             for (int k = 0; k < days; ++k) {
                 const QDate d = in.start.addDays(k);
                 const double x1 = k * dw, x2 = (k + 1) * dw;
-                box(p, x1, top3, x2, 1000, Black, jour);
+                box(boxes, x1, top3, x2, 1000, Black, jour);
                 const QString initial = loc.toString(d, QStringLiteral("dddd")).left(1).toUpper();
                 if (style == Full) {
-                    textAt(p, f, centred(x1, x2, textWidth(f, initial)), 601, initial, txtJour);
+                    textAt(p, f, ascent, centred(x1, x2, widths.width(initial)), 601, initial, txtJour);
                     const QString num = (QStringLiteral("00") + QString::number(d.day())).right(2);
-                    textAt(p, f, centred(x1, x2, textWidth(f, num)), 801, num, txtJour);
+                    textAt(p, f, ascent, centred(x1, x2, widths.width(num)), 801, num, txtJour);
                 } else if (style == Initial) {
-                    textAt(p, f, centred(x1, x2, textWidth(f, initial)), 801 - mHalf, initial, txtJour);
+                    textAt(p, f, ascent, centred(x1, x2, widths.width(initial)), 801 - mHalf, initial, txtJour);
                 }
             }
         }
@@ -273,13 +430,15 @@ HeaderResult drawDateHeader(QPainter &p, const HeaderInput &in)
             while (textWidth(twipsFont(in.family, sz), even) > dw && sz >= 6) --sz;
         }
         const QFont f = twipsFont(in.family, sz);
+        TextWidths widths(f); // every day has the same hours
+        const double ascent = widths.metrics().ascent();
         for (int k = 0; k < days; ++k) {
             const double x0 = k * dw;
-            box(p, x0, 601, x0 + dw, 1000, Black, jour);
+            box(boxes, x0, 601, x0 + dw, 1000, Black, jour);
             for (int h = 0; h <= n; h += r.hourStep) {
                 line(p, x0 + h * dw / dh, 900, x0 + h * dw / dh, 1000, Black);
                 const QString label = QString::number(startHour + h) + QLatin1Char('h');
-                textAt(p, f, x0 + (h / dh) * (dw - textWidth(f, label)), 601, label, txtJour);
+                textAt(p, f, ascent, x0 + (h / dh) * (dw - widths.width(label)), 601, label, txtJour);
             }
         }
     }
@@ -296,6 +455,11 @@ QVector<double> &TextWidths::prefixes(const QString &line)
     if (w.isEmpty())
         w.fill(-1, line.size() + 1);
     return w;
+}
+
+double TextWidths::width(const QString &line)
+{
+    return prefix(line, prefixes(line), int(line.size()));
 }
 
 double TextWidths::prefix(const QString &line, QVector<double> &widths, int n) const
@@ -546,6 +710,11 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
     const double dw = in.dayWidth;
     const int days = qMax(1, in.days);
 
+    std::optional<OutlinedBoxes> labelBoxes, detailBoxes;
+    if (labels)
+        labelBoxes.emplace(*labels);
+    if (detail)
+        detailBoxes.emplace(*detail);
     if (detail) {
         // Day columns over the rows actually shown.
         const double y1 = (lastShown - first + 1) * RH;
@@ -560,7 +729,7 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
             QColor c = !in.hours.WorkingDays[w - 1] ? week : (w % 2 == 0 ? even : odd);
             if (in.holidays && in.holidays->isHoliday(d))
                 c = holiday;
-            box(*detail, k * dw, 0, (k + 1) * dw, y1, c, c);
+            detailBoxes->draw(QRectF(QPointF(k * dw, 0), QPointF((k + 1) * dw, y1)), c, c);
             if (days <= 6 && in.hourStep > 0)
                 for (int h = 0; h <= n24; h += in.hourStep)
                     line(*detail, k * dw + dw * h / dh, 0, k * dw + dw * h / dh, y1, hourLine);
@@ -575,7 +744,9 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
     const QFont detailFont = twipsFont(s.DateDet, 8);
     const double dotsW = textWidth(detailFont, QStringLiteral("...")), dotsH = textHeight(detailFont, QStringLiteral("..."));
     const QPalette palette = QGuiApplication::palette();
-    const QPen outline = cosmeticPen(Black);
+    // Bars repeat a few colours: their brushes and text pens are made once.
+    ColourCache<QBrush> brushes;
+    ColourCache<QPen> textPens;
     // Bars repeat their texts: the widths measured are kept for the whole board.
     TextWidths detailWidths(detailFont);
     const double lineH = detailWidths.metrics().height();
@@ -584,7 +755,7 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
     for (int i = first; i <= lastShown; ++i) {
         const BoardRow &row = in.rows->rows[i - 1];
         if (labels) {
-            box(*labels, 0, Y, in.labelWidth, Y + RH, Black, colourFromLong(qint32(row.backColour)));
+            labelBoxes->draw(QRectF(QPointF(0, Y), QPointF(in.labelWidth, Y + RH)), Black, colourFromLong(qint32(row.backColour)));
             const QImage icon = rowIcon(row, *in.rows);
             if (!icon.isNull())
                 labels->drawImage(QRectF(0, Y + RH / 2 - r.rowIconSize / 2, r.rowIconSize, r.rowIconSize), icon);
@@ -610,7 +781,7 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
             const int lanes = pl.maxLane < 0 ? 1 : pl.maxLane + 1;
             const double y1 = Y + pl.lane * RH / lanes, y2 = Y + (pl.lane + 1) * RH / lanes;
             const QColor back = colourFromLong(qint32(b.backColour), palette), fore = colourFromLong(qint32(b.textColour), palette);
-            box(*detail, x1, y1, x2, y2, outline, back);
+            detailBoxes->draw(QRectF(QPointF(x1, y1), QPointF(x2, y2)), Black, brushes.of(back));
             if (b.task == in.hover.task && in.hover.task != 0 && !in.selectionMode) {
                 line(*detail, x1, y1, x1, y2, Black, 2);
                 line(*detail, x2, y1, x2, y2, Black, 2);
@@ -632,7 +803,7 @@ BarsResult drawBoardBars(QPainter *labels, QPainter *detail, const BarsInput &in
             b.left = float(x1); b.right = float(x2); b.top = float(y1); b.bottom = float(y2);
             // A lane lower than a line of text shows none: its label is not even built.
             if (y2 - double(roundHalfEven(y1)) >= lineH) {
-                detail->setPen(fore);
+                detail->setPen(textPens.of(fore));
                 drawTextInBox(*detail, detailFont, detailWidths, x1, x2, y1, y2, in.grid->label(k));
             }
             const BarIconPlaces icons = placeBarIcons(QRectF(x1, y1, x2 - x1, y2 - y1), b.lock == 1 || b.lock == 2,

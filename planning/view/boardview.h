@@ -56,6 +56,32 @@ QString monthBandLabel(const QFont &font, const QDate &month, double width);
 // where it fits, else "s51", else nothing; a band cut by the period's edge is narrow.
 QString weekBandLabel(const QFont &font, const QString &prefix, int week, double width);
 
+// --- Outlined boxes -----------------------------------------------------------------------
+// Boxes filled, then outlined as a one-pixel cosmetic pen outlines them. That pen sets the
+// outline pixel by pixel, most of a board's painting; here the outline of a box that lies in
+// the picture and whose corners round to distinct pixels is filled as four whole-pixel runs,
+// the same pixels, on a raster painter that only scales, paints opaque and clips nothing (the
+// painter's state when made). Any other box, or painter, gets the pen.
+class OutlinedBoxes {
+public:
+    explicit OutlinedBoxes(QPainter &p);
+    // Fills r (in the painter's coordinates) with fill and outlines it in line (opaque).
+    void draw(const QRectF &r, const QColor &line, const QBrush &fill);
+    // The outline's pixels of r as whole-pixel runs in device pixels (empty ones left out);
+    // false where the pen draws it.
+    bool runs(const QRectF &r, QVector<QRect> &out) const;
+
+private:
+    QPainter &m_p;
+    bool m_fillRuns = false;
+    QTransform m_toDevice, m_fromDevice;
+    double m_width = 0, m_height = 0;
+    uchar *m_bits = nullptr;   // the picture's pixels, where the runs are written in place
+    qsizetype m_stride = 0;
+    QPen m_pen, m_noPen;
+    QVector<QRect> m_runs;
+};
+
 // --- Rows and bars --------------------------------------------------------------------------
 struct Hover {
     qint64 task = 0;                     // 0: the pointer is over no bar
@@ -124,6 +150,8 @@ public:
     double dotWidth() const { return m_dotWidth; }
     // The widths of a line's beginnings by length, -1 where not measured yet.
     QVector<double> &prefixes(const QString &line);
+    // The width of a whole line, measured once.
+    double width(const QString &line);
     // The width of the first n characters of line, from its prefixes(line).
     double prefix(const QString &line, QVector<double> &widths, int n) const;
 

@@ -136,6 +136,17 @@ Db::SqlStatement partsStatement(int pres, const QDate &from, const QDate &to, co
     return st.sql(QLatin1String(orders[pres]));
 }
 
+// The prospects' table, named as the board's prospect table.
+bool createProspectTable()
+{
+    return insert("qx_tableprospect", {{"nomtable", "qx_prospects"}})
+           && SharedDatabase->execute(Db::SqlStatement(
+               "create table qx_prospects (noid integer,nom varchar(50),prenom varchar(50),sexe integer,adresse varchar(50),"
+               "codepost varchar(10),ville varchar(50),telephone varchar(20),mobile varchar(20),fax varchar(20),mail varchar(50),"
+               "nomsoc varchar(50),siren varchar(20),typedem integer,noidzone integer,noidregion integer,datedemande datetime,"
+               "datecreation datetime,objdem varchar(50),commentaire varchar(50))"));
+}
+
 void resetUser()
 {
     CurrentUserCode.clear();
@@ -380,6 +391,41 @@ private slots:
         QCOMPARE(g.label(rowOf(g, task, rowKey)), names);
     }
 
+    // A bar's text is built of the pieces its phrase names alone: the same text as of every
+    // piece, for each letter alone and for all of them, in each presentation.
+    void textsOfTheNamedPiecesAlone()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(buildSmallBoard());
+        QVERIFY(createProspectTable());
+        QVERIFY(insert("qx_prospects", {{"noid", 7}, {"nom", "Łukasz"}, {"prenom", "Ωmega"}, {"ville", "中山"}, {"objdem", "Devis"}}));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_taches_desc set noidprospect = 7 where noid = 100")));
+        lecturesbase::ReadProspectTableName();
+        QStringList phrases = {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW"), QStringLiteral("ACBCECF")};
+        for (char letter = 'A'; letter <= 'W'; ++letter)
+            phrases << QString(QLatin1Char(letter));
+        for (int pres = 0; pres < 3; ++pres) {
+            const BoardState st = weekState(pres);
+            auto src = std::make_shared<BoardSource>();
+            QVERIFY(ReadBoardSource(st, st.TextDate, st.TextDate.addDays(st.DisplayedDayCount), *src));
+            TabPlanning g;
+            BuildBoardGrid(src, st, g);
+            QVERIFY(g.rowCount() > 2);
+            for (const QString &phrase : phrases) {
+                g.setPhrases(phrase, phrase);
+                for (int row = 0; row < g.rowCount(); ++row) {
+                    BarTextPieces every;
+                    src->pieces(g.bar(row).textRecord, every);
+                    SetBarDateTexts(g.bar(row), every);
+                    QCOMPARE(g.label(row), BuildPhraseText(phrase, every));
+                    QCOMPARE(g.bubble(row), g.label(row));
+                }
+            }
+            g.setPhrases(QStringLiteral("N V"), QString());
+            QCOMPARE(g.label(rowOf(g, 100, pres == 0 ? 1 : pres == 1 ? 10 : 1)), QStringLiteral("Łukasz Ωmega Devis"));
+        }
+    }
+
     void filters_data()
     {
         QTest::addColumn<QString>("backend");
@@ -612,12 +658,7 @@ private slots:
     {
         QX_OPEN_BACKEND(true);
         QVERIFY(ensureTables());
-        QVERIFY(insert("qx_tableprospect", {{"nomtable", "qx_prospects"}}));
-        QVERIFY(SharedDatabase->execute(Db::SqlStatement(
-            "create table qx_prospects (noid integer,nom varchar(50),prenom varchar(50),sexe integer,adresse varchar(50),"
-            "codepost varchar(10),ville varchar(50),telephone varchar(20),mobile varchar(20),fax varchar(20),mail varchar(50),"
-            "nomsoc varchar(50),siren varchar(20),typedem integer,noidzone integer,noidregion integer,datedemande datetime,"
-            "datecreation datetime,objdem varchar(50),commentaire varchar(50))")));
+        QVERIFY(createProspectTable());
         lecturesbase::ReadProspectTableName();
         QCOMPARE(ProspectTableName, QStringLiteral("qx_prospects"));
         QVERIFY(addTaskType(1, "Entretien") && insert("qx_zones", {{"noidzone", 1}, {"libzone", "Z"}, {"coulfond", 5}, {"coultexte", 0}}));

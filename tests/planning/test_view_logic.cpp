@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 using namespace Board;
@@ -721,6 +722,78 @@ private slots:
         QCOMPARE(r.dayWidth, width / days);
         // The month band of March takes the odd-month colour.
         QCOMPARE(img.pixelColor(3, 3), colourFromLong(12648447));
+    }
+
+    // Outlines filled as whole-pixel runs are the pen's own pixels: random boxes, from a fraction
+    // of a pixel to half the picture, some on its edges, in a black or coloured outline.
+    void outlinedBoxesAreThePensPixels_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<double>("dpi");
+        QTest::newRow("RGB32 at 96 dpi") << int(QImage::Format_RGB32) << 96.0;
+        QTest::newRow("premultiplied ARGB32 at 120 dpi") << int(QImage::Format_ARGB32_Premultiplied) << 120.0;
+        QTest::newRow("ARGB32 at 144 dpi") << int(QImage::Format_ARGB32) << 144.0;
+        QTest::newRow("RGB16 at 110 dpi (filled by the painter)") << int(QImage::Format_RGB16) << 110.0;
+    }
+    void outlinedBoxesAreThePensPixels()
+    {
+        QFETCH(int, format);
+        QFETCH(double, dpi);
+        const int W = 90, H = 70;
+        const double px = 1440.0 / dpi;
+        QImage byPen(W, H, QImage::Format(format)), byRuns(W, H, QImage::Format(format));
+        QRandomGenerator rng(11);
+        // A coordinate in pixels from -2, now and then on a whole or a half pixel.
+        auto at = [&](double pixels) {
+            double v = rng.generateDouble() * pixels;
+            const int kind = int(rng.bounded(4));
+            if (kind == 0)
+                v = std::floor(v);
+            else if (kind == 1)
+                v = std::floor(v) + 0.5;
+            return (v - 2) * px;
+        };
+        int withRuns = 0;
+        for (int i = 0; i < 3000; ++i) {
+            double x1 = at(W), y1 = at(H);
+            double x2 = x1 + at(rng.bounded(2) ? 6 : W / 2) + 2 * px, y2 = y1 + at(rng.bounded(2) ? 6 : H / 2) + 2 * px;
+            // Boxes of no width (a bar's time cut to the period's edge), some on the picture's edges.
+            switch (rng.bounded(8)) {
+            case 0: x2 = x1; break;
+            case 1: x1 = x2 = (rng.bounded(2) ? 0 : W) * px; break;
+            case 2: x2 = W * px; break;
+            case 3: y2 = H * px; break;
+            default: break;
+            }
+            const QRectF r(QPointF(x1, y1), QPointF(x2, y2));
+            const QColor line = rng.bounded(3) ? QColor(Qt::black) : QColor::fromRgb(rng.bounded(0x1000000u));
+            const QColor fill = QColor::fromRgb(rng.bounded(0x1000000u));
+            byPen.fill(Qt::white);
+            byRuns.fill(Qt::white);
+            {
+                QPainter p(&byPen);
+                setTwips(p, dpi, dpi);
+                QPen pen(line);
+                pen.setCosmetic(true);
+                pen.setWidth(1);
+                p.setPen(pen);
+                p.setBrush(fill);
+                p.drawRect(r);
+            }
+            {
+                QPainter p(&byRuns);
+                setTwips(p, dpi, dpi);
+                OutlinedBoxes boxes(p);
+                QVector<QRect> runs;
+                withRuns += boxes.runs(r, runs) ? 1 : 0;
+                boxes.draw(r, line, fill);
+            }
+            if (byPen != byRuns)
+                QFAIL(qPrintable(QStringLiteral("box %1 (%2, %3)-(%4, %5) twips").arg(i).arg(x1, 0, 'g', 17).arg(y1, 0, 'g', 17)
+                                     .arg(x2, 0, 'g', 17).arg(y2, 0, 'g', 17)));
+        }
+        // Most boxes took the runs: the pen drew only the others.
+        QVERIFY2(withRuns > 1500, qPrintable(QString::number(withRuns)));
     }
 
     void textIsCutToTheBox()
