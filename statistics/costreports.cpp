@@ -294,7 +294,7 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     qint64 unitTotal = 0, lineTotal = 0;
     // A line linked to two chosen clients is listed under each, and counted once in the total.
     QSet<QPair<qint64, qint64>> counted;
-    rows.rows.reserve(records.size() + 1);
+    rows.reserve(records.size() + 1, 8);
     // The lines come by their date: each day's text is written once for its lines.
     QDate shownDay;
     QString shownDayText;
@@ -318,8 +318,8 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
             third = clients.names(l.task, none);
             break;
         }
-        rows.rows.append(rowOf(std::move(first), taskTypeLabel(types, l.type), std::move(third), shownDayText, l.item, l.quantity,
-                               l.unit.text, l.total.text));
+        rows.addRow(std::move(first), taskTypeLabel(types, l.type), std::move(third), shownDayText, l.item, l.quantity, l.unit.text,
+                    l.total.text);
         if (mode != Mode::ClientTasks || !counted.contains({l.task, l.line})) {
             if (mode == Mode::ClientTasks)
                 counted.insert({l.task, l.line});
@@ -329,8 +329,8 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     });
     if (readFailed(read))
         return false;
-    rows.rows.append({QString(), QString(), QString(), QString(), QString(), QStringLiteral("Total :"), MoneyText(unitTotal),
-                      MoneyText(lineTotal)});
+    rows.addRow(QString(), QString(), QString(), QString(), QString(), QStringLiteral("Total :"), MoneyText(unitTotal),
+                MoneyText(lineTotal));
     return finishRun(abandoned);
 }
 

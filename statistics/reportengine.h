@@ -49,12 +49,65 @@ struct Criteria {
 // The rows a builder adds, in order. Row i (from 0) has the key "C" + (i + 1); cell 0 is the
 // item's text and cell k its sub-item k. Texts are final: dates "dd/mm/yyyy", times "hh:nn",
 // amounts with two decimals in the regional separator.
-struct ResultList {
-    QVector<QStringList> rows;
+//
+// A year's report holds 100,000 rows and more that repeat a few thousand texts: the list keeps
+// each text added once, and a row is its cells' positions among them, every row of a list as
+// wide as its first. A builder adds a text it shows in many rows once and gives its Text to
+// each of them; a QString given as a cell is added for that cell.
+class ResultList {
+public:
+    // A text of the list; the default one is the null text.
+    struct Text {
+        quint32 index = 0;
+    };
+
+    ResultList() : m_texts(1) {}
 
     static QString key(int row) { return QStringLiteral("C") + QString::number(row + 1); }
-    int count() const { return rows.size(); }
-    void clear() { rows.clear(); }
+    int count() const { return m_columns ? int(m_cells.size() / m_columns) : 0; }
+    int columns() const { return m_columns; }
+    // Cell `column` of a row; both in range.
+    const QString &cell(int row, int column) const { return m_texts[m_cells[qsizetype(row) * m_columns + column]]; }
+    // A row's cells; none for a row out of range.
+    QStringList row(int row) const;
+    const QString &text(Text t) const { return m_texts[t.index]; }
+    void clear();
+
+    // --- Building ---
+    Text add(const QString &text)
+    {
+        m_texts.append(text);
+        return Text{quint32(m_texts.size() - 1)};
+    }
+    Text add(QString &&text)
+    {
+        m_texts.append(std::move(text));
+        return Text{quint32(m_texts.size() - 1)};
+    }
+    void reserve(int rows, int columns) { m_cells.reserve(qsizetype(rows) * columns); }
+    // A row of the given cells, each a Text of this list or a QString.
+    template <class... Cells>
+    void addRow(Cells &&...cells)
+    {
+        if (m_columns == 0)
+            m_columns = int(sizeof...(cells));
+        Q_ASSERT(m_columns == int(sizeof...(cells)));
+        (m_cells.append(cellOf(std::forward<Cells>(cells)).index), ...);
+    }
+    void setCell(int row, int column, Text t) { m_cells[qsizetype(row) * m_columns + column] = t.index; }
+    // The rows of another list after these.
+    void append(const ResultList &more);
+    // Keeps the rows at the given positions, in that order.
+    void reorder(const QVector<int> &rows);
+
+private:
+    static Text cellOf(Text t) { return t; }
+    Text cellOf(const QString &t) { return add(t); }
+    Text cellOf(QString &&t) { return add(std::move(t)); }
+
+    int m_columns = 0;
+    QVector<QString> m_texts; // text 0 is the null text
+    QVector<quint32> m_cells; // row by row
 };
 
 // The window's side of a run: its gauge, status line, event turns and abort button. The
