@@ -206,7 +206,7 @@ bool startsInPeriod(const Criteria &c, const TaskRecord &t)
 struct ShownSlice {
     Text start, end;      // task list: "dd/mm/yyyy hh:nn"
     Text dates;           // task detail: start and end on two lines
-    Text key;             // "yyyymmddhhnn" of the start; the detail writes it from `order` when it can
+    Text key;             // "yyyymmddhhnn" of the start
     qint64 order = -1;    // the key's value; -1 when it is not 12 digits
     bool occurrence = false; // a master's occurrence, out of the main statement's order
 };
@@ -220,13 +220,11 @@ ShownSlice shownSlice(const QString &start, const QString &end, bool detail, Res
         dates.reserve(start.size() + end.size() + 2);
         dates.append(start).append(QStringLiteral("\r\n")).append(end);
         s.dates = rows.add(std::move(dates));
-        if (s.order < 0)
-            s.key = rows.add(keyOfText(start.left(16)));
     } else {
         s.start = rows.add(start);
         s.end = rows.add(end);
-        s.key = rows.add(keyOfText(start.left(16)));
     }
+    s.key = rows.add(keyOfText(start.left(16)));
     return s;
 }
 
@@ -515,26 +513,14 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
 
 namespace {
 
-// The 22-character key of a detail row: its slice's "yyyymmddhhnn" and the row's number (from
-// 1) on ten digits, so that the sort keeps each block together and in its order.
-// Writes the `count` last decimal digits of v, zeros in front, ending before `end`.
-void writeDigits(QChar *end, qint64 v, int count)
+// The key of a detail row: its slice's key and the row's number (from 1) on ten digits, so
+// that the sort keeps each block together and in its order.
+QString detailKey(const QString &sliceKey, int number)
 {
-    for (int i = 0; i < count; ++i, v /= 10)
-        *--end = QLatin1Char(char('0' + v % 10));
-}
-
-QString detailKey(const ShownSlice &s, int number, const ResultList &rows)
-{
-    if (s.order >= 0) {
-        QString key(22, Qt::Uninitialized);
-        writeDigits(key.data() + 12, s.order, 12);
-        writeDigits(key.data() + 22, number, 10);
-        return key;
-    }
-    QString key = rows.text(s.key);
-    key.resize(key.size() + 10);
-    writeDigits(key.data() + key.size(), number, 10);
+    QString key(sliceKey.size() + 10, Qt::Uninitialized);
+    QChar *end = std::copy(sliceKey.cbegin(), sliceKey.cend(), key.data()) + 10;
+    for (int i = 0; i < 10; ++i, number /= 10)
+        *--end = QLatin1Char(char('0' + number % 10));
     return key;
 }
 
@@ -556,7 +542,7 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     auto key = [&rows, &order](const ShownSlice &s) {
         const int number = rows.count() + 1;
         order.add(s, number);
-        return rows.add(detailKey(s, number, rows));
+        return rows.add(detailKey(rows.text(s.key), number));
     };
     // Mostly a block of two rows per source row: counting them exactly first costs more than
     // the list's growth.
@@ -569,13 +555,11 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     auto header = [&](Text typeLabel, qint64 type, int party, const QString &name) {
         auto it = headerTexts.constFind({type, party});
         if (it == headerTexts.constEnd()) {
-            const QString typeText = rows.text(typeLabel);
-            QString h;
-            h.reserve(typeText.size() + separator.size() + name.size());
-            h.append(typeText);
-            if (!typeText.isEmpty())
-                h.append(separator);
-            it = headerTexts.insert({type, party}, rows.add(h.append(name)));
+            const QString &typeText = rows.text(typeLabel);
+            const QString &between = typeText.isEmpty() ? QString() : separator;
+            QString h(typeText.size() + between.size() + name.size(), Qt::Uninitialized);
+            std::copy(name.cbegin(), name.cend(), std::copy(between.cbegin(), between.cend(), std::copy(typeText.cbegin(), typeText.cend(), h.data())));
+            it = headerTexts.insert({type, party}, rows.add(std::move(h)));
         }
         return *it;
     };
