@@ -318,7 +318,7 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
             third = clients.names(l.task, none);
             break;
         }
-        rows.addRow(std::move(first), taskTypeLabel(types, l.type), std::move(third), shownDayText, l.item, l.quantity, l.unit.text,
+        rows.addRow(first, taskTypeLabel(types, l.type), third, shownDayText, l.item, l.quantity, l.unit.text,
                     l.total.text);
         if (mode != Mode::ClientTasks || !counted.contains({l.task, l.line})) {
             if (mode == Mode::ClientTasks)

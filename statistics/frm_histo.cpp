@@ -507,7 +507,7 @@ public:
         case Qt::DisplayRole:
         case Qt::EditRole: {
             // Lines break on "\n" alone in the list.
-            QString text = m_rows.cell(m_number, column);
+            QString text = m_rows.cell(m_number, column).toString();
             if (text.contains(QLatin1Char('\r')))
                 text.remove(QLatin1Char('\r'));
             return text;

@@ -63,13 +63,14 @@ QStringList ResultList::row(int row) const
         return cells;
     cells.reserve(m_columns);
     for (int c = 0; c < m_columns; ++c)
-        cells.append(cell(row, c));
+        cells.append(cell(row, c).toString());
     return cells;
 }
 
 void ResultList::clear()
 {
     m_columns = 0;
+    m_chars.clear();
     m_texts.resize(1);
     m_cells.clear();
 }
@@ -85,7 +86,10 @@ void ResultList::append(const ResultList &more)
     Q_ASSERT(more.m_columns == m_columns);
     // Their texts after these, the null text shared.
     const quint32 shift = quint32(m_texts.size() - 1);
-    m_texts.append(QVector<QString>(more.m_texts.cbegin() + 1, more.m_texts.cend()));
+    const qsizetype chars = m_chars.size();
+    m_chars.append(more.m_chars);
+    for (qsizetype t = 1; t < more.m_texts.size(); ++t)
+        m_texts.append(Span{more.m_texts[t].offset + chars, more.m_texts[t].size});
     m_cells.reserve(m_cells.size() + more.m_cells.size());
     for (quint32 t : more.m_cells)
         m_cells.append(t == 0 ? 0 : t + shift);

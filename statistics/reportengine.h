@@ -51,9 +51,10 @@ struct Criteria {
 // amounts with two decimals in the regional separator.
 //
 // A year's report holds 100,000 rows and more that repeat a few thousand texts: the list keeps
-// each text added once, and a row is its cells' positions among them, every row of a list as
-// wide as its first. A builder adds a text it shows in many rows once and gives its Text to
-// each of them; a QString given as a cell is added for that cell.
+// the characters of each text added once, one after the other, and a row is its cells'
+// positions among those texts, every row of a list as wide as its first. A builder adds a text
+// it shows in many rows once and gives its Text to each of them; a text given as a cell is
+// added for that cell. A cell's view lasts until the next text is added.
 class ResultList {
 public:
     // A text of the list; the default one is the null text.
@@ -67,32 +68,35 @@ public:
     int count() const { return m_columns ? int(m_cells.size() / m_columns) : 0; }
     int columns() const { return m_columns; }
     // Cell `column` of a row; both in range.
-    const QString &cell(int row, int column) const { return m_texts[m_cells[qsizetype(row) * m_columns + column]]; }
+    QStringView cell(int row, int column) const { return text(Text{m_cells[qsizetype(row) * m_columns + column]}); }
     // A row's cells; none for a row out of range.
     QStringList row(int row) const;
-    const QString &text(Text t) const { return m_texts[t.index]; }
+    QStringView text(Text t) const
+    {
+        if (t.index == 0)
+            return QStringView();
+        const Span &s = m_texts[t.index];
+        return QStringView(m_chars.constData() + s.offset, s.size);
+    }
     void clear();
 
     // --- Building ---
-    Text add(const QString &text)
+    // Adds a text (not one of this list's own views).
+    Text add(QStringView text)
     {
-        m_texts.append(text);
-        return Text{quint32(m_texts.size() - 1)};
-    }
-    Text add(QString &&text)
-    {
-        m_texts.append(std::move(text));
+        m_texts.append(Span{m_chars.size(), text.size()});
+        m_chars.append(text);
         return Text{quint32(m_texts.size() - 1)};
     }
     void reserve(int rows, int columns) { m_cells.reserve(qsizetype(rows) * columns); }
-    // A row of the given cells, each a Text of this list or a QString.
+    // A row of the given cells, each a Text of this list or a text to add.
     template <class... Cells>
-    void addRow(Cells &&...cells)
+    void addRow(const Cells &...cells)
     {
         if (m_columns == 0)
             m_columns = int(sizeof...(cells));
         Q_ASSERT(m_columns == int(sizeof...(cells)));
-        (m_cells.append(cellOf(std::forward<Cells>(cells)).index), ...);
+        (m_cells.append(cellOf(cells).index), ...);
     }
     void setCell(int row, int column, Text t) { m_cells[qsizetype(row) * m_columns + column] = t.index; }
     // The rows of another list after these.
@@ -101,12 +105,15 @@ public:
     void reorder(const QVector<int> &rows);
 
 private:
+    struct Span {
+        qsizetype offset, size;
+    };
     static Text cellOf(Text t) { return t; }
-    Text cellOf(const QString &t) { return add(t); }
-    Text cellOf(QString &&t) { return add(std::move(t)); }
+    Text cellOf(QStringView t) { return add(t); }
 
     int m_columns = 0;
-    QVector<QString> m_texts; // text 0 is the null text
+    QString m_chars;          // the texts' characters, one text after the other
+    QVector<Span> m_texts;    // text 0 is the null text
     QVector<quint32> m_cells; // row by row
 };
 

@@ -209,7 +209,7 @@ Preview::Tableau PrintTable(const QVector<ListColumn> &columns, const ResultList
     t.addRow(header);
     const int last = rows.count() - 1;
     for (int r = 0; r <= last; ++r) {
-        auto cellOf = [&rows, r](int c) { return c < rows.columns() ? rows.cell(r, c) : QString(); };
+        auto cellOf = [&rows, r](int c) { return c < rows.columns() ? rows.cell(r, c).toString() : QString(); };
         const bool shadedTotal = style == PrintStyle::CostLines && r == last;
         const bool heading = style == PrintStyle::TaskDetail && cellOf(2) == QLatin1String("O");
         QStringList cells;

@@ -513,15 +513,16 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
 
 namespace {
 
-// The key of a detail row: its slice's key and the row's number (from 1) on ten digits, so
-// that the sort keeps each block together and in its order.
-QString detailKey(const QString &sliceKey, int number)
+// Adds the key of a detail row: its slice's key and the row's number (from 1) on ten digits,
+// so that the sort keeps each block together and in its order.
+Text addDetailKey(ResultList &rows, Text sliceKey, int number)
 {
-    QString key(sliceKey.size() + 10, Qt::Uninitialized);
-    QChar *end = std::copy(sliceKey.cbegin(), sliceKey.cend(), key.data()) + 10;
+    const QStringView slice = rows.text(sliceKey);
+    QVarLengthArray<QChar, 32> key(slice.size() + 10);
+    QChar *end = std::copy(slice.begin(), slice.end(), key.data()) + 10;
     for (int i = 0; i < 10; ++i, number /= 10)
         *--end = QLatin1Char(char('0' + number % 10));
-    return key;
+    return rows.add(QStringView(key.data(), key.size()));
 }
 
 } // namespace
@@ -542,7 +543,7 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     auto key = [&rows, &order](const ShownSlice &s) {
         const int number = rows.count() + 1;
         order.add(s, number);
-        return rows.add(detailKey(rows.text(s.key), number));
+        return addDetailKey(rows, s.key, number);
     };
     // Mostly a block of two rows per source row: counting them exactly first costs more than
     // the list's growth.
@@ -555,8 +556,8 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     auto header = [&](Text typeLabel, qint64 type, int party, const QString &name) {
         auto it = headerTexts.constFind({type, party});
         if (it == headerTexts.constEnd()) {
-            const QString &typeText = rows.text(typeLabel);
-            const QString &between = typeText.isEmpty() ? QString() : separator;
+            const QStringView typeText = rows.text(typeLabel);
+            const QStringView between = typeText.isEmpty() ? QStringView() : QStringView(separator);
             QString h(typeText.size() + between.size() + name.size(), Qt::Uninitialized);
             std::copy(name.cbegin(), name.cend(), std::copy(between.cbegin(), between.cend(), std::copy(typeText.cbegin(), typeText.cend(), h.data())));
             it = headerTexts.insert({type, party}, rows.add(std::move(h)));

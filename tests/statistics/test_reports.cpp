@@ -276,7 +276,7 @@ private slots:
             "05/03/2026 09:30\r\n05/03/2026 11:00 | Mobile : 06 11 |  | l'antenne Ø | 06/03/2026\r\nFait 中",
         };
         QCOMPARE(flat(rowsOf(rows).mid(0, 8), 5), firstBlocks);
-        QCOMPARE(rows.cell(0, 5), QStringLiteral("2026030208000000000001"));
+        QCOMPARE(rows.cell(0, 5).toString(), QStringLiteral("2026030208000000000001"));
         // The task without client or type: its completion is blank (done flag null).
         QCOMPARE(flat(rowsOf(rows).mid(12, 2), 5),
                  (QStringList{"Ødegård Ł |   | O | Commentaire | Effectuée", "10/03/2026 08:00\r\n10/03/2026 12:00 |  |  |  |  "}));
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(t.text(1, 1), QStringLiteral("Visite - Ωmega 中|BO"));
         QCOMPARE(t.text(0, 1), QStringLiteral("Détail|B"));
         QCOMPARE(t.colWidth(1), 9000);
-        QCOMPARE(t.text(2, 0), rows.cell(1, 0));
+        QCOMPARE(t.text(2, 0), rows.cell(1, 0).toString());
         QVERIFY(rec.messages().isEmpty());
     }
 
@@ -608,8 +608,10 @@ private slots:
             for (int i = 0; i < Tasks; ++i)
                 if (choice.keeps(i))
                     expected << QStringLiteral("%1 | %2 | %3").arg(resourceNames(i), clientName(i)).arg(i);
-            for (int k = 0; k + 1 < rows.count(); ++k)
-                kept << rows.cell(k, 0) + " | " + rows.cell(k, 2) + " | " + rows.cell(k, 5);
+            for (int k = 0; k + 1 < rows.count(); ++k) {
+                const QStringList row = rows.row(k);
+                kept << row[0] + " | " + row[2] + " | " + row[5];
+            }
             std::sort(kept.begin(), kept.end());
             std::sort(expected.begin(), expected.end());
             QCOMPARE(kept, expected);
