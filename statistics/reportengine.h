@@ -89,7 +89,8 @@ public:
         return Text{quint32(m_texts.size() - 1)};
     }
     void reserve(int rows, int columns) { m_cells.reserve(qsizetype(rows) * columns); }
-    // A row of the given cells, each a Text of this list or a text to add.
+    // A row of the given cells, each a Text of this list or a text to add (a null one is the
+    // null text).
     template <class... Cells>
     void addRow(const Cells &...cells)
     {
@@ -109,7 +110,7 @@ private:
         qsizetype offset, size;
     };
     static Text cellOf(Text t) { return t; }
-    Text cellOf(QStringView t) { return add(t); }
+    Text cellOf(QStringView t) { return t.isNull() ? Text() : add(t); }
 
     int m_columns = 0;
     QString m_chars;          // the texts' characters, one text after the other

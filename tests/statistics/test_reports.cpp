@@ -114,6 +114,30 @@ private slots:
         QCOMPARE(GaugeColourAt(200, 200), QColor(255, 0, 128));
     }
 
+
+    // The result list: a text shared by rows, the null text, rows of another list after these
+    // (their texts moved along), and a new order.
+    void resultList()
+    {
+        ResultList a, b;
+        const ResultList::Text shared = a.add(QStringLiteral("Ødegård"));
+        a.addRow(shared, QStringLiteral("Ł 1"), ResultList::Text());
+        a.addRow(shared, QStringLiteral("Ω 2"), QString());
+        b.addRow(QStringLiteral("中"), QStringLiteral(""), b.add(QStringLiteral("x")));
+        a.append(b);
+        QCOMPARE(a.count(), 3);
+        QCOMPARE(a.columns(), 3);
+        QCOMPARE(rowsOf(a), (QVector<QStringList>{{"Ødegård", "Ł 1", ""}, {"Ødegård", "Ω 2", ""}, {"中", "", "x"}}));
+        QVERIFY(a.cell(0, 2).isNull() && a.cell(1, 2).isNull());
+        QVERIFY(!a.cell(2, 1).isNull());
+        a.reorder({2, 0});
+        QCOMPARE(rowsOf(a), (QVector<QStringList>{{"中", "", "x"}, {"Ødegård", "Ł 1", ""}}));
+        QCOMPARE(a.row(2), QStringList());
+        a.clear();
+        QCOMPARE(a.count(), 0);
+        a.addRow(QStringLiteral("seul"));
+        QCOMPARE(rowsOf(a), QVector<QStringList>{{"seul"}});
+    }
     void taskList_data()
     {
         QxTest::addBackendColumn();
