@@ -193,6 +193,30 @@ private:
 };
 using RowTexts = RowMemo<QString>;
 
+// The Texts of the strings a builder shows in many rows as copies of one made string: each
+// added to the result list once, known by the characters its copies share. The strings are
+// kept for the run, so that no other string takes their characters' place.
+class SharedTexts {
+public:
+    explicit SharedTexts(ResultList &rows) : m_rows(rows) {}
+    ResultList::Text operator()(const QString &text)
+    {
+        if (text.isNull())
+            return {};
+        auto it = m_texts.constFind(text.constData());
+        if (it == m_texts.constEnd()) {
+            m_kept.append(text);
+            it = m_texts.insert(text.constData(), m_rows.add(text));
+        }
+        return *it;
+    }
+
+private:
+    ResultList &m_rows;
+    QHash<const QChar *, ResultList::Text> m_texts;
+    QVector<QString> m_kept;
+};
+
 // What a report makes of a stored number (its amount text, its exact money), made once per
 // distinct value in a run: a year's rows repeat a few durations and prices. Values that are
 // neither null nor numbers are made each time.
