@@ -304,7 +304,8 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     qint64 unitTotal = 0, lineTotal = 0;
     // A line linked to two chosen clients is listed under each, and counted once in the total.
     QSet<QPair<qint64, qint64>> counted;
-    rows.rows.reserve(records.size() + 1);
+    rows.reserve(records.size() + 1, 8);
+    SharedTexts shared(rows);
     // The lines come by their date: each day's text is written once for its lines.
     QDate shownDay;
     QString shownDayText;
@@ -328,8 +329,8 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
             third = clients.names(l.task, none);
             break;
         }
-        rows.rows.append(rowOf(std::move(first), taskTypeLabel(types, l.type), std::move(third), shownDayText, l.item, l.quantity,
-                               l.unit.text, l.total.text));
+        rows.addRow(shared(first), shared(taskTypeLabel(types, l.type)), shared(third), shared(shownDayText), shared(l.item),
+                    shared(l.quantity), shared(l.unit.text), shared(l.total.text));
         if (mode != Mode::ClientTasks || !counted.contains({l.task, l.line})) {
             if (mode == Mode::ClientTasks)
                 counted.insert({l.task, l.line});
@@ -339,8 +340,8 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     });
     if (readFailed(read))
         return false;
-    rows.rows.append({QString(), QString(), QString(), QString(), QString(), QStringLiteral("Total :"), MoneyText(unitTotal),
-                      MoneyText(lineTotal)});
+    rows.addRow(QString(), QString(), QString(), QString(), QString(), QStringLiteral("Total :"), MoneyText(unitTotal),
+                MoneyText(lineTotal));
     return finishRun(abandoned);
 }
 

@@ -35,8 +35,8 @@ bool fillCounts(const Db::SqlStatement &st, const QString &openNoun, ResultList 
     if (groups.isEmpty() && read == ReadOutcome::Ok)
         return true;
     const bool abandoned = fillRows(ctx, groups, [&](const CountRow &g) {
-        rows.rows.append({g.label, g.count.isNull() ? QStringLiteral("0") : QString::number(Db::Value::toInt(g.count)),
-                          AmountText(g.days), AmountText(g.hours)});
+        rows.addRow(g.label, g.count.isNull() ? QStringLiteral("0") : QString::number(Db::Value::toInt(g.count)), AmountText(g.days),
+                    AmountText(g.hours));
     });
     return !readFailed(read) && finishRun(abandoned);
 }
@@ -136,8 +136,8 @@ bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
         return false;
     }
     const bool abandoned = fillRows(ctx, entries, [&](const Entry &e) {
-        rows.rows.append(rowOf(e.resource, labels.value(e.code, QStringLiteral(" ")), dayTimeText(e.startDay, e.startSec),
-                               dayTimeText(e.endDay, e.endSec), AmountText(e.days), AmountText(e.hours)));
+        rows.addRow(e.resource, labels.value(e.code, QStringLiteral(" ")), dayTimeText(e.startDay, e.startSec),
+                    dayTimeText(e.endDay, e.endSec), AmountText(e.days), AmountText(e.hours));
     });
     return !readFailed(read) && finishRun(abandoned);
 }

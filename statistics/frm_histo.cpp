@@ -501,13 +501,13 @@ public:
         if (role == Qt::UserRole && column == 0)
             return ResultList::key(m_key);
         // The list is emptied before the rows it shows.
-        if (column < 0 || column >= m_columns || m_number >= m_rows.count() || column >= m_rows.rows[m_number].size())
+        if (column < 0 || column >= m_columns || m_number >= m_rows.count() || column >= m_rows.columns())
             return QTreeWidgetItem::data(column, role);
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: {
             // Lines break on "\n" alone in the list.
-            QString text = m_rows.rows[m_number].at(column);
+            QString text = m_rows.cell(m_number, column).toString();
             if (text.contains(QLatin1Char('\r')))
                 text.remove(QLatin1Char('\r'));
             return text;
@@ -543,7 +543,7 @@ void StatisticsWindow::fillResults(ResultList &&rows)
     if (first == 0)
         m_results = std::move(rows);
     else
-        m_results.rows += rows.rows;
+        m_results.append(rows);
     // The items read their cells from the window's rows.
     QList<QTreeWidgetItem *> items;
     items.reserve(m_results.count() - first);

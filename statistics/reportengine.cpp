@@ -54,6 +54,58 @@ bool RunReport(ReportKind kind, const Criteria &c, ResultList &rows, RunContext 
     return true;
 }
 
+// --- The result list --------------------------------------------------------------------
+
+QStringList ResultList::row(int row) const
+{
+    QStringList cells;
+    if (row < 0 || row >= count())
+        return cells;
+    cells.reserve(m_columns);
+    for (int c = 0; c < m_columns; ++c)
+        cells.append(cell(row, c).toString());
+    return cells;
+}
+
+void ResultList::clear()
+{
+    m_columns = 0;
+    m_chars.clear();
+    m_texts.resize(1);
+    m_cells.clear();
+}
+
+void ResultList::append(const ResultList &more)
+{
+    if (more.count() == 0)
+        return;
+    if (count() == 0) {
+        *this = more;
+        return;
+    }
+    Q_ASSERT(more.m_columns == m_columns);
+    // Their texts after these, the null text shared.
+    const quint32 shift = quint32(m_texts.size() - 1);
+    const qsizetype chars = m_chars.size();
+    m_chars.append(more.m_chars);
+    for (qsizetype t = 1; t < more.m_texts.size(); ++t)
+        m_texts.append(Span{more.m_texts[t].offset + chars, more.m_texts[t].size});
+    m_cells.reserve(m_cells.size() + more.m_cells.size());
+    for (quint32 t : more.m_cells)
+        m_cells.append(t == 0 ? 0 : t + shift);
+}
+
+void ResultList::reorder(const QVector<int> &rows)
+{
+    QVector<quint32> cells(qsizetype(rows.size()) * m_columns);
+    quint32 *to = cells.data();
+    for (int r : rows) {
+        const quint32 *from = m_cells.constData() + qsizetype(r) * m_columns;
+        to = std::copy(from, from + m_columns, to);
+    }
+    m_cells = std::move(cells);
+}
+
 // --- Texts ---------------------------------------------------------------------------------
 
 QString NumberText(const QVariant &v)
@@ -565,12 +617,11 @@ qint64 keyValue(const QString &text)
     return v;
 }
 
-void RowTexts::appendColumn(const Db::RowView &row, int column)
+void appendColumnKey(QByteArray &key, const Db::RowView &row, int column)
 {
-    // Each column as a kind, its length and its bytes, so that no two contents read alike.
-    auto add = [this](char kind, const char *bytes, qsizetype size) {
+    auto add = [&key](char kind, const char *bytes, qsizetype size) {
         const qint32 n = qint32(size);
-        m_key.append(kind).append(reinterpret_cast<const char *>(&n), sizeof n).append(bytes, size);
+        key.append(kind).append(reinterpret_cast<const char *>(&n), sizeof n).append(bytes, size);
     };
     QByteArrayView bytes;
     if (row.utf8(column, &bytes)) {

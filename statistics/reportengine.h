@@ -49,12 +49,73 @@ struct Criteria {
 // The rows a builder adds, in order. Row i (from 0) has the key "C" + (i + 1); cell 0 is the
 // item's text and cell k its sub-item k. Texts are final: dates "dd/mm/yyyy", times "hh:nn",
 // amounts with two decimals in the regional separator.
-struct ResultList {
-    QVector<QStringList> rows;
+//
+// A year's report holds 100,000 rows and more that repeat a few thousand texts: the list keeps
+// the characters of each text added once, one after the other, and a row is its cells'
+// positions among those texts, every row of a list as wide as its first. A builder adds a text
+// it shows in many rows once and gives its Text to each of them; a text given as a cell is
+// added for that cell. A cell's view lasts until the next text is added.
+class ResultList {
+public:
+    // A text of the list; the default one is the null text.
+    struct Text {
+        quint32 index = 0;
+    };
+
+    ResultList() : m_texts(1) {}
 
     static QString key(int row) { return QStringLiteral("C") + QString::number(row + 1); }
-    int count() const { return rows.size(); }
-    void clear() { rows.clear(); }
+    int count() const { return m_columns ? int(m_cells.size() / m_columns) : 0; }
+    int columns() const { return m_columns; }
+    // Cell `column` of a row; both in range.
+    QStringView cell(int row, int column) const { return text(Text{m_cells[qsizetype(row) * m_columns + column]}); }
+    // A row's cells; none for a row out of range.
+    QStringList row(int row) const;
+    QStringView text(Text t) const
+    {
+        if (t.index == 0)
+            return QStringView();
+        const Span &s = m_texts[t.index];
+        return QStringView(m_chars.constData() + s.offset, s.size);
+    }
+    void clear();
+
+    // --- Building ---
+    // Adds a text (not one of this list's own views).
+    Text add(QStringView text)
+    {
+        m_texts.append(Span{m_chars.size(), text.size()});
+        m_chars.append(text);
+        return Text{quint32(m_texts.size() - 1)};
+    }
+    void reserve(int rows, int columns) { m_cells.reserve(qsizetype(rows) * columns); }
+    // A row of the given cells, each a Text of this list or a text to add (a null one is the
+    // null text).
+    template <class... Cells>
+    void addRow(const Cells &...cells)
+    {
+        if (m_columns == 0)
+            m_columns = int(sizeof...(cells));
+        Q_ASSERT(m_columns == int(sizeof...(cells)));
+        (m_cells.append(cellOf(cells).index), ...);
+    }
+    void setCell(int row, int column, Text t) { m_cells[qsizetype(row) * m_columns + column] = t.index; }
+    // The rows of another list after these.
+    void append(const ResultList &more);
+    // Keeps the rows at the given positions, in that order.
+    void reorder(const QVector<int> &rows);
+
+private:
+    struct Span {
+        qsizetype offset, size;
+    };
+    static Text cellOf(Text t) { return t; }
+    Text cellOf(QStringView t) { return t.isNull() ? Text() : add(t); }
+
+    int m_columns = 0;
+    QString m_chars;          // the texts' characters, one text after the other
+    QVector<Span> m_texts;    // text 0 is the null text
+    QVector<quint32> m_cells; // row by row
 };
 
 // The window's side of a run: its gauge, status line, event turns and abort button. The

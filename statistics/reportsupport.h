@@ -155,17 +155,6 @@ bool readTaskResources(const TaskNumbers &tasks, TaskLinks<LinkedResource> &out,
 
 // --- Texts ---------------------------------------------------------------------------------
 
-// A row of cells, each copied (or moved) into it once: a braced list would copy each twice.
-template <class... Cells>
-QStringList rowOf(Cells &&...cells)
-{
-    // Assigned in place: an append checks and grows the list cell by cell.
-    QStringList row(qsizetype(sizeof...(cells)));
-    QString *cell = row.data();
-    ((*cell++ = std::forward<Cells>(cells)), ...);
-    return row;
-}
-
 // "dd/mm/yyyy" of a day; "" for an invalid day.
 QString dayText(const QDate &day);
 // "dd/mm/yyyy hh:nn" of a day and its seconds since midnight; "" for an invalid day.
@@ -175,27 +164,57 @@ QString keyOfText(const QString &text);
 // That key's value when it is 12 digits; -1 otherwise.
 qint64 keyValue(const QString &text);
 
-// Texts made from some columns of a row (an entity's label from its stored names), each made
-// once per distinct stored content of those columns: a long result names the same few
-// entities again and again. Equal contents give the one text, shared.
-class RowTexts {
+// Columns of a row as a key: each column as a kind, its length and its bytes, so that no two
+// contents read alike.
+void appendColumnKey(QByteArray &key, const Db::RowView &row, int column);
+
+// What a report makes from some columns of a row (an entity's label from its stored names, or
+// that label's text in the result list), made once per distinct stored content of those
+// columns: a long result names the same few entities again and again. Equal contents give the
+// one value.
+template <class T>
+class RowMemo {
 public:
     template <class Make>
-    QString get(const Db::RowView &row, std::initializer_list<int> columns, Make make)
+    T get(const Db::RowView &row, std::initializer_list<int> columns, Make make)
     {
         m_key.resize(0);
         for (int c : columns)
-            appendColumn(row, c);
-        auto it = m_texts.constFind(m_key);
-        if (it == m_texts.constEnd())
-            it = m_texts.insert(m_key, make());
+            appendColumnKey(m_key, row, c);
+        auto it = m_made.constFind(m_key);
+        if (it == m_made.constEnd())
+            it = m_made.insert(m_key, make());
         return *it;
     }
 
 private:
-    void appendColumn(const Db::RowView &row, int column);
     QByteArray m_key;
-    QHash<QByteArray, QString> m_texts;
+    QHash<QByteArray, T> m_made;
+};
+using RowTexts = RowMemo<QString>;
+
+// The Texts of the strings a builder shows in many rows as copies of one made string: each
+// added to the result list once, known by the characters its copies share. The strings are
+// kept for the run, so that no other string takes their characters' place.
+class SharedTexts {
+public:
+    explicit SharedTexts(ResultList &rows) : m_rows(rows) {}
+    ResultList::Text operator()(const QString &text)
+    {
+        if (text.isNull())
+            return {};
+        auto it = m_texts.constFind(text.constData());
+        if (it == m_texts.constEnd()) {
+            m_kept.append(text);
+            it = m_texts.insert(text.constData(), m_rows.add(text));
+        }
+        return *it;
+    }
+
+private:
+    ResultList &m_rows;
+    QHash<const QChar *, ResultList::Text> m_texts;
+    QVector<QString> m_kept;
 };
 
 // What a report makes of a stored number (its amount text, its exact money), made once per

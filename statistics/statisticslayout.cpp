@@ -209,13 +209,13 @@ Preview::Tableau PrintTable(const QVector<ListColumn> &columns, const ResultList
     t.addRow(header);
     const int last = rows.count() - 1;
     for (int r = 0; r <= last; ++r) {
-        const QStringList &row = rows.rows[r];
+        auto cellOf = [&rows, r](int c) { return c < rows.columns() ? rows.cell(r, c).toString() : QString(); };
         const bool shadedTotal = style == PrintStyle::CostLines && r == last;
-        const bool heading = style == PrintStyle::TaskDetail && row.value(2) == QLatin1String("O");
+        const bool heading = style == PrintStyle::TaskDetail && cellOf(2) == QLatin1String("O");
         QStringList cells;
         cells.reserve(n);
         for (int c = 0; c < n; ++c) {
-            QString cell = row.value(c);
+            QString cell = cellOf(c);
             if (c > 0) {
                 if (columns[c].right)
                     cell += shadedTotal ? QStringLiteral("|RO") : QStringLiteral("|R");

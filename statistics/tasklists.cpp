@@ -20,12 +20,12 @@ namespace Statistics {
 
 namespace TaskReports {
 
-// One row of the main statement, its texts final.
+// One row of the main statement, its texts final and added to the result list.
 struct TaskRecord {
-    QString entityLabel;
+    ResultList::Text entityLabel;
     qint64 task = 0, type = 0;
-    QString days, hours;          // task list
-    QString comment, completion;  // task detail
+    ResultList::Text days, hours;          // task list
+    ResultList::Text comment, completion;  // task detail
     QDate startDay, endDay;
     int startSec = 0, endSec = 0;
     qint64 master = 0;
@@ -45,6 +45,7 @@ namespace Statistics {
 
 using namespace Support;
 using TaskReports::TaskRecord;
+using Text = ResultList::Text;
 
 namespace {
 
@@ -118,14 +119,15 @@ QString completionText(const Db::RowView &r, int i, LocalDateTimes &times)
 // tasks share one (not done, or done without a comment).
 class CompletionTexts {
 public:
+    explicit CompletionTexts(ResultList &rows) : m_rows(rows), m_blank(rows.add(QStringLiteral(" "))) {}
     // completionText of a row.
-    QString get(const Db::RowView &r, int i)
+    Text get(const Db::RowView &r, int i)
     {
         if (r.isNull(i) || r.isNull(i + 1) || r.isNull(i + 2))
-            return QStringLiteral(" ");
+            return m_blank;
         QByteArrayView comment, day;
         if (!r.utf8(i + 2, &comment))
-            return completionText(r, i, m_times);
+            return m_rows.add(completionText(r, i, m_times));
         // The day as stored (a file's text), or as read (a server's date).
         m_key.resize(0);
         if (r.utf8(i + 1, &day)) {
@@ -141,40 +143,44 @@ public:
         m_key.append(comment.data(), comment.size());
         auto it = m_texts.constFind(m_key);
         if (it == m_texts.constEnd())
-            it = m_texts.insert(m_key, completionText(r, i, m_times));
+            it = m_texts.insert(m_key, m_rows.add(completionText(r, i, m_times)));
         return *it;
     }
 
 private:
+    ResultList &m_rows;
+    const Text m_blank;
     LocalDateTimes m_times;
     QByteArray m_key;
-    QHash<QByteArray, QString> m_texts;
+    QHash<QByteArray, Text> m_texts;
 };
 
-// The main rows, typed. Returns the outcome of the read.
-ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out)
+// The main rows, typed, their texts added to `rows`. Returns the outcome of the read.
+ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out, ResultList &rows)
 {
     const bool client = c.entity == Entity::Client;
-    RowTexts labels;
-    ValueMemo<QString> amounts;
-    CompletionTexts completions;
+    RowMemo<Text> labels;
+    ValueMemo<Text> amounts;
+    CompletionTexts completions(rows);
     SharedSqlText = mainStatement(c, taskList);
     return readRows(SharedSqlText, [&](const Db::RowView &r) {
         TaskRecord &t = out.emplaceBack();
         int i = 0;
         if (client) {
-            t.entityLabel = labels.get(r, {0, 1, 2, 3, 4}, [&r] { return ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)); });
+            t.entityLabel = labels.get(r, {0, 1, 2, 3, 4}, [&] {
+                return rows.add(ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)));
+            });
             i = 5;
         } else {
-            t.entityLabel = labels.get(r, {0}, [&r] { return r.text(0); });
+            t.entityLabel = labels.get(r, {0}, [&] { return rows.add(r.text(0)); });
             i = 1;
         }
         t.task = r.toInt(i);
         t.type = r.toInt(i + 1);
         if (taskList) {
             const QVariant days = r.value(i + 2), hours = r.value(i + 3);
-            t.days = amounts.get(days, [&days] { return AmountText(days); });
-            t.hours = amounts.get(hours, [&hours] { return AmountText(hours); });
+            t.days = amounts.get(days, [&] { return rows.add(AmountText(days)); });
+            t.hours = amounts.get(hours, [&] { return rows.add(AmountText(hours)); });
             i += 2;
         }
         r.dayTime(i + 2, &t.startDay, &t.startSec);
@@ -184,7 +190,7 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
         t.origin = r.toInt(i + 5);
         if (!taskList) {
             const QString comment = r.text(i + 6);
-            t.comment = comment == QLatin1String("/") ? QString() : comment;
+            t.comment = comment == QLatin1String("/") ? Text() : rows.add(comment);
             t.completion = completions.get(r, i + 7);
         }
         return true;
@@ -196,29 +202,29 @@ bool startsInPeriod(const Criteria &c, const TaskRecord &t)
     return t.startDay.isValid() && t.startDay >= c.from && t.startDay <= c.to;
 }
 
-// A slice as the rows show it.
+// A slice as the rows show it, its texts in the result list.
 struct ShownSlice {
-    QString start, end;   // task list: "dd/mm/yyyy hh:nn"
-    QString dates;        // task detail: start and end on two lines
-    QString key;          // "yyyymmddhhnn" of the start; the detail writes it from `order` when it can
+    Text start, end;      // task list: "dd/mm/yyyy hh:nn"
+    Text dates;           // task detail: start and end on two lines
+    Text key;             // "yyyymmddhhnn" of the start
     qint64 order = -1;    // the key's value; -1 when it is not 12 digits
     bool occurrence = false; // a master's occurrence, out of the main statement's order
 };
 
-ShownSlice shownSlice(const QString &start, const QString &end, bool detail)
+ShownSlice shownSlice(const QString &start, const QString &end, bool detail, ResultList &rows)
 {
     ShownSlice s;
     s.order = keyValue(start);
     if (detail) {
-        s.dates.reserve(start.size() + end.size() + 2);
-        s.dates.append(start).append(QStringLiteral("\r\n")).append(end);
-        if (s.order < 0)
-            s.key = keyOfText(start.left(16));
+        QString dates;
+        dates.reserve(start.size() + end.size() + 2);
+        dates.append(start).append(QStringLiteral("\r\n")).append(end);
+        s.dates = rows.add(std::move(dates));
     } else {
-        s.start = start;
-        s.end = end;
-        s.key = keyOfText(start.left(16));
+        s.start = rows.add(start);
+        s.end = rows.add(end);
     }
+    s.key = rows.add(keyOfText(start.left(16)));
     return s;
 }
 
@@ -238,23 +244,26 @@ public:
     // occurrences are sorted, then merged in.
     void sort(ResultList &rows, int column)
     {
+        QVector<int> sorted;
+        sorted.reserve(rows.count());
         if (!m_numeric || m_rows != rows.count()) {
-            std::stable_sort(rows.rows.begin(), rows.rows.end(),
-                             [column](const QStringList &a, const QStringList &b) { return a.at(column) < b.at(column); });
+            for (int r = 0; r < rows.count(); ++r)
+                sorted.append(r);
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [&rows, column](int a, int b) { return rows.cell(a, column) < rows.cell(b, column); });
+            rows.reorder(sorted);
             return;
         }
         if (!std::is_sorted(m_keys.cbegin(), m_keys.cend()))
             std::sort(m_keys.begin(), m_keys.end());
         std::sort(m_occurrences.begin(), m_occurrences.end());
-        QVector<QStringList> sorted;
-        sorted.reserve(rows.count());
-        auto take = [&](const Key &k) { sorted.append(std::move(rows.rows[k.row])); };
+        auto take = [&](const Key &k) { sorted.append(k.row); };
         auto own = m_keys.cbegin(), occurrence = m_occurrences.cbegin();
         while (own != m_keys.cend() && occurrence != m_occurrences.cend())
             take(*occurrence < *own ? *occurrence++ : *own++);
         std::for_each(own, m_keys.cend(), take);
         std::for_each(occurrence, m_occurrences.cend(), take);
-        rows.rows = std::move(sorted);
+        rows.reorder(sorted);
     }
 
 private:
@@ -275,7 +284,8 @@ private:
 // exceptions read for all of them, and written once for all the rows of its master.
 class PeriodicMasters {
 public:
-    PeriodicMasters(const Criteria &c, const QVector<TaskRecord> &records, bool withDates) : m_c(c), m_withDates(withDates)
+    PeriodicMasters(const Criteria &c, const QVector<TaskRecord> &records, bool withDates, ResultList &rows)
+        : m_c(c), m_withDates(withDates), m_rows(rows)
     {
         bool any = false;
         for (const TaskRecord &t : records)
@@ -311,7 +321,7 @@ public:
             // The occurrence grid's texts (Occurrence::startText), the day written without the locale.
             for (const Periodicity::Occurrence &o : occurrences) {
                 e.slices.append(shownSlice(dayText(o.startDay) + QLatin1Char(' ') + o.startTime,
-                                           dayText(o.endDay) + QLatin1Char(' ') + o.endTime, m_withDates));
+                                           dayText(o.endDay) + QLatin1Char(' ') + o.endTime, m_withDates, m_rows));
                 e.slices.last().occurrence = true;
             }
             it = m_expanded.insert(master, e);
@@ -326,6 +336,7 @@ private:
     };
     const Criteria &m_c;
     const bool m_withDates;
+    ResultList &m_rows;
     QHash<qint64, Periodicity::PeriodicityRule> m_rules;
     QHash<qint64, Periodicity::ExceptionSet> m_exceptions;
     QHash<qint64, Expanded> m_expanded;
@@ -359,10 +370,10 @@ struct TaskRun {
     Sides sides;
     std::unique_ptr<PeriodicMasters> masters;
 
-    TaskRun(const Criteria &c, bool taskList, RunContext &ctx) : m_c(c), m_withDates(!taskList)
+    TaskRun(const Criteria &c, bool taskList, ResultList &rows, RunContext &ctx) : m_c(c), m_withDates(!taskList), m_rows(rows)
     {
         startRun(ctx);
-        read = readTasks(c, taskList, records);
+        read = readTasks(c, taskList, records, rows);
         if (read == ReadOutcome::OpenFailed) {
             showOpenFailure(TaskTerms[1]);
             step = Failed;
@@ -371,7 +382,7 @@ struct TaskRun {
         } else if (!sides.read(c, taskList, records)) {
             step = Failed;
         } else {
-            masters = std::make_unique<PeriodicMasters>(c, records, m_withDates);
+            masters = std::make_unique<PeriodicMasters>(c, records, m_withDates, rows);
         }
     }
 
@@ -397,7 +408,7 @@ private:
         const SliceTimes times{t.startDay.toJulianDay(), t.endDay.toJulianDay(), t.startSec, t.endSec};
         auto it = m_ownSlices.constFind(times);
         if (it == m_ownSlices.constEnd())
-            it = m_ownSlices.insert(times, shownSlice(dayTimeText(t.startDay, t.startSec), dayTimeText(t.endDay, t.endSec), m_withDates));
+            it = m_ownSlices.insert(times, shownSlice(dayTimeText(t.startDay, t.startSec), dayTimeText(t.endDay, t.endSec), m_withDates, m_rows));
         return *it;
     }
 
@@ -423,36 +434,77 @@ private:
 
     const Criteria &m_c;
     const bool m_withDates;
+    ResultList &m_rows;
     QHash<SliceTimes, ShownSlice> m_ownSlices;
+};
+
+// The texts of the look-ups as the rows show them, each added to the result list once: a task
+// type's label, a party's name or contact.
+class SideTexts {
+public:
+    SideTexts(ResultList &rows, const Sides &sides) : m_rows(rows), m_sides(sides) {}
+    Text type(qint64 type)
+    {
+        auto it = m_types.constFind(type);
+        if (it == m_types.constEnd())
+            it = m_types.insert(type, m_rows.add(taskTypeLabel(m_sides.types, type)));
+        return *it;
+    }
+    // The text of a party (by its position in its links) from what it shows.
+    Text party(int party, const QString &text)
+    {
+        if (party >= m_parties.size())
+            m_parties.resize(party + 1, Unmade);
+        quint32 &made = m_parties[party];
+        if (made == Unmade)
+            made = m_rows.add(text).index;
+        return Text{made};
+    }
+
+private:
+    static constexpr quint32 Unmade = ~quint32(0);
+    ResultList &m_rows;
+    const Sides &m_sides;
+    QHash<qint64, Text> m_types;
+    QVector<quint32> m_parties;
 };
 
 } // namespace
 
 bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
 {
-    TaskRun run(c, true, ctx);
+    TaskRun run(c, true, rows, ctx);
     if (run.step != TaskRun::Go)
         return run.step == TaskRun::Done;
-    const Sides &sides = run.sides;
-    const QString none = QStringLiteral(" ");
+    const Text none = rows.add(QStringLiteral(" "));
+    SideTexts texts(rows, run.sides);
+    // The names of a task's parties: one party's is written once for all its rows.
+    auto others = [&](const auto &links, qint64 task) {
+        const auto [first, last] = links.of(task);
+        if (first == last)
+            return none;
+        if (last - first == 1)
+            return texts.party(first->party, links.parties[first->party].name);
+        return rows.add(links.names(task, QString()));
+    };
 
     const bool client = c.entity == Entity::Client;
     RowOrder order;
     // Mostly a row per source row.
-    rows.rows.reserve(run.records.size());
+    rows.reserve(run.records.size(), 8);
     order.reserve(run.records.size());
     const bool abandoned = fillRows(ctx, run.records, [&](const TaskRecord &t) {
-        const QString other = client ? sides.resources.names(t.task, none) : sides.clients.names(t.task, none);
-        const QString typeLabel = taskTypeLabel(sides.types, t.type);
+        const Text other = client ? others(run.sides.resources, t.task) : others(run.sides.clients, t.task);
+        const Text typeLabel = texts.type(t.type);
         run.forEachSlice(t, [&](const ShownSlice &s) {
             order.add(s, 0);
-            rows.rows.append(rowOf(t.entityLabel, typeLabel, other, s.start, s.end, t.days, t.hours, s.key));
+            rows.addRow(t.entityLabel, typeLabel, other, s.start, s.end, t.days, t.hours, s.key);
         });
     });
     if (readFailed(run.read, true)) {
         // The rows stay unsorted and without their keys.
-        for (QStringList &row : rows.rows)
-            row[7] = QString();
+        for (int r = 0; r < rows.count(); ++r)
+            rows.setCell(r, 7, Text());
         return false;
     }
     order.sort(rows, 7);
@@ -461,97 +513,86 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
 
 namespace {
 
-// The 22-character key of a detail row: its slice's "yyyymmddhhnn" and the row's number (from
-// 1) on ten digits, so that the sort keeps each block together and in its order.
-// Writes the `count` last decimal digits of v, zeros in front, ending before `end`.
-void writeDigits(QChar *end, qint64 v, int count)
+// Adds the key of a detail row: its slice's key and the row's number (from 1) on ten digits,
+// so that the sort keeps each block together and in its order.
+Text addDetailKey(ResultList &rows, Text sliceKey, int number)
 {
-    for (int i = 0; i < count; ++i, v /= 10)
-        *--end = QLatin1Char(char('0' + v % 10));
-}
-
-QString detailKey(const ShownSlice &s, int number)
-{
-    if (s.order >= 0) {
-        QString key(22, Qt::Uninitialized);
-        writeDigits(key.data() + 12, s.order, 12);
-        writeDigits(key.data() + 22, number, 10);
-        return key;
-    }
-    QString key = s.key;
-    key.resize(key.size() + 10);
-    writeDigits(key.data() + key.size(), number, 10);
-    return key;
+    const QStringView slice = rows.text(sliceKey);
+    QVarLengthArray<QChar, 32> key(slice.size() + 10);
+    QChar *end = std::copy(slice.begin(), slice.end(), key.data()) + 10;
+    for (int i = 0; i < 10; ++i, number /= 10)
+        *--end = QLatin1Char(char('0' + number % 10));
+    return rows.add(QStringView(key.data(), key.size()));
 }
 
 } // namespace
 
 bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
 {
-    TaskRun run(c, false, ctx);
+    TaskRun run(c, false, rows, ctx);
     if (run.step != TaskRun::Go)
         return run.step == TaskRun::Done;
-    const Sides &sides = run.sides;
+    SideTexts texts(rows, run.sides);
 
     const bool client = c.entity == Entity::Client;
-    // Written out, so that the rows share it without counting its users.
-    const QString doneTitle = TaskTerms[2] == QLatin1String("1") ? QStringLiteral("Effectuée") : QStringLiteral("Effectué");
-    const QString mark = QStringLiteral("O"), commentTitle = QStringLiteral("Commentaire"), separator = QStringLiteral(" - ");
+    const Text doneTitle = rows.add(TaskTerms[2] == QLatin1String("1") ? QStringLiteral("Effectuée") : QStringLiteral("Effectué"));
+    const Text mark = rows.add(QStringLiteral("O")), commentTitle = rows.add(QStringLiteral("Commentaire"));
+    const QString separator = QStringLiteral(" - ");
     RowOrder order;
     // The key of the next row, its number in the run among them.
     auto key = [&rows, &order](const ShownSlice &s) {
         const int number = rows.count() + 1;
         order.add(s, number);
-        return detailKey(s, number);
+        return addDetailKey(rows, s.key, number);
     };
     // Mostly a block of two rows per source row: counting them exactly first costs more than
     // the list's growth.
-    rows.rows.reserve(2 * run.records.size());
+    rows.reserve(2 * run.records.size(), 6);
     order.reserve(2 * run.records.size());
 
     // Each party's header text under a task type: the type, " - " and the party's name,
     // written once for all the rows of that type and party.
-    QHash<QPair<qint64, int>, QString> headerTexts;
-    auto header = [&](const QString &typeLabel, qint64 type, int party, const QString &name) {
+    QHash<QPair<qint64, int>, Text> headerTexts;
+    auto header = [&](Text typeLabel, qint64 type, int party, const QString &name) {
         auto it = headerTexts.constFind({type, party});
         if (it == headerTexts.constEnd()) {
-            QString h;
-            h.reserve(typeLabel.size() + separator.size() + name.size());
-            h.append(typeLabel);
-            if (!typeLabel.isEmpty())
-                h.append(separator);
-            it = headerTexts.insert({type, party}, h.append(name));
+            const QStringView typeText = rows.text(typeLabel);
+            const QStringView between = typeText.isEmpty() ? QStringView() : QStringView(separator);
+            QString h(typeText.size() + between.size() + name.size(), Qt::Uninitialized);
+            std::copy(name.cbegin(), name.cend(), std::copy(between.cbegin(), between.cend(), std::copy(typeText.cbegin(), typeText.cend(), h.data())));
+            it = headerTexts.insert({type, party}, rows.add(std::move(h)));
         }
         return *it;
     };
 
     // The rows of a source row from the links of its task to the other side.
     auto fill = [&](const TaskRecord &t, const auto &links) {
-        const QString typeLabel = taskTypeLabel(sides.types, t.type);
+        const Text typeLabel = texts.type(t.type);
         const auto [first, last] = links.of(t.task);
-        QVarLengthArray<QString, 4> headers;
-        for (auto *l = first; l != last; ++l)
+        QVarLengthArray<Text, 4> headers, contacts;
+        for (auto *l = first; l != last; ++l) {
             headers.append(header(typeLabel, t.type, l->party, links.parties[l->party].name));
+            contacts.append(texts.party(l->party, links.parties[l->party].contact));
+        }
 
         // One block per shown slice (the occurrences of a master): a header row and a dates row
         // per party (one pair without party), all under the slice's start.
         run.forEachSlice(t, [&](const ShownSlice &s) {
             if (first == last) {
-                rows.rows.append(rowOf(t.entityLabel, typeLabel, mark, commentTitle, doneTitle, key(s)));
-                rows.rows.append(rowOf(s.dates, QString(), QString(), t.comment, t.completion, key(s)));
+                rows.addRow(t.entityLabel, typeLabel, mark, commentTitle, doneTitle, key(s));
+                rows.addRow(s.dates, Text(), Text(), t.comment, t.completion, key(s));
             }
-            int p = 0;
-            for (auto *l = first; l != last; ++l, ++p) {
-                rows.rows.append(rowOf(t.entityLabel, headers[p], mark, commentTitle, doneTitle, key(s)));
-                rows.rows.append(rowOf(s.dates, links.parties[l->party].contact, QString(), t.comment, t.completion, key(s)));
+            for (qsizetype p = 0; p < headers.size(); ++p) {
+                rows.addRow(t.entityLabel, headers[p], mark, commentTitle, doneTitle, key(s));
+                rows.addRow(s.dates, contacts[p], Text(), t.comment, t.completion, key(s));
             }
         });
     };
     const bool abandoned = fillRows(ctx, run.records, [&](const TaskRecord &t) {
         if (client)
-            fill(t, sides.resources);
+            fill(t, run.sides.resources);
         else
-            fill(t, sides.clients);
+            fill(t, run.sides.clients);
     });
     if (readFailed(run.read))
         return false;

@@ -476,7 +476,7 @@ private slots:
         Statistics::ResultList list;
         Statistics::RunContext run;
         QVERIFY(Statistics::BuildLeaveStats(c, list, run));
-        QCOMPARE(list.rows.value(0).mid(2, 2), (QStringList{days, hours}));
+        QCOMPARE(list.row(0).mid(2, 2), (QStringList{days, hours}));
     }
 
     // The board's way in for a new period ending at 24:00.

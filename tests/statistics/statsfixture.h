@@ -87,6 +87,15 @@ inline bool fill()
     return ok;
 }
 
+// A result's rows, each as its list of cells.
+inline QVector<QStringList> rowsOf(const Statistics::ResultList &rows)
+{
+    QVector<QStringList> out;
+    for (int r = 0; r < rows.count(); ++r)
+        out << rows.row(r);
+    return out;
+}
+
 // March 2026 over the three resources (or the three clients), every entity chosen.
 inline Statistics::Criteria march(Statistics::Entity entity = Statistics::Entity::Resource)
 {

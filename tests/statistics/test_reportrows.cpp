@@ -48,9 +48,9 @@ QMap<QString, QStringList> runAll()
                 const bool ok = RunReport(KindOf(entity, kind), MixFixture::criteria(entity, variant), rows, ctx);
                 const QString heading = QStringLiteral("%1 %2 %3").arg(entity == Entity::Resource ? "resource" : "client").arg(kind).arg(variant);
                 QStringList lines{QStringLiteral("%1 %2").arg(ok ? "ok" : "failed").arg(rows.count())};
-                for (const QStringList &row : rows.rows) {
+                for (int r = 0; r < rows.count(); ++r) {
                     QStringList cells;
-                    for (const QString &cell : row)
+                    for (const QString &cell : rows.row(r))
                         cells << escaped(cell);
                     lines << cells.join(QLatin1Char('\t'));
                 }

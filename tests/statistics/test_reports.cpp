@@ -17,6 +17,7 @@
 
 using namespace Statistics;
 using StatsFixture::march;
+using StatsFixture::rowsOf;
 
 namespace {
 
@@ -113,6 +114,30 @@ private slots:
         QCOMPARE(GaugeColourAt(200, 200), QColor(255, 0, 128));
     }
 
+
+    // The result list: a text shared by rows, the null text, rows of another list after these
+    // (their texts moved along), and a new order.
+    void resultList()
+    {
+        ResultList a, b;
+        const ResultList::Text shared = a.add(QStringLiteral("Ødegård"));
+        a.addRow(shared, QStringLiteral("Ł 1"), ResultList::Text());
+        a.addRow(shared, QStringLiteral("Ω 2"), QString());
+        b.addRow(QStringLiteral("中"), QStringLiteral(""), b.add(QStringLiteral("x")));
+        a.append(b);
+        QCOMPARE(a.count(), 3);
+        QCOMPARE(a.columns(), 3);
+        QCOMPARE(rowsOf(a), (QVector<QStringList>{{"Ødegård", "Ł 1", ""}, {"Ødegård", "Ω 2", ""}, {"中", "", "x"}}));
+        QVERIFY(a.cell(0, 2).isNull() && a.cell(1, 2).isNull());
+        QVERIFY(!a.cell(2, 1).isNull());
+        a.reorder({2, 0});
+        QCOMPARE(rowsOf(a), (QVector<QStringList>{{"中", "", "x"}, {"Ødegård", "Ł 1", ""}}));
+        QCOMPARE(a.row(2), QStringList());
+        a.clear();
+        QCOMPARE(a.count(), 0);
+        a.addRow(QStringLiteral("seul"));
+        QCOMPARE(rowsOf(a), QVector<QStringList>{{"seul"}});
+    }
     void taskList_data()
     {
         QxTest::addBackendColumn();
@@ -142,7 +167,7 @@ private slots:
             "Ωmega 中 | Visite | Société Ø | 30/03/2026 08:00 | 30/03/2026 10:00 | 1,00 | 2,00 | 202603300800",
             "Ødegård Ł |   |   | 31/03/2026 23:59 | 01/04/2026 01:00 | 0,70 | 1,00 | 202603312359",
         };
-        QCOMPARE(flat(rows.rows), expected);
+        QCOMPARE(flat(rowsOf(rows)), expected);
         QCOMPARE(ResultList::key(8), QStringLiteral("C9"));
         QVERIFY(rec.messages().isEmpty());
         QCOMPARE(ctx.statuses, QStringList{QStringLiteral("Préparation des données")});
@@ -159,7 +184,7 @@ private slots:
             "Société Ø | Visite | Ωmega 中 | 23/03/2026 08:00",
             "Société Ø | Visite | Ωmega 中 | 30/03/2026 08:00",
         };
-        QCOMPARE(flat(rows.rows, 4), clients);
+        QCOMPARE(flat(rowsOf(rows), 4), clients);
     }
 
     void criteria_data()
@@ -180,7 +205,7 @@ private slots:
             if (!BuildTaskList(c, rows, ctx))
                 return QStringList{QStringLiteral("failed")};
             QStringList out;
-            for (const QStringList &r : rows.rows)
+            for (const QStringList &r : rowsOf(rows))
                 out << r[0] + QLatin1Char(' ') + r[3];
             return out;
         };
@@ -239,7 +264,7 @@ private slots:
         ResultList rows;
         RunContext ctx;
         QVERIFY(BuildTaskList(c, rows, ctx));
-        QCOMPARE(flat(rows.rows, 5), QStringList{"Charlie | Visite |   | 15/03/2026 09:00 | 15/03/2026 10:00"});
+        QCOMPARE(flat(rowsOf(rows), 5), QStringList{"Charlie | Visite |   | 15/03/2026 09:00 | 15/03/2026 10:00"});
         rows.clear();
         QVERIFY(BuildTaskDetail(c, rows, ctx));
         QCOMPARE(rows.count(), 2);
@@ -263,7 +288,7 @@ private slots:
         QVERIFY(BuildTaskDetail(march(), rows, ctx));
         QCOMPARE(rows.count(), 22);
         for (int i = 1; i < rows.count(); ++i)
-            QVERIFY(rows.rows[i - 1][5] < rows.rows[i][5]);
+            QVERIFY(rows.cell(i - 1, 5) < rows.cell(i, 5));
         const QStringList firstBlocks = {
             "Ωmega 中 | Visite - Société Ø | O | Commentaire | Effectuée",
             "02/03/2026 08:00\r\n02/03/2026 10:00 | 1 rue Ł\r\n69000 Lyon\r\nTel : 04 00 |  |  | ",
@@ -274,16 +299,16 @@ private slots:
             "Ødegård Ł | Réparation Ω - Łukasz 中文 | O | Commentaire | Effectuée",
             "05/03/2026 09:30\r\n05/03/2026 11:00 | Mobile : 06 11 |  | l'antenne Ø | 06/03/2026\r\nFait 中",
         };
-        QCOMPARE(flat(rows.rows.mid(0, 8), 5), firstBlocks);
-        QCOMPARE(rows.rows[0][5], QStringLiteral("2026030208000000000001"));
+        QCOMPARE(flat(rowsOf(rows).mid(0, 8), 5), firstBlocks);
+        QCOMPARE(rows.cell(0, 5).toString(), QStringLiteral("2026030208000000000001"));
         // The task without client or type: its completion is blank (done flag null).
-        QCOMPARE(flat(rows.rows.mid(12, 2), 5),
+        QCOMPARE(flat(rowsOf(rows).mid(12, 2), 5),
                  (QStringList{"Ødegård Ł |   | O | Commentaire | Effectuée", "10/03/2026 08:00\r\n10/03/2026 12:00 |  |  |  |  "}));
 
         // The client window: the task's resources with their telephones.
         rows.clear();
         QVERIFY(BuildTaskDetail(march(Entity::Client), rows, ctx));
-        QCOMPARE(flat(rows.rows.mid(2, 2), 2),
+        QCOMPARE(flat(rowsOf(rows).mid(2, 2), 2),
                  (QStringList{"???? | Réparation Ω - Ødegård Ł", "05/03/2026 09:05\r\n05/03/2026 10:00 | Tel : 01 02"}));
 
         // The print marks the header rows bold.
@@ -292,7 +317,7 @@ private slots:
         QCOMPARE(t.text(1, 1), QStringLiteral("Visite - Ωmega 中|BO"));
         QCOMPARE(t.text(0, 1), QStringLiteral("Détail|B"));
         QCOMPARE(t.colWidth(1), 9000);
-        QCOMPARE(t.text(2, 0), rows.rows[1][0]);
+        QCOMPARE(t.text(2, 0), rows.cell(1, 0).toString());
         QVERIFY(rec.messages().isEmpty());
     }
 
@@ -311,19 +336,19 @@ private slots:
         ResultList rows;
         Context ctx;
         QVERIFY(BuildTaskTypeStats(march(), rows, ctx));
-        QCOMPARE(flat(rows.rows), (QStringList{"Réparation Ω | 3 | 1,50 | 3,00", "Visite | 1 | 1,00 | 2,00"}));
+        QCOMPARE(flat(rowsOf(rows)), (QStringList{"Réparation Ω | 3 | 1,50 | 3,00", "Visite | 1 | 1,00 | 2,00"}));
         rows.clear();
         Criteria one = march();
         one.entityChoiceIndex = 2;
         QVERIFY(BuildTaskTypeStats(one, rows, ctx));
-        QCOMPARE(flat(rows.rows), QStringList{"Réparation Ω | 2 | 0,80 | 1,50"});
+        QCOMPARE(flat(rowsOf(rows)), QStringList{"Réparation Ω | 2 | 0,80 | 1,50"});
         rows.clear();
         QVERIFY(BuildTaskTypeStats(march(Entity::Client), rows, ctx));
-        QCOMPARE(flat(rows.rows), (QStringList{"Réparation Ω | 3 | 1,50 | 3,00", "Visite | 1 | 1,00 | 2,00"}));
+        QCOMPARE(flat(rowsOf(rows)), (QStringList{"Réparation Ω | 3 | 1,50 | 3,00", "Visite | 1 | 1,00 | 2,00"}));
 
         rows.clear();
         QVERIFY(RunReport(KindOf(Entity::Resource, 5), march(), rows, ctx));
-        QCOMPARE(flat(rows.rows), (QStringList{"Congés payés | 1 | 1,00 | 8,00", "Réduction 中 | 2 | 0,00 | 0,00"}));
+        QCOMPARE(flat(rowsOf(rows)), (QStringList{"Congés payés | 1 | 1,00 | 8,00", "Réduction 中 | 2 | 0,00 | 0,00"}));
         rows.clear();
         QVERIFY(RunReport(KindOf(Entity::Resource, 4), march(), rows, ctx));
         const QStringList leaves = {
@@ -332,7 +357,7 @@ private slots:
             "Ødegård Ł | Réduction 中 | 31/03/2026 23:59 | 01/04/2026 08:00 | 0,00 | 0,00",
             "Ωmega 中 | Réduction 中 | 31/03/2026 23:59 | 01/04/2026 08:00 | 0,00 | 0,00",
         };
-        QCOMPARE(flat(rows.rows), leaves);
+        QCOMPARE(flat(rowsOf(rows)), leaves);
         QVERIFY(rec.messages().isEmpty());
     }
 
@@ -352,7 +377,7 @@ private slots:
         Context ctx;
         const QString both = QStringLiteral("Ødegård Ł,Ωmega 中 | Réparation Ω | Société Ø,Łukasz 中文");
         QVERIFY(RunReport(KindOf(Entity::Resource, 6), march(), rows, ctx));
-        QCOMPARE(flat(rows.rows), (QStringList{
+        QCOMPARE(flat(rowsOf(rows)), (QStringList{
                                       both + " | 05/03/2026 | Déplacement Ø | 1 | 10,00 | 10,00",
                                       "Ødegård Ł |   |   | 20/03/2026 | Déplacement Ø | 0 | 12,34 | 0,00",
                                       "Ødegård Ł | Réparation Ω | ? | 31/03/2026 | Déplacement Ø | 2 | 10,55 | 21,11",
@@ -360,19 +385,19 @@ private slots:
                                   }));
         rows.clear();
         QVERIFY(RunReport(KindOf(Entity::Resource, 7), march(), rows, ctx));
-        QCOMPARE(flat(rows.rows), (QStringList{both + " | 06/03/2026 | Vente 中 | 2 | 12,50 | 25,00", " |  |  |  |  | Total : | 12,50 | 25,00"}));
+        QCOMPARE(flat(rowsOf(rows)), (QStringList{both + " | 06/03/2026 | Vente 中 | 2 | 12,50 | 25,00", " |  |  |  |  | Total : | 12,50 | 25,00"}));
         rows.clear();
         QVERIFY(RunReport(KindOf(Entity::Resource, 8), march(), rows, ctx));
-        QCOMPARE(flat(rows.rows, 1).size(), 5);
-        QCOMPARE(rows.rows[0].mid(6), (QStringList{"-10,00", "-10,00"}));
-        QCOMPARE(rows.rows[2].mid(6), (QStringList{"-12,34", "0,00"}));
-        QCOMPARE(rows.rows[4].mid(5), (QStringList{"Total :", "-20,39", "-6,11"}));
+        QCOMPARE(flat(rowsOf(rows), 1).size(), 5);
+        QCOMPARE(rows.row(0).mid(6), (QStringList{"-10,00", "-10,00"}));
+        QCOMPARE(rows.row(2).mid(6), (QStringList{"-12,34", "0,00"}));
+        QCOMPARE(rows.row(4).mid(5), (QStringList{"Total :", "-20,39", "-6,11"}));
 
         // Client window, balance: one row per line and client; the charged resource, or every
         // resource of the task when the line names none.
         rows.clear();
         QVERIFY(RunReport(KindOf(Entity::Client, 5), march(Entity::Client), rows, ctx));
-        QCOMPARE(flat(rows.rows), (QStringList{
+        QCOMPARE(flat(rowsOf(rows)), (QStringList{
                                       "Mle Łukasz 中文 | Réparation Ω | Charlie | 05/03/2026 | Déplacement Ø | 1 | -10,00 | -10,00",
                                       "Société Ø | Réparation Ω | Charlie | 05/03/2026 | Déplacement Ø | 1 | -10,00 | -10,00",
                                       "Mle Łukasz 中文 | Réparation Ω | Ødegård Ł,Ωmega 中 | 06/03/2026 | Vente 中 | 2 | 12,50 | 25,00",
@@ -384,8 +409,8 @@ private slots:
         // Lines per charged resource: by the line's own resource, whatever the task's.
         rows.clear();
         QVERIFY(RunReport(KindOf(Entity::Resource, 2), march(), rows, ctx));
-        QCOMPARE(flat(rows.rows, 1), (QStringList{"Charlie", "Ødegård Ł", "Ødegård Ł", ""}));
-        QCOMPARE(rows.rows[3].mid(5), (QStringList{"Total :", "32,89", "31,11"}));
+        QCOMPARE(flat(rowsOf(rows), 1), (QStringList{"Charlie", "Ødegård Ł", "Ødegård Ł", ""}));
+        QCOMPARE(rows.row(3).mid(5), (QStringList{"Total :", "32,89", "31,11"}));
         rows.clear();
         Criteria two = march();
         two.entityChoiceIndex = 3;
@@ -422,13 +447,13 @@ private slots:
         Criteria c = march();
         c.entityCodes = {1};
         QVERIFY(BuildLeaveStats(c, rows, ctx));
-        QStringList counts = flat(rows.rows, 2);
+        QStringList counts = flat(rowsOf(rows), 2);
         counts.sort();
         QCOMPARE(counts, (QStringList{"Conge sans solde | 1", "Congé payé | 2", "RTT | 1"}));
         rows.clear();
         QVERIFY(BuildLeaveList(c, rows, ctx));
         QStringList labels;
-        for (const QStringList &r : rows.rows)
+        for (const QStringList &r : rowsOf(rows))
             labels << r.value(1);
         QCOMPARE(labels, (QStringList{"Congé payé", "Conge sans solde", "RTT", "Congé payé"}));
         QVERIFY(rec.messages().isEmpty());
@@ -503,7 +528,7 @@ private slots:
             Criteria c = march();
             c.entityCodes = {1, 2, 3, 4};
             QVERIFY(counts ? BuildTaskTypeStats(c, rows, ctx) : BuildTaskList(c, rows, ctx));
-            for (const QStringList &r : rows.rows)
+            for (const QStringList &r : rowsOf(rows))
                 got << QString::number(numbers[texts.indexOf(r.value(0))]);
         }
         QCOMPARE(got.join(QLatin1Char(' ')), QStringLiteral("1 2 3 4"));
@@ -572,14 +597,14 @@ private slots:
         Context ctx;
         QVERIFY(BuildTaskList(c, rows, ctx));
         QCOMPARE(rows.count(), 600); // a row per task and resource with a row
-        for (const QStringList &r : rows.rows)
+        for (const QStringList &r : rowsOf(rows))
             QCOMPARE(r[2], clientName(indexOfStart(r[3])));
         c = march(Entity::Client);
         c.entityCodes = {10, 11};
         rows.clear();
         QVERIFY(BuildTaskList(c, rows, ctx));
         QCOMPARE(rows.count(), 514);
-        for (const QStringList &r : rows.rows) {
+        for (const QStringList &r : rowsOf(rows)) {
             const QString names = resourceNames(indexOfStart(r[3]));
             QCOMPARE(r[2], names.isEmpty() ? QStringLiteral(" ") : names);
         }
@@ -607,8 +632,10 @@ private slots:
             for (int i = 0; i < Tasks; ++i)
                 if (choice.keeps(i))
                     expected << QStringLiteral("%1 | %2 | %3").arg(resourceNames(i), clientName(i)).arg(i);
-            for (int k = 0; k + 1 < rows.count(); ++k)
-                kept << rows.rows[k][0] + " | " + rows.rows[k][2] + " | " + rows.rows[k][5];
+            for (int k = 0; k + 1 < rows.count(); ++k) {
+                const QStringList row = rows.row(k);
+                kept << row[0] + " | " + row[2] + " | " + row[5];
+            }
             std::sort(kept.begin(), kept.end());
             std::sort(expected.begin(), expected.end());
             QCOMPARE(kept, expected);
@@ -634,7 +661,7 @@ private slots:
         ctx.abortAfter = 1;
         QVERIFY(BuildCostReport(1, march(), rows, ctx));
         QCOMPARE(rows.count(), 3);
-        QCOMPARE(rows.rows[2].mid(5), (QStringList{"Total :", "22,34", "10,00"}));
+        QCOMPARE(rows.row(2).mid(5), (QStringList{"Total :", "22,34", "10,00"}));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Abandon du traitement")});
         QCOMPARE(rec.messages()[0].title, QStringLiteral("Abandon"));
 

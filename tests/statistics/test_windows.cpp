@@ -71,7 +71,7 @@ QStringList shownRows(const QTreeWidget *l)
 QStringList expectedRows(const ResultList &rows, int columns)
 {
     QStringList out;
-    for (QStringList r : rows.rows) {
+    for (QStringList r : StatsFixture::rowsOf(rows)) {
         while (r.size() < columns)
             r << QString();
         out << r.mid(0, columns).join(QStringLiteral(" | ")).remove(QLatin1Char('\r'));
