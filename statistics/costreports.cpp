@@ -25,18 +25,18 @@ enum class Mode { ResourceTasks, ClientTasks, ChargedResource };
 
 namespace CostReports {
 
-// A shown amount and the exact value it adds to the totals.
+// A shown amount (a text of the result list) and the exact value it adds to the totals.
 struct Money {
-    QString text;
+    ResultList::Text text;
     qint64 value = 0;
 };
 
-// One line of the main statement, its texts final.
+// One line of the main statement, its texts final, each a text of the result list.
 struct CostRecord {
-    QString entityLabel;         // client label, or the charged resource's label
+    ResultList::Text entityLabel; // client label, or the charged resource's label
     qint64 task = 0, type = 0;
     QDate day;
-    QString item, quantity;
+    ResultList::Text item, quantity;
     Money unit, total;
     qint64 lineResource = 0;     // client window
     qint64 line = 0;             // rgcout, client window
@@ -201,22 +201,31 @@ QString quantityText(const QVariant &value)
     return t;
 }
 
-// Each distinct stored amount (and sign), quantity and text of a run written once.
+// Each distinct stored amount (and sign), quantity and text of a run written once, into the
+// result list, for all the rows that show it.
 struct CostTexts {
+    explicit CostTexts(ResultList &rows) : rows(rows) {}
+    ResultList &rows;
     ValueMemo<Money> amounts[2]; // as stored, negated
-    ValueMemo<QString> quantities;
-    RowTexts labels;
+    ValueMemo<ResultList::Text> quantities;
+    RowMemo<ResultList::Text> labels;
 
+    ResultList::Text add(const QString &text) { return text.isNull() ? ResultList::Text() : rows.add(text); }
     Money amount(const QVariant &v, bool negate)
     {
         return amounts[negate].get(v, [&] {
             const QString text = shownAmount(v, negate);
-            return Money{text, MoneyFromText(text)};
+            return Money{add(text), MoneyFromText(text)};
         });
     }
-    QString quantity(const QVariant &v)
+    ResultList::Text quantity(const QVariant &v)
     {
-        return quantities.get(v, [&v] { return quantityText(v); });
+        return quantities.get(v, [&] { return add(quantityText(v)); });
+    }
+    template <class Make>
+    ResultList::Text label(const Db::RowView &r, std::initializer_list<int> columns, Make make)
+    {
+        return labels.get(r, columns, [&] { return add(make()); });
     }
 };
 
@@ -224,16 +233,16 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
 {
     startRun(ctx);
     QVector<CostRecord> records;
-    CostTexts texts;
+    CostTexts texts(rows);
     SharedSqlText = mainStatement(mode, costKind, c);
     const ReadOutcome read = readRows(SharedSqlText, [&](const Db::RowView &r) {
         CostRecord &l = records.emplaceBack();
         int i = 0;
         if (mode == Mode::ClientTasks) {
-            l.entityLabel = texts.labels.get(r, {0, 1, 2, 3, 4}, [&r] { return ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)); });
+            l.entityLabel = texts.label(r, {0, 1, 2, 3, 4}, [&r] { return ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)); });
             i = 5;
         } else if (mode == Mode::ChargedResource) {
-            l.entityLabel = texts.labels.get(r, {0}, [&r] { return r.text(0); });
+            l.entityLabel = texts.label(r, {0}, [&r] { return r.text(0); });
             i = 1;
         }
         l.task = r.toInt(i);
@@ -245,7 +254,7 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         l.quantity = texts.quantity(r.value(i + 3));
         l.unit = texts.amount(r.value(i + 4), negate);
         l.total = texts.amount(r.value(i + 5), negate);
-        l.item = texts.labels.get(r, {i + 6}, [&r, i] { return r.text(i + 6); });
+        l.item = texts.label(r, {i + 6}, [&r, i] { return r.text(i + 6); });
         if (mode == Mode::ClientTasks) {
             l.lineResource = r.toInt(i + 8);
             l.line = r.toInt(i + 9);
@@ -308,29 +317,30 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     SharedTexts shared(rows);
     // The lines come by their date: each day's text is written once for its lines.
     QDate shownDay;
-    QString shownDayText;
+    ResultList::Text shownDayText;
+    bool dayShown = false;
     const bool abandoned = fillRows(ctx, records, [&](const CostRecord &l) {
-        if (l.day != shownDay || shownDayText.isNull()) {
+        if (l.day != shownDay || !dayShown) {
             shownDay = l.day;
-            shownDayText = dayText(l.day);
+            shownDayText = texts.add(dayText(l.day));
+            dayShown = true;
         }
-        QString first, third;
+        ResultList::Text first, third;
         switch (mode) {
         case Mode::ResourceTasks:
-            first = resources.names(l.task, QString());
-            third = clients.names(l.task, none);
+            first = shared(resources.names(l.task, QString()));
+            third = shared(clients.names(l.task, none));
             break;
         case Mode::ClientTasks:
             first = l.entityLabel;
-            third = l.lineResource != 0 ? lineResources.value(l.lineResource, none) : resources.names(l.task, none);
+            third = shared(l.lineResource != 0 ? lineResources.value(l.lineResource, none) : resources.names(l.task, none));
             break;
         case Mode::ChargedResource:
             first = l.entityLabel;
-            third = clients.names(l.task, none);
+            third = shared(clients.names(l.task, none));
             break;
         }
-        rows.addRow(shared(first), shared(taskTypeLabel(types, l.type)), shared(third), shared(shownDayText), shared(l.item),
-                    shared(l.quantity), shared(l.unit.text), shared(l.total.text));
+        rows.addRow(first, shared(taskTypeLabel(types, l.type)), third, shownDayText, l.item, l.quantity, l.unit.text, l.total.text);
         if (mode != Mode::ClientTasks || !counted.contains({l.task, l.line})) {
             if (mode == Mode::ClientTasks)
                 counted.insert({l.task, l.line});
