@@ -30,6 +30,13 @@ BarTimes bar(qint64 key, const QDate &sd, const char *st, const QDate &ed, const
 {
     return {key, sd, QString::fromLatin1(st), ed, QString::fromLatin1(et)};
 }
+// A random number of pixels below the given one, now and then a whole or a half pixel.
+double randomPixels(QRandomGenerator &rng, double pixels)
+{
+    const double v = rng.generateDouble() * pixels;
+    const int kind = int(rng.bounded(4));
+    return kind == 0 ? std::floor(v) : kind == 1 ? std::floor(v) + 0.5 : v;
+}
 }
 
 class TestViewSettings : public QObject {
@@ -747,15 +754,7 @@ private slots:
         QImage byPen(W, H, QImage::Format(format)), byRuns(W, H, QImage::Format(format));
         QRandomGenerator rng(11);
         // A coordinate in pixels from -2, now and then on a whole or a half pixel.
-        auto at = [&](double pixels) {
-            double v = rng.generateDouble() * pixels;
-            const int kind = int(rng.bounded(4));
-            if (kind == 0)
-                v = std::floor(v);
-            else if (kind == 1)
-                v = std::floor(v) + 0.5;
-            return (v - 2) * px;
-        };
+        auto at = [&](double pixels) { return (randomPixels(rng, pixels) - 2) * px; };
         int withRuns = 0, filled = 0;
         for (int i = 0; i < 3000; ++i) {
             double x1 = at(W), y1 = at(H);
@@ -825,15 +824,7 @@ private slots:
         const double px = 1440.0 / dpi;
         QImage painted(W, H, QImage::Format_RGB32);
         QRandomGenerator rng(5);
-        auto at = [&](double pixels) {
-            double v = rng.generateDouble() * pixels;
-            const int kind = int(rng.bounded(4));
-            if (kind == 0)
-                v = std::floor(v);
-            else if (kind == 1)
-                v = std::floor(v) + 0.5;
-            return v * px;
-        };
+        auto at = [&](double pixels) { return randomPixels(rng, pixels) * px; };
         int written = 0;
         for (int i = 0; i < 4000; ++i) {
             const double x1 = at(W - 4) + px, y1 = at(H - 4) + px;
