@@ -7,12 +7,17 @@
 // read; the statements of each step, the peak of resident memory that a load and its drawing
 // add, and the resident memory at the end. Medians of runs.
 //
-//   ./build/bench_board [--slices N] [--history N] [--runs N] [--cache-mb N] [--dsn NAME] [file.db]
+//   ./build/bench_board [--slices N] [--history N] [--runs N] [--cache-mb N] [--dsn NAME] [--statements]
+//                       [--pictures FOLDER] [file.db]
 //
 // --slices: slices in March 2026 (20000); --history: older slices over the two years before
 // (0); --dsn: an ODBC data source (its database is filled once) instead of a SQLite file
 // (default: a new file in the temporary folder, or file.db, reused when it exists);
-// --cache-mb: the file's page cache instead of the program's own.
+// --cache-mb: the file's page cache instead of the program's own; --statements: each statement
+// of a presentation's first load with its time; --pictures: nothing timed, the boards painted
+// (every presentation at 1, 7 and 31 days, two resolutions, a hovered bar and a selected row,
+// the selection mode) and the cells of their grids written into the folder, so that two builds
+// can be compared to the pixel.
 
 #include "core/memory.h"
 #include "benchoptions.h"
@@ -24,7 +29,9 @@
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QTextStream>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -53,12 +60,24 @@ struct Painted {
     double placeMs = 0, paintMs = 0;
 };
 
+// How a board is painted: at 96 dpi with nothing hovered or selected, unless given; save: a
+// path prefix to write the three pictures to.
+struct PaintOptions {
+    double dpi = 96;
+    Board::Hover hover;
+    qint64 selectedRowKey = 0;
+    int selectedRowIndex = 0;
+    bool selectionMode = false;
+    QString save;
+};
+
 // Lanes of every bar, then the date header, the day columns and the visible rows' labels and
-// bars painted into off-screen images of a 1400 x 800 pixel board at 96 dpi.
+// bars painted into off-screen images of a 1400 x 800 pixel board (at 96 dpi).
 Painted placeAndPaint(BoardState &state, const BoardRowList &rows, const HolidayList &holidays, TabPlanning &grid,
-                      const Board::BoardWorkingHours &hours)
+                      const Board::BoardWorkingHours &hours, const PaintOptions &options = PaintOptions())
 {
     Painted r;
+    const double scale = options.dpi / 96;
     Board::BoardDisplaySettings settings;
     settings.DateFont = settings.DateRess = settings.DateDet = QStringLiteral("DejaVu Serif");
     const double labelW = 280 * 15.0, detailW = 1120 * 15.0, boardH = 700 * 15.0;
@@ -68,7 +87,8 @@ Painted placeAndPaint(BoardState &state, const BoardRowList &rows, const Holiday
     const auto ranges = grid.rowKeyRanges();
     r.placeMs = msSince(t);
     t.restart();
-    QImage header(1120, 67, QImage::Format_RGB32), labels(280, 700, QImage::Format_RGB32), detail(1120, 700, QImage::Format_RGB32);
+    QImage header(qRound(1120 * scale), qRound(67 * scale), QImage::Format_RGB32), labels(qRound(280 * scale), qRound(700 * scale), QImage::Format_RGB32),
+        detail(qRound(1120 * scale), qRound(700 * scale), QImage::Format_RGB32);
     for (QImage *img : {&header, &labels, &detail})
         img->fill(Qt::white);
     Board::HeaderInput hin;
@@ -80,7 +100,7 @@ Painted placeAndPaint(BoardState &state, const BoardRowList &rows, const Holiday
     hin.family = settings.DateFont;
     hin.widestDayName = Board::widestDayName(hin.family);
     QPainter ph(&header);
-    Board::setTwips(ph, 96, 96);
+    Board::setTwips(ph, options.dpi, options.dpi);
     const Board::HeaderResult hr = Board::drawDateHeader(ph, hin);
     ph.end();
     Board::writePlacement(grid, placement, hr.dayWidth);
@@ -99,13 +119,20 @@ Painted placeAndPaint(BoardState &state, const BoardRowList &rows, const Holiday
     in.labelWidth = labelW;
     in.detailWidth = detailW;
     in.boardHeight = boardH;
+    in.hover = options.hover;
+    in.selectedRowKey = options.selectedRowKey;
+    in.selectedRowIndex = options.selectedRowIndex;
+    in.selectionMode = options.selectionMode;
     QPainter pl(&labels), pd(&detail);
-    Board::setTwips(pl, 96, 96);
-    Board::setTwips(pd, 96, 96);
+    Board::setTwips(pl, options.dpi, options.dpi);
+    Board::setTwips(pd, options.dpi, options.dpi);
     Board::drawBoardBars(&pl, &pd, in);
     pl.end();
     pd.end();
     r.paintMs = msSince(t);
+    if (!options.save.isEmpty())
+        for (const auto &[image, name] : {std::pair{&header, "header"}, std::pair{&labels, "labels"}, std::pair{&detail, "detail"}})
+            image->save(options.save + QLatin1Char('-') + QLatin1String(name) + QStringLiteral(".png"));
     return r;
 }
 
@@ -118,6 +145,57 @@ BoardState monthState(int pres)
     st.BarColourMode = pres == 0 ? 3 : 1;
     st.filters.closure.index = 2;
     return st;
+}
+
+// Every presentation's board at 1, 7 and 31 days, at 96 and 144 dpi, with a bar of its second
+// row hovered (or the selection mode on) and that row selected: the pictures, and the cells of
+// every bar of the grid as painted, into the folder.
+bool writePictures(const QString &folder)
+{
+    QDir().mkpath(folder);
+    for (int pres = 0; pres < 3; ++pres) {
+        for (const int days : {1, 7, 31}) {
+            BoardState st = monthState(pres);
+            st.TextDate = BoardBench::monthStart().addDays(days == 1 ? 9 : 2);
+            st.DisplayedDayCount = days;
+            BoardRowList rows;
+            HolidayList holidays;
+            TabPlanning grid;
+            Board::BoardWorkingHours hours;
+            if (!LoadBoardRows(st, rows) || !LoadPublicHolidays(holidays) || !Board::LoadWorkingHours(hours))
+                return false;
+            st.WorkingDays = hours.WorkingDays;
+            if (!LoadBoardBars(st, grid) || rows.rows.size() < 2)
+                return false;
+            PaintOptions o;
+            o.selectedRowIndex = 2;
+            o.selectedRowKey = rows.rows[1].recordNo;
+            for (int i = 0; i < grid.rowCount(); ++i)
+                if (grid.bar(i).rowKey == o.selectedRowKey && i % 3 == 0) {
+                    o.hover = {grid.bar(i).task, grid.bar(i).slice, grid.bar(i).occurrence};
+                    break;
+                }
+            for (const double dpi : {96.0, 144.0}) {
+                for (const bool selection : {false, true}) {
+                    o.dpi = dpi;
+                    o.selectionMode = selection;
+                    const QString name = QStringLiteral("%1/p%2-d%3-dpi%4%5").arg(folder).arg(pres).arg(days).arg(dpi).arg(selection ? "-sel" : "");
+                    o.save = name;
+                    placeAndPaint(st, rows, holidays, grid, hours, o);
+                    QFile cells(name + QStringLiteral("-grid.txt"));
+                    if (!cells.open(QIODevice::WriteOnly))
+                        return false;
+                    QTextStream out(&cells);
+                    for (int i = 0; i < grid.rowCount(); ++i) {
+                        for (int c = 0; c < ColumnCount; ++c)
+                            out << grid.cellText(i, c) << '\t';
+                        out << '\n';
+                    }
+                }
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -134,11 +212,14 @@ int main(int argc, char **argv)
     cl.value(QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("runs of each measure"), QStringLiteral("5"));
     cl.value(QStringLiteral("cache-mb"), QStringLiteral("n"), QStringLiteral("the file's page cache in MB (default: the program's own)"));
     cl.value(QStringLiteral("dsn"), QStringLiteral("text"), QStringLiteral("an ODBC connect text to use instead of a file"), {}, false);
+    cl.flag(QStringLiteral("statements"), QStringLiteral("list the statements of each presentation's first load, with their times"));
+    cl.value(QStringLiteral("pictures"), QStringLiteral("folder"),
+             QStringLiteral("only write the boards painted and their grids into the folder, to compare builds"), {}, false);
     if (const int status = cl.parse(app.arguments()); status >= 0)
         return status;
     const int slices = cl.number(QStringLiteral("slices")), history = cl.number(QStringLiteral("history"));
     const int runs = qMax(1, cl.number(QStringLiteral("runs"))), cacheMb = cl.number(QStringLiteral("cache-mb"));
-    const QString dsn = cl.text(QStringLiteral("dsn")), file = cl.positional();
+    const QString dsn = cl.text(QStringLiteral("dsn")), file = cl.positional(), pictures = cl.text(QStringLiteral("pictures"));
     QTemporaryDir tmp;
     if (!BoardBench::openDatabase(dsn, file, tmp.path(), QStringLiteral("bench_board.db")) || !BoardBench::setPageCache(cacheMb))
         return 1;
@@ -154,6 +235,10 @@ int main(int argc, char **argv)
                 dsn.isEmpty() ? qPrintable(cacheMb > 0 ? QStringLiteral("page cache %1 MB").arg(cacheMb) : QStringLiteral("the program's page cache"))
                               : "the server's cache",
                 runs);
+
+    const bool listStatements = cl.isSet(QStringLiteral("statements"));
+    if (!pictures.isEmpty())
+        return writePictures(pictures) ? 0 : 1;
 
     // Bare read of the slice rows of the month, in board order.
     const QDate from = BoardBench::monthStart(), to = from.addDays(31);
@@ -190,6 +275,17 @@ int main(int argc, char **argv)
             const qint64 before = BoardBench::residentKb();
             BoardBench::resetPeak();
             SharedDatabase->resetStatementCount();
+            // Each statement of the load with the time until the next one (the end of the load for the
+            // last): its read and what is made of its rows.
+            QVector<QPair<QString, qint64>> sent;
+            QElapsedTimer sentAt;
+            sentAt.start();
+            if (listStatements && i == 0)
+                Db::setStatementObserver([&](const QString &sql, bool answered) {
+                    if (!answered)
+                        sent.append(qMakePair(sql, sentAt.nsecsElapsed()));
+                    return false;
+                });
             t.restart();
             bool ok = LoadBoardRows(st, rows) && LoadPublicHolidays(holidays);
             Board::BoardWorkingHours hours;
@@ -205,6 +301,13 @@ int main(int argc, char **argv)
                 BuildBoardGrid(src, st, grid);
             buildRuns << msSince(part);
             loadRuns << msSince(t);
+            if (listStatements && i == 0) {
+                Db::setStatementObserver({});
+                sent.append(qMakePair(QString(), sentAt.nsecsElapsed()));
+                std::printf("presentation %d, the statements of the first load:\n", pres);
+                for (int k = 0; k + 1 < sent.size(); ++k)
+                    std::printf("  %6.2f ms  %s\n", (sent[k + 1].second - sent[k].second) / 1e6, qPrintable(sent[k].first.left(160)));
+            }
             statements = SharedDatabase->statementCount();
             if (!ok) {
                 std::printf("presentation %d: the load FAILED\n", pres);

@@ -247,11 +247,12 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// A test that a number column is one of the given numbers (sorted, distinct), written out:
+// The tests that a number column is one of the given numbers (sorted, distinct), written out:
 // numbers lying close together as ranges, which an index walks in order, where a range takes in
 // few numbers that were not asked for (each costs a row read for nothing); the others as a list,
-// one look-up each. The caller drops the rows of numbers it did not ask for.
-Db::SqlStatement numberTest(const QString &column, const QVector<qint64> &numbers)
+// one look-up each. No number passes two of them. The caller drops the rows of numbers it did not
+// ask for.
+QVector<Db::SqlStatement> numberParts(const QString &column, const QVector<qint64> &numbers)
 {
     const int MinRun = 8, MaxRanges = 512;
     const qint64 MinDensityPercent = 40;
@@ -278,15 +279,43 @@ Db::SqlStatement numberTest(const QString &column, const QVector<qint64> &number
             break;
         maxGap *= 2;
     }
-    Db::SqlStatement s(QStringLiteral("("));
-    QString text;
+    QVector<Db::SqlStatement> parts;
+    parts.reserve(ranges.size() + 1);
     for (const auto &r : ranges)
-        text += (text.isEmpty() ? QString() : QStringLiteral(" or ")) + column + QStringLiteral(" between ")
-                + QString::number(r.first) + QStringLiteral(" and ") + QString::number(r.second);
-    s.sql(text);
+        parts.append(Db::SqlStatement(column + QStringLiteral(" between ") + QString::number(r.first) + QStringLiteral(" and ")
+                                      + QString::number(r.second)));
     if (!singles.isEmpty() || ranges.isEmpty())
-        s.sql((text.isEmpty() ? QString() : QStringLiteral(" or ")) + column + QStringLiteral(" in ")).inList(singles);
+        parts.append(Db::SqlStatement(column + QStringLiteral(" in ")).inList(singles));
+    return parts;
+}
+
+// Parts of numberParts as one test.
+Db::SqlStatement anyOf(const QVector<Db::SqlStatement> &parts)
+{
+    Db::SqlStatement s(QStringLiteral("("));
+    for (int i = 0; i < parts.size(); ++i)
+        s.sql(i > 0 ? QStringLiteral(" or ") : QString()).append(parts[i]);
     return s.sql(QStringLiteral(")"));
+}
+
+Db::SqlStatement numberTest(const QString &column, const QVector<qint64> &numbers) { return anyOf(numberParts(column, numbers)); }
+
+// head (a select ending in "where "), the number test and rest (conditions that follow it), as
+// one statement. The file's engine reads a test of several parts joined by "or" by collecting
+// the row numbers of each part in a set and reading each row through it: a union of the parts,
+// which pass no number twice, gives the same rows, each read straight from its index walk. A
+// server reads the intervals of one index in one walk already; a test of many parts stays one,
+// rather than a statement that repeats its conditions for each.
+Db::SqlStatement numberSelect(const QString &head, const QString &column, const QVector<qint64> &numbers,
+                              const Db::SqlStatement &rest = Db::SqlStatement())
+{
+    const QVector<Db::SqlStatement> parts = numberParts(column, numbers);
+    if (parts.size() == 1 || parts.size() > 16 || SharedDatabase->kind() != Db::BackendKind::SqliteFile)
+        return Db::SqlStatement(head).append(anyOf(parts)).append(rest);
+    Db::SqlStatement st;
+    for (int i = 0; i < parts.size(); ++i)
+        st.sql(i > 0 ? QStringLiteral(" union all ") : QString()).sql(head).append(anyOf({parts[i]})).append(rest);
+    return st;
 }
 
 // The (task, linked number) pairs of the given tasks (sorted, distinct), each link row once,
@@ -295,10 +324,9 @@ Db::SqlStatement numberTest(const QString &column, const QVector<qint64> &number
 bool readLinks(const char *table, const char *column, const QVector<qint64> &tasks, QVector<QPair<qint64, qint64>> &links)
 {
     links.clear();
-    Db::SqlStatement st(QStringLiteral("select l.noid,l.") + QLatin1String(column) + QStringLiteral(" from ")
-                        + QLatin1String(table) + QStringLiteral(" l where "));
-    st.append(numberTest(QStringLiteral("l.noid"), tasks));
-    NestedSqlText = st;
+    NestedSqlText = numberSelect(QStringLiteral("select l.noid,l.") + QLatin1String(column) + QStringLiteral(" from ")
+                                     + QLatin1String(table) + QStringLiteral(" l where "),
+                                 QStringLiteral("l.noid"), tasks);
     links.reserve(tasks.size());
     SortedNumbers asked(tasks);
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
@@ -317,9 +345,10 @@ bool readLinks(const char *table, const char *column, const QVector<qint64> &tas
 }
 
 // The rows of an entity table for the numbers linked, in one statement: by ranges and a list
-// of the numbers (see numberTest: a range may take in rows of numbers no task links, which
-// nothing refers to), or the whole table when they are many.
-Db::SqlStatement entityStatement(const char *select, const char *column, const QVector<QPair<qint64, qint64>> &links)
+// of the numbers (see numberParts: a range may take in rows of numbers no task links, which
+// nothing refers to), or the whole table when they are many; rest: the conditions that follow.
+Db::SqlStatement entityStatement(const char *select, const char *column, const QVector<QPair<qint64, qint64>> &links,
+                                 const Db::SqlStatement &rest = Db::SqlStatement())
 {
     QVector<qint64> numbers;
     numbers.reserve(links.size());
@@ -327,11 +356,10 @@ Db::SqlStatement entityStatement(const char *select, const char *column, const Q
         numbers.append(l.second);
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    Db::SqlStatement st(select);
-    st.sql(QStringLiteral(" where 1 = 1 "));
     if (numbers.size() <= 10000)
-        st.sql(QStringLiteral(" and ")).append(numberTest(QLatin1String(column), numbers));
-    return st;
+        return numberSelect(QLatin1String(select) + QStringLiteral(" where 1 = 1 and "), QLatin1String(column), numbers, rest);
+    Db::SqlStatement st(select);
+    return st.sql(QStringLiteral(" where 1 = 1 ")).append(rest);
 }
 
 // The records of an entity table that the window's tasks link, each read once, and the
@@ -482,30 +510,32 @@ bool readTasks(const BoardState &state, const QVector<qint64> &tasks, BoardSourc
     const bool clientFilter = !c.ClientTypeClause.isEmpty() || !c.SectorClause.isEmpty() || !c.StepClientList.isEmpty()
                               || !c.ZoneClause.isEmpty() || !c.CompanyClause.isEmpty();
     const bool resourceFilter = !c.ResourceTypeClause.isEmpty() || !c.ResourceClause.isEmpty();
-    Db::SqlStatement st("select d.noid,d.noidtache,d.urgence,d.codeprojet,d.commentaire,d.codeconge,d.blocage,"
-                        "d.noidper,d.origine,d.noidprospect,d.noalerte,d.blocadm from qx_taches_desc d where ");
-    st.append(numberTest(QStringLiteral("d.noid"), tasks));
+    Db::SqlStatement rest;
     switch (state.BoardPresentation) {
     case 1:
         // The row's client takes the client conditions.
         if (resourceFilter)
-            appendResourceExists(st, c);
-        appendClauses(st, {&c.TaskTypeClause, &c.ProjectClause, &c.UrgencyClause, &c.DoneStateClause});
+            appendResourceExists(rest, c);
+        appendClauses(rest, {&c.TaskTypeClause, &c.ProjectClause, &c.UrgencyClause, &c.DoneStateClause});
         break;
     case 2:
         if (resourceFilter)
-            appendResourceExists(st, c);
+            appendResourceExists(rest, c);
         if (clientFilter)
-            appendClientExists(st, c, true, true);
-        appendClauses(st, {&c.TaskTypeClause, &c.ProjectClause, &c.UrgencyClause, &c.DoneStateClause});
+            appendClientExists(rest, c, true, true);
+        appendClauses(rest, {&c.TaskTypeClause, &c.ProjectClause, &c.UrgencyClause, &c.DoneStateClause});
         break;
     default:
         // The row's resource takes the resource conditions.
         if (clientFilter)
-            appendClientExists(st, c, true, true);
-        appendClauses(st, {&c.UrgencyClause, &c.TaskTypeClause, &c.ProjectClause, &c.DoneStateClause});
+            appendClientExists(rest, c, true, true);
+        appendClauses(rest, {&c.UrgencyClause, &c.TaskTypeClause, &c.ProjectClause, &c.DoneStateClause});
         break;
     }
+    const Db::SqlStatement st = numberSelect(QStringLiteral("select d.noid,d.noidtache,d.urgence,d.codeprojet,d.commentaire,d.codeconge,"
+                                                            "d.blocage,d.noidper,d.origine,d.noidprospect,d.noalerte,d.blocadm "
+                                                            "from qx_taches_desc d where "),
+                                             QStringLiteral("d.noid"), tasks, rest);
     SharedSqlText = st;
     CodePool codes(src.codes);
     QVector<TaskRow> &out = src.tasks;
@@ -556,8 +586,9 @@ bool readEntities(const char *select, const char *keyColumn, const QVector<QPair
 {
     if (links.isEmpty()) // no task has one: no row to read
         return true;
-    Db::SqlStatement st = entityStatement(select, keyColumn, links);
-    appendClauses(st, conditions);
+    Db::SqlStatement rest;
+    appendClauses(rest, conditions);
+    const Db::SqlStatement st = entityStatement(select, keyColumn, links, rest);
     SharedSqlText = st;
     const bool ok = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
         byNumber.append(qMakePair(r.toInt(0), byNumber.size()));

@@ -241,12 +241,45 @@ bool OutlinedBoxes::runs(const QRectF &r, QVector<QRect> &out) const
     return true;
 }
 
+bool OutlinedBoxes::fillPixels(const QRectF &r, QRect &out) const
+{
+    if (!m_bits)
+        return false;
+    // The painter fills a box as a line along its middle, as thick as the box is high, turned
+    // to stand upright; then the columns and rows whose centres the line covers, a centre on
+    // its edge taken at the start and left at the end. Worked out as it works it out, step by
+    // step, so that edges on a centre fall the same way.
+    const QRectF n = r.normalized();
+    const QPointF a = m_toDevice.map((n.topLeft() + n.bottomLeft()) * 0.5);
+    const QPointF b = m_toDevice.map((n.topRight() + n.bottomRight()) * 0.5);
+    // Below a pixel wide or high the painter leaves out lines thinner than its own grain.
+    if (!(b.x() - a.x() >= 1) || !(n.height() * m_toDevice.m22() >= 1))
+        return false;
+    const double thickness = n.height() / n.width();
+    const double x = (a.x() + b.x()) * 0.5, half = (b.x() - a.x()) * 0.5;
+    const double top = a.y() - thickness * half, bottom = a.y() + thickness * half;
+    const double halfWidth = 0.5 * (1 / thickness) * (bottom - top);
+    const double left = x - halfWidth, right = x + halfWidth;
+    if (!(left >= 0 && top >= 0 && right <= m_width && bottom <= m_height))
+        return false; // the painter clips at the picture's edges
+    const int iLeft = int(left + 0.5), iRight = int(right - 0.5), iTop = int(top + 0.5), iBottom = int(bottom - 0.5);
+    out = QRect(QPoint(iLeft, iTop), QPoint(iRight, iBottom));
+    return true;
+}
+
 void OutlinedBoxes::draw(const QRectF &r, const QColor &line, const QBrush &fill)
 {
     if (line.alpha() == 255 && runs(r, m_runs)) {
-        m_p.setPen(m_noPen);
-        m_p.setBrush(fill);
-        m_p.drawRect(r);
+        QRect filled;
+        if (fill.style() == Qt::SolidPattern && fill.color().alpha() == 255 && fillPixels(r, filled)) {
+            const quint32 pixel = fill.color().rgba64().toArgb32();
+            for (int y = filled.top(); y <= filled.bottom(); ++y)
+                std::fill_n(reinterpret_cast<quint32 *>(m_bits + y * m_stride) + filled.left(), filled.width(), pixel);
+        } else {
+            m_p.setPen(m_noPen);
+            m_p.setBrush(fill);
+            m_p.drawRect(r);
+        }
         if (m_bits) {
             const quint32 pixel = line.rgba64().toArgb32();
             const QRect picture(0, 0, int(m_width), int(m_height));

@@ -61,7 +61,9 @@ QString weekBandLabel(const QFont &font, const QString &prefix, int week, double
 // outline pixel by pixel, most of a board's painting; here the outline of a box that lies in
 // the picture and whose corners round to distinct pixels is filled as four whole-pixel runs,
 // the same pixels, on a raster painter that only scales, paints opaque and clips nothing (the
-// painter's state when made). Any other box, or painter, gets the pen.
+// painter's state when made). Any other box, or painter, gets the pen. On a picture of 32-bit
+// pixels, the fill of such a box at least a pixel wide and high, in an opaque plain colour, is
+// written as the pixels the painter fills too.
 class OutlinedBoxes {
 public:
     explicit OutlinedBoxes(QPainter &p);
@@ -70,6 +72,8 @@ public:
     // The outline's pixels of r as whole-pixel runs in device pixels (empty ones left out);
     // false where the pen draws it.
     bool runs(const QRectF &r, QVector<QRect> &out) const;
+    // The pixels the painter fills for r, in device pixels; false where the painter fills it.
+    bool fillPixels(const QRectF &r, QRect &out) const;
 
 private:
     QPainter &m_p;

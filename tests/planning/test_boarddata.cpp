@@ -737,6 +737,10 @@ private slots:
         for (int i = 0; i < edges.size(); ++i)
             QVERIFY(addTask(200 + i, 1 + i % 2, edges[i].first, edges[i].second, {{"effect", i % 2}})
                     && linkResource(200 + i, 1 + i % 3) && linkClient(200 + i, 10 + i % 3));
+        // A run of task numbers, which the reads take as one range beside the single numbers.
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(addTask(300 + i, 1 + i % 2, at(2026, 3, 3 + i % 5, 8 + i % 3), at(2026, 3, 3 + i % 5, 12), {{"effect", i % 2}})
+                    && linkResource(300 + i, 1 + i % 3) && linkClient(300 + i, 10 + i % 3));
         QVERIFY(addSlice(200, 2, at(2026, 3, 4, 8), at(2026, 3, 4, 9))); // a second slice of a task
         QVERIFY(linkResource(101, 1));                                   // a repeated link row
         QVERIFY(linkClient(201, 10) && linkClient(201, 11));             // a task of several clients

@@ -30,6 +30,13 @@ BarTimes bar(qint64 key, const QDate &sd, const char *st, const QDate &ed, const
 {
     return {key, sd, QString::fromLatin1(st), ed, QString::fromLatin1(et)};
 }
+// A random number of pixels below the given one, now and then a whole or a half pixel.
+double randomPixels(QRandomGenerator &rng, double pixels)
+{
+    const double v = rng.generateDouble() * pixels;
+    const int kind = int(rng.bounded(4));
+    return kind == 0 ? std::floor(v) : kind == 1 ? std::floor(v) + 0.5 : v;
+}
 }
 
 class TestViewSettings : public QObject {
@@ -730,30 +737,25 @@ private slots:
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<double>("dpi");
-        QTest::newRow("RGB32 at 96 dpi") << int(QImage::Format_RGB32) << 96.0;
-        QTest::newRow("premultiplied ARGB32 at 120 dpi") << int(QImage::Format_ARGB32_Premultiplied) << 120.0;
-        QTest::newRow("ARGB32 at 144 dpi") << int(QImage::Format_ARGB32) << 144.0;
-        QTest::newRow("RGB16 at 110 dpi (filled by the painter)") << int(QImage::Format_RGB16) << 110.0;
+        QTest::addColumn<double>("shift"); // the painter moved by this many pixels first
+        QTest::newRow("RGB32 at 96 dpi") << int(QImage::Format_RGB32) << 96.0 << 0.0;
+        QTest::newRow("RGB32 at 96 dpi, moved") << int(QImage::Format_RGB32) << 96.0 << -0.37;
+        QTest::newRow("premultiplied ARGB32 at 120 dpi") << int(QImage::Format_ARGB32_Premultiplied) << 120.0 << 0.0;
+        QTest::newRow("ARGB32 at 144 dpi, moved") << int(QImage::Format_ARGB32) << 144.0 << -1.5;
+        QTest::newRow("RGB16 at 110 dpi (filled by the painter)") << int(QImage::Format_RGB16) << 110.0 << 0.0;
     }
     void outlinedBoxesAreThePensPixels()
     {
         QFETCH(int, format);
         QFETCH(double, dpi);
+        QFETCH(double, shift);
         const int W = 90, H = 70;
         const double px = 1440.0 / dpi;
         QImage byPen(W, H, QImage::Format(format)), byRuns(W, H, QImage::Format(format));
         QRandomGenerator rng(11);
         // A coordinate in pixels from -2, now and then on a whole or a half pixel.
-        auto at = [&](double pixels) {
-            double v = rng.generateDouble() * pixels;
-            const int kind = int(rng.bounded(4));
-            if (kind == 0)
-                v = std::floor(v);
-            else if (kind == 1)
-                v = std::floor(v) + 0.5;
-            return (v - 2) * px;
-        };
-        int withRuns = 0;
+        auto at = [&](double pixels) { return (randomPixels(rng, pixels) - 2) * px; };
+        int withRuns = 0, filled = 0;
         for (int i = 0; i < 3000; ++i) {
             double x1 = at(W), y1 = at(H);
             double x2 = x1 + at(rng.bounded(2) ? 6 : W / 2) + 2 * px, y2 = y1 + at(rng.bounded(2) ? 6 : H / 2) + 2 * px;
@@ -772,6 +774,7 @@ private slots:
             byRuns.fill(Qt::white);
             {
                 QPainter p(&byPen);
+                p.translate(shift, shift);
                 setTwips(p, dpi, dpi);
                 QPen pen(line);
                 pen.setCosmetic(true);
@@ -782,18 +785,70 @@ private slots:
             }
             {
                 QPainter p(&byRuns);
+                p.translate(shift, shift);
                 setTwips(p, dpi, dpi);
                 OutlinedBoxes boxes(p);
                 QVector<QRect> runs;
+                QRect pixels;
                 withRuns += boxes.runs(r, runs) ? 1 : 0;
+                filled += boxes.runs(r, runs) && boxes.fillPixels(r, pixels) ? 1 : 0;
                 boxes.draw(r, line, fill);
             }
             if (byPen != byRuns)
                 QFAIL(qPrintable(QStringLiteral("box %1 (%2, %3)-(%4, %5) twips").arg(i).arg(x1, 0, 'g', 17).arg(y1, 0, 'g', 17)
                                      .arg(x2, 0, 'g', 17).arg(y2, 0, 'g', 17)));
         }
-        // Most boxes took the runs: the pen drew only the others.
+        // Most boxes took the runs: the pen drew only the others; on 32-bit pixels most fills
+        // were written, not painted.
         QVERIFY2(withRuns > 1500, qPrintable(QString::number(withRuns)));
+        if (format != QImage::Format_RGB16)
+            QVERIFY2(filled > 1000, qPrintable(QString::number(filled)));
+    }
+
+    void fillsAreThePaintersPixels_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<double>("shift"); // the painter moved by this many pixels first
+        QTest::newRow("96 dpi") << 96.0 << 0.0;
+        QTest::newRow("110 dpi, moved") << 110.0 << 0.37;
+        QTest::newRow("120 dpi") << 120.0 << 0.0;
+        QTest::newRow("144 dpi, moved") << 144.0 << -1.5;
+    }
+    void fillsAreThePaintersPixels()
+    {
+        // The fills that OutlinedBoxes writes itself, against the painter's fill alone (its
+        // outline would hide the fill's edges): random boxes, on whole and half pixels too.
+        QFETCH(double, dpi);
+        QFETCH(double, shift);
+        const int W = 90, H = 70;
+        const double px = 1440.0 / dpi;
+        QImage painted(W, H, QImage::Format_RGB32);
+        QRandomGenerator rng(5);
+        auto at = [&](double pixels) { return randomPixels(rng, pixels) * px; };
+        int written = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const double x1 = at(W - 4) + px, y1 = at(H - 4) + px;
+            const QRectF r(x1, y1, qMin(at(rng.bounded(2) ? 4 : W / 2), (W - 2) * px - x1), qMin(at(rng.bounded(2) ? 4 : H / 2), (H - 2) * px - y1));
+            painted.fill(Qt::white);
+            QPainter p(&painted);
+            p.translate(shift, shift);
+            setTwips(p, dpi, dpi);
+            QRect pixels;
+            const bool byRule = OutlinedBoxes(p).fillPixels(r, pixels);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawRect(r);
+            p.end();
+            if (!byRule)
+                continue;
+            ++written;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if ((painted.pixel(x, y) == qRgb(0, 0, 0)) != pixels.contains(x, y))
+                        QFAIL(qPrintable(QStringLiteral("box %1 (%2, %3) %4 x %5 twips, pixel (%6, %7)").arg(i).arg(r.x(), 0, 'g', 17)
+                                             .arg(r.y(), 0, 'g', 17).arg(r.width(), 0, 'g', 17).arg(r.height(), 0, 'g', 17).arg(x).arg(y)));
+        }
+        QVERIFY2(written > 2500, qPrintable(QString::number(written)));
     }
 
     void textIsCutToTheBox()
