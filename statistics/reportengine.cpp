@@ -736,22 +736,50 @@ bool StatementOrder::readPlaces(const QString &noun, bool withDescription)
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     const QString columns = m_orderColumns.join(QLatin1Char(','));
-    NestedSqlText = Db::SqlStatement(QStringLiteral("select ") + columns + QStringLiteral(" from ") + m_table + QStringLiteral(" where "));
-    NestedSqlText.append(TaskNumbers(std::move(numbers)).clause(m_numberColumn)).sql(QStringLiteral(" order by ") + columns);
-    QHash<QByteArray, int> places;
+    Db::SqlStatement from(QStringLiteral(" from ") + m_table + QStringLiteral(" where "));
+    from.append(TaskNumbers(std::move(numbers)).clause(m_numberColumn));
     const int n = int(m_orderColumns.size());
-    QByteArray key;
-    int at = 0;
-    const bool ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
-        key.resize(0);
-        for (int c = 0; c < n; ++c)
-            appendColumnKey(key, r, c);
+    // Without the number last, names the engine takes as equal (another case, another accent)
+    // tie in its order by: its groups of them, in its order, give how many rows of the ordered
+    // entities share each place.
+    QVector<int> tied;
+    bool ok = true;
+    if (m_orderColumns.last() != m_numberColumn) {
+        NestedSqlText = Db::SqlStatement(QStringLiteral("select ") + columns + QStringLiteral(",count(*)"));
+        NestedSqlText.append(from).sql(QStringLiteral(" group by ") + columns + QStringLiteral(" order by ") + columns);
+        ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+            tied.append(int(r.toInt(n)));
+            return true;
+        });
+    }
+    QVector<QByteArray> ordered;
+    if (ok) {
+        NestedSqlText = Db::SqlStatement(QStringLiteral("select ") + columns);
+        NestedSqlText.append(from).sql(QStringLiteral(" order by ") + columns);
+        ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+            QByteArray &key = ordered.emplaceBack();
+            for (int c = 0; c < n; ++c)
+                appendColumnKey(key, r, c);
+            return true;
+        });
+    }
+    // Groups that do not add up to the rows (the table changed between the reads) are left
+    // aside: each row then has a place of its own.
+    qint64 inGroups = 0;
+    for (int t : tied)
+        inGroups += t;
+    if (inGroups != ordered.size())
+        tied.clear();
+    QHash<QByteArray, int> places;
+    int group = 0, left = tied.isEmpty() ? 1 : tied.value(0);
+    for (int at = 0; at < ordered.size(); ++at) {
+        if (left == 0 && group + 1 < tied.size())
+            left = tied[++group];
         // A row stored twice keeps its first place.
-        if (!places.contains(key))
-            places.insert(key, at);
-        ++at;
-        return true;
-    });
+        if (!places.contains(ordered[at]))
+            places.insert(ordered[at], tied.isEmpty() ? at : group);
+        --left;
+    }
     if (!lookupRead(ok, noun, withDescription))
         return false;
     // An entity changed since the main read comes after the others.

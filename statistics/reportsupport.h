@@ -198,8 +198,8 @@ using RowTexts = RowMemo<QString>;
 // engine's sort of whole rows costs. A row's keys: a stored date-time as the engine orders its
 // column (null first, then numbers, then texts byte by byte; a server's dates by their time), the
 // place of its entity (the engine's own order of the entity's order columns, so that its collation
-// decides), then numbers. Rows of equal keys keep their reading order. The order columns end with
-// the entity's number: entities of equal names are not ties of the engine's order.
+// decides and the names it takes as equal share a place), then numbers. Rows of equal keys keep
+// their reading order.
 class StatementOrder {
 public:
     // The entities: rows of `table`, known by `numberColumn`, in the order of `orderColumns`

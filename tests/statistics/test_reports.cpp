@@ -563,27 +563,34 @@ private slots:
                                                                  .arg(dates[k % dates.size()])
                                                                  .arg(10 + (k / dates.size()) % names.size()))));
         const QString from = QStringLiteral(" from qx_test_order t, qx_ressources re where t.r = re.noid");
-        QStringList engine, kept;
-        Db::Recordset rs;
-        QVERIFY(SharedDatabase->query(Db::SqlStatement(QStringLiteral("select t.n") + from + QStringLiteral(" order by t.d,re.typeressource,re.libelle,re.noid,t.n")), rs));
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            engine << rs.text(0);
+        // By type, name and number; by name alone, where names the engine takes as equal tie
+        // and the next key decides.
+        for (const QStringList &columns : {QStringList{"typeressource", "libelle", "noid"}, QStringList{"libelle"}}) {
+            const bool byName = columns.size() == 1;
+            QStringList engine, kept;
+            Db::Recordset rs;
+            QVERIFY(SharedDatabase->query(Db::SqlStatement(QStringLiteral("select t.n") + from + QStringLiteral(" order by t.d,re.")
+                                                           + columns.join(QStringLiteral(",re.")) + QStringLiteral(",t.n")),
+                                          rs));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                engine << rs.text(0);
 
-        Support::StatementOrder order(QStringLiteral("qx_ressources"), QStringLiteral("noid"),
-                                      {QStringLiteral("typeressource"), QStringLiteral("libelle"), QStringLiteral("noid")});
-        QVector<qint64> records;
-        QVERIFY(SharedDatabase->queryRows(Db::SqlStatement(QStringLiteral("select t.d,re.libelle,re.typeressource,re.noid,t.n") + from),
-                                          [&](const Db::RowView &r) {
-                                              records << r.toInt(4);
-                                              order.add(r, 0, order.entity(r, {1, 2, 3}, {2, 1, 3}, 3), r.toInt(4));
-                                              return true;
-                                          }));
-        QVERIFY(order.readPlaces(QStringLiteral("ressources"), false));
-        order.apply(records);
-        for (qint64 n : records)
-            kept << QString::number(n);
-        QCOMPARE(kept.size(), 48);
-        QCOMPARE(kept, engine);
+            Support::StatementOrder order(QStringLiteral("qx_ressources"), QStringLiteral("noid"), columns);
+            QVector<qint64> records;
+            QVERIFY(SharedDatabase->queryRows(Db::SqlStatement(QStringLiteral("select t.d,re.libelle,re.typeressource,re.noid,t.n") + from),
+                                              [&](const Db::RowView &r) {
+                                                  records << r.toInt(4);
+                                                  const int entity = byName ? order.entity(r, {1, 3}, {1}, 3) : order.entity(r, {1, 2, 3}, {2, 1, 3}, 3);
+                                                  order.add(r, 0, entity, r.toInt(4));
+                                                  return true;
+                                              }));
+            QVERIFY(order.readPlaces(QStringLiteral("ressources"), false));
+            order.apply(records);
+            for (qint64 n : records)
+                kept << QString::number(n);
+            QCOMPARE(kept.size(), 48);
+            QCOMPARE(kept, engine);
+        }
     }
 
     void manyTasks_data()
