@@ -677,7 +677,7 @@ int StatementOrder::entity(const Db::RowView &row, std::initializer_list<int> co
 
 void StatementOrder::add(const Db::RowView &row, int dateColumn, int entity, qint64 first, qint64 second, qint64 third)
 {
-    Key k{0, 0.0, 0, 0, entity, first, second, third, int(m_keys.size())};
+    Key k{0, 0.0, -1, 0, 0, entity, first, second, third, int(m_keys.size())};
     QByteArrayView bytes;
     if (row.isNull(dateColumn)) {
         k.kind = 0;
@@ -686,6 +686,22 @@ void StatementOrder::add(const Db::RowView &row, int dateColumn, int entity, qin
         k.bytes = quint32(m_bytes.size());
         k.size = quint32(bytes.size());
         m_bytes.append(bytes.data(), bytes.size());
+        // Two texts of the stored form compare as their digits do, at a fraction of the cost.
+        if (bytes.size() == 19) {
+            qint64 digits = 0;
+            for (int i = 0; i < 19 && digits >= 0; ++i) {
+                const char ch = bytes[i];
+                if (i == 4 || i == 7)
+                    digits = ch == '-' ? digits : -1;
+                else if (i == 10)
+                    digits = ch == ' ' ? digits : -1;
+                else if (i == 13 || i == 16)
+                    digits = ch == ':' ? digits : -1;
+                else
+                    digits = ch >= '0' && ch <= '9' ? digits * 10 + (ch - '0') : -1;
+            }
+            k.digits = digits;
+        }
     } else {
         const QVariant v = row.value(dateColumn);
         switch (v.typeId()) {
@@ -799,7 +815,10 @@ QVector<int> StatementOrder::order() const
             return a.kind < b.kind;
         if (a.kind == 1 && a.number != b.number)
             return a.number < b.number;
-        if (a.kind >= 2) {
+        if (a.kind == 2 && a.digits >= 0 && b.digits >= 0) {
+            if (a.digits != b.digits)
+                return a.digits < b.digits;
+        } else if (a.kind >= 2) {
             const int c = std::memcmp(bytes + a.bytes, bytes + b.bytes, std::min(a.size, b.size));
             if (c != 0 || a.size != b.size)
                 return c != 0 ? c < 0 : a.size < b.size;

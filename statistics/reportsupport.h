@@ -237,8 +237,9 @@ public:
 
 private:
     struct Key {
-        quint8 kind;        // 0 null, 1 number or server date, 2 text, 3 bytes
+        quint8 kind;         // 0 null, 1 number or server date, 2 text, 3 bytes
         double number;
+        qint64 digits;       // a text of the stored form "yyyy-mm-dd hh:mm:ss" as its digits; -1 for another
         quint32 bytes, size; // the text's place among m_bytes
         int place;
         qint64 first, second, third;
