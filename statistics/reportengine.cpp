@@ -652,9 +652,14 @@ void appendColumnKey(QByteArray &key, const Db::RowView &row, int column)
 
 
 StatementOrder::StatementOrder(const QString &table, const QString &numberColumn, const QStringList &orderColumns)
-    : m_table(table), m_numberColumn(numberColumn), m_orderColumns(orderColumns)
+    : StatementOrder()
 {
+    m_table = table;
+    m_numberColumn = numberColumn;
+    m_orderColumns = orderColumns;
 }
+
+StatementOrder::StatementOrder() : m_serverDates(SharedDatabase && SharedDatabase->kind() != Db::BackendKind::SqliteFile) {}
 
 int StatementOrder::entity(const Db::RowView &row, std::initializer_list<int> columns, std::initializer_list<int> orderAt,
                            int numberAt, bool *made)
@@ -702,7 +707,15 @@ void StatementOrder::add(const Db::RowView &row, int dateColumn, int entity, qin
             }
             k.digits = digits;
         }
+    } else if (m_serverDates) {
+        // A server's date-time; one it cannot read (a zero date) comes before every other.
+        QDate day;
+        int seconds = 0;
+        k.kind = 1;
+        k.number = row.dayTime(dateColumn, &day, &seconds) ? double(day.toJulianDay()) * 86400.0 + seconds
+                                                           : -std::numeric_limits<double>::infinity();
     } else {
+        // A file's column holds what was written into it.
         const QVariant v = row.value(dateColumn);
         switch (v.typeId()) {
         case QMetaType::LongLong:
@@ -719,21 +732,12 @@ void StatementOrder::add(const Db::RowView &row, int dateColumn, int entity, qin
             m_bytes.append(b);
             break;
         }
-        case QMetaType::QString: {
+        default: {
             const QByteArray b = v.toString().toUtf8();
             k.kind = 2;
             k.bytes = quint32(m_bytes.size());
             k.size = quint32(b.size());
             m_bytes.append(b);
-            break;
-        }
-        default: {
-            // A server's date-time; one it cannot read comes before every other.
-            QDate day;
-            int seconds = 0;
-            k.kind = 1;
-            k.number = row.dayTime(dateColumn, &day, &seconds) ? double(day.toJulianDay()) * 86400.0 + seconds
-                                                               : -std::numeric_limits<double>::infinity();
         }
         }
     }

@@ -205,7 +205,7 @@ public:
     // The entities: rows of `table`, known by `numberColumn`, in the order of `orderColumns`
     // (the table's columns the statement orders by, in its order). Without a table a row has no
     // entity.
-    StatementOrder() = default;
+    StatementOrder();
     StatementOrder(const QString &table, const QString &numberColumn, const QStringList &orderColumns);
 
     // The entity of a row, one per distinct content of `columns` (positions in the row: what the
@@ -248,6 +248,7 @@ private:
     // The rows' positions, in the statement's order.
     QVector<int> order() const;
 
+    const bool m_serverDates; // a server's date-time columns hold dates alone
     QString m_table, m_numberColumn;
     QStringList m_orderColumns;
     QVector<Key> m_keys;
