@@ -215,8 +215,8 @@ public:
                bool *made = nullptr);
     // The next row's keys.
     void add(const Db::RowView &row, int dateColumn, int entity, qint64 first, qint64 second = 0, qint64 third = 0);
-    // Reads the entities' places: one statement, none for a single entity. False after the
-    // messages of a failed read.
+    // Reads the entities' places: a statement, two where names may tie (order columns without
+    // the number last), none for a single entity. False after the messages of a failed read.
     bool readPlaces(const QString &noun, bool withDescription);
     // Puts records read in the order of the rows into the statement's order.
     template <class T>
