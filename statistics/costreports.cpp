@@ -158,31 +158,43 @@ private:
     bool m_all = false;
 };
 
+// The lines, in no order: they are shown by "tc.datecout,tc.noidtache,tc.rgcout" (a resource's
+// tasks), "tc.datecout,s.libsoc,tc.noidtache,tc.rgcout,s.noidsoc" (a client's) or
+// "tc.datecout,re.typeressource,re.libelle,tc.noidtache,tc.rgcout" (the charged resource's), which
+// the records are put in once read (lineOrder); lines of one date thus come in line order on both
+// back-ends.
 Db::SqlStatement mainStatement(Mode mode, int costKind, const Criteria &c)
 {
     Db::SqlStatement st;
     switch (mode) {
     case Mode::ResourceTasks:
-        st.sql(QStringLiteral("select d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,c.typecout "));
+        st.sql(QStringLiteral("select d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,c.typecout,"
+                              "tc.rgcout "));
         break;
     case Mode::ClientTasks:
         st.sql(QStringLiteral("select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,"
                               " d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,c.typecout,"
-                              "tc.noidressource,tc.rgcout "));
+                              "tc.noidressource,tc.rgcout,s.noidsoc "));
         break;
     case Mode::ChargedResource:
         st.sql(QStringLiteral("select re.libelle,d.noid,d.noidtache,tc.datecout,tc.nbunitcout,tc.mtunitcout,tc.mttotcout,c.libcout,"
-                              "c.typecout "));
+                              "c.typecout,re.typeressource,re.noid,tc.rgcout "));
         break;
     }
     st.append(fromWhere(mode, costKind, c));
-    // Lines of one date come in line order, so that both back-ends list them alike.
-    switch (mode) {
-    case Mode::ResourceTasks: st.sql(QStringLiteral(" order by tc.datecout,tc.noidtache,tc.rgcout")); break;
-    case Mode::ClientTasks: st.sql(QStringLiteral(" order by tc.datecout,s.libsoc,tc.noidtache,tc.rgcout,s.noidsoc")); break;
-    case Mode::ChargedResource: st.sql(QStringLiteral(" order by tc.datecout,re.typeressource,re.libelle,tc.noidtache,tc.rgcout")); break;
-    }
     return st;
+}
+
+// The entities of a mode's main statement and the columns it shows them in the order of.
+StatementOrder lineOrder(Mode mode)
+{
+    switch (mode) {
+    case Mode::ClientTasks: return StatementOrder(QStringLiteral("qx_societes"), QStringLiteral("noidsoc"), {QStringLiteral("libsoc")});
+    case Mode::ChargedResource:
+        return StatementOrder(QStringLiteral("qx_ressources"), QStringLiteral("noid"), {QStringLiteral("typeressource"), QStringLiteral("libelle")});
+    case Mode::ResourceTasks: break;
+    }
+    return StatementOrder();
 }
 
 // A shown amount: the stored value (null as 0) with the balance's sign, cut to two decimals.
@@ -234,18 +246,32 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     startRun(ctx);
     QVector<CostRecord> records;
     CostTexts texts(rows);
+    StatementOrder order = lineOrder(mode);
+    QVector<ResultList::Text> labels; // by entity
     SharedSqlText = mainStatement(mode, costKind, c);
     const ReadOutcome read = readRows(SharedSqlText, [&](const Db::RowView &r) {
         CostRecord &l = records.emplaceBack();
-        int i = 0;
+        int i = 0, entity = -1;
+        bool made = false;
         if (mode == Mode::ClientTasks) {
-            l.entityLabel = texts.label(r, {0, 1, 2, 3, 4}, [&r] { return ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)); });
+            entity = order.entity(r, {0, 1, 2, 3, 4, 15}, {1}, 15, &made);
+            if (made)
+                labels.append(texts.add(ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4))));
             i = 5;
         } else if (mode == Mode::ChargedResource) {
-            l.entityLabel = texts.label(r, {0}, [&r] { return r.text(0); });
+            entity = order.entity(r, {0, 9, 10}, {9, 0}, 10, &made);
+            if (made)
+                labels.append(texts.add(r.text(0)));
             i = 1;
         }
+        if (entity >= 0)
+            l.entityLabel = labels[entity];
         l.task = r.toInt(i);
+        // The task's number, then the line's (and the client's).
+        if (mode == Mode::ClientTasks)
+            order.add(r, i + 2, entity, l.task, r.toInt(i + 9), r.toInt(i + 10));
+        else
+            order.add(r, i + 2, entity, l.task, r.toInt(mode == Mode::ResourceTasks ? i + 8 : i + 10));
         l.type = r.toInt(i + 1);
         int seconds = 0;
         r.dayTime(i + 2, &l.day, &seconds);
@@ -267,6 +293,9 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     }
     if (records.isEmpty() && read == ReadOutcome::Ok)
         return true;
+    if (!order.readPlaces(mode == Mode::ClientTasks ? QStringLiteral("clients") : ResourceTerms[1], false))
+        return false;
+    order.apply(records);
 
     QHash<qint64, QString> types;
     QVector<qint64> numbers;

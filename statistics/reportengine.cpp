@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Statistics {
 
@@ -647,6 +648,200 @@ void appendColumnKey(QByteArray &key, const Db::RowView &row, int column)
         add(v.isNull() ? 'n' : 's', b.constData(), b.size());
     }
     }
+}
+
+
+StatementOrder::StatementOrder(const QString &table, const QString &numberColumn, const QStringList &orderColumns)
+    : StatementOrder()
+{
+    m_table = table;
+    m_numberColumn = numberColumn;
+    m_orderColumns = orderColumns;
+}
+
+StatementOrder::StatementOrder() : m_serverDates(SharedDatabase && SharedDatabase->kind() != Db::BackendKind::SqliteFile) {}
+
+int StatementOrder::entity(const Db::RowView &row, std::initializer_list<int> columns, std::initializer_list<int> orderAt,
+                           int numberAt, bool *made)
+{
+    m_key.resize(0);
+    for (int c : columns)
+        appendColumnKey(m_key, row, c);
+    auto it = m_slots.constFind(m_key);
+    if (made)
+        *made = it == m_slots.constEnd();
+    if (it != m_slots.constEnd())
+        return *it;
+    QByteArray orderKey;
+    for (int c : orderAt)
+        appendColumnKey(orderKey, row, c);
+    m_orderKeys.append(orderKey);
+    m_numbers.append(row.toInt(numberAt));
+    return *m_slots.insert(m_key, int(m_numbers.size() - 1));
+}
+
+void StatementOrder::add(const Db::RowView &row, int dateColumn, int entity, qint64 first, qint64 second, qint64 third)
+{
+    Key k{0, 0.0, -1, 0, 0, entity, first, second, third, int(m_keys.size())};
+    QByteArrayView bytes;
+    if (row.isNull(dateColumn)) {
+        k.kind = 0;
+    } else if (row.utf8(dateColumn, &bytes)) {
+        k.kind = 2;
+        k.bytes = quint32(m_bytes.size());
+        k.size = quint32(bytes.size());
+        m_bytes.append(bytes.data(), bytes.size());
+        // Two texts of the stored form compare as their digits do, at a fraction of the cost.
+        if (bytes.size() == 19) {
+            qint64 digits = 0;
+            for (int i = 0; i < 19 && digits >= 0; ++i) {
+                const char ch = bytes[i];
+                if (i == 4 || i == 7)
+                    digits = ch == '-' ? digits : -1;
+                else if (i == 10)
+                    digits = ch == ' ' ? digits : -1;
+                else if (i == 13 || i == 16)
+                    digits = ch == ':' ? digits : -1;
+                else
+                    digits = ch >= '0' && ch <= '9' ? digits * 10 + (ch - '0') : -1;
+            }
+            k.digits = digits;
+        }
+    } else if (m_serverDates) {
+        // A server's date-time; one it cannot read (a zero date) comes before every other.
+        QDate day;
+        int seconds = 0;
+        k.kind = 1;
+        k.number = row.dayTime(dateColumn, &day, &seconds) ? double(day.toJulianDay()) * 86400.0 + seconds
+                                                           : -std::numeric_limits<double>::infinity();
+    } else {
+        // A file's column holds what was written into it.
+        const QVariant v = row.value(dateColumn);
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Double:
+            k.kind = 1;
+            k.number = v.toDouble();
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            k.kind = 3;
+            k.bytes = quint32(m_bytes.size());
+            k.size = quint32(b.size());
+            m_bytes.append(b);
+            break;
+        }
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            k.kind = 2;
+            k.bytes = quint32(m_bytes.size());
+            k.size = quint32(b.size());
+            m_bytes.append(b);
+        }
+        }
+    }
+    m_keys.append(k);
+}
+
+bool StatementOrder::readPlaces(const QString &noun, bool withDescription)
+{
+    m_places.fill(0, m_numbers.size());
+    bool several = false;
+    for (int s = 1; s < m_orderKeys.size() && !several; ++s)
+        several = m_orderKeys[s] != m_orderKeys[0];
+    if (!several)
+        return true;
+    QVector<qint64> numbers = m_numbers;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    const QString columns = m_orderColumns.join(QLatin1Char(','));
+    Db::SqlStatement from(QStringLiteral(" from ") + m_table + QStringLiteral(" where "));
+    from.append(TaskNumbers(std::move(numbers)).clause(m_numberColumn));
+    const int n = int(m_orderColumns.size());
+    // Without the number last, names the engine takes as equal (another case, another accent)
+    // tie in its order by: its groups of them, in its order, give how many rows of the ordered
+    // entities share each place.
+    QVector<int> tied;
+    bool ok = true;
+    if (m_orderColumns.last() != m_numberColumn) {
+        NestedSqlText = Db::SqlStatement(QStringLiteral("select ") + columns + QStringLiteral(",count(*)"));
+        NestedSqlText.append(from).sql(QStringLiteral(" group by ") + columns + QStringLiteral(" order by ") + columns);
+        ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+            tied.append(int(r.toInt(n)));
+            return true;
+        });
+    }
+    QVector<QByteArray> ordered;
+    if (ok) {
+        NestedSqlText = Db::SqlStatement(QStringLiteral("select ") + columns);
+        NestedSqlText.append(from).sql(QStringLiteral(" order by ") + columns);
+        ok = SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
+            QByteArray &key = ordered.emplaceBack();
+            for (int c = 0; c < n; ++c)
+                appendColumnKey(key, r, c);
+            return true;
+        });
+    }
+    // Groups that do not add up to the rows (the table changed between the reads) are left
+    // aside: each row then has a place of its own.
+    qint64 inGroups = 0;
+    for (int t : tied)
+        inGroups += t;
+    if (inGroups != ordered.size())
+        tied.clear();
+    QHash<QByteArray, int> places;
+    int group = 0, left = tied.isEmpty() ? 1 : tied.value(0);
+    for (int at = 0; at < ordered.size(); ++at) {
+        if (left == 0 && group + 1 < tied.size())
+            left = tied[++group];
+        // A row stored twice keeps its first place.
+        if (!places.contains(ordered[at]))
+            places.insert(ordered[at], tied.isEmpty() ? at : group);
+        --left;
+    }
+    if (!lookupRead(ok, noun, withDescription))
+        return false;
+    // An entity changed since the main read comes after the others.
+    for (int s = 0; s < m_orderKeys.size(); ++s)
+        m_places[s] = places.value(m_orderKeys[s], std::numeric_limits<int>::max());
+    return true;
+}
+
+QVector<int> StatementOrder::order() const
+{
+    QVector<Key> keys = m_keys;
+    for (Key &k : keys)
+        k.place = k.place >= 0 && k.place < m_places.size() ? m_places[k.place] : -1;
+    const char *bytes = m_bytes.constData();
+    std::sort(keys.begin(), keys.end(), [bytes](const Key &a, const Key &b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        if (a.kind == 1 && a.number != b.number)
+            return a.number < b.number;
+        if (a.kind == 2 && a.digits >= 0 && b.digits >= 0) {
+            if (a.digits != b.digits)
+                return a.digits < b.digits;
+        } else if (a.kind >= 2) {
+            const int c = std::memcmp(bytes + a.bytes, bytes + b.bytes, std::min(a.size, b.size));
+            if (c != 0 || a.size != b.size)
+                return c != 0 ? c < 0 : a.size < b.size;
+        }
+        if (a.place != b.place)
+            return a.place < b.place;
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
+        if (a.third != b.third)
+            return a.third < b.third;
+        return a.row < b.row;
+    });
+    QVector<int> at;
+    at.reserve(keys.size());
+    for (const Key &k : keys)
+        at.append(k.row);
+    return at;
 }
 
 

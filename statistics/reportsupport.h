@@ -193,6 +193,72 @@ private:
 };
 using RowTexts = RowMemo<QString>;
 
+// The order by of a report's main statement, kept by the builder: the engine returns the rows as
+// it finds them and the builder puts its records in order on these keys, a fraction of what the
+// engine's sort of whole rows costs. A row's keys: a stored date-time as the engine orders its
+// column (null first, then numbers, then texts byte by byte; a server's dates by their time), the
+// place of its entity (the engine's own order of the entity's order columns, so that its collation
+// decides and the names it takes as equal share a place), then numbers. Rows of equal keys keep
+// their reading order.
+class StatementOrder {
+public:
+    // The entities: rows of `table`, known by `numberColumn`, in the order of `orderColumns`
+    // (the table's columns the statement orders by, in its order). Without a table a row has no
+    // entity.
+    StatementOrder();
+    StatementOrder(const QString &table, const QString &numberColumn, const QStringList &orderColumns);
+
+    // The entity of a row, one per distinct content of `columns` (positions in the row: what the
+    // builder shows of it, its order columns, at `orderAt` in their order, and its number, at
+    // `numberAt`): its slot, from 0 in the order met; `made` tells a new one.
+    int entity(const Db::RowView &row, std::initializer_list<int> columns, std::initializer_list<int> orderAt, int numberAt,
+               bool *made = nullptr);
+    // The next row's keys.
+    void add(const Db::RowView &row, int dateColumn, int entity, qint64 first, qint64 second = 0, qint64 third = 0);
+    // Reads the entities' places: a statement, two where names may tie (order columns without
+    // the number last), none for a single entity. False after the messages of a failed read.
+    bool readPlaces(const QString &noun, bool withDescription);
+    // Puts records read in the order of the rows into the statement's order.
+    template <class T>
+    void apply(QVector<T> &records) const
+    {
+        const QVector<int> at = order();
+        bool same = true;
+        for (int i = 0; i < at.size() && same; ++i)
+            same = at[i] == i;
+        if (same || at.size() != records.size())
+            return;
+        QVector<T> sorted;
+        sorted.reserve(records.size());
+        for (int i : at)
+            sorted.append(std::move(records[i]));
+        records = std::move(sorted);
+    }
+
+private:
+    struct Key {
+        quint8 kind;         // 0 null, 1 number or server date, 2 text, 3 bytes
+        double number;
+        qint64 digits;       // a text of the stored form "yyyy-mm-dd hh:mm:ss" as its digits; -1 for another
+        quint32 bytes, size; // the text's place among m_bytes
+        int place;
+        qint64 first, second, third;
+        int row;
+    };
+    // The rows' positions, in the statement's order.
+    QVector<int> order() const;
+
+    const bool m_serverDates; // a server's date-time columns hold dates alone
+    QString m_table, m_numberColumn;
+    QStringList m_orderColumns;
+    QVector<Key> m_keys;
+    QByteArray m_bytes, m_key;
+    QHash<QByteArray, int> m_slots;
+    QVector<qint64> m_numbers;        // by slot
+    QVector<QByteArray> m_orderKeys;  // by slot
+    QVector<int> m_places;            // by slot, once read
+};
+
 // The Texts of the strings a builder shows in many rows as copies of one made string: each
 // added to the result list once, known by the characters its copies share. The strings are
 // kept for the run, so that no other string takes their characters' place.

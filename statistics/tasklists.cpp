@@ -82,18 +82,29 @@ Db::SqlStatement fromWhere(const Criteria &c, bool taskList)
     return st;
 }
 
+// The main rows, in no order: they are shown by "da.datedeb,s.libsoc,s.nomcont,s.noidsoc,d.noid"
+// (clients) or "da.datedeb,re.typeressource,re.libelle,re.noid,d.noid" (resources), which the
+// records are put in once read (entityOrder).
 Db::SqlStatement mainStatement(const Criteria &c, bool taskList)
 {
     const bool client = c.entity == Entity::Client;
-    Db::SqlStatement st(client ? "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont," : "select re.libelle,");
+    Db::SqlStatement st(client ? "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,s.noidsoc,"
+                               : "select re.libelle,re.typeressource,re.noid,");
     // The detail shows no day or hour amounts.
     st.sql(taskList ? QStringLiteral(" d.noid,d.noidtache,da.nbjours,da.nbheures,da.datedeb,da.datefin,d.noidper,d.origine")
                     : QStringLiteral(" d.noid,d.noidtache,da.datedeb,da.datefin,d.noidper,d.origine,d.commentaire,d.effect,d.dteffect,"
                                      "d.commenteffect"));
     st.append(fromWhere(c, taskList));
-    st.sql(client ? QStringLiteral(" order by da.datedeb,s.libsoc,s.nomcont,s.noidsoc,d.noid")
-                  : QStringLiteral(" order by da.datedeb,re.typeressource,re.libelle,re.noid,d.noid"));
     return st;
+}
+
+// The entities of the main statement and the columns they are shown in the order of.
+StatementOrder entityOrder(const Criteria &c)
+{
+    return c.entity == Entity::Client
+               ? StatementOrder(QStringLiteral("qx_societes"), QStringLiteral("noidsoc"), {QStringLiteral("libsoc"), QStringLiteral("nomcont"), QStringLiteral("noidsoc")})
+               : StatementOrder(QStringLiteral("qx_ressources"), QStringLiteral("noid"),
+                                {QStringLiteral("typeressource"), QStringLiteral("libelle"), QStringLiteral("noid")});
 }
 
 // The completion of a task (columns effect, dteffect and commenteffect from `i`): the day it
@@ -155,27 +166,25 @@ private:
     QHash<QByteArray, Text> m_texts;
 };
 
-// The main rows, typed, their texts added to `rows`. Returns the outcome of the read.
-ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out, ResultList &rows)
+// The main rows, typed, their texts added to `rows`, each record's order keys in `order`.
+// Returns the outcome of the read.
+ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out, ResultList &rows, StatementOrder &order)
 {
     const bool client = c.entity == Entity::Client;
-    RowMemo<Text> labels;
+    QVector<Text> labels; // by entity
     ValueMemo<Text> amounts;
     CompletionTexts completions(rows);
     SharedSqlText = mainStatement(c, taskList);
     return readRows(SharedSqlText, [&](const Db::RowView &r) {
         TaskRecord &t = out.emplaceBack();
-        int i = 0;
-        if (client) {
-            t.entityLabel = labels.get(r, {0, 1, 2, 3, 4}, [&] {
-                return rows.add(ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4)));
-            });
-            i = 5;
-        } else {
-            t.entityLabel = labels.get(r, {0}, [&] { return rows.add(r.text(0)); });
-            i = 1;
-        }
+        bool made = false;
+        const int entity = client ? order.entity(r, {0, 1, 2, 3, 4, 5}, {1, 3, 5}, 5, &made) : order.entity(r, {0, 1, 2}, {1, 0, 2}, 2, &made);
+        if (made)
+            labels.append(client ? rows.add(ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4))) : rows.add(r.text(0)));
+        t.entityLabel = labels[entity];
+        int i = client ? 6 : 3;
         t.task = r.toInt(i);
+        order.add(r, taskList ? i + 4 : i + 2, entity, t.task);
         t.type = r.toInt(i + 1);
         if (taskList) {
             const QVariant days = r.value(i + 2), hours = r.value(i + 3);
@@ -373,16 +382,21 @@ struct TaskRun {
     TaskRun(const Criteria &c, bool taskList, ResultList &rows, RunContext &ctx) : m_c(c), m_withDates(!taskList), m_rows(rows)
     {
         startRun(ctx);
-        read = readTasks(c, taskList, records, rows);
+        StatementOrder order = entityOrder(c);
+        read = readTasks(c, taskList, records, rows, order);
         if (read == ReadOutcome::OpenFailed) {
             showOpenFailure(TaskTerms[1]);
             step = Failed;
         } else if (records.isEmpty() && read == ReadOutcome::Ok) {
             step = Done;
-        } else if (!sides.read(c, taskList, records)) {
+        } else if (!order.readPlaces(c.entity == Entity::Client ? QStringLiteral("clients") : ResourceTerms[1], taskList)) {
             step = Failed;
         } else {
-            masters = std::make_unique<PeriodicMasters>(c, records, m_withDates, rows);
+            order.apply(records);
+            if (!sides.read(c, taskList, records))
+                step = Failed;
+            else
+                masters = std::make_unique<PeriodicMasters>(c, records, m_withDates, rows);
         }
     }
 

@@ -155,7 +155,7 @@ private slots:
         Context ctx;
         SharedDatabase->resetStatementCount();
         QVERIFY(RunReport(ReportKind::TaskList, march(), rows, ctx));
-        QVERIFY2(SharedDatabase->statementCount() <= 6, qPrintable(QString::number(SharedDatabase->statementCount())));
+        QVERIFY2(SharedDatabase->statementCount() <= 7, qPrintable(QString::number(SharedDatabase->statementCount())));
         const QStringList expected = {
             "Ωmega 中 | Visite | Société Ø | 02/03/2026 08:00 | 02/03/2026 10:00 | 1,00 | 2,00 | 202603020800",
             "Ødegård Ł | Réparation Ω | ? | 05/03/2026 09:05 | 05/03/2026 10:00 | 0,10 | 0,00 | 202603050905",
@@ -532,6 +532,65 @@ private slots:
                 got << QString::number(numbers[texts.indexOf(r.value(0))]);
         }
         QCOMPARE(got.join(QLatin1Char(' ')), QStringLiteral("1 2 3 4"));
+    }
+
+    void statementOrderIsTheEngines_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    // Rows read in no order, then put in order by their keys, come as the engine's order by gives
+    // them: dates of every kind a column may hold, names in the engine's collation, equal names by
+    // number, types first.
+    void statementOrderIsTheEngines()
+    {
+        QX_OPEN_BACKEND(true);
+        using namespace BoardFixture;
+        QVERIFY(ensureTables());
+        const bool file = SharedDatabase->kind() == Db::BackendKind::SqliteFile;
+        const QStringList names{"côté", "Cote", "zoé", "Zoe", "émile", "Ødegård", "中文", "b"};
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY(addResource(10 + i, names[i], i % 3 == 0 ? 1 : 0));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("create table qx_test_order (n integer not null, d datetime null, r integer not null)")));
+        // A file's column holds what was written into it: odd texts, numbers, nulls.
+        const QStringList dates = file ? QStringList{"'2026-03-05 09:00:00'", "'2026-03-05 08:59:59'", "'2026-03-05 9:00:00'", "20260305",
+                                                     "45000.5", "null", "'2026-03-04 23:00:00'", "'2026-03-05 09:00:00.5'"}
+                                       : QStringList{"'2026-03-05 09:00:00'", "'2026-03-05 08:59:59'", "null", "'2026-03-04 23:00:00'",
+                                                     "'2026-03-05 09:00:01'"};
+        for (int k = 0; k < 48; ++k)
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("insert into qx_test_order (n, d, r) values (%1, %2, %3)")
+                                                                 .arg((k * 29) % 97)
+                                                                 .arg(dates[k % dates.size()])
+                                                                 .arg(10 + (k / dates.size()) % names.size()))));
+        const QString from = QStringLiteral(" from qx_test_order t, qx_ressources re where t.r = re.noid");
+        // By type, name and number; by name alone, where names the engine takes as equal tie
+        // and the next key decides.
+        for (const QStringList &columns : {QStringList{"typeressource", "libelle", "noid"}, QStringList{"libelle"}}) {
+            const bool byName = columns.size() == 1;
+            QStringList engine, kept;
+            Db::Recordset rs;
+            QVERIFY(SharedDatabase->query(Db::SqlStatement(QStringLiteral("select t.n") + from + QStringLiteral(" order by t.d,re.")
+                                                           + columns.join(QStringLiteral(",re.")) + QStringLiteral(",t.n")),
+                                          rs));
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+                engine << rs.text(0);
+
+            Support::StatementOrder order(QStringLiteral("qx_ressources"), QStringLiteral("noid"), columns);
+            QVector<qint64> records;
+            QVERIFY(SharedDatabase->queryRows(Db::SqlStatement(QStringLiteral("select t.d,re.libelle,re.typeressource,re.noid,t.n") + from),
+                                              [&](const Db::RowView &r) {
+                                                  records << r.toInt(4);
+                                                  const int entity = byName ? order.entity(r, {1, 3}, {1}, 3) : order.entity(r, {1, 2, 3}, {2, 1, 3}, 3);
+                                                  order.add(r, 0, entity, r.toInt(4));
+                                                  return true;
+                                              }));
+            QVERIFY(order.readPlaces(QStringLiteral("ressources"), false));
+            order.apply(records);
+            for (qint64 n : records)
+                kept << QString::number(n);
+            QCOMPARE(kept.size(), 48);
+            QCOMPARE(kept, engine);
+        }
     }
 
     void manyTasks_data()
