@@ -783,6 +783,8 @@ bool StatementOrder::readPlaces(const QString &noun, bool withDescription)
             return true;
         });
     }
+    if (!lookupRead(ok, noun, withDescription))
+        return false;
     // Groups that do not add up to the rows (the table changed between the reads) are left
     // aside: each row then has a place of its own.
     qint64 inGroups = 0;
@@ -791,17 +793,14 @@ bool StatementOrder::readPlaces(const QString &noun, bool withDescription)
     if (inGroups != ordered.size())
         tied.clear();
     QHash<QByteArray, int> places;
-    int group = 0, left = tied.isEmpty() ? 1 : tied.value(0);
+    int group = 0, left = tied.value(0);
     for (int at = 0; at < ordered.size(); ++at) {
-        if (left == 0 && group + 1 < tied.size())
-            left = tied[++group];
         // A row stored twice keeps its first place.
         if (!places.contains(ordered[at]))
             places.insert(ordered[at], tied.isEmpty() ? at : group);
-        --left;
+        if (!tied.isEmpty() && --left == 0 && ++group < tied.size())
+            left = tied[group];
     }
-    if (!lookupRead(ok, noun, withDescription))
-        return false;
     // An entity changed since the main read comes after the others.
     for (int s = 0; s < m_orderKeys.size(); ++s)
         m_places[s] = places.value(m_orderKeys[s], std::numeric_limits<int>::max());
