@@ -11,7 +11,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <limits>
 
 namespace Statistics {
 
@@ -143,19 +142,28 @@ public:
         std::sort(m_codes.begin(), m_codes.end());
     }
     bool all() const { return m_all; }
-    // Whether a task has a link to a chosen resource (links: sorted).
-    bool hasChosen(qint64 task, const QVector<StoredLink> &links) const
+    // The tasks' links as stored (sorted, kept alive while this is used).
+    void setLinks(const QVector<StoredLink> &links)
     {
-        auto l = std::lower_bound(links.cbegin(), links.cend(), StoredLink{task, std::numeric_limits<qint64>::min()});
-        for (; l != links.cend() && l->first == task; ++l)
-            if (std::binary_search(m_codes.cbegin(), m_codes.cend(), l->second))
+        m_links = &links;
+        m_runs.build(links, taskOf);
+    }
+    // Whether a task has a link to a chosen resource.
+    bool hasChosen(qint64 task) const
+    {
+        const auto [b, e] = m_runs.find(*m_links, task, taskOf);
+        for (int l = b; l != e; ++l)
+            if (std::binary_search(m_codes.cbegin(), m_codes.cend(), (*m_links)[l].second))
                 return true;
         return false;
     }
 
 private:
+    static qint64 taskOf(const StoredLink &l) { return l.first; }
     QVector<qint64> m_codes;
     bool m_all = false;
+    const QVector<StoredLink> *m_links = nullptr;
+    NumberRuns m_runs;
 };
 
 // The lines, in no order: they are shown by "tc.datecout,tc.noidtache,tc.rgcout" (a resource's
@@ -311,10 +319,11 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         || (mode != Mode::ChargedResource && !readTaskResources(tasks, resources, false, mode == Mode::ResourceTasks ? &stored : nullptr)))
         return false;
     if (mode == Mode::ResourceTasks) {
-        const ChosenResources chosen(c);
+        ChosenResources chosen(c);
         if (!chosen.all()) {
+            chosen.setLinks(stored);
             records.erase(std::remove_if(records.begin(), records.end(),
-                                         [&](const CostRecord &l) { return !chosen.hasChosen(l.task, stored); }),
+                                         [&](const CostRecord &l) { return !chosen.hasChosen(l.task); }),
                           records.end());
             if (records.isEmpty() && read == ReadOutcome::Ok)
                 return true;
@@ -344,6 +353,8 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
     QSet<QPair<qint64, qint64>> counted;
     rows.reserve(records.size() + 1, 8);
     SharedTexts shared(rows);
+    PartyNames<LinkedResource> resourceNames(rows, resources, ResultList::Text());
+    PartyNames<LinkedClient> clientNames(rows, clients, shared(none));
     // The lines come by their date: each day's text is written once for its lines.
     QDate shownDay;
     ResultList::Text shownDayText;
@@ -357,8 +368,8 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         ResultList::Text first, third;
         switch (mode) {
         case Mode::ResourceTasks:
-            first = shared(resources.names(l.task, QString()));
-            third = shared(clients.names(l.task, none));
+            first = resourceNames.of(l.task);
+            third = clientNames.of(l.task);
             break;
         case Mode::ClientTasks:
             first = l.entityLabel;
@@ -366,7 +377,7 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
             break;
         case Mode::ChargedResource:
             first = l.entityLabel;
-            third = shared(clients.names(l.task, none));
+            third = clientNames.of(l.task);
             break;
         }
         rows.addRow(first, shared(taskTypeLabel(types, l.type)), third, shownDayText, l.item, l.quantity, l.unit.text, l.total.text);

@@ -524,6 +524,7 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
         if (it != position.constEnd())
             out.links.append(Link{p.first, *it});
     }
+    out.index();
     return true;
 }
 

@@ -100,6 +100,52 @@ struct LinkedResource {
     QString contact;
 };
 
+// Where the entries of each number start in a list sorted by number: by the number's offset
+// from the first, one step, where the numbers fill a good part of their span (a report's tasks
+// mostly do); the list's own order otherwise, by halves.
+class NumberRuns {
+public:
+    template <class T, class NumberOf>
+    void build(const QVector<T> &list, NumberOf numberOf)
+    {
+        m_start.clear();
+        if (list.isEmpty())
+            return;
+        m_first = numberOf(list.first());
+        const qint64 span = numberOf(list.last()) - m_first + 1;
+        if (span > 4 * qint64(list.size()) + 64)
+            return;
+        m_start.resize(span + 1);
+        int at = 0;
+        for (qint64 offset = 0; offset <= span; ++offset) {
+            while (at < list.size() && numberOf(list[at]) - m_first < offset)
+                ++at;
+            m_start[offset] = at;
+        }
+    }
+    // The positions [first, last) of the entries of `number`.
+    template <class T, class NumberOf>
+    QPair<int, int> find(const QVector<T> &list, qint64 number, NumberOf numberOf) const
+    {
+        if (!m_start.isEmpty()) {
+            const qint64 offset = number - m_first;
+            if (offset < 0 || offset >= m_start.size() - 1)
+                return {0, 0};
+            return {m_start[offset], m_start[offset + 1]};
+        }
+        const auto b = std::lower_bound(list.cbegin(), list.cend(), number,
+                                        [&](const T &e, qint64 n) { return numberOf(e) < n; });
+        auto e = b;
+        while (e != list.cend() && numberOf(*e) == number)
+            ++e;
+        return {int(b - list.cbegin()), int(e - list.cbegin())};
+    }
+
+private:
+    qint64 m_first = 0;
+    QVector<int> m_start; // by offset, and the end
+};
+
 // The parties (clients or resources) linked to the tasks of a set: each party read and
 // written once, each task's links in party-number order (a link stored twice counts once).
 template <class Party>
@@ -111,15 +157,13 @@ struct TaskLinks {
     QVector<Party> parties;
     QVector<Link> links; // by task, then party number
 
+    // Once the links are all in: the builders look up a task per row, in no order of tasks.
+    void index() { m_runs.build(links, taskOf); }
     // The links of one task.
     QPair<const Link *, const Link *> of(qint64 task) const
     {
-        const Link *end = links.constData() + links.size();
-        const Link *b = std::lower_bound(links.constData(), end, task, [](const Link &l, qint64 t) { return l.task < t; });
-        const Link *e = b;
-        while (e != end && e->task == task)
-            ++e;
-        return {b, e};
+        const auto [b, e] = m_runs.find(links, task, taskOf);
+        return {links.constData() + b, links.constData() + e};
     }
     int count(qint64 task) const
     {
@@ -139,6 +183,43 @@ struct TaskLinks {
             out += QLatin1Char(',') + parties[l->party].name;
         return out;
     }
+
+private:
+    static qint64 taskOf(const Link &l) { return l.task; }
+    NumberRuns m_runs;
+};
+
+// A task's parties as the rows show them, each party's name written once into the result list:
+// its name where the task has one party, the names joined where it has several (a text of
+// their own), `none` where it has none.
+template <class Party>
+class PartyNames {
+public:
+    PartyNames(ResultList &rows, const TaskLinks<Party> &links, ResultList::Text none)
+        : m_rows(rows), m_links(links), m_none(none), m_made(links.parties.size(), Unmade)
+    {
+    }
+    ResultList::Text of(qint64 task)
+    {
+        const auto [b, e] = m_links.of(task);
+        if (b == e)
+            return m_none;
+        if (e - b > 1)
+            return m_rows.add(m_links.names(task, QString()));
+        quint32 &made = m_made[b->party];
+        if (made == Unmade) {
+            const QString &name = m_links.parties[b->party].name;
+            made = name.isNull() ? 0 : m_rows.add(name).index;
+        }
+        return ResultList::Text{made};
+    }
+
+private:
+    static constexpr quint32 Unmade = ~quint32(0);
+    ResultList &m_rows;
+    const TaskLinks<Party> &m_links;
+    const ResultList::Text m_none;
+    QVector<quint32> m_made; // by party
 };
 
 // A stored link: task number, party number (never null).
@@ -222,17 +303,26 @@ public:
     template <class T>
     void apply(QVector<T> &records) const
     {
-        const QVector<int> at = order();
-        bool same = true;
-        for (int i = 0; i < at.size() && same; ++i)
-            same = at[i] == i;
-        if (same || at.size() != records.size())
+        QVector<int> at = order();
+        if (at.size() != records.size())
             return;
-        QVector<T> sorted;
-        sorted.reserve(records.size());
-        for (int i : at)
-            sorted.append(std::move(records[i]));
-        records = std::move(sorted);
+        // In place, cycle by cycle: the record read at at[k] goes to k.
+        T *r = records.data();
+        for (int k = 0; k < at.size(); ++k) {
+            if (at[k] == k || at[k] < 0)
+                continue;
+            T first = std::move(r[k]);
+            for (int j = k;;) {
+                const int from = at[j];
+                at[j] = -1;
+                if (from == k) {
+                    r[j] = std::move(first);
+                    break;
+                }
+                r[j] = std::move(r[from]);
+                j = from;
+            }
+        }
     }
 
 private:
