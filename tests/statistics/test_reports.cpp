@@ -596,17 +596,22 @@ private slots:
     void manyTasks_data()
     {
         QxTest::addBackendColumn();
-        QxTest::addBackendRows();
+        QTest::addColumn<bool>("packed");
+        for (const bool packed : {false, true})
+            for (const QString &b : QxTest::backends())
+                QTest::newRow(qPrintable((packed ? QStringLiteral("packed/") : QStringLiteral("runs/")) + b)) << b << packed;
     }
-    // Six hundred tasks in many runs of close or far numbers: each row names its own task's
-    // other side, and the resource choice of the cost report keeps the lines of the tasks linked
-    // to a chosen resource, one without a row included.
+    // Six hundred tasks in many runs of close or far numbers, or packed in one run: each row
+    // names its own task's other side, and the resource choice of the cost report keeps the
+    // lines of the tasks linked to a chosen resource, one without a row included.
     void manyTasks()
     {
         QX_OPEN_BACKEND(true);
+        QFETCH(bool, packed);
         QVERIFY(QxTest::openFreshBackend(backend));
         using namespace BoardFixture;
-        // Task i: 40 groups of 15 numbers, close in two groups of three, far apart in the third;
+        // Task i: 40 groups of 15 numbers, close in two groups of three, far apart in the third
+        // (or 1000 + i, packed);
         // resources 9 (no row) or 1 or 2, then 2 as well every third
         // task; client 10 or 11, none every seventh task; one slice and one charge of i units,
         // the slice at a minute that gives i back.
@@ -624,7 +629,7 @@ private slots:
                   && insert(QStringLiteral("qx_couts"), {{"noid", 1}, {"libcout", QStringLiteral("Déplacement")}, {"typecout", 1}});
         for (int i = 0; i < Tasks && ok; ++i) {
             const int group = i / 15;
-            const qint64 task = 1000 + group * 100000 + (i % 15) * (group % 3 == 2 ? 50 : 1 + group % 2);
+            const qint64 task = packed ? 1000 + i : 1000 + group * 100000 + (i % 15) * (group % 3 == 2 ? 50 : 1 + group % 2);
             ok = addTask(task, 1, QDateTime(), QDateTime()) && addSlice(task, 1, startOf(i), startOf(i).addSecs(1800), 1, 1)
                  && StatsFixture::addCostLine(task, 1, 1, startOf(i), i, 1, i, resourcesOf(i)[0]);
             for (qint64 r : resourcesOf(i))
