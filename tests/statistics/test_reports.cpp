@@ -9,6 +9,7 @@
 #include "resources/resourcestore.h"
 #include "tasks/catalogues/steps.h"
 #include "tasks/catalogues/tasktypes.h"
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
 #include <QLocale>
@@ -456,6 +457,40 @@ private slots:
         for (const QStringList &r : rowsOf(rows))
             labels << r.value(1);
         QCOMPARE(labels, (QStringList{"Congé payé", "Conge sans solde", "RTT", "Congé payé"}));
+        QVERIFY(rec.messages().isEmpty());
+    }
+
+    // A resource number an older build stored twice: its tasks are listed under each of its
+    // rows, in the order of their names, as the join of the tasks to the resources gives them.
+    void aResourceNumberStoredTwice_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void aResourceNumberStoredTwice()
+    {
+        QX_OPEN_BACKEND(true);
+        using namespace BoardFixture;
+        QVERIFY(ensureTables() && addResource(2, QStringLiteral("Gamma")) && addTaskType(1, QStringLiteral("Visite")));
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_ressources"), {}, false));
+        QVERIFY(addResource(1, QStringLiteral("Bêta")) && addResource(1, QStringLiteral("Alpha")));
+        Schema::EnsureIndexes();
+        QVERIFY(addTask(100, 1, QDateTime(), QDateTime()) && addSlice(100, 1, at(2026, 3, 2, 8, 0), at(2026, 3, 2, 10, 0), 1, 2)
+                && linkResource(100, 1));
+        QVERIFY(addTask(101, 1, QDateTime(), QDateTime()) && addSlice(101, 1, at(2026, 3, 3, 8, 0), at(2026, 3, 3, 10, 0), 1, 2)
+                && linkResource(101, 2));
+        QxTest::MsgRecorder rec;
+        ResultList rows;
+        Context ctx;
+        Criteria c = march();
+        c.entityCodes = {1, 2};
+        QVERIFY(BuildTaskList(c, rows, ctx));
+        QCOMPARE(flat(rowsOf(rows), 1), (QStringList{"Alpha", "Bêta", "Gamma"}));
+        rows.clear();
+        QVERIFY(BuildTaskDetail(c, rows, ctx));
+        QCOMPARE(flat(rowsOf(rows), 1), (QStringList{"Alpha", "02/03/2026 08:00\r\n02/03/2026 10:00", "Bêta",
+                                                    "02/03/2026 08:00\r\n02/03/2026 10:00", "Gamma",
+                                                    "03/03/2026 08:00\r\n03/03/2026 10:00"}));
         QVERIFY(rec.messages().isEmpty());
     }
 
