@@ -7,6 +7,7 @@
 #include "core/helpers/dberrors.h"
 #include "core/helpers/sortednumbers.h"
 
+#include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,18 @@ void ResultList::clear()
     m_chars.clear();
     m_texts.resize(1);
     m_cells.clear();
+}
+
+ResultList::Text ResultList::addUtf8(QByteArrayView bytes)
+{
+    // Decoded in place, without a string of its own; a leading U+FEFF is part of the text.
+    const qsizetype at = m_chars.size();
+    m_chars.resize(at + bytes.size());
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QChar *end = decode.appendToBuffer(m_chars.data() + at, bytes);
+    m_chars.truncate(end - m_chars.constData());
+    m_texts.append(Span{at, m_chars.size() - at});
+    return Text{quint32(m_texts.size() - 1)};
 }
 
 void ResultList::append(const ResultList &more)
@@ -620,9 +633,16 @@ qint64 keyValue(const QString &text)
 
 void appendColumnKey(QByteArray &key, const Db::RowView &row, int column)
 {
+    // Written in place: a key is made for every row, mostly into a buffer already large enough.
     auto add = [&key](char kind, const char *bytes, qsizetype size) {
         const qint32 n = qint32(size);
-        key.append(kind).append(reinterpret_cast<const char *>(&n), sizeof n).append(bytes, size);
+        const qsizetype at = key.size();
+        key.resize(at + 1 + qsizetype(sizeof n) + size);
+        char *to = key.data() + at;
+        *to = kind;
+        std::memcpy(to + 1, &n, sizeof n);
+        if (size > 0)
+            std::memcpy(to + 1 + sizeof n, bytes, size_t(size));
     };
     QByteArrayView bytes;
     if (row.utf8(column, &bytes)) {
@@ -690,7 +710,9 @@ void StatementOrder::add(const Db::RowView &row, int dateColumn, int entity, qin
         k.kind = 2;
         k.bytes = quint32(m_bytes.size());
         k.size = quint32(bytes.size());
-        m_bytes.append(bytes.data(), bytes.size());
+        m_bytes.resize(m_bytes.size() + bytes.size());
+        if (!bytes.isEmpty())
+            std::memcpy(m_bytes.data() + k.bytes, bytes.data(), size_t(bytes.size()));
         // Two texts of the stored form compare as their digits do, at a fraction of the cost.
         if (bytes.size() == 19) {
             qint64 digits = 0;

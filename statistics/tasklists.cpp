@@ -198,8 +198,14 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
         t.originNull = r.isNull(i + 5);
         t.origin = r.toInt(i + 5);
         if (!taskList) {
-            const QString comment = r.text(i + 6);
-            t.comment = comment == QLatin1String("/") ? Text() : rows.add(comment);
+            // Most comments are shown once: written straight from the engine's bytes.
+            QByteArrayView stored;
+            if (r.utf8(i + 6, &stored)) {
+                t.comment = stored == QByteArrayView("/") ? Text() : rows.addUtf8(stored);
+            } else {
+                const QString comment = r.text(i + 6);
+                t.comment = comment == QLatin1String("/") ? Text() : rows.add(comment);
+            }
             t.completion = completions.get(r, i + 7);
         }
         return true;
@@ -225,10 +231,7 @@ ShownSlice shownSlice(const QString &start, const QString &end, bool detail, Res
     ShownSlice s;
     s.order = keyValue(start);
     if (detail) {
-        QString dates;
-        dates.reserve(start.size() + end.size() + 2);
-        dates.append(start).append(QStringLiteral("\r\n")).append(end);
-        s.dates = rows.add(std::move(dates));
+        s.dates = rows.addJoined({start, u"\r\n", end});
     } else {
         s.start = rows.add(start);
         s.end = rows.add(end);
@@ -567,14 +570,12 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     // Each party's header text under a task type: the type, " - " and the party's name,
     // written once for all the rows of that type and party.
     QHash<QPair<qint64, int>, Text> headerTexts;
-    auto header = [&](Text typeLabel, qint64 type, int party, const QString &name) {
+    auto header = [&](qint64 type, int party, const QString &name) {
         auto it = headerTexts.constFind({type, party});
         if (it == headerTexts.constEnd()) {
-            const QStringView typeText = rows.text(typeLabel);
+            const QString typeText = taskTypeLabel(run.sides.types, type);
             const QStringView between = typeText.isEmpty() ? QStringView() : QStringView(separator);
-            QString h(typeText.size() + between.size() + name.size(), Qt::Uninitialized);
-            std::copy(name.cbegin(), name.cend(), std::copy(between.cbegin(), between.cend(), std::copy(typeText.cbegin(), typeText.cend(), h.data())));
-            it = headerTexts.insert({type, party}, rows.add(std::move(h)));
+            it = headerTexts.insert({type, party}, rows.addJoined({typeText, between, name}));
         }
         return *it;
     };
@@ -585,7 +586,7 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
         const auto [first, last] = links.of(t.task);
         QVarLengthArray<Text, 4> headers, contacts;
         for (auto *l = first; l != last; ++l) {
-            headers.append(header(typeLabel, t.type, l->party, links.parties[l->party].name));
+            headers.append(header(t.type, l->party, links.parties[l->party].name));
             contacts.append(texts.party(l->party, links.parties[l->party].contact));
         }
 
