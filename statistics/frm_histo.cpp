@@ -106,9 +106,13 @@ void GaugeArea::drawLine(int x, const QColor &colour)
         clear();
     if (x < 0 || x >= m_image.width())
         return;
-    QPainter p(&m_image);
-    p.setPen(colour);
-    p.drawLine(x, 0, x, m_image.height() - 1);
+    // The pixel of each row that the painter's line from top to bottom fills, written without
+    // a painter made for each of a run's hundreds of lines.
+    const QRgb rgb = colour.rgb();
+    uchar *bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    for (int y = 0; y < m_image.height(); ++y)
+        reinterpret_cast<QRgb *>(bits + y * stride)[x] = rgb;
     update(x, 0, 1, height());
 }
 
