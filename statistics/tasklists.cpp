@@ -330,11 +330,18 @@ public:
             e.ok = Periodicity::ExpandPeriodicTask(m_rules, m_exceptions, master, m_c.from, m_c.to, m_c.workingDays,
                                                    occurrences, &m_times);
             e.slices.reserve(occurrences.size());
-            // The occurrence grid's texts (Occurrence::startText), the day written without the locale.
+            // The occurrence grid's texts (Occurrence::startText), the day written without the locale;
+            // masters of the same rule share their occurrences' texts.
             for (const Periodicity::Occurrence &o : occurrences) {
-                e.slices.append(shownSlice(dayText(o.startDay) + QLatin1Char(' ') + o.startTime,
-                                           dayText(o.endDay) + QLatin1Char(' ') + o.endTime, m_withDates, m_rows));
-                e.slices.last().occurrence = true;
+                QPair<QString, QString> texts(dayText(o.startDay) + QLatin1Char(' ') + o.startTime,
+                                              dayText(o.endDay) + QLatin1Char(' ') + o.endTime);
+                auto shown = m_slices.constFind(texts);
+                if (shown == m_slices.constEnd()) {
+                    ShownSlice slice = shownSlice(texts.first, texts.second, m_withDates, m_rows);
+                    slice.occurrence = true;
+                    shown = m_slices.insert(std::move(texts), slice);
+                }
+                e.slices.append(*shown);
             }
             it = m_expanded.insert(master, e);
         }
@@ -352,6 +359,7 @@ private:
     QHash<qint64, Periodicity::PeriodicityRule> m_rules;
     QHash<qint64, Periodicity::ExceptionSet> m_exceptions;
     QHash<qint64, Expanded> m_expanded;
+    QHash<QPair<QString, QString>, ShownSlice> m_slices; // by start and end text
     LocalDateTimes m_times;
 };
 
