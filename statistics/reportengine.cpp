@@ -633,16 +633,10 @@ qint64 keyValue(const QString &text)
 
 void appendColumnKey(QByteArray &key, const Db::RowView &row, int column)
 {
-    // Written in place: a key is made for every row, mostly into a buffer already large enough.
     auto add = [&key](char kind, const char *bytes, qsizetype size) {
         const qint32 n = qint32(size);
-        const qsizetype at = key.size();
-        key.resize(at + 1 + qsizetype(sizeof n) + size);
-        char *to = key.data() + at;
-        *to = kind;
-        std::memcpy(to + 1, &n, sizeof n);
-        if (size > 0)
-            std::memcpy(to + 1 + sizeof n, bytes, size_t(size));
+        appendBytes(key, kind, &n, sizeof n);
+        appendBytes(key, QByteArrayView(bytes, size));
     };
     QByteArrayView bytes;
     if (row.utf8(column, &bytes)) {
@@ -710,9 +704,7 @@ void StatementOrder::add(const Db::RowView &row, int dateColumn, int entity, qin
         k.kind = 2;
         k.bytes = quint32(m_bytes.size());
         k.size = quint32(bytes.size());
-        m_bytes.resize(m_bytes.size() + bytes.size());
-        if (!bytes.isEmpty())
-            std::memcpy(m_bytes.data() + k.bytes, bytes.data(), size_t(bytes.size()));
+        appendBytes(m_bytes, bytes);
         // Two texts of the stored form compare as their digits do, at a fraction of the cost.
         if (bytes.size() == 19) {
             qint64 digits = 0;

@@ -139,19 +139,21 @@ public:
         QByteArrayView comment, day;
         if (!r.utf8(i + 2, &comment))
             return m_rows.add(completionText(r, i, m_times));
-        // The day as stored (a file's text), or as read (a server's date).
+        // The day as stored (a file's text), or as read (a server's date), then the comment:
+        // written in place, a key is made for every row.
         m_key.resize(0);
         if (r.utf8(i + 1, &day)) {
             const qint32 n = qint32(day.size());
-            m_key.append('t').append(reinterpret_cast<const char *>(&n), sizeof n).append(day.data(), day.size());
+            appendBytes(m_key, 't', &n, sizeof n);
+            appendBytes(m_key, day);
         } else {
             QDate d;
             int seconds = 0;
             const bool read = r.dayTime(i + 1, &d, &seconds);
             const qint64 parts[2] = {read ? d.toJulianDay() : 0, read ? seconds : 0};
-            m_key.append(read ? 'd' : 'n').append(reinterpret_cast<const char *>(parts), sizeof parts);
+            appendBytes(m_key, read ? 'd' : 'n', parts, sizeof parts);
         }
-        m_key.append(comment.data(), comment.size());
+        appendBytes(m_key, comment);
         auto it = m_texts.constFind(m_key);
         if (it == m_texts.constEnd())
             it = m_texts.insert(m_key, m_rows.add(completionText(r, i, m_times)));
