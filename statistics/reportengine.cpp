@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace Statistics {
 
@@ -819,6 +820,12 @@ bool StatementOrder::readPlaces(const QString &noun, bool withDescription)
     for (int s = 0; s < m_orderKeys.size(); ++s)
         m_places[s] = places.value(m_orderKeys[s], std::numeric_limits<int>::max());
     return true;
+}
+
+void StatementOrder::placesAsMet()
+{
+    m_places.resize(m_numbers.size());
+    std::iota(m_places.begin(), m_places.end(), 0);
 }
 
 QVector<int> StatementOrder::order() const

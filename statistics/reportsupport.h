@@ -233,6 +233,9 @@ public:
     // Reads the entities' places: a statement, two where names may tie (order columns without
     // the number last), none for a single entity. False after the messages of a failed read.
     bool readPlaces(const QString &noun, bool withDescription);
+    // Or, where the entities were met in their rows read in that order (each once), their
+    // places are the order they were met in: no statement.
+    void placesAsMet();
     // Puts records read in the order of the rows into the statement's order.
     template <class T>
     void apply(QVector<T> &records) const

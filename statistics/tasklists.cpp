@@ -54,8 +54,9 @@ Db::SqlStatement fromWhere(const Criteria &c, bool taskList)
     const bool client = c.entity == Entity::Client;
     Db::SqlStatement st;
     if (!client) {
-        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,qx_ressources re where "
-                              " d.noid = r.noid  and d.noid = da.noid  and r.noidressource = re.noid  and d.codeconge = '/' "));
+        // The resources are read apart (resourceRows), each row finding its own by number.
+        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da where "
+                              " d.noid = r.noid  and d.noid = da.noid  and d.codeconge = '/' "));
         appendComment(st, c);
         appendClause(st, entityClause(c, QStringLiteral("r.noidressource"), QString(),
                                       taskList ? QStringLiteral(" r.noidressource >= 0 ") : QString()));
@@ -88,13 +89,26 @@ Db::SqlStatement fromWhere(const Criteria &c, bool taskList)
 Db::SqlStatement mainStatement(const Criteria &c, bool taskList)
 {
     const bool client = c.entity == Entity::Client;
-    Db::SqlStatement st(client ? "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,s.noidsoc,"
-                               : "select re.libelle,re.typeressource,re.noid,");
+    Db::SqlStatement st(client ? "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,s.noidsoc," : "select r.noidressource,");
     // The detail shows no day or hour amounts.
     st.sql(taskList ? QStringLiteral(" d.noid,d.noidtache,da.nbjours,da.nbheures,da.datedeb,da.datefin,d.noidper,d.origine")
                     : QStringLiteral(" d.noid,d.noidtache,da.datedeb,da.datefin,d.noidper,d.origine,d.commentaire,d.effect,d.dteffect,"
                                      "d.commenteffect"));
     st.append(fromWhere(c, taskList));
+    return st;
+}
+
+// The resources the main rows of the resource window may name, read before them in the order
+// the rows are shown in (their places): each row then finds its resource by number where the
+// engine joined the resource's row to every task row of it, a sixth of the read of a year's
+// rows. A row whose resource has no row is left out, as the join left it out.
+Db::SqlStatement resourceRows(const Criteria &c)
+{
+    Db::SqlStatement st("select re.libelle,re.typeressource,re.noid from qx_ressources re");
+    const Db::SqlStatement clause = entityClause(c, QStringLiteral("re.noid"));
+    if (!clause.isEmpty())
+        st.sql(QStringLiteral(" where ")).append(clause);
+    st.sql(QStringLiteral(" order by re.typeressource,re.libelle,re.noid"));
     return st;
 }
 
@@ -174,17 +188,39 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
 {
     const bool client = c.entity == Entity::Client;
     QVector<Text> labels; // by entity
+    QHash<qint64, int> resources; // their entities by number
+    if (!client) {
+        SharedSqlText = resourceRows(c);
+        const ReadOutcome read = readRows(SharedSqlText, [&](const Db::RowView &r) {
+            bool made = false;
+            const int entity = order.entity(r, {0, 1, 2}, {1, 0, 2}, 2, &made);
+            if (made)
+                labels.append(rows.add(r.text(0)));
+            resources.insert(r.toInt(2), entity);
+            return true;
+        });
+        // Read part-way, the task rows would lose some of their resources.
+        if (read != ReadOutcome::Ok)
+            return ReadOutcome::OpenFailed;
+    }
     ValueMemo<Text> amounts;
     CompletionTexts completions(rows);
     SharedSqlText = mainStatement(c, taskList);
     return readRows(SharedSqlText, [&](const Db::RowView &r) {
-        TaskRecord &t = out.emplaceBack();
         bool made = false;
-        const int entity = client ? order.entity(r, {0, 1, 2, 3, 4, 5}, {1, 3, 5}, 5, &made) : order.entity(r, {0, 1, 2}, {1, 0, 2}, 2, &made);
-        if (made)
-            labels.append(client ? rows.add(ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4))) : rows.add(r.text(0)));
+        int entity = -1;
+        if (client) {
+            entity = order.entity(r, {0, 1, 2, 3, 4, 5}, {1, 3, 5}, 5, &made);
+            if (made)
+                labels.append(rows.add(ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4))));
+        } else if (!r.isNull(0)) {
+            entity = resources.value(r.toInt(0), -1);
+        }
+        if (entity < 0)
+            return true;
+        TaskRecord &t = out.emplaceBack();
         t.entityLabel = labels[entity];
-        int i = client ? 6 : 3;
+        int i = client ? 6 : 1;
         t.task = r.toInt(i);
         order.add(r, taskList ? i + 4 : i + 2, entity, t.task);
         t.type = r.toInt(i + 1);
@@ -402,9 +438,12 @@ struct TaskRun {
             step = Failed;
         } else if (records.isEmpty() && read == ReadOutcome::Ok) {
             step = Done;
-        } else if (!order.readPlaces(c.entity == Entity::Client ? QStringLiteral("clients") : ResourceTerms[1], taskList)) {
+        } else if (c.entity == Entity::Client && !order.readPlaces(QStringLiteral("clients"), taskList)) {
             step = Failed;
         } else {
+            // The resources were read in their order (resourceRows).
+            if (c.entity != Entity::Client)
+                order.placesAsMet();
             order.apply(records);
             if (!sides.read(c, taskList, records))
                 step = Failed;
