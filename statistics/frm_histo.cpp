@@ -106,9 +106,13 @@ void GaugeArea::drawLine(int x, const QColor &colour)
         clear();
     if (x < 0 || x >= m_image.width())
         return;
-    QPainter p(&m_image);
-    p.setPen(colour);
-    p.drawLine(x, 0, x, m_image.height() - 1);
+    // The pixel of each row that the painter's line from top to bottom fills, written without
+    // a painter made for each of a run's hundreds of lines.
+    const QRgb rgb = colour.rgb();
+    uchar *bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    for (int y = 0; y < m_image.height(); ++y)
+        reinterpret_cast<QRgb *>(bits + y * stride)[x] = rgb;
     update(x, 0, 1, height());
 }
 
@@ -767,6 +771,7 @@ void StatisticsWindow::ClearGauge()
 {
     geauge->clear();
     m_gaugeEvents.invalidate();
+    m_eventsLine = -1;
 }
 
 void StatisticsWindow::DrawGradientGauge(double from, double to)
@@ -783,10 +788,13 @@ void StatisticsWindow::DrawGradientGauge(double from, double to)
         geauge->drawLine(PositionJauge, QColor(rgb[0], rgb[1], rgb[2]));
         // Window events (the gauge shown, the abort button) run every few lines, and between
         // them once a few milliseconds have passed: a long run draws hundreds of lines in a
-        // fraction of a second, each of which ran them.
-        if (PositionJauge % GaugeEventsLines == 0 || !m_gaugeEvents.isValid() || m_gaugeEvents.elapsed() >= GaugeEventsMs) {
+        // fraction of a second, each of which ran them. A step starts on the line the last one
+        // ended on, drawn again: its events have run.
+        const bool lineTurn = PositionJauge % GaugeEventsLines == 0 && PositionJauge != m_eventsLine;
+        if (lineTurn || !m_gaugeEvents.isValid() || m_gaugeEvents.elapsed() >= GaugeEventsMs) {
             QCoreApplication::processEvents();
             m_gaugeEvents.start();
+            m_eventsLine = PositionJauge;
         }
     }
 }

@@ -138,6 +138,7 @@ protected:
     bool m_unloaded = false;
     Statistics::ResultList m_results;   // the rows shown, as the builders wrote them
     QElapsedTimer m_gaugeEvents;        // since the gauge last let window events run
+    int m_eventsLine = -1;              // the gauge line they last ran at
 
 private:
     void applyLayout(const Statistics::ReportLayout &layout);

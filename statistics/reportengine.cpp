@@ -7,11 +7,13 @@
 #include "core/helpers/dberrors.h"
 #include "core/helpers/sortednumbers.h"
 
+#include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace Statistics {
 
@@ -74,6 +76,18 @@ void ResultList::clear()
     m_chars.clear();
     m_texts.resize(1);
     m_cells.clear();
+}
+
+ResultList::Text ResultList::addUtf8(QByteArrayView bytes)
+{
+    // Decoded in place, without a string of its own; a leading U+FEFF is part of the text.
+    const qsizetype at = m_chars.size();
+    m_chars.resize(at + bytes.size());
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QChar *end = decode.appendToBuffer(m_chars.data() + at, bytes);
+    m_chars.truncate(end - m_chars.constData());
+    m_texts.append(Span{at, m_chars.size() - at});
+    return Text{quint32(m_texts.size() - 1)};
 }
 
 void ResultList::append(const ResultList &more)
@@ -623,7 +637,8 @@ void appendColumnKey(QByteArray &key, const Db::RowView &row, int column)
 {
     auto add = [&key](char kind, const char *bytes, qsizetype size) {
         const qint32 n = qint32(size);
-        key.append(kind).append(reinterpret_cast<const char *>(&n), sizeof n).append(bytes, size);
+        appendBytes(key, kind, &n, sizeof n);
+        appendBytes(key, QByteArrayView(bytes, size));
     };
     QByteArrayView bytes;
     if (row.utf8(column, &bytes)) {
@@ -691,7 +706,7 @@ void StatementOrder::add(const Db::RowView &row, int dateColumn, int entity, qin
         k.kind = 2;
         k.bytes = quint32(m_bytes.size());
         k.size = quint32(bytes.size());
-        m_bytes.append(bytes.data(), bytes.size());
+        appendBytes(m_bytes, bytes);
         // Two texts of the stored form compare as their digits do, at a fraction of the cost.
         if (bytes.size() == 19) {
             qint64 digits = 0;
@@ -806,6 +821,12 @@ bool StatementOrder::readPlaces(const QString &noun, bool withDescription)
     for (int s = 0; s < m_orderKeys.size(); ++s)
         m_places[s] = places.value(m_orderKeys[s], std::numeric_limits<int>::max());
     return true;
+}
+
+void StatementOrder::placesAsMet()
+{
+    m_places.resize(m_numbers.size());
+    std::iota(m_places.begin(), m_places.end(), 0);
 }
 
 QVector<int> StatementOrder::order() const

@@ -88,6 +88,17 @@ public:
         m_chars.append(text);
         return Text{quint32(m_texts.size() - 1)};
     }
+    // Adds the text its pieces make, one after the other (none of them this list's own views).
+    Text addJoined(std::initializer_list<QStringView> pieces)
+    {
+        const qsizetype at = m_chars.size();
+        for (QStringView p : pieces)
+            m_chars.append(p);
+        m_texts.append(Span{at, m_chars.size() - at});
+        return Text{quint32(m_texts.size() - 1)};
+    }
+    // Adds a text from the UTF-8 bytes an engine holds, read as Db::textFromUtf8 reads them.
+    Text addUtf8(QByteArrayView bytes);
     void reserve(int rows, int columns) { m_cells.reserve(qsizetype(rows) * columns); }
     // A row of the given cells, each a Text of this list or a text to add (a null one is the
     // null text).

@@ -245,6 +245,21 @@ QString keyOfText(const QString &text);
 // That key's value when it is 12 digits; -1 otherwise.
 qint64 keyValue(const QString &text);
 
+// Appends bytes to a key written for every row, in place: mostly into room it already has.
+inline void appendBytes(QByteArray &key, QByteArrayView bytes)
+{
+    const qsizetype at = key.size();
+    key.resize(at + bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(key.data() + at, bytes.data(), size_t(bytes.size()));
+}
+// A kind, then the bytes of a value.
+inline void appendBytes(QByteArray &key, char kind, const void *bytes, qsizetype size)
+{
+    appendBytes(key, QByteArrayView(&kind, 1));
+    appendBytes(key, QByteArrayView(static_cast<const char *>(bytes), size));
+}
+
 // Columns of a row as a key: each column as a kind, its length and its bytes, so that no two
 // contents read alike.
 void appendColumnKey(QByteArray &key, const Db::RowView &row, int column);
@@ -299,6 +314,9 @@ public:
     // Reads the entities' places: a statement, two where names may tie (order columns without
     // the number last), none for a single entity. False after the messages of a failed read.
     bool readPlaces(const QString &noun, bool withDescription);
+    // Or, where the entities were met in their rows read in that order (each once), their
+    // places are the order they were met in: no statement.
+    void placesAsMet();
     // Puts records read in the order of the rows into the statement's order.
     template <class T>
     void apply(QVector<T> &records) const

@@ -54,8 +54,9 @@ Db::SqlStatement fromWhere(const Criteria &c, bool taskList)
     const bool client = c.entity == Entity::Client;
     Db::SqlStatement st;
     if (!client) {
-        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,qx_ressources re where "
-                              " d.noid = r.noid  and d.noid = da.noid  and r.noidressource = re.noid  and d.codeconge = '/' "));
+        // The resources are read apart (resourceRows), each row finding its own by number.
+        st.sql(QStringLiteral(" from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da where "
+                              " d.noid = r.noid  and d.noid = da.noid  and d.codeconge = '/' "));
         appendComment(st, c);
         appendClause(st, entityClause(c, QStringLiteral("r.noidressource"), QString(),
                                       taskList ? QStringLiteral(" r.noidressource >= 0 ") : QString()));
@@ -88,13 +89,26 @@ Db::SqlStatement fromWhere(const Criteria &c, bool taskList)
 Db::SqlStatement mainStatement(const Criteria &c, bool taskList)
 {
     const bool client = c.entity == Entity::Client;
-    Db::SqlStatement st(client ? "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,s.noidsoc,"
-                               : "select re.libelle,re.typeressource,re.noid,");
+    Db::SqlStatement st(client ? "select s.typesoc,s.libsoc,s.sexecont,s.nomcont,s.prenomcont,s.noidsoc," : "select r.noidressource,");
     // The detail shows no day or hour amounts.
     st.sql(taskList ? QStringLiteral(" d.noid,d.noidtache,da.nbjours,da.nbheures,da.datedeb,da.datefin,d.noidper,d.origine")
                     : QStringLiteral(" d.noid,d.noidtache,da.datedeb,da.datefin,d.noidper,d.origine,d.commentaire,d.effect,d.dteffect,"
                                      "d.commenteffect"));
     st.append(fromWhere(c, taskList));
+    return st;
+}
+
+// The resources the main rows of the resource window may name, read before them in the order
+// the rows are shown in (their places): each row then finds its resource by number where the
+// engine joined the resource's row to every task row of it, a sixth of the read of a year's
+// rows. A row whose resource has no row is left out, as the join left it out.
+Db::SqlStatement resourceRows(const Criteria &c)
+{
+    Db::SqlStatement st("select re.libelle,re.typeressource,re.noid from qx_ressources re");
+    const Db::SqlStatement clause = entityClause(c, QStringLiteral("re.noid"));
+    if (!clause.isEmpty())
+        st.sql(QStringLiteral(" where ")).append(clause);
+    st.sql(QStringLiteral(" order by re.typeressource,re.libelle,re.noid"));
     return st;
 }
 
@@ -139,19 +153,21 @@ public:
         QByteArrayView comment, day;
         if (!r.utf8(i + 2, &comment))
             return m_rows.add(completionText(r, i, m_times));
-        // The day as stored (a file's text), or as read (a server's date).
+        // The day as stored (a file's text), or as read (a server's date), then the comment:
+        // written in place, a key is made for every row.
         m_key.resize(0);
         if (r.utf8(i + 1, &day)) {
             const qint32 n = qint32(day.size());
-            m_key.append('t').append(reinterpret_cast<const char *>(&n), sizeof n).append(day.data(), day.size());
+            appendBytes(m_key, 't', &n, sizeof n);
+            appendBytes(m_key, day);
         } else {
             QDate d;
             int seconds = 0;
             const bool read = r.dayTime(i + 1, &d, &seconds);
             const qint64 parts[2] = {read ? d.toJulianDay() : 0, read ? seconds : 0};
-            m_key.append(read ? 'd' : 'n').append(reinterpret_cast<const char *>(parts), sizeof parts);
+            appendBytes(m_key, read ? 'd' : 'n', parts, sizeof parts);
         }
-        m_key.append(comment.data(), comment.size());
+        appendBytes(m_key, comment);
         auto it = m_texts.constFind(m_key);
         if (it == m_texts.constEnd())
             it = m_texts.insert(m_key, m_rows.add(completionText(r, i, m_times)));
@@ -172,17 +188,39 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
 {
     const bool client = c.entity == Entity::Client;
     QVector<Text> labels; // by entity
+    QHash<qint64, int> resources; // their entities by number
+    if (!client) {
+        SharedSqlText = resourceRows(c);
+        const ReadOutcome read = readRows(SharedSqlText, [&](const Db::RowView &r) {
+            bool made = false;
+            const int entity = order.entity(r, {0, 1, 2}, {1, 0, 2}, 2, &made);
+            if (made)
+                labels.append(rows.add(r.text(0)));
+            resources.insert(r.toInt(2), entity);
+            return true;
+        });
+        // Read part-way, the task rows would lose some of their resources.
+        if (read != ReadOutcome::Ok)
+            return ReadOutcome::OpenFailed;
+    }
     ValueMemo<Text> amounts;
     CompletionTexts completions(rows);
     SharedSqlText = mainStatement(c, taskList);
     return readRows(SharedSqlText, [&](const Db::RowView &r) {
-        TaskRecord &t = out.emplaceBack();
         bool made = false;
-        const int entity = client ? order.entity(r, {0, 1, 2, 3, 4, 5}, {1, 3, 5}, 5, &made) : order.entity(r, {0, 1, 2}, {1, 0, 2}, 2, &made);
-        if (made)
-            labels.append(client ? rows.add(ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4))) : rows.add(r.text(0)));
+        int entity = -1;
+        if (client) {
+            entity = order.entity(r, {0, 1, 2, 3, 4, 5}, {1, 3, 5}, 5, &made);
+            if (made)
+                labels.append(rows.add(ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4))));
+        } else if (!r.isNull(0)) {
+            entity = resources.value(r.toInt(0), -1);
+        }
+        if (entity < 0)
+            return true;
+        TaskRecord &t = out.emplaceBack();
         t.entityLabel = labels[entity];
-        int i = client ? 6 : 3;
+        int i = client ? 6 : 1;
         t.task = r.toInt(i);
         order.add(r, taskList ? i + 4 : i + 2, entity, t.task);
         t.type = r.toInt(i + 1);
@@ -198,8 +236,14 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
         t.originNull = r.isNull(i + 5);
         t.origin = r.toInt(i + 5);
         if (!taskList) {
-            const QString comment = r.text(i + 6);
-            t.comment = comment == QLatin1String("/") ? Text() : rows.add(comment);
+            // Most comments are shown once: written straight from the engine's bytes.
+            QByteArrayView stored;
+            if (r.utf8(i + 6, &stored)) {
+                t.comment = stored == QByteArrayView("/") ? Text() : rows.addUtf8(stored);
+            } else {
+                const QString comment = r.text(i + 6);
+                t.comment = comment == QLatin1String("/") ? Text() : rows.add(comment);
+            }
             t.completion = completions.get(r, i + 7);
         }
         return true;
@@ -225,10 +269,7 @@ ShownSlice shownSlice(const QString &start, const QString &end, bool detail, Res
     ShownSlice s;
     s.order = keyValue(start);
     if (detail) {
-        QString dates;
-        dates.reserve(start.size() + end.size() + 2);
-        dates.append(start).append(QStringLiteral("\r\n")).append(end);
-        s.dates = rows.add(std::move(dates));
+        s.dates = rows.addJoined({start, u"\r\n", end});
     } else {
         s.start = rows.add(start);
         s.end = rows.add(end);
@@ -327,11 +368,18 @@ public:
             e.ok = Periodicity::ExpandPeriodicTask(m_rules, m_exceptions, master, m_c.from, m_c.to, m_c.workingDays,
                                                    occurrences, &m_times);
             e.slices.reserve(occurrences.size());
-            // The occurrence grid's texts (Occurrence::startText), the day written without the locale.
+            // The occurrence grid's texts (Occurrence::startText), the day written without the locale;
+            // masters of the same rule share their occurrences' texts.
             for (const Periodicity::Occurrence &o : occurrences) {
-                e.slices.append(shownSlice(dayText(o.startDay) + QLatin1Char(' ') + o.startTime,
-                                           dayText(o.endDay) + QLatin1Char(' ') + o.endTime, m_withDates, m_rows));
-                e.slices.last().occurrence = true;
+                QPair<QString, QString> texts(dayText(o.startDay) + QLatin1Char(' ') + o.startTime,
+                                              dayText(o.endDay) + QLatin1Char(' ') + o.endTime);
+                auto shown = m_slices.constFind(texts);
+                if (shown == m_slices.constEnd()) {
+                    ShownSlice slice = shownSlice(texts.first, texts.second, m_withDates, m_rows);
+                    slice.occurrence = true;
+                    shown = m_slices.insert(std::move(texts), slice);
+                }
+                e.slices.append(*shown);
             }
             it = m_expanded.insert(master, e);
         }
@@ -349,6 +397,7 @@ private:
     QHash<qint64, Periodicity::PeriodicityRule> m_rules;
     QHash<qint64, Periodicity::ExceptionSet> m_exceptions;
     QHash<qint64, Expanded> m_expanded;
+    QHash<QPair<QString, QString>, ShownSlice> m_slices; // by start and end text
     LocalDateTimes m_times;
 };
 
@@ -389,9 +438,12 @@ struct TaskRun {
             step = Failed;
         } else if (records.isEmpty() && read == ReadOutcome::Ok) {
             step = Done;
-        } else if (!order.readPlaces(c.entity == Entity::Client ? QStringLiteral("clients") : ResourceTerms[1], taskList)) {
+        } else if (c.entity == Entity::Client && !order.readPlaces(QStringLiteral("clients"), taskList)) {
             step = Failed;
         } else {
+            // The resources were read in their order (resourceRows).
+            if (c.entity != Entity::Client)
+                order.placesAsMet();
             order.apply(records);
             if (!sides.read(c, taskList, records))
                 step = Failed;
@@ -567,14 +619,12 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     // Each party's header text under a task type: the type, " - " and the party's name,
     // written once for all the rows of that type and party.
     QHash<QPair<qint64, int>, Text> headerTexts;
-    auto header = [&](Text typeLabel, qint64 type, int party, const QString &name) {
+    auto header = [&](qint64 type, int party, const QString &name) {
         auto it = headerTexts.constFind({type, party});
         if (it == headerTexts.constEnd()) {
-            const QStringView typeText = rows.text(typeLabel);
+            const QString typeText = taskTypeLabel(run.sides.types, type);
             const QStringView between = typeText.isEmpty() ? QStringView() : QStringView(separator);
-            QString h(typeText.size() + between.size() + name.size(), Qt::Uninitialized);
-            std::copy(name.cbegin(), name.cend(), std::copy(between.cbegin(), between.cend(), std::copy(typeText.cbegin(), typeText.cend(), h.data())));
-            it = headerTexts.insert({type, party}, rows.add(std::move(h)));
+            it = headerTexts.insert({type, party}, rows.addJoined({typeText, between, name}));
         }
         return *it;
     };
@@ -585,7 +635,7 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
         const auto [first, last] = links.of(t.task);
         QVarLengthArray<Text, 4> headers, contacts;
         for (auto *l = first; l != last; ++l) {
-            headers.append(header(typeLabel, t.type, l->party, links.parties[l->party].name));
+            headers.append(header(t.type, l->party, links.parties[l->party].name));
             contacts.append(texts.party(l->party, links.parties[l->party].contact));
         }
 

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
@@ -296,6 +297,28 @@ private slots:
         QCOMPARE(w.geauge->colourAt(5), QColor(Qt::white));
         w.DrawGradientGauge(128, 128);
         QCOMPARE(w.geauge->colourAt(128), QColor(255, 128, 64));
+
+        // The lines are the painter's own pixels, the edges included, in the gauge as a run shows it.
+        w.picattente->show();
+        QApplication::processEvents();
+        QCOMPARE(w.geauge->width(), 256);
+        w.geauge->clear();
+        QImage expected(w.geauge->size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        const QColor colours[] = {QColor(255, 255, 0), QColor(1, 2, 3), QColor(255, 0, 128), QColor(Qt::black)};
+        for (int x : {0, 1, 77, 128, 254, 255}) {
+            const QColor &c = colours[x % 4];
+            w.geauge->drawLine(x, c);
+            QPainter p(&expected);
+            p.setPen(c);
+            p.drawLine(x, 0, x, expected.height() - 1);
+        }
+        {
+            QPainter p(&expected);
+            p.setPen(w.geauge->palette().color(QPalette::Mid));
+            p.drawRect(expected.rect().adjusted(0, 0, -1, -1));
+        }
+        QCOMPARE(w.geauge->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
         w.close();
     }
 
