@@ -188,7 +188,8 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
 {
     const bool client = c.entity == Entity::Client;
     QVector<Text> labels; // by entity
-    QHash<qint64, int> resources; // their entities by number
+    // Their entities by number: one each, two or more where an older build stored a number twice.
+    QHash<qint64, QVarLengthArray<int, 1>> resources;
     if (!client) {
         SharedSqlText = resourceRows(c);
         const ReadOutcome read = readRows(SharedSqlText, [&](const Db::RowView &r) {
@@ -196,7 +197,7 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
             const int entity = order.entity(r, {0, 1, 2}, {1, 0, 2}, 2, &made);
             if (made)
                 labels.append(rows.add(r.text(0)));
-            resources.insert(r.toInt(2), entity);
+            resources[r.toInt(2)].append(entity);
             return true;
         });
         // Read part-way, the task rows would lose some of their resources.
@@ -209,12 +210,17 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
     return readRows(SharedSqlText, [&](const Db::RowView &r) {
         bool made = false;
         int entity = -1;
+        const QVarLengthArray<int, 1> *entities = nullptr;
         if (client) {
             entity = order.entity(r, {0, 1, 2, 3, 4, 5}, {1, 3, 5}, 5, &made);
             if (made)
                 labels.append(rows.add(ClientRowLabel(r.toInt(0), r.text(1), r.value(2), r.text(3), r.text(4))));
         } else if (!r.isNull(0)) {
-            entity = resources.value(r.toInt(0), -1);
+            const auto it = resources.constFind(r.toInt(0));
+            if (it != resources.constEnd()) {
+                entities = &*it;
+                entity = entities->first();
+            }
         }
         if (entity < 0)
             return true;
@@ -222,7 +228,8 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
         t.entityLabel = labels[entity];
         int i = client ? 6 : 1;
         t.task = r.toInt(i);
-        order.add(r, taskList ? i + 4 : i + 2, entity, t.task);
+        const int dateColumn = taskList ? i + 4 : i + 2;
+        order.add(r, dateColumn, entity, t.task);
         t.type = r.toInt(i + 1);
         if (taskList) {
             const QVariant days = r.value(i + 2), hours = r.value(i + 3);
@@ -245,6 +252,14 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
                 t.comment = comment == QLatin1String("/") ? Text() : rows.add(comment);
             }
             t.completion = completions.get(r, i + 7);
+        }
+        // A number stored twice: the row again under each other row of its resource, as the
+        // engine's join of the rows to the resources gave it.
+        for (qsizetype k = 1; entities && k < entities->size(); ++k) {
+            TaskRecord again = out.last();
+            again.entityLabel = labels[(*entities)[k]];
+            order.add(r, dateColumn, (*entities)[k], again.task);
+            out.append(again);
         }
         return true;
     });
