@@ -559,15 +559,8 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
         return run.step == TaskRun::Done;
     const Text none = rows.add(QStringLiteral(" "));
     SideTexts texts(rows, run.sides);
-    // The names of a task's parties: one party's is written once for all its rows.
-    auto others = [&](const auto &links, qint64 task) {
-        const auto [first, last] = links.of(task);
-        if (first == last)
-            return none;
-        if (last - first == 1)
-            return texts.party(first->party, links.parties[first->party].name);
-        return rows.add(links.names(task, QString()));
-    };
+    PartyNames<LinkedResource> resourceNames(rows, run.sides.resources, none);
+    PartyNames<LinkedClient> clientNames(rows, run.sides.clients, none);
 
     const bool client = c.entity == Entity::Client;
     RowOrder order;
@@ -575,7 +568,7 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
     rows.reserve(run.records.size(), 8);
     order.reserve(run.records.size());
     const bool abandoned = fillRows(ctx, run.records, [&](const TaskRecord &t) {
-        const Text other = client ? others(run.sides.resources, t.task) : others(run.sides.clients, t.task);
+        const Text other = client ? resourceNames.of(t.task) : clientNames.of(t.task);
         const Text typeLabel = texts.type(t.type);
         run.forEachSlice(t, [&](const ShownSlice &s) {
             order.add(s, 0);
