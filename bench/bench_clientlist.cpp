@@ -16,6 +16,7 @@
 #include "clients/clientlist.h"
 #include "clients/listclients.h"
 #include "core/database.h"
+#include "core/memory.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
@@ -139,6 +140,7 @@ Measure measure(ListClients &w, const Db::SqlStatement &rowsStatement, int runs)
 
 int main(int argc, char **argv)
 {
+    Memory::KeepFreedMemory(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir tmp;
