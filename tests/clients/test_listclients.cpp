@@ -257,6 +257,48 @@ private slots:
         }
     }
 
+    // Each line of the window shows its row's cells, the kind's picture and its tag.
+    void windowLines_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void windowLines()
+    {
+        QX_OPEN_BACKEND(true);
+        QxTest::MsgRecorder rec;
+        fillBase();
+        QVERIFY(exec(Db::SqlStatement("update qx_societes set telsoc = 'Ø 01', faxsoc = 'Ł', mobsoc = 'Ω', adrcompsoc = '中', cpsoc = '75001'"
+                                      " where noidsoc = 5")));
+        ListClientsInstance.release();
+        QPointer<ListClients> w = ListClientsInstance.get();
+        ClientListOpen = true;
+        w->show();
+        flush();
+        QCOMPARE(w->ListView1->topLevelItemCount(), w->Rows.size());
+        QCOMPARE(w->Rows.size(), 7);
+        for (int i = 0; i < w->Rows.size(); ++i) {
+            const QTreeWidgetItem *it = w->ListView1->topLevelItem(i);
+            for (int c = 0; c < 12; ++c)
+                QCOMPARE(it->text(c), w->Rows[i].cells[size_t(c)]);
+            QCOMPARE(it->data(0, Qt::UserRole).toString(), QStringLiteral("C%1").arg(i + 1));
+            QVERIFY(!it->icon(0).isNull());
+            if (w->Rows[i].number == 5)
+                QCOMPARE(QStringList({it->text(2), it->text(6), it->text(7), it->text(9), it->text(10)}),
+                         QStringList({"Ø 01", "Ł", "Ω", "中", "75001"}));
+        }
+        const auto index = [&](qint64 n) {
+            for (int i = 0; i < w->Rows.size(); ++i)
+                if (w->Rows[i].number == n)
+                    return i;
+            return -1;
+        };
+        // Two companies share a picture; the two persons' civilities each have their own.
+        const auto key = [&](qint64 n) { return w->ListView1->topLevelItem(index(n))->icon(0).pixmap(16).toImage(); };
+        QCOMPARE(key(1), key(2));
+        QVERIFY(key(6) != key(1));
+        QVERIFY(key(6) != key(7));
+        QCOMPARE(rec.count(), 0);
+        w->close();
+        ListClientsInstance.release();
+    }
+
     // Equal texts keep one order on both back-ends: by name, contact, number.
     void stableSort_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void stableSort()
