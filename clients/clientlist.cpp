@@ -108,6 +108,46 @@ SqlStatement conditions(const Criteria &c)
 
 QDate stored(const QDate &d) { return d.isValid() ? d : QDate(1900, 1, 1); }
 
+// The test of one contract against a criterion that is on and asks for a contract (choice 0
+// or a type), its type's rank and code made once for every contract tested.
+class ContractTest {
+public:
+    ContractTest(const ContractCriterion &c, const CodeRows::Lookup<int> *types)
+        : m_c(c), m_types(types), m_wantedType(types ? types->find(c.code) : nullptr), m_wanted(Db::textKey(c.code))
+    {
+    }
+    bool passes(const StoredContract &k) const
+    {
+        if (m_c.choice != 0 && !ofType(k.code))
+            return false;
+        const QDate d1 = m_c.first, d2 = m_c.second;
+        const QDate start = stored(k.start), end = stored(k.end);
+        switch (m_c.test) {
+        case DateTest::ActiveOn:
+            return d1.isValid() && start <= d1 && (!k.end.isValid() || d1 <= end);
+        case DateTest::StartingBetween:
+            return d1.isValid() && d2.isValid() && d1 <= start && start <= d2;
+        case DateTest::EndingBetween:
+            return d1.isValid() && d2.isValid() && d1 <= end && end <= d2;
+        }
+        return false;
+    }
+
+private:
+    bool ofType(const QString &code) const
+    {
+        if (m_wantedType) {
+            const int *t = m_types->find(code);
+            return t && *t == *m_wantedType;
+        }
+        return Db::textKey(code) == m_wanted;
+    }
+    const ContractCriterion &m_c;
+    const CodeRows::Lookup<int> *m_types;
+    const int *m_wantedType;
+    QString m_wanted;
+};
+
 } // namespace
 
 QStringList FixedFieldNames()
@@ -160,35 +200,10 @@ bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &
         return c.choice == 1;
     if (c.choice == 1)
         return false;
-    const int *wantedType = types ? types->find(c.code) : nullptr;
-    const QString wanted = Db::textKey(c.code);
-    auto ofType = [&](const QString &code) {
-        if (wantedType) {
-            const int *t = types->find(code);
-            return t && *t == *wantedType;
-        }
-        return Db::textKey(code) == wanted;
-    };
-    const QDate d1 = c.first, d2 = c.second;
-    for (const StoredContract &k : contracts) {
-        if (c.choice != 0 && !ofType(k.code))
-            continue;
-        const QDate start = stored(k.start), end = stored(k.end);
-        bool dates = false;
-        switch (c.test) {
-        case DateTest::ActiveOn:
-            dates = d1.isValid() && start <= d1 && (!k.end.isValid() || d1 <= end);
-            break;
-        case DateTest::StartingBetween:
-            dates = d1.isValid() && d2.isValid() && d1 <= start && start <= d2;
-            break;
-        case DateTest::EndingBetween:
-            dates = d1.isValid() && d2.isValid() && d1 <= end && end <= d2;
-            break;
-        }
-        if (dates)
+    const ContractTest test(c, types);
+    for (const StoredContract &k : contracts)
+        if (test.passes(k))
             return true;
-    }
     return false;
 }
 
@@ -200,7 +215,6 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     const SqlStatement where = conditions(c);
     SqlStatement s(kColumns);
     s.append(where).sql(QStringLiteral(" order by libsoc,nomcont,noidsoc"));
-    QHash<qint64, QVector<StoredContract>> contracts;
     CodeRows::Lookup<int> types;
     if (c.contract.on && c.contract.choice >= 2) {
         QVector<ContractTypes::ContractType> all;
@@ -209,20 +223,28 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
                 types.add(all[i].code, all[i].rank, i);
         db.clearError();
     }
+    // What the contracts of each client read give: 1 it has one, 2 one of them passes.
+    QHash<qint64, quint8> contracts;
     if (c.contract.on) {
-        // Every contract of the clients read, in one statement.
+        // Every contract of the clients read, in one statement, each tested as it comes.
         SqlStatement k(QStringLiteral("select noidsoc,codecontrat,dtdeb,dtfin from qx_contratsoc where noidsoc in (select noidsoc from qx_societes "));
         k.append(where).sql(QStringLiteral(")"));
+        const ContractTest test(c.contract, types.isEmpty() ? nullptr : &types);
         const bool ok = db.queryRows(k, [&](const Db::RowView &r) {
-            QDate start, end;
+            quint8 &seen = contracts[r.toInt(0)];
+            if (c.contract.choice == 1 || (seen & 2))
+                return true;
+            StoredContract one;
             int secs = 0;
-            r.dayTime(2, &start, &secs);
-            r.dayTime(3, &end, &secs);
-            if (end == QDate(1900, 1, 1))
-                end = QDate();
-            if (start == QDate(1900, 1, 1))
-                start = QDate();
-            contracts[r.toInt(0)].append({r.text(1), start, end});
+            r.dayTime(2, &one.start, &secs);
+            r.dayTime(3, &one.end, &secs);
+            if (one.end == QDate(1900, 1, 1))
+                one.end = QDate();
+            if (one.start == QDate(1900, 1, 1))
+                one.start = QDate();
+            if (c.contract.choice >= 2)
+                one.code = r.text(1);
+            seen |= test.passes(one) ? 3 : 1;
             return true;
         });
         if (!ok) {
@@ -233,11 +255,27 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
             return false;
         }
     }
-    const QString slash = QStringLiteral("/");
-    auto shown = [&](const QString &v) { return v == slash ? QString() : v; };
+    auto contractPasses = [&](qint64 number) {
+        if (c.contract.choice == 1)
+            return !contracts.contains(number);
+        return (contracts.value(number) & 2) != 0;
+    };
+    // A cell as the list shows it: "/" stands for an empty one, seen in the stored bytes
+    // before any text is made.
+    auto shown = [](const Db::RowView &r, int column) {
+        QByteArrayView bytes;
+        if (r.utf8(column, &bytes) && bytes == "/")
+            return QString();
+        const QString v = r.text(column);
+        return v == QLatin1String("/") ? QString() : v;
+    };
+    std::array<QString, 3> civilitySuffixes;
+    for (size_t i = 0; i < 3; ++i)
+        civilitySuffixes[i] = QStringLiteral(" (") + words.civilities[i] + QStringLiteral(")");
+    const std::array<QString, 2> kindTexts = {QStringLiteral("0"), QStringLiteral("1")};
     const bool ok = db.queryRows(s, [&](const Db::RowView &r) {
         const qint64 number = r.toInt(5);
-        if (c.contract.on && !ContractMatches(c.contract, contracts.value(number), types.isEmpty() ? nullptr : &types))
+        if (c.contract.on && !contractPasses(number))
             return true;
         Row row;
         row.kind = int(r.toInt(0));
@@ -246,14 +284,15 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
         row.nomcont = r.text(2);
         const qint64 sexe = r.toInt(6);
         row.civility = sexe == 1 || sexe == 2 ? int(sexe) : 0;
-        row.nomico = r.isNull(7) || r.text(7) == slash ? QString() : r.text(7);
+        row.nomico = shown(r, 7);
         QString text = row.kind == 1 ? words.person : row.libsoc;
-        const QString name = shown(row.nomcont) + QStringLiteral(" (") + words.civilities[row.civility] + QStringLiteral(")");
+        const QString name = (row.nomcont == QLatin1String("/") ? QString() : row.nomcont) + civilitySuffixes[size_t(row.civility)];
         if (words.namePersons && text == words.person)
             text = name;
-        row.cells = {text, name, shown(r.text(4)), QString::number(number), QString::number(row.kind), QString(),
-                     shown(r.text(8)), shown(r.text(9)), shown(r.text(10)), shown(r.text(11)), shown(r.text(12)), shown(r.text(13))};
-        rows->append(row);
+        row.cells = {text, name, shown(r, 4), QString::number(number),
+                     row.kind == 0 || row.kind == 1 ? kindTexts[size_t(row.kind)] : QString::number(row.kind), QString(),
+                     shown(r, 8), shown(r, 9), shown(r, 10), shown(r, 11), shown(r, 12), shown(r, 13)};
+        rows->append(std::move(row));
         return true;
     });
     if (!ok) {
@@ -267,8 +306,11 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     // every back-end whatever the engine does with equal texts.
     std::vector<std::array<QString, 3>> keys;
     keys.reserve(size_t(rows->size()));
-    for (const Row &r : *rows)
-        keys.push_back({Db::sortKey(r.cells[0]), Db::sortKey(r.libsoc), Db::sortKey(r.nomcont)});
+    for (const Row &r : *rows) {
+        // A company's text is its name: its key is made once.
+        const QString first = Db::sortKey(r.cells[0]);
+        keys.push_back({first, r.cells[0] == r.libsoc ? first : Db::sortKey(r.libsoc), Db::sortKey(r.nomcont)});
+    }
     QVector<int> order(rows->size());
     for (int i = 0; i < order.size(); ++i)
         order[i] = i;

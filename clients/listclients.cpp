@@ -57,6 +57,28 @@ QPushButton *pictureButton(QWidget *parent, const QString &name, QStyle::Standar
     b->setIcon(parent->style()->standardIcon(pixmap));
     return b;
 }
+
+// A line of the list: its texts, picture and tag are given from the row it was made of, not
+// copied cell by cell into the item's own values (ten thousand lines are made at each fill).
+class ClientItem : public QTreeWidgetItem {
+public:
+    ClientItem(const std::array<QString, 12> &cells, const QIcon &icon, int position) : m_cells(cells), m_icon(icon), m_position(position) {}
+    QVariant data(int column, int role) const override
+    {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < 12)
+            return m_cells[size_t(column)];
+        if (column == 0 && role == Qt::DecorationRole)
+            return m_icon;
+        if (column == 0 && role == Qt::UserRole)
+            return QString(QStringLiteral("C") + QString::number(m_position));
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    std::array<QString, 12> m_cells;
+    QIcon m_icon;
+    int m_position;
+};
 } // namespace
 
 std::function<void(QWidget *, qint64, int)> &ListClients::OpenClient()
@@ -482,8 +504,11 @@ bool ListClients::FillClientList()
 
 QIcon ListClients::rowIcon(const ClientList::Row &r)
 {
-    const QIcon kindIcon = r.kind == Clients::PersonKind ? Pictures::icon(Pictures::civilityPortrait(r.civility))
-                                                         : Pictures::icon(Pictures::Kind::Company);
+    // The kind's pictures made once for the window: every line of a kind shows the same.
+    const int k = r.kind == Clients::PersonKind ? 1 + qBound(0, r.civility, 2) : 0;
+    if (m_kindIcons[size_t(k)].isNull())
+        m_kindIcons[size_t(k)] = k == 0 ? Pictures::icon(Pictures::Kind::Company) : Pictures::icon(Pictures::civilityPortrait(k - 1));
+    const QIcon &kindIcon = m_kindIcons[size_t(k)];
     if (ImagesFolder.isEmpty() || r.nomico.isEmpty())
         return kindIcon;
     const QString key = r.nomico.toUpper();
@@ -503,15 +528,8 @@ void ListClients::showRows()
     QList<QTreeWidgetItem *> items;
     items.reserve(Rows.size());
     int n = 0;
-    for (const ClientList::Row &r : Rows) {
-        QStringList texts;
-        for (const QString &cell : r.cells)
-            texts << cell;
-        auto *it = new QTreeWidgetItem(texts);
-        it->setData(0, Qt::UserRole, QStringLiteral("C") + QString::number(++n));
-        it->setIcon(0, rowIcon(r));
-        items << it;
-    }
+    for (const ClientList::Row &r : Rows)
+        items << new ClientItem(r.cells, rowIcon(r), ++n);
     ListView1->insertTopLevelItems(0, items);
     ListView1->setUpdatesEnabled(true);
 }

@@ -89,6 +89,7 @@ private:
     void closeLater();
     QIcon rowIcon(const ClientList::Row &r);
     QHash<QString, QIcon> m_pictures;   // upper-case file name -> picture (null: unreadable)
+    std::array<QIcon, 4> m_kindIcons;   // a company, then a person of each civility; made when first shown
 };
 
 inline WindowRef<ListClients> ListClientsInstance(&ClientListOpen);

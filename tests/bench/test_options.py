@@ -12,11 +12,13 @@ for program in sys.argv[1:]:
     cases = [(["--help"], 0), (["--help-wal"], 2), (["--no-such-option"], 2), (["-x"], 2)]
     if name not in ("bench_preview",):
         cases.append((["a.db", "b.db"], 2))
-    if name in ("bench_board", "bench_planningprint", "bench_statistics", "bench_taskeditor"):
+    if name in ("bench_board", "bench_clientlist", "bench_planningprint", "bench_statistics", "bench_taskeditor"):
         cases.append((["--runs", "many"], 2))
     if name == "bench_statistics":
         cases += [(["--resources", "49"], 2), (["--resources", "801"], 2)]
-    if name in ("bench_clientlist", "bench_messagepoll", "bench_periodicity"):
+    if name == "bench_clientlist":
+        cases += [(["--clients", "lots"], 2), (["--clients", "99"], 2)]
+    if name in ("bench_messagepoll", "bench_periodicity"):
         cases.append((["lots"], 2))
     for args, expected in cases:
         with tempfile.TemporaryDirectory() as cwd:

@@ -212,6 +212,93 @@ private slots:
         QCOMPARE(SharedDatabase->statementCount(), 2);
     }
 
+    // A client with several contracts passes when any one of them does, whichever comes first;
+    // "without contract" keeps only clients with none.
+    void severalContracts_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void severalContracts()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(addClient(1, 0, QStringLiteral("Ancien puis ouvert"), QStringLiteral("/")));
+        QVERIFY(addClient(2, 0, QStringLiteral("Ouvert puis ancien"), QStringLiteral("/")));
+        QVERIFY(addClient(3, 0, QStringLiteral("Deux anciens"), QStringLiteral("/")));
+        QVERIFY(addClient(4, 0, QStringLiteral("Sans"), QStringLiteral("/")));
+        QVERIFY(addContract(1, 1, QStringLiteral("LOC"), QStringLiteral("2020-01-01 00:00:00"), QStringLiteral("2021-01-01 00:00:00")));
+        QVERIFY(addContract(1, 2, QStringLiteral("MAINT"), QStringLiteral("2026-01-01 00:00:00"), QStringLiteral("1900-01-01 00:00:00")));
+        QVERIFY(addContract(2, 1, QStringLiteral("MAINT"), QStringLiteral("2026-02-01 00:00:00"), QStringLiteral("1900-01-01 00:00:00")));
+        QVERIFY(addContract(2, 2, QStringLiteral("LOC"), QStringLiteral("2019-01-01 00:00:00"), QStringLiteral("2019-06-30 00:00:00")));
+        QVERIFY(addContract(3, 1, QStringLiteral("MAINT"), QStringLiteral("2018-01-01 00:00:00"), QStringLiteral("2018-12-31 00:00:00")));
+        QVERIFY(addContract(3, 2, QStringLiteral("LOC"), QStringLiteral("2019-01-01 00:00:00"), QStringLiteral("2019-12-31 00:00:00")));
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{"code", "LOC"}, {"libelle", "Location"}, {"duree", 12}}));
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{"code", "MAINT"}, {"libelle", "Maintenance"}, {"duree", 12}}));
+        struct Case {
+            int choice;
+            const char *code;
+            ClientList::DateTest test;
+            QDate first, second;
+            QList<qint64> listed;
+        };
+        const Case cases[] = {
+            {0, "/", ClientList::DateTest::ActiveOn, kToday, {}, {1, 2}},
+            {1, "/", ClientList::DateTest::ActiveOn, kToday, {}, {4}},
+            {2, "MAINT", ClientList::DateTest::ActiveOn, kToday, {}, {1, 2}},
+            {2, "LOC", ClientList::DateTest::ActiveOn, kToday, {}, {}},
+            {2, "LOC", ClientList::DateTest::EndingBetween, QDate(2019, 1, 1), QDate(2019, 12, 31), {3, 2}},
+            {0, "/", ClientList::DateTest::StartingBetween, QDate(2018, 1, 1), QDate(2019, 1, 1), {3, 2}},
+        };
+        for (const Case &k : cases) {
+            ClientList::Criteria c;
+            c.contract.on = true;
+            c.contract.choice = k.choice;
+            c.contract.code = QString::fromLatin1(k.code);
+            c.contract.test = k.test;
+            c.contract.first = k.first;
+            c.contract.second = k.second;
+            QCOMPARE(numbers(c), k.listed);
+        }
+    }
+
+    // Each line of the window shows its row's cells, the kind's picture and its tag.
+    void windowLines_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void windowLines()
+    {
+        QX_OPEN_BACKEND(true);
+        QxTest::MsgRecorder rec;
+        fillBase();
+        QVERIFY(exec(Db::SqlStatement("update qx_societes set telsoc = 'Ø 01', faxsoc = 'Ł', mobsoc = 'Ω', adrcompsoc = '中', cpsoc = '75001'"
+                                      " where noidsoc = 5")));
+        ListClientsInstance.release();
+        QPointer<ListClients> w = ListClientsInstance.get();
+        ClientListOpen = true;
+        w->show();
+        flush();
+        QCOMPARE(w->ListView1->topLevelItemCount(), w->Rows.size());
+        QCOMPARE(w->Rows.size(), 7);
+        for (int i = 0; i < w->Rows.size(); ++i) {
+            const QTreeWidgetItem *it = w->ListView1->topLevelItem(i);
+            for (int c = 0; c < 12; ++c)
+                QCOMPARE(it->text(c), w->Rows[i].cells[size_t(c)]);
+            QCOMPARE(it->data(0, Qt::UserRole).toString(), QStringLiteral("C%1").arg(i + 1));
+            QVERIFY(!it->icon(0).isNull());
+            if (w->Rows[i].number == 5)
+                QCOMPARE(QStringList({it->text(2), it->text(6), it->text(7), it->text(9), it->text(10)}),
+                         QStringList({"Ø 01", "Ł", "Ω", "中", "75001"}));
+        }
+        const auto index = [&](qint64 n) {
+            for (int i = 0; i < w->Rows.size(); ++i)
+                if (w->Rows[i].number == n)
+                    return i;
+            return -1;
+        };
+        // Two companies share a picture; the two persons' civilities each have their own.
+        const auto key = [&](qint64 n) { return w->ListView1->topLevelItem(index(n))->icon(0).pixmap(16).toImage(); };
+        QCOMPARE(key(1), key(2));
+        QVERIFY(key(6) != key(1));
+        QVERIFY(key(6) != key(7));
+        QCOMPARE(rec.count(), 0);
+        w->close();
+        ListClientsInstance.release();
+    }
+
     // Equal texts keep one order on both back-ends: by name, contact, number.
     void stableSort_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void stableSort()
