@@ -59,17 +59,8 @@ bool generate(int clients)
         }
         ok = ok && soc.flush() && con.flush();
     }
-    if (!ok) {
-        std::fprintf(stderr, "generation failed: %s\n", qPrintable(SharedDatabase->lastError().description));
-        SharedDatabase->rollback();
-        return false;
-    }
-    if (!SharedDatabase->commitTrans())
-        return false;
     // The list timed on tables as a server in use knows them.
-    Db::Recordset analyzed;
-    return DatabaseKind != Db::BackendKind::MySql
-           || SharedDatabase->query(Db::SqlStatement("analyze table qx_societes,qx_contratsoc"), analyzed);
+    return BoardBench::endGeneration(ok, "qx_societes,qx_contratsoc");
 }
 
 int storedClients()

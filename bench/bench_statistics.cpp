@@ -118,21 +118,8 @@ bool generate()
         for (Inserter *i : {&res, &soc, &typ, &desc, &dates, &tres, &tcli, &per, &couts, &lines, &conges})
             ok = ok && i->flush();
     }
-    if (!ok) {
-        std::fprintf(stderr, "generation failed: %s\n", qPrintable(SharedDatabase->lastError().description));
-        SharedDatabase->rollback();
-        return false;
-    }
-    if (!SharedDatabase->commitTrans())
-        return false;
-    // A server refreshes its planner's statistics some seconds after a table grows by a tenth;
-    // the reports are timed on the tables as a server in use knows them, not in that gap.
-    Db::Recordset analyzed;
-    return DatabaseKind != Db::BackendKind::MySql
-           || SharedDatabase->query(Db::SqlStatement("analyze table qx_taches_desc,qx_taches_dates,qx_taches_ressources,"
-                                                     "qx_taches_clients,qx_taches_couts,qx_couts,qx_ressources,qx_societes,"
-                                                     "qx_taches,qx_conges,qx_periode"),
-                                    analyzed);
+    return BoardBench::endGeneration(ok, "qx_taches_desc,qx_taches_dates,qx_taches_ressources,qx_taches_clients,qx_taches_couts,"
+                                         "qx_couts,qx_ressources,qx_societes,qx_taches,qx_conges,qx_periode");
 }
 
 struct Report {

@@ -83,6 +83,24 @@ private:
     int m_pending = 0, m_perStatement = 1;
 };
 
+// Ends a benchmark's fill, one transaction: committed when every insert went through (`ok`),
+// else rolled back after a message on stderr. On a server, the tables given are then analysed:
+// a server refreshes its planner's statistics some seconds after a table grows by a tenth, and
+// the benchmarks time the tables as a server in use knows them, not in that gap.
+inline bool endGeneration(bool ok, const char *analyzed = nullptr)
+{
+    if (!ok) {
+        std::fprintf(stderr, "generation failed: %s\n", qPrintable(SharedDatabase->lastError().description));
+        SharedDatabase->rollback();
+        return false;
+    }
+    if (!SharedDatabase->commitTrans())
+        return false;
+    Db::Recordset rs;
+    return !analyzed || DatabaseKind != Db::BackendKind::MySql
+           || SharedDatabase->query(Db::SqlStatement(QStringLiteral("analyze table ") + QLatin1String(analyzed)), rs);
+}
+
 // slices: in March 2026; history: older slices spread over the two years before it.
 inline bool generate(int slices, int history)
 {
@@ -142,12 +160,7 @@ inline bool generate(int slices, int history)
         for (Inserter *i : {&res, &soc, &typ, &desc, &dates, &tres, &tcli, &per, &zon, &urg, &hol})
             ok = ok && i->flush();
     }
-    if (!ok) {
-        std::fprintf(stderr, "generation failed: %s\n", qPrintable(SharedDatabase->lastError().description));
-        SharedDatabase->rollback();
-        return false;
-    }
-    return SharedDatabase->commitTrans();
+    return endGeneration(ok);
 }
 
 // Opens the benchmark's database with its schema: the ODBC data source dsn when given, else
