@@ -3,8 +3,10 @@
 // statement, each cell only tested for null) and their bare read (every row fetched into a
 // record set), each timed just before the window's fill of the same run (statement,
 // contracts, rows, sort, the list view's items and their paint), without and with the
-// contract criterion "active today". It prints the reads' medians, the fill's ratios to both
-// (median and highest of the runs), the rows and the statements of a fill.
+// contract criterion "active today", which also reads the clients' contracts: their cheapest
+// read is timed beside the clients'. It prints the reads' medians, the fill's ratios to them
+// (median and highest of the runs; with the criterion, also to the cheapest reads of both the
+// clients and their contracts), the rows and the statements of a fill.
 //
 //   ./build/bench_clientlist [--clients N] [--runs N] [--dsn TEXT] [file.db]
 //
@@ -85,7 +87,7 @@ double bareRead(const Db::SqlStatement &st, int *rows)
 }
 
 struct Measure {
-    QVector<double> cheapest, bare, fill;
+    QVector<double> cheapest, bare, fill, all; // all: the cheapest reads of every row the fill reads
     int rows = 0;
     qint64 statements = 0;
     QVector<double> ratios(const QVector<double> &base) const
@@ -97,18 +99,21 @@ struct Measure {
     }
     void print(const char *name) const
     {
-        const QVector<double> toBare = ratios(bare), toCheapest = ratios(cheapest);
-        std::printf("%-30s %8.1f %7.1f %7.1f %6.2f %5.2f %6.2f %5.2f %6d %5lld\n", name, median(cheapest), median(bare), median(fill),
-                    median(toBare), largest(toBare), median(toCheapest), largest(toCheapest), rows, (long long)statements);
+        const QVector<double> toBare = ratios(bare), toCheapest = ratios(cheapest), toAll = ratios(all);
+        std::printf("%-30s %8.1f %7.1f %7.1f %6.2f %5.2f %6.2f %5.2f %6.2f %5.2f %6d %5lld\n", name, median(cheapest), median(bare),
+                    median(fill), median(toBare), largest(toBare), median(toCheapest), largest(toCheapest), median(toAll), largest(toAll),
+                    rows, (long long)statements);
     }
 };
 
-// Runs of the window's fill, each just after the cheapest and the bare read of the list's rows.
-Measure measure(ListClients &w, const Db::SqlStatement &rowsStatement, int runs)
+// Runs of the window's fill, each just after the cheapest and the bare read of the list's rows
+// (and the cheapest read of the contracts it reads, when it reads them).
+Measure measure(ListClients &w, const Db::SqlStatement &rowsStatement, const Db::SqlStatement *contracts, int runs)
 {
     Measure m;
     for (int i = 0; i < runs; ++i) {
         int bareRows = 0;
+        const double k = contracts ? BoardBench::cheapestRead(*contracts) : 0;
         const double c = BoardBench::cheapestRead(rowsStatement), b = bareRead(rowsStatement, &bareRows);
         SharedDatabase->resetStatementCount();
         QElapsedTimer t;
@@ -121,6 +126,7 @@ Measure measure(ListClients &w, const Db::SqlStatement &rowsStatement, int runs)
         m.fill << msSince(t);
         m.cheapest << c;
         m.bare << b;
+        m.all << c + k;
         m.statements = SharedDatabase->statementCount();
         m.rows = w.ListView1->topLevelItemCount();
     }
@@ -167,16 +173,17 @@ int main(int argc, char **argv)
     auto *w = new ListClients;
     w->show();
     QApplication::processEvents();
-    const Measure plain = measure(*w, rowsStatement, runs);
+    const Measure plain = measure(*w, rowsStatement, nullptr, runs);
     w->CheckContrat->setChecked(true);
     w->ArrangeContractCriterion();
-    const Measure contracts = measure(*w, rowsStatement, runs);
+    const Db::SqlStatement contractStatement = ClientList::ContractStatement(w->CriteriaFromControls());
+    const Measure contracts = measure(*w, rowsStatement, &contractStatement, runs);
     delete w;
 
     std::printf("%s, %d clients, %d contracts, runs of %d, median and highest ratio of the runs\n",
                 dsn.isEmpty() ? "SQLite file" : "ODBC data source", clients, clients * 2, runs);
-    std::printf("%-30s %8s %7s %7s %6s %5s %6s %5s %6s %5s\n", "list fill", "cheap ms", "bare ms", "fill ms", "/bare", "max", "/cheap",
-                "max", "rows", "stmts");
+    std::printf("%-30s %8s %7s %7s %6s %5s %6s %5s %6s %5s %6s %5s\n", "list fill", "cheap ms", "bare ms", "fill ms", "/bare", "max",
+                "/cheap", "max", "/all", "max", "rows", "stmts");
     plain.print("no contract criterion");
     contracts.print("contract active today");
     SharedDatabase.reset();

@@ -5,6 +5,7 @@
 #include "core/db/textorder.h"
 
 #include <QHash>
+#include <charconv>
 #include <array>
 #include <algorithm>
 
@@ -148,6 +149,89 @@ private:
     QString m_wanted;
 };
 
+// Writes a row's texts one after the other into its one string; each piece gives its span.
+class RowTexts {
+public:
+    // room: at least the characters of every piece to come.
+    RowTexts(Row &row, qsizetype room) : m_row(row)
+    {
+        row.texts.resize(room);
+        m_begin = m_out = row.texts.data();
+    }
+    Row::Span put(QStringView text)
+    {
+        std::copy(text.begin(), text.end(), m_out);
+        return advance(m_out + text.size());
+    }
+    Row::Span putUtf8(QByteArrayView bytes) { return advance(Db::writeUtf8Text(bytes, m_out)); }
+    Row::Span putNumber(qint64 n)
+    {
+        char digits[24];
+        const char *end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        QChar *out = m_out;
+        for (const char *p = digits; p < end; ++p)
+            *out++ = QLatin1Char(*p);
+        return advance(out);
+    }
+    QStringView of(Row::Span s) const { return QStringView(m_begin + s.at, s.size); }
+    void finish() { m_row.texts.truncate(m_out - m_begin); }
+
+private:
+    Row::Span advance(QChar *end)
+    {
+        const Row::Span s{qint32(m_out - m_begin), qint32(end - m_out)};
+        m_out = end;
+        return s;
+    }
+    Row &m_row;
+    QChar *m_begin = nullptr, *m_out = nullptr;
+};
+
+// A text column of a row: the bytes the engine holds, or its text when it holds none.
+struct StoredText {
+    QByteArrayView bytes;
+    QString text;
+    bool isText = false;
+    void read(const Db::RowView &r, int column)
+    {
+        isText = !r.utf8(column, &bytes);
+        if (isText)
+            text = r.text(column);
+    }
+    qsizetype room() const { return isText ? text.size() : bytes.size(); }
+    // "/" stands for an empty cell.
+    bool slash() const { return isText ? text == QLatin1String("/") : bytes == QByteArrayView("/"); }
+    Row::Span put(RowTexts &out) const { return isText ? out.put(text) : out.putUtf8(bytes); }
+};
+
+// The sort keys of many texts, kept in one string.
+class SortKeys {
+public:
+    Row::Span add(QStringView text)
+    {
+        qsizetype at = 0, size = 0;
+        Db::appendSortKey(text, &m_keys, &at, &size);
+        return {qint32(at), qint32(size)};
+    }
+    int compare(Row::Span a, Row::Span b) const
+    {
+        return Db::compareSortKeys(QStringView(m_keys).mid(a.at, a.size), QStringView(m_keys).mid(b.at, b.size));
+    }
+
+private:
+    QString m_keys;
+};
+
+// The rows in the order of their positions.
+void reorder(QVector<Row> *rows, const QVector<int> &order)
+{
+    QVector<Row> sorted;
+    sorted.reserve(rows->size());
+    for (int i : order)
+        sorted.append(std::move((*rows)[i]));
+    *rows = std::move(sorted);
+}
+
 } // namespace
 
 QStringList FixedFieldNames()
@@ -192,6 +276,13 @@ SqlStatement Statement(const Criteria &c)
     return s;
 }
 
+SqlStatement ContractStatement(const Criteria &c)
+{
+    SqlStatement k(QStringLiteral("select noidsoc,codecontrat,dtdeb,dtfin from qx_contratsoc where noidsoc in (select noidsoc from qx_societes "));
+    k.append(conditions(c)).sql(QStringLiteral(")"));
+    return k;
+}
+
 bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts, const CodeRows::Lookup<int> *types)
 {
     if (!c.on)
@@ -212,9 +303,7 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     rows->clear();
     if (contractsFailed)
         *contractsFailed = false;
-    const SqlStatement where = conditions(c);
-    SqlStatement s(kColumns);
-    s.append(where).sql(QStringLiteral(" order by libsoc,nomcont,noidsoc"));
+    const SqlStatement s = Statement(c);
     CodeRows::Lookup<int> types;
     if (c.contract.on && c.contract.choice >= 2) {
         QVector<ContractTypes::ContractType> all;
@@ -227,8 +316,7 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     QHash<qint64, quint8> contracts;
     if (c.contract.on) {
         // Every contract of the clients read, in one statement, each tested as it comes.
-        SqlStatement k(QStringLiteral("select noidsoc,codecontrat,dtdeb,dtfin from qx_contratsoc where noidsoc in (select noidsoc from qx_societes "));
-        k.append(where).sql(QStringLiteral(")"));
+        const SqlStatement k = ContractStatement(c);
         const ContractTest test(c.contract, types.isEmpty() ? nullptr : &types);
         const bool ok = db.queryRows(k, [&](const Db::RowView &r) {
             quint8 &seen = contracts[r.toInt(0)];
@@ -260,38 +348,50 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
             return !contracts.contains(number);
         return (contracts.value(number) & 2) != 0;
     };
-    // A cell as the list shows it: "/" stands for an empty one, seen in the stored bytes
-    // before any text is made.
-    auto shown = [](const Db::RowView &r, int column) {
-        QByteArrayView bytes;
-        if (r.utf8(column, &bytes) && bytes == "/")
-            return QString();
-        const QString v = r.text(column);
-        return v == QLatin1String("/") ? QString() : v;
-    };
     std::array<QString, 3> civilitySuffixes;
     for (size_t i = 0; i < 3; ++i)
         civilitySuffixes[i] = QStringLiteral(" (") + words.civilities[i] + QStringLiteral(")");
-    const std::array<QString, 2> kindTexts = {QStringLiteral("0"), QStringLiteral("1")};
+    // The text columns, and the cells they fill from the third on (telsoc, faxsoc, mobsoc,
+    // adrsoc, adrcompsoc, cpsoc, villesoc).
+    constexpr int kCellColumns[] = {4, -1, -1, -1, 8, 9, 10, 11, 12, 13};
     const bool ok = db.queryRows(s, [&](const Db::RowView &r) {
         const qint64 number = r.toInt(5);
         if (c.contract.on && !contractPasses(number))
             return true;
+        std::array<StoredText, 14> in;
+        qsizetype room = 2 * 24 + words.person.size();
+        for (int column : {1, 2, 4, 8, 9, 10, 11, 12, 13}) {
+            in[size_t(column)].read(r, column);
+            room += in[size_t(column)].room();
+        }
         Row row;
         row.kind = int(r.toInt(0));
         row.number = number;
-        row.libsoc = r.text(1);
-        row.nomcont = r.text(2);
         const qint64 sexe = r.toInt(6);
         row.civility = sexe == 1 || sexe == 2 ? int(sexe) : 0;
-        row.nomico = shown(r, 7);
-        QString text = row.kind == 1 ? words.person : row.libsoc;
-        const QString name = (row.nomcont == QLatin1String("/") ? QString() : row.nomcont) + civilitySuffixes[size_t(row.civility)];
-        if (words.namePersons && text == words.person)
-            text = name;
-        row.cells = {text, name, shown(r, 4), QString::number(number),
-                     row.kind == 0 || row.kind == 1 ? kindTexts[size_t(row.kind)] : QString::number(row.kind), QString(),
-                     shown(r, 8), shown(r, 9), shown(r, 10), shown(r, 11), shown(r, 12), shown(r, 13)};
+        if (r.utf8(7, &in[7].bytes) && in[7].bytes == QByteArrayView("/"))
+            row.nomico.clear();
+        else if (const QString v = r.text(7); v != QLatin1String("/"))
+            row.nomico = v;
+        const QString &suffix = civilitySuffixes[size_t(row.civility)];
+        room += suffix.size();
+        RowTexts out(row, room);
+        std::array<Row::Span, 14> &cells = row.spans;
+        cells[12] = in[1].put(out);
+        cells[13] = in[2].put(out);
+        // The name: the contact as stored ("/" none) and the civility, written one after the other.
+        const Row::Span civility = out.put(suffix);
+        cells[1] = in[2].slash() ? civility : Row::Span{cells[13].at, cells[13].size + civility.size};
+        if (row.kind == 1)
+            cells[0] = words.namePersons ? cells[1] : out.put(words.person);
+        else
+            cells[0] = words.namePersons && out.of(cells[12]) == words.person ? cells[1] : cells[12];
+        cells[3] = out.putNumber(number);
+        cells[4] = out.putNumber(row.kind);
+        for (int cell = 2; cell < 12; ++cell)
+            if (const int column = kCellColumns[cell - 2]; column >= 0 && !in[size_t(column)].slash())
+                cells[size_t(cell)] = in[size_t(column)].put(out);
+        out.finish();
         rows->append(std::move(row));
         return true;
     });
@@ -304,29 +404,26 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     // On the text, then on what the statement ordered by, then on the number, texts compared
     // as the database compares them: the order of the program's other lists, the same on
     // every back-end whatever the engine does with equal texts.
-    std::vector<std::array<QString, 3>> keys;
-    keys.reserve(size_t(rows->size()));
+    SortKeys keys;
+    std::vector<std::array<Row::Span, 3>> keyOf;
+    keyOf.reserve(size_t(rows->size()));
     for (const Row &r : *rows) {
         // A company's text is its name: its key is made once.
-        const QString first = Db::sortKey(r.cells[0]);
-        keys.push_back({first, r.cells[0] == r.libsoc ? first : Db::sortKey(r.libsoc), Db::sortKey(r.nomcont)});
+        const Row::Span first = keys.add(r.cell(0));
+        keyOf.push_back({first, r.cell(0) == r.libsoc() ? first : keys.add(r.libsoc()), keys.add(r.nomcont())});
     }
     QVector<int> order(rows->size());
     for (int i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (int f = 0; f < 3; ++f) {
-            const int cmp = Db::compareSortKeys(keys[size_t(a)][f], keys[size_t(b)][f]);
+        for (size_t f = 0; f < 3; ++f) {
+            const int cmp = keys.compare(keyOf[size_t(a)][f], keyOf[size_t(b)][f]);
             if (cmp != 0)
                 return cmp < 0;
         }
         return (*rows)[a].number < (*rows)[b].number;
     });
-    QVector<Row> sorted;
-    sorted.reserve(rows->size());
-    for (int i : order)
-        sorted.append(std::move((*rows)[i]));
-    *rows = std::move(sorted);
+    reorder(rows, order);
     return true;
 }
 
@@ -334,19 +431,19 @@ void SortRows(QVector<Row> *rows, int column, bool descending)
 {
     if (column < 0 || column >= 12)
         return;
-    QVector<QPair<QString, int>> keys;
-    keys.reserve(rows->size());
-    for (int i = 0; i < rows->size(); ++i)
-        keys.append({Db::sortKey((*rows)[i].cells[size_t(column)]), i});
-    std::stable_sort(keys.begin(), keys.end(), [descending](const auto &a, const auto &b) {
-        const int cmp = Db::compareSortKeys(a.first, b.first);
+    SortKeys keys;
+    std::vector<Row::Span> keyOf;
+    keyOf.reserve(size_t(rows->size()));
+    for (const Row &r : *rows)
+        keyOf.push_back(keys.add(r.cell(column)));
+    QVector<int> order(rows->size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int cmp = keys.compare(keyOf[size_t(a)], keyOf[size_t(b)]);
         return descending ? cmp > 0 : cmp < 0;
     });
-    QVector<Row> sorted;
-    sorted.reserve(rows->size());
-    for (const auto &p : keys)
-        sorted.append(std::move((*rows)[p.second]));
-    *rows = std::move(sorted);
+    reorder(rows, order);
 }
 
 QString Title(const Criteria &c, const TitleParts &p)

@@ -57,6 +57,9 @@ struct Criteria {
 // The client statement: the fourteen columns, the conditions, "order by libsoc,nomcont".
 // Every typed value and code is bound; a typed "%" or "_" matches itself.
 Db::SqlStatement Statement(const Criteria &c);
+// The statement that reads the contracts of the clients the criteria pass, with the contract
+// criterion on: "noidsoc,codecontrat,dtdeb,dtfin".
+Db::SqlStatement ContractStatement(const Criteria &c);
 
 struct StoredContract {
     QString code;
@@ -69,12 +72,24 @@ bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &
 
 // One client as the list shows it: the twelve cells, the kind, the civility and the picture.
 struct Row {
-    std::array<QString, 12> cells;
     qint64 number = 0;
     int kind = 0;
     int civility = 0;
     QString nomico;      // "" for none
-    QString libsoc, nomcont; // as stored, for the order of equal texts
+    // Cell `column` (0 to 11) as the list shows it.
+    QStringView cell(int column) const { return piece(column); }
+    // The name and the contact as stored, for the order of equal texts.
+    QStringView libsoc() const { return piece(12); }
+    QStringView nomcont() const { return piece(13); }
+
+    // The row's texts one after the other in one string (ten thousand rows a fill), and where
+    // each lies: the twelve cells, then the name and the contact as stored.
+    struct Span {
+        qint32 at = 0, size = 0;
+    };
+    QString texts;
+    std::array<Span, 14> spans{};
+    QStringView piece(int i) const { return QStringView(texts).mid(spans[size_t(i)].at, spans[size_t(i)].size); }
 };
 // The words and forms the rows are built with.
 struct RowWords {

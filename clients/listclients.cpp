@@ -58,15 +58,18 @@ QPushButton *pictureButton(QWidget *parent, const QString &name, QStyle::Standar
     return b;
 }
 
-// A line of the list: its texts, picture and tag are given from the row it was made of, not
-// copied cell by cell into the item's own values (ten thousand lines are made at each fill).
+// A line of the list: its texts come from the row it shows, made when the view asks for them
+// (ten thousand lines are made at each fill, a screenful painted). The row outlives the line:
+// the list is emptied before its rows change.
 class ClientItem : public QTreeWidgetItem {
 public:
-    ClientItem(const std::array<QString, 12> &cells, const QIcon &icon, int position) : m_cells(cells), m_icon(icon), m_position(position) {}
+    ClientItem(const ClientList::Row *row, const QIcon &icon, int position) : m_row(row), m_icon(icon), m_position(position) {}
     QVariant data(int column, int role) const override
     {
-        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < 12)
-            return m_cells[size_t(column)];
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < 12) {
+            const QStringView cell = m_row->cell(column);
+            return cell.isEmpty() ? QString() : cell.toString();
+        }
         if (column == 0 && role == Qt::DecorationRole)
             return m_icon;
         if (column == 0 && role == Qt::UserRole)
@@ -75,7 +78,7 @@ public:
     }
 
 private:
-    std::array<QString, 12> m_cells;
+    const ClientList::Row *m_row;
     QIcon m_icon;
     int m_position;
 };
@@ -487,8 +490,8 @@ bool ListClients::FillClientList()
     const bool ok = ClientList::Read(*SharedDatabase, c, words, &rows, &failed, &contractsFailed);
     if (!ok) {
         SharedDatabase->clearError();
-        Rows.clear();
         ListView1->clear();
+        Rows.clear();
         if (contractsFailed) {
             Msg::MsgBox(QStringLiteral("Erreur de lecture des contrats"), Msg::Ok | Msg::Critical, kErr);
         } else {
@@ -497,6 +500,7 @@ bool ListClients::FillClientList()
         }
         return false;
     }
+    ListView1->clear();
     Rows = std::move(rows);
     showRows();
     return true;
@@ -529,7 +533,7 @@ void ListClients::showRows()
     items.reserve(Rows.size());
     int n = 0;
     for (const ClientList::Row &r : Rows)
-        items << new ClientItem(r.cells, rowIcon(r), ++n);
+        items << new ClientItem(&r, rowIcon(r), ++n);
     ListView1->insertTopLevelItems(0, items);
     ListView1->setUpdatesEnabled(true);
 }
@@ -538,9 +542,10 @@ void ListClients::selectRow(const QString &number, const QString &kind)
 {
     if (number.isEmpty())
         return;
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *it = ListView1->topLevelItem(i);
-        if (it->text(3) == number && it->text(4) == kind) {
+    // The lines show the rows in their order.
+    for (int i = 0; i < Rows.size() && i < ListView1->topLevelItemCount(); ++i) {
+        if (Rows[i].cell(3) == number && Rows[i].cell(4) == kind) {
+            QTreeWidgetItem *it = ListView1->topLevelItem(i);
             ListView1->setCurrentItem(it);
             ListView1->scrollToItem(it);
             return;
@@ -596,6 +601,7 @@ void ListClients::ColumnClick(int column)
     SortDescending[size_t(column)] = !descending;
     QTreeWidgetItem *sel = ListView1->currentItem();
     const QString number = sel ? sel->text(3) : QString(), kind = sel ? sel->text(4) : QString();
+    ListView1->clear();
     ClientList::SortRows(&Rows, column, descending);
     showRows();
     selectRow(number, kind);

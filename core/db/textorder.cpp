@@ -204,11 +204,10 @@ int compareUtf8Texts(const unsigned char *a, int aSize, const unsigned char *b, 
 }
 
 namespace {
-QString weightsOf(QStringView t)
+// Writes the weights of t at out, one a character; their count.
+qsizetype writeWeights(QStringView t, QChar *out)
 {
     const Weights &w = weights();
-    QString key(t.size(), Qt::Uninitialized);
-    QChar *out = key.data();
     qsizetype n = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
         char32_t c = t[i].unicode();
@@ -218,7 +217,13 @@ QString weightsOf(QStringView t)
         }
         out[n++] = QChar(w.of(c));
     }
-    key.truncate(n);
+    return n;
+}
+
+QString weightsOf(QStringView t)
+{
+    QString key(t.size(), Qt::Uninitialized);
+    key.truncate(writeWeights(t, key.data()));
     return key;
 }
 } // namespace
@@ -227,14 +232,22 @@ QString textKey(const QString &text) { return weightsOf(QStringView(text).trimme
 
 QString sortKey(const QString &text) { return weightsOf(text); }
 
-int compareSortKeys(const QString &a, const QString &b)
+void appendSortKey(QStringView text, QString *keys, qsizetype *at, qsizetype *size)
+{
+    *at = keys->size();
+    keys->resize(*at + text.size());
+    *size = writeWeights(text, keys->data() + *at);
+    keys->truncate(*at + *size);
+}
+
+int compareSortKeys(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i)
         if (a[i] != b[i])
             return a[i].unicode() < b[i].unicode() ? -1 : 1;
     // The server's PAD SPACE: the rest of the longer key against blanks.
-    const QString &longer = a.size() > n ? a : b;
+    const QStringView longer = a.size() > n ? a : b;
     const int sign = a.size() > n ? 1 : -1;
     for (qsizetype i = n; i < longer.size(); ++i)
         if (longer[i] != QLatin1Char(' '))

@@ -276,7 +276,7 @@ private slots:
         for (int i = 0; i < w->Rows.size(); ++i) {
             const QTreeWidgetItem *it = w->ListView1->topLevelItem(i);
             for (int c = 0; c < 12; ++c)
-                QCOMPARE(it->text(c), w->Rows[i].cells[size_t(c)]);
+                QCOMPARE(it->text(c), w->Rows[i].cell(c).toString());
             QCOMPARE(it->data(0, Qt::UserRole).toString(), QStringLiteral("C%1").arg(i + 1));
             QVERIFY(!it->icon(0).isNull());
             if (w->Rows[i].number == 5)
@@ -299,6 +299,49 @@ private slots:
         ListClientsInstance.release();
     }
 
+    // Every cell of a row as the list shows it: the name or the contact with its civility, "/"
+    // as an empty cell, the number and the kind; texts in any script as typed.
+    void rowCells_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void rowCells()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(addClient(11, 0, QStringLiteral("Ünal SA"), QStringLiteral("Łukasz"),
+                          {{"telsoc", "01 02"}, {"mobsoc", "06"}, {"adrsoc", "3 rue Ω"}, {"cpsoc", "75001"}, {"villesoc", "中山"},
+                           {"nomico", "u.png"}}));
+        QVERIFY(addClient(12, 1, QStringLiteral("/"), QStringLiteral("Ølsen"), {{"sexecont", 2}, {"faxsoc", "Ø"}}));
+        QVERIFY(addClient(13, 1, QStringLiteral("/"), QStringLiteral("/"), {{"sexecont", 1}}));
+        QVERIFY(addClient(14, 0, QStringLiteral("Particulier"), QStringLiteral("Dupont"), {{"adrcompsoc", "bât. 中"}}));
+        QVERIFY(addClient(15, 0, QStringLiteral("/"), QStringLiteral("/"), {{"sexecont", 7}}));
+        ClientList::Criteria c;
+        c.closure = 2;
+        const QMap<qint64, QStringList> named{
+            {11, {"Ünal SA", "Łukasz (Mr)", "01 02", "11", "0", "", "", "06", "3 rue Ω", "", "75001", "中山"}},
+            {12, {"Ølsen (Mle)", "Ølsen (Mle)", "", "12", "1", "", "Ø", "", "", "", "", ""}},
+            {13, {" (Mme)", " (Mme)", "", "13", "1", "", "", "", "", "", "", ""}},
+            {14, {"Dupont (Mr)", "Dupont (Mr)", "", "14", "0", "", "", "", "", "bât. 中", "", ""}},
+            {15, {"/", " (Mr)", "", "15", "0", "", "", "", "", "", "", ""}}};
+        for (const bool namePersons : {true, false}) {
+            QVector<ClientList::Row> rows;
+            QVERIFY(ClientList::Read(*SharedDatabase, c, words(namePersons), &rows));
+            QCOMPARE(rows.size(), 5);
+            for (const ClientList::Row &r : rows) {
+                QStringList cells;
+                for (int i = 0; i < 12; ++i)
+                    cells << r.cell(i).toString();
+                QStringList expected = named.value(r.number);
+                if (!namePersons && (r.number == 12 || r.number == 13 || r.number == 14))
+                    expected[0] = QStringLiteral("Particulier");
+                QCOMPARE(cells, expected);
+                QCOMPARE(r.nomico, r.number == 11 ? QStringLiteral("u.png") : QString());
+            }
+        }
+        QVector<ClientList::Row> rows;
+        QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
+        for (const ClientList::Row &r : rows)
+            if (r.number == 11)
+                QCOMPARE(QStringList({r.libsoc().toString(), r.nomcont().toString()}), QStringList({"Ünal SA", "Łukasz"}));
+    }
+
     // Equal texts keep one order on both back-ends: by name, contact, number.
     void stableSort_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void stableSort()
@@ -312,11 +355,11 @@ private slots:
         QCOMPARE(numbers(c, true), QList<qint64>({2, 3, 5, 4, 7, 6, 1, 8}));
         QVector<ClientList::Row> rows;
         QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
-        QCOMPARE(rows[5].cells[0], QStringLiteral("durand (Mme)"));
-        QCOMPARE(rows[5].cells[1], QStringLiteral("durand (Mme)"));
-        QCOMPARE(rows[5].cells[3], QStringLiteral("6"));
-        QCOMPARE(rows[5].cells[4], QStringLiteral("1"));
-        QCOMPARE(rows[5].cells[6], QString());
+        QCOMPARE(rows[5].cell(0).toString(), QStringLiteral("durand (Mme)"));
+        QCOMPARE(rows[5].cell(1).toString(), QStringLiteral("durand (Mme)"));
+        QCOMPARE(rows[5].cell(3).toString(), QStringLiteral("6"));
+        QCOMPARE(rows[5].cell(4).toString(), QStringLiteral("1"));
+        QCOMPARE(rows[5].cell(6).toString(), QString());
         ClientList::SortRows(&rows, 3, false); // as text: "10" would come before "9"
         QCOMPARE(rows[0].number, 1);
         ClientList::SortRows(&rows, 0, true);
@@ -348,12 +391,12 @@ private slots:
         QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
         QStringList before;
         for (const ClientList::Row &r : rows)
-            before << Db::textKey(r.libsoc);
+            before << Db::textKey(r.libsoc().toString());
         std::reverse(rows.begin(), rows.end());
         ClientList::SortRows(&rows, 0, false);
         QStringList after;
         for (const ClientList::Row &r : rows)
-            after << Db::textKey(r.libsoc);
+            after << Db::textKey(r.libsoc().toString());
         QCOMPARE(after, before);
     }
 
