@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <charconv>
+#include <cstring>
 #include <array>
 #include <algorithm>
 
@@ -149,68 +150,64 @@ private:
     QString m_wanted;
 };
 
-// Writes a row's texts one after the other into its one string; each piece gives its span.
+// Writes the texts of a row one after the other at the end of the read's string; each piece
+// gives its span there.
 class RowTexts {
 public:
-    // room: at least the characters of every piece to come.
-    RowTexts(Row &row, qsizetype room) : m_row(row)
+    // room: at least the bytes of every piece to come.
+    RowTexts(QByteArray &all, qsizetype room) : m_all(all), m_at(all.size())
     {
-        row.texts.resize(room);
-        m_begin = m_out = row.texts.data();
+        all.resize(m_at + room);
+        m_begin = all.data();
     }
-    Row::Span put(QStringView text)
+    Row::Span put(QByteArrayView bytes)
     {
-        std::copy(text.begin(), text.end(), m_out);
-        return advance(m_out + text.size());
+        std::memcpy(m_begin + m_at, bytes.data(), size_t(bytes.size()));
+        return advance(bytes.size());
     }
-    Row::Span putUtf8(QByteArrayView bytes) { return advance(Db::writeUtf8Text(bytes, m_out)); }
     Row::Span putNumber(qint64 n)
     {
-        char digits[24];
-        const char *end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        QChar *out = m_out;
-        for (const char *p = digits; p < end; ++p)
-            *out++ = QLatin1Char(*p);
-        return advance(out);
+        char *at = m_begin + m_at;
+        return advance(std::to_chars(at, at + 24, n).ptr - at);
     }
-    QStringView of(Row::Span s) const { return QStringView(m_begin + s.at, s.size); }
-    void finish() { m_row.texts.truncate(m_out - m_begin); }
+    QByteArrayView of(Row::Span s) const { return QByteArrayView(m_begin + s.at, s.size); }
+    void finish() { m_all.truncate(m_at); }
 
 private:
-    Row::Span advance(QChar *end)
+    Row::Span advance(qsizetype size)
     {
-        const Row::Span s{qint32(m_out - m_begin), qint32(end - m_out)};
-        m_out = end;
+        const Row::Span s{qint32(m_at), qint32(size)};
+        m_at += size;
         return s;
     }
-    Row &m_row;
-    QChar *m_begin = nullptr, *m_out = nullptr;
+    QByteArray &m_all;
+    qsizetype m_at;
+    char *m_begin = nullptr;
 };
 
-// A text column of a row: the bytes the engine holds, or its text when it holds none.
+// A text column of a row as UTF-8: the bytes the engine holds, or those of its text when it
+// holds none.
 struct StoredText {
     QByteArrayView bytes;
-    QString text;
-    bool isText = false;
+    QByteArray own;
     void read(const Db::RowView &r, int column)
     {
-        isText = !r.utf8(column, &bytes);
-        if (isText)
-            text = r.text(column);
+        if (!r.utf8(column, &bytes)) {
+            own = r.text(column).toUtf8();
+            bytes = own;
+        }
     }
-    qsizetype room() const { return isText ? text.size() : bytes.size(); }
     // "/" stands for an empty cell.
-    bool slash() const { return isText ? text == QLatin1String("/") : bytes == QByteArrayView("/"); }
-    Row::Span put(RowTexts &out) const { return isText ? out.put(text) : out.putUtf8(bytes); }
+    bool slash() const { return bytes == QByteArrayView("/"); }
 };
 
 // The sort keys of many texts, kept in one string.
 class SortKeys {
 public:
-    Row::Span add(QStringView text)
+    Row::Span add(QByteArrayView utf8)
     {
         qsizetype at = 0, size = 0;
-        Db::appendSortKey(text, &m_keys, &at, &size);
+        Db::appendSortKey(utf8, &m_keys, &at, &size);
         return {qint32(at), qint32(size)};
     }
     int compare(Row::Span a, Row::Span b) const
@@ -348,53 +345,57 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
             return !contracts.contains(number);
         return (contracts.value(number) & 2) != 0;
     };
-    std::array<QString, 3> civilitySuffixes;
+    std::array<QByteArray, 3> civilitySuffixes;
     for (size_t i = 0; i < 3; ++i)
-        civilitySuffixes[i] = QStringLiteral(" (") + words.civilities[i] + QStringLiteral(")");
+        civilitySuffixes[i] = (QStringLiteral(" (") + words.civilities[i] + QStringLiteral(")")).toUtf8();
+    const QByteArray person = words.person.toUtf8();
     // The text columns, and the cells they fill from the third on (telsoc, faxsoc, mobsoc,
     // adrsoc, adrcompsoc, cpsoc, villesoc).
     constexpr int kCellColumns[] = {4, -1, -1, -1, 8, 9, 10, 11, 12, 13};
+    QByteArray all;
     const bool ok = db.queryRows(s, [&](const Db::RowView &r) {
         const qint64 number = r.toInt(5);
         if (c.contract.on && !contractPasses(number))
             return true;
         std::array<StoredText, 14> in;
-        qsizetype room = 2 * 24 + words.person.size();
+        qsizetype room = 2 * 24 + person.size();
         for (int column : {1, 2, 4, 8, 9, 10, 11, 12, 13}) {
             in[size_t(column)].read(r, column);
-            room += in[size_t(column)].room();
+            room += in[size_t(column)].bytes.size();
         }
         Row row;
         row.kind = int(r.toInt(0));
         row.number = number;
         const qint64 sexe = r.toInt(6);
         row.civility = sexe == 1 || sexe == 2 ? int(sexe) : 0;
-        if (r.utf8(7, &in[7].bytes) && in[7].bytes == QByteArrayView("/"))
-            row.nomico.clear();
-        else if (const QString v = r.text(7); v != QLatin1String("/"))
-            row.nomico = v;
-        const QString &suffix = civilitySuffixes[size_t(row.civility)];
+        if (!r.utf8(7, &in[7].bytes) || in[7].bytes != QByteArrayView("/"))
+            if (const QString v = r.text(7); v != QLatin1String("/"))
+                row.nomico = v;
+        const QByteArray &suffix = civilitySuffixes[size_t(row.civility)];
         room += suffix.size();
-        RowTexts out(row, room);
+        RowTexts out(all, room);
         std::array<Row::Span, 14> &cells = row.spans;
-        cells[12] = in[1].put(out);
-        cells[13] = in[2].put(out);
+        cells[12] = out.put(in[1].bytes);
+        cells[13] = out.put(in[2].bytes);
         // The name: the contact as stored ("/" none) and the civility, written one after the other.
         const Row::Span civility = out.put(suffix);
         cells[1] = in[2].slash() ? civility : Row::Span{cells[13].at, cells[13].size + civility.size};
         if (row.kind == 1)
-            cells[0] = words.namePersons ? cells[1] : out.put(words.person);
+            cells[0] = words.namePersons ? cells[1] : out.put(person);
         else
-            cells[0] = words.namePersons && out.of(cells[12]) == words.person ? cells[1] : cells[12];
+            cells[0] = words.namePersons && out.of(cells[12]) == person ? cells[1] : cells[12];
         cells[3] = out.putNumber(number);
         cells[4] = out.putNumber(row.kind);
         for (int cell = 2; cell < 12; ++cell)
             if (const int column = kCellColumns[cell - 2]; column >= 0 && !in[size_t(column)].slash())
-                cells[size_t(cell)] = in[size_t(column)].put(out);
+                cells[size_t(cell)] = out.put(in[size_t(column)].bytes);
         out.finish();
         rows->append(std::move(row));
         return true;
     });
+    // Every row holds the read's one string.
+    for (Row &row : *rows)
+        row.texts = all;
     if (!ok) {
         rows->clear();
         if (failed)
@@ -409,8 +410,8 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     keyOf.reserve(size_t(rows->size()));
     for (const Row &r : *rows) {
         // A company's text is its name: its key is made once.
-        const Row::Span first = keys.add(r.cell(0));
-        keyOf.push_back({first, r.cell(0) == r.libsoc() ? first : keys.add(r.libsoc()), keys.add(r.nomcont())});
+        const Row::Span first = keys.add(r.utf8(0));
+        keyOf.push_back({first, r.utf8(0) == r.utf8(12) ? first : keys.add(r.utf8(12)), keys.add(r.utf8(13))});
     }
     QVector<int> order(rows->size());
     for (int i = 0; i < order.size(); ++i)
@@ -435,7 +436,7 @@ void SortRows(QVector<Row> *rows, int column, bool descending)
     std::vector<Row::Span> keyOf;
     keyOf.reserve(size_t(rows->size()));
     for (const Row &r : *rows)
-        keyOf.push_back(keys.add(r.cell(column)));
+        keyOf.push_back(keys.add(r.utf8(column)));
     QVector<int> order(rows->size());
     for (int i = 0; i < order.size(); ++i)
         order[i] = i;

@@ -76,20 +76,28 @@ struct Row {
     int kind = 0;
     int civility = 0;
     QString nomico;      // "" for none
-    // Cell `column` (0 to 11) as the list shows it.
-    QStringView cell(int column) const { return piece(column); }
+    // Cell `column` (0 to 11) as the list shows it, and its bytes.
+    QString cell(int column) const { return text(column); }
+    QByteArrayView cellUtf8(int column) const { return utf8(column); }
     // The name and the contact as stored, for the order of equal texts.
-    QStringView libsoc() const { return piece(12); }
-    QStringView nomcont() const { return piece(13); }
+    QString libsoc() const { return text(12); }
+    QString nomcont() const { return text(13); }
 
-    // The row's texts one after the other in one string (ten thousand rows a fill), and where
-    // each lies: the twelve cells, then the name and the contact as stored.
+    // The row's texts as the engine holds them (UTF-8), one after the other in a string the
+    // rows of one read share, and where each lies: the twelve cells, then the name and the
+    // contact as stored. A text is made only when asked for: a list of ten thousand rows shows
+    // a screenful.
     struct Span {
         qint32 at = 0, size = 0;
     };
-    QString texts;
+    QByteArray texts;
     std::array<Span, 14> spans{};
-    QStringView piece(int i) const { return QStringView(texts).mid(spans[size_t(i)].at, spans[size_t(i)].size); }
+    QByteArrayView utf8(int piece) const { return QByteArrayView(texts).sliced(spans[size_t(piece)].at, spans[size_t(piece)].size); }
+    QString text(int piece) const
+    {
+        const QByteArrayView b = utf8(piece);
+        return b.isEmpty() ? QString() : Db::textFromUtf8(b.data(), b.size());
+    }
 };
 // The words and forms the rows are built with.
 struct RowWords {

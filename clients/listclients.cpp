@@ -67,8 +67,7 @@ public:
     QVariant data(int column, int role) const override
     {
         if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < 12) {
-            const QStringView cell = m_row->cell(column);
-            return cell.isEmpty() ? QString() : cell.toString();
+            return m_row->cell(column);
         }
         if (column == 0 && role == Qt::DecorationRole)
             return m_icon;
@@ -543,8 +542,9 @@ void ListClients::selectRow(const QString &number, const QString &kind)
     if (number.isEmpty())
         return;
     // The lines show the rows in their order.
+    const QByteArray n = number.toUtf8(), k = kind.toUtf8();
     for (int i = 0; i < Rows.size() && i < ListView1->topLevelItemCount(); ++i) {
-        if (Rows[i].cell(3) == number && Rows[i].cell(4) == kind) {
+        if (Rows[i].cellUtf8(3) == n && Rows[i].cellUtf8(4) == k) {
             QTreeWidgetItem *it = ListView1->topLevelItem(i);
             ListView1->setCurrentItem(it);
             ListView1->scrollToItem(it);

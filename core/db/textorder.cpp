@@ -204,10 +204,11 @@ int compareUtf8Texts(const unsigned char *a, int aSize, const unsigned char *b, 
 }
 
 namespace {
-// Writes the weights of t at out, one a character; their count.
-qsizetype writeWeights(QStringView t, QChar *out)
+QString weightsOf(QStringView t)
 {
     const Weights &w = weights();
+    QString key(t.size(), Qt::Uninitialized);
+    QChar *out = key.data();
     qsizetype n = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
         char32_t c = t[i].unicode();
@@ -217,13 +218,7 @@ qsizetype writeWeights(QStringView t, QChar *out)
         }
         out[n++] = QChar(w.of(c));
     }
-    return n;
-}
-
-QString weightsOf(QStringView t)
-{
-    QString key(t.size(), Qt::Uninitialized);
-    key.truncate(writeWeights(t, key.data()));
+    key.truncate(n);
     return key;
 }
 } // namespace
@@ -232,11 +227,17 @@ QString textKey(const QString &text) { return weightsOf(QStringView(text).trimme
 
 QString sortKey(const QString &text) { return weightsOf(text); }
 
-void appendSortKey(QStringView text, QString *keys, qsizetype *at, qsizetype *size)
+void appendSortKey(QByteArrayView utf8, QString *keys, qsizetype *at, qsizetype *size)
 {
+    const Weights &w = weights();
     *at = keys->size();
-    keys->resize(*at + text.size());
-    *size = writeWeights(text, keys->data() + *at);
+    keys->resize(*at + utf8.size());
+    QChar *const begin = keys->data() + *at;
+    QChar *out = begin;
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data()), *end = p + utf8.size();
+    while (p < end)
+        *out++ = QChar(nextWeight(w, p, end));
+    *size = out - begin;
     keys->truncate(*at + *size);
 }
 

@@ -25,8 +25,9 @@ QString textKey(const QString &text);
 // The weights of a text as it stands, for a list sorted in memory in the order the file and
 // the server give it: keys compared by compareSortKeys order as the texts do in an order by.
 QString sortKey(const QString &text);
-// The same key written at the end of *keys, for many keys kept in one text; where it lies.
-void appendSortKey(QStringView text, QString *keys, qsizetype *at, qsizetype *size);
+// The key of UTF-8 text, read as compareUtf8Texts reads it, written at the end of *keys (many
+// keys kept in one text); where it lies.
+void appendSortKey(QByteArrayView utf8, QString *keys, qsizetype *at, qsizetype *size);
 // <0, 0 or >0, as the texts of the two keys compare (the shorter going on with blanks).
 int compareSortKeys(QStringView a, QStringView b);
 // The same for two texts.

@@ -276,7 +276,7 @@ private slots:
         for (int i = 0; i < w->Rows.size(); ++i) {
             const QTreeWidgetItem *it = w->ListView1->topLevelItem(i);
             for (int c = 0; c < 12; ++c)
-                QCOMPARE(it->text(c), w->Rows[i].cell(c).toString());
+                QCOMPARE(it->text(c), w->Rows[i].cell(c));
             QCOMPARE(it->data(0, Qt::UserRole).toString(), QStringLiteral("C%1").arg(i + 1));
             QVERIFY(!it->icon(0).isNull());
             if (w->Rows[i].number == 5)
@@ -327,7 +327,7 @@ private slots:
             for (const ClientList::Row &r : rows) {
                 QStringList cells;
                 for (int i = 0; i < 12; ++i)
-                    cells << r.cell(i).toString();
+                    cells << r.cell(i);
                 QStringList expected = named.value(r.number);
                 if (!namePersons && (r.number == 12 || r.number == 13 || r.number == 14))
                     expected[0] = QStringLiteral("Particulier");
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
         for (const ClientList::Row &r : rows)
             if (r.number == 11)
-                QCOMPARE(QStringList({r.libsoc().toString(), r.nomcont().toString()}), QStringList({"Ünal SA", "Łukasz"}));
+                QCOMPARE(QStringList({r.libsoc(), r.nomcont()}), QStringList({"Ünal SA", "Łukasz"}));
     }
 
     // Equal texts keep one order on both back-ends: by name, contact, number.
@@ -355,11 +355,11 @@ private slots:
         QCOMPARE(numbers(c, true), QList<qint64>({2, 3, 5, 4, 7, 6, 1, 8}));
         QVector<ClientList::Row> rows;
         QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
-        QCOMPARE(rows[5].cell(0).toString(), QStringLiteral("durand (Mme)"));
-        QCOMPARE(rows[5].cell(1).toString(), QStringLiteral("durand (Mme)"));
-        QCOMPARE(rows[5].cell(3).toString(), QStringLiteral("6"));
-        QCOMPARE(rows[5].cell(4).toString(), QStringLiteral("1"));
-        QCOMPARE(rows[5].cell(6).toString(), QString());
+        QCOMPARE(rows[5].cell(0), QStringLiteral("durand (Mme)"));
+        QCOMPARE(rows[5].cell(1), QStringLiteral("durand (Mme)"));
+        QCOMPARE(rows[5].cell(3), QStringLiteral("6"));
+        QCOMPARE(rows[5].cell(4), QStringLiteral("1"));
+        QCOMPARE(rows[5].cell(6), QString());
         ClientList::SortRows(&rows, 3, false); // as text: "10" would come before "9"
         QCOMPARE(rows[0].number, 1);
         ClientList::SortRows(&rows, 0, true);
@@ -391,12 +391,12 @@ private slots:
         QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
         QStringList before;
         for (const ClientList::Row &r : rows)
-            before << Db::textKey(r.libsoc().toString());
+            before << Db::textKey(r.libsoc());
         std::reverse(rows.begin(), rows.end());
         ClientList::SortRows(&rows, 0, false);
         QStringList after;
         for (const ClientList::Row &r : rows)
-            after << Db::textKey(r.libsoc().toString());
+            after << Db::textKey(r.libsoc());
         QCOMPARE(after, before);
     }
 

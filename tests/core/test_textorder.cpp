@@ -97,6 +97,32 @@ private slots:
 
     // A list sorted in memory (Db::compareTexts) comes in the order the database gives it,
     // equal texts then by number.
+    // The key made from a text's stored bytes is its key as a text; bytes that start no
+    // character order as the file's engine orders them.
+    void keysOfStoredBytes()
+    {
+        const QStringList words = Words + QStringList{QStringLiteral("😀 smile"), QStringLiteral("\uFEFFa"), "a  ", ""};
+        QString keys = QStringLiteral("before");
+        for (const QString &w : words) {
+            qsizetype at = -1, size = -1;
+            Db::appendSortKey(w.toUtf8(), &keys, &at, &size);
+            QCOMPARE(QStringView(keys).mid(at, size).toString(), Db::sortKey(w));
+            QCOMPARE(at + size, keys.size());
+        }
+        const QByteArray odd[] = {"\xFF" "a", "\xC3", "\xC3\xA9", "e\xE9", "E", "\xED\xA0\x80", "\xF0\x9F\x98"};
+        for (const QByteArray &a : odd)
+            for (const QByteArray &b : odd) {
+                QString k;
+                qsizetype at = 0, size = 0, bt = 0, bsize = 0;
+                Db::appendSortKey(a, &k, &at, &size);
+                Db::appendSortKey(b, &k, &bt, &bsize);
+                const int keyOrder = Db::compareSortKeys(QStringView(k).mid(at, size), QStringView(k).mid(bt, bsize));
+                const int engine = Db::compareUtf8Texts(reinterpret_cast<const unsigned char *>(a.constData()), int(a.size()),
+                                                        reinterpret_cast<const unsigned char *>(b.constData()), int(b.size()));
+                QCOMPARE((keyOrder > 0) - (keyOrder < 0), (engine > 0) - (engine < 0));
+            }
+    }
+
     void inMemoryOrderIsTheDatabaseOrder_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void inMemoryOrderIsTheDatabaseOrder()
     {
