@@ -219,6 +219,37 @@ private:
     QString m_keys;
 };
 
+// Sorts the positions stably. The rows mostly come in order already (the statement orders them
+// by name): the runs they come in are merged rather than sorted again, with the same result.
+template <class Less>
+void sortPositions(QVector<int> *order, Less less)
+{
+    const int n = int(order->size());
+    std::vector<int> starts{0};
+    for (int i = 1; i < n; ++i)
+        if (less((*order)[i], (*order)[i - 1]))
+            starts.push_back(i);
+    if (int(starts.size()) > n / 8 + 1) {
+        std::stable_sort(order->begin(), order->end(), less);
+        return;
+    }
+    starts.push_back(n);
+    QVector<int> merged(n);
+    while (starts.size() > 2) {
+        // Each run with the next, left to right: equal rows keep their order.
+        const size_t runs = starts.size() - 1;
+        std::vector<int> next;
+        for (size_t k = 0; k < runs; k += 2) {
+            const int a = starts[k], b = starts[k + 1], e = k + 2 <= runs ? starts[k + 2] : b;
+            std::merge(order->begin() + a, order->begin() + b, order->begin() + b, order->begin() + e, merged.begin() + a, less);
+            next.push_back(a);
+        }
+        next.push_back(n);
+        order->swap(merged);
+        starts.swap(next);
+    }
+}
+
 // The rows in the order of their positions.
 void reorder(QVector<Row> *rows, const QVector<int> &order)
 {
@@ -416,7 +447,7 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     QVector<int> order(rows->size());
     for (int i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    sortPositions(&order, [&](int a, int b) {
         for (size_t f = 0; f < 3; ++f) {
             const int cmp = keys.compare(keyOf[size_t(a)][f], keyOf[size_t(b)][f]);
             if (cmp != 0)
@@ -440,7 +471,7 @@ void SortRows(QVector<Row> *rows, int column, bool descending)
     QVector<int> order(rows->size());
     for (int i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    sortPositions(&order, [&](int a, int b) {
         const int cmp = keys.compare(keyOf[size_t(a)], keyOf[size_t(b)]);
         return descending ? cmp > 0 : cmp < 0;
     });

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <numeric>
 
 using namespace ClientsFixture;
 
@@ -364,6 +365,40 @@ private slots:
         QCOMPARE(rows[0].number, 1);
         ClientList::SortRows(&rows, 0, true);
         QCOMPARE(rows[0].number, 8);
+    }
+
+    // A header click on rows that come in a few runs of order, equal texts among them, sorts
+    // as a stable sort does, both ways.
+    void sortOfRuns_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void sortOfRuns()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(SharedDatabase->beginTrans());
+        for (int i = 0; i < 240; ++i)
+            QVERIFY(addClient(i + 1, 0, QStringLiteral("Société %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("/"),
+                              {{"villesoc", QStringLiteral("Ville %1").arg(QChar(u"AÉBCDΩ"[i % 60 / 10]))}}));
+        QVERIFY(SharedDatabase->commitTrans());
+        ClientList::Criteria c;
+        c.closure = 2;
+        QVector<ClientList::Row> rows;
+        QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
+        QCOMPARE(rows.size(), 240);
+        for (const bool descending : {false, true}) {
+            QVector<ClientList::Row> sorted = rows;
+            ClientList::SortRows(&sorted, 11, descending);
+            QVector<int> expected(rows.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const int cmp = Db::compareTexts(rows[a].cell(11), rows[b].cell(11));
+                return descending ? cmp > 0 : cmp < 0;
+            });
+            QList<qint64> want, got;
+            for (int i = 0; i < rows.size(); ++i) {
+                want << rows[expected[i]].number;
+                got << sorted[i].number;
+            }
+            QCOMPARE(got, want);
+        }
     }
 
     // The client list sorts in memory in the order the database gives every other list (the
