@@ -424,15 +424,15 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
         rows->append(std::move(row));
         return true;
     });
-    // Every row holds the read's one string.
-    for (Row &row : *rows)
-        row.texts = all;
     if (!ok) {
         rows->clear();
         if (failed)
             *failed = s;
         return false;
     }
+    // Every row holds the read's one string.
+    for (Row &row : *rows)
+        row.texts = all;
     // On the text, then on what the statement ordered by, then on the number, texts compared
     // as the database compares them: the order of the program's other lists, the same on
     // every back-end whatever the engine does with equal texts.
