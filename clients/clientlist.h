@@ -76,9 +76,8 @@ struct Row {
     int kind = 0;
     int civility = 0;
     QString nomico;      // "" for none
-    // Cell `column` (0 to 11) as the list shows it, and its bytes.
+    // Cell `column` (0 to 11) as the list shows it.
     QString cell(int column) const { return text(column); }
-    QByteArrayView cellUtf8(int column) const { return utf8(column); }
     // The name and the contact as stored, for the order of equal texts.
     QString libsoc() const { return text(12); }
     QString nomcont() const { return text(13); }

@@ -66,9 +66,8 @@ public:
     ClientItem(const ClientList::Row *row, const QIcon &icon, int position) : m_row(row), m_icon(icon), m_position(position) {}
     QVariant data(int column, int role) const override
     {
-        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < 12) {
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && column >= 0 && column < 12)
             return m_row->cell(column);
-        }
         if (column == 0 && role == Qt::DecorationRole)
             return m_icon;
         if (column == 0 && role == Qt::UserRole)
@@ -544,7 +543,7 @@ void ListClients::selectRow(const QString &number, const QString &kind)
     // The lines show the rows in their order.
     const QByteArray n = number.toUtf8(), k = kind.toUtf8();
     for (int i = 0; i < Rows.size() && i < ListView1->topLevelItemCount(); ++i) {
-        if (Rows[i].cellUtf8(3) == n && Rows[i].cellUtf8(4) == k) {
+        if (Rows[i].utf8(3) == n && Rows[i].utf8(4) == k) {
             QTreeWidgetItem *it = ListView1->topLevelItem(i);
             ListView1->setCurrentItem(it);
             ListView1->scrollToItem(it);

@@ -308,9 +308,6 @@ std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error);
 // UTF-8 bytes of an engine as text. A leading U+FEFF is part of the text, not a byte-order
 // mark (QString::fromUtf8 drops it).
 QString textFromUtf8(const char *bytes, qsizetype size);
-// The same text written at out, which has room for bytes.size() characters; the end of what
-// was written. For many texts kept in one string.
-QChar *writeUtf8Text(QByteArrayView bytes, QChar *out);
 
 // The one date codec: database form "yyyy-mm-dd hh:mm:ss". An invalid value encodes EmptyDate.
 namespace DateCodec {

@@ -7,6 +7,7 @@
 #include "core/helpers/dberrors.h"
 #include "core/helpers/sortednumbers.h"
 
+#include <QStringDecoder>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -82,7 +83,9 @@ ResultList::Text ResultList::addUtf8(QByteArrayView bytes)
     // Decoded in place, without a string of its own; a leading U+FEFF is part of the text.
     const qsizetype at = m_chars.size();
     m_chars.resize(at + bytes.size());
-    m_chars.truncate(Db::writeUtf8Text(bytes, m_chars.data() + at) - m_chars.constData());
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QChar *end = decode.appendToBuffer(m_chars.data() + at, bytes);
+    m_chars.truncate(end - m_chars.constData());
     m_texts.append(Span{at, m_chars.size() - at});
     return Text{quint32(m_texts.size() - 1)};
 }

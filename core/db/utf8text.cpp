@@ -13,10 +13,4 @@ QString textFromUtf8(const char *bytes, qsizetype size)
     return decode(QByteArrayView(bytes, size));
 }
 
-QChar *writeUtf8Text(QByteArrayView bytes, QChar *out)
-{
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decode.appendToBuffer(out, bytes);
-}
-
 } // namespace Db

@@ -502,6 +502,16 @@ private slots:
         w->CreateClient(1);
         QCOMPARE(opened.last(), qMakePair(qint64(0), 1));
 
+        // The chosen client stays chosen wherever a header click puts it.
+        for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i)
+            if (w->ListView1->topLevelItem(i)->text(3) == QLatin1String("6"))
+                w->ListView1->setCurrentItem(w->ListView1->topLevelItem(i));
+        w->ColumnClick(0);
+        const int before = w->ListView1->indexOfTopLevelItem(w->ListView1->currentItem());
+        w->ColumnClick(0); // now descending
+        QCOMPARE(w->ListView1->currentItem()->text(3), QStringLiteral("6"));
+        QVERIFY(w->ListView1->indexOfTopLevelItem(w->ListView1->currentItem()) != before);
+
         // Printed with addresses through the choice dialog and the preview.
         Preview::Tableau printed;
         QString title;
