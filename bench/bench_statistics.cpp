@@ -4,11 +4,12 @@
 // per task and 20 leave entries per resource. For each report of the resource window (and the
 // client window's task list and balance) it prints, run by run in one process, the cheapest
 // read of the report's rows (the same joins and period, each cell only tested for null), their
-// bare read (every value read, nothing built) and the build, with the build's ratios to both
+// bare read (every value read, nothing built), the cheapest read of every statement the build
+// reads (its look-ups and orders too: "all") and the build, with the build's ratios to the three
 // (median and highest of the runs), the rows and the statements of the build. Then the road a
 // user waits on: the resource window (offscreen) from its Valider button to the result list
-// filled and shown, for the year's task list and task detail, each run beside the cheapest and
-// the bare read timed just before it. Then, each in a run apart begun with the heap's free
+// filled and shown, for the year's task list and task detail, each run beside the three reads
+// timed just before it. Then, each in a run apart begun with the heap's free
 // memory handed back, the peak of resident memory that a build of the year's task detail adds,
 // and that a window run of each report adds, and the resident memory at the end. Messages are
 // answered "OK" and printed.
@@ -181,13 +182,16 @@ qint64 startMemory()
     return BoardBench::residentKb();
 }
 
-// The times of some runs of a step beside the two reads of its rows in the same runs.
+// The times of some runs of a step beside the reads of its rows in the same runs: the cheapest
+// and the bare read of the report's statement, and the cheapest read of every row the step
+// reads (all its statements).
 struct Paired {
-    QVector<double> cheapest, bare, step;
-    void add(double c, double b, double s)
+    QVector<double> cheapest, bare, all, step;
+    void add(double c, double b, double a, double s)
     {
         cheapest << c;
         bare << b;
+        all << a;
         step << s;
     }
     QVector<double> ratios(const QVector<double> &base) const
@@ -197,16 +201,17 @@ struct Paired {
             r << (base[i] > 0 ? step[i] / base[i] : 0);
         return r;
     }
-    // cheapest, bare, step, then the step's ratios to the bare and the cheapest reads (median
-    // and highest of the runs).
+    // cheapest, bare, all, step, then the step's ratios to the bare, the cheapest and all the
+    // cheapest reads (median and highest of the runs).
     void print() const
     {
-        const QVector<double> toBare = ratios(bare), toCheapest = ratios(cheapest);
-        std::printf(" %9.0f %7.0f %8.0f %6.2f %5.2f %6.2f %5.2f", median(cheapest), median(bare), median(step), median(toBare),
-                    largest(toBare), median(toCheapest), largest(toCheapest));
+        const QVector<double> toBare = ratios(bare), toCheapest = ratios(cheapest), toAll = ratios(all);
+        std::printf(" %9.0f %7.0f %6.0f %8.0f %6.2f %5.2f %6.2f %5.2f %5.2f %5.2f", median(cheapest), median(bare), median(all),
+                    median(step), median(toBare), largest(toBare), median(toCheapest), largest(toCheapest), median(toAll),
+                    largest(toAll));
     }
 };
-const char *PairedHeader = " cheap ms bare ms  step ms  /bare   max /cheap   max";
+const char *PairedHeader = " cheap ms bare ms all ms  step ms  /bare   max /cheap   max  /all   max";
 
 // The bare read of a statement's rows: every value read.
 double bareRead(const Db::SqlStatement &st)
@@ -226,7 +231,7 @@ double bareRead(const Db::SqlStatement &st)
 }
 
 // The window's road for one report kind: Valider clicked, the report built and the result
-// list filled and painted, each run just after the cheapest and the bare read of its rows;
+// list filled and painted, each run just after the three reads of its rows (all: those of a run of its own);
 // then, in a run apart, the peak of resident memory a run adds.
 Paired windowRoad(int typeEtat, const Db::SqlStatement &bare, int runs, int *rows, qint64 *peakAddedKb)
 {
@@ -241,14 +246,19 @@ Paired windowRoad(int typeEtat, const Db::SqlStatement &bare, int runs, int *row
         w.DtFin->setText(YearEnd.toString(QStringLiteral("dd/MM/yyyy")));
         QApplication::processEvents();
     };
+    run();
+    const BoardBench::RecordedReads reads([&] { // what a road reads, from a run of its own
+        w.Valider->click();
+        QApplication::processEvents();
+    });
     for (int i = 0; i < runs; ++i) {
         run();
-        const double c = cheapestRead(bare), b = bareRead(bare);
+        const double c = cheapestRead(bare), b = bareRead(bare), a = reads.cheapest();
         QElapsedTimer t;
         t.start();
         w.Valider->click();
         QApplication::processEvents(); // the list shown and painted
-        times.add(c, b, msSince(t));
+        times.add(c, b, a, msSince(t));
         *rows = w.ListView1->topLevelItemCount();
     }
     run();
@@ -332,11 +342,16 @@ int main(int argc, char **argv)
             c.entityCodes << i;
         const Db::SqlStatement bare(QString::fromLatin1(r.bare),
                                     {Db::DateCodec::encode(c.from), Db::DateCodec::encode(QDateTime(c.to, QTime(23, 59, 59)))});
+        const BoardBench::RecordedReads reads([&] {
+            Statistics::ResultList list;
+            Statistics::RunContext ctx;
+            Statistics::RunReport(Statistics::KindOf(r.entity, r.typeEtat), c, list, ctx);
+        });
         Paired times;
         qint64 statements = 0;
         int rows = 0;
         for (int i = 0; i < runs; ++i) {
-            const double cheap = cheapestRead(bare), b = bareRead(bare);
+            const double cheap = cheapestRead(bare), b = bareRead(bare), all = reads.cheapest();
             Statistics::ResultList list;
             Statistics::RunContext ctx;
             SharedDatabase->resetStatementCount();
@@ -345,7 +360,7 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "%s failed\n", r.name);
                 return 1;
             }
-            times.add(cheap, b, msSince(t));
+            times.add(cheap, b, all, msSince(t));
             statements = SharedDatabase->statementCount();
             rows = list.count();
         }

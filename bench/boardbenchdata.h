@@ -216,6 +216,30 @@ inline double cheapestRead(const Db::SqlStatement &st, int *rows = nullptr)
     return ms;
 }
 
+// Every read a piece of work that only reads makes, kept to be read again: the cheapest read
+// of all the rows it read, whichever statements they came from.
+class RecordedReads {
+public:
+    template <class Work> explicit RecordedReads(Work &&work)
+    {
+        Db::setReadRecorder([this](const Db::SqlStatement &st) { m_reads << st; });
+        work();
+        Db::setReadRecorder({});
+    }
+    // The time of the cheapest read of every recorded statement, one after the other.
+    double cheapest() const
+    {
+        double ms = 0;
+        for (const Db::SqlStatement &st : m_reads)
+            ms += cheapestRead(st);
+        return ms;
+    }
+    int count() const { return int(m_reads.size()); }
+
+private:
+    QVector<Db::SqlStatement> m_reads;
+};
+
 // The middle value of some runs, and their largest.
 inline double median(QVector<double> v)
 {

@@ -12,10 +12,17 @@ StatementObserver &observerSlot()
     static StatementObserver o;
     return o;
 }
+ReadRecorder &recorderSlot()
+{
+    static ReadRecorder r;
+    return r;
+}
 } // namespace
 
 void setStatementObserver(StatementObserver observer) { observerSlot() = std::move(observer); }
 const StatementObserver &statementObserver() { return observerSlot(); }
+void setReadRecorder(ReadRecorder recorder) { recorderSlot() = std::move(recorder); }
+const ReadRecorder &readRecorder() { return recorderSlot(); }
 
 QString serverNotAnswering()
 {

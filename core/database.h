@@ -275,6 +275,17 @@ using StatementObserver = std::function<bool(const QString &sql, bool answered)>
 void setStatementObserver(StatementObserver observer);
 const StatementObserver &statementObserver();
 
+// Benchmarks read again the rows a piece of work read: the recorder is shown each query (a
+// statement whose rows are read) before it runs.
+using ReadRecorder = std::function<void(const SqlStatement &stmt)>;
+void setReadRecorder(ReadRecorder recorder);
+const ReadRecorder &readRecorder();
+inline void recordRead(const SqlStatement &stmt)
+{
+    if (const ReadRecorder &recorder = readRecorder())
+        recorder(stmt);
+}
+
 template <class Text> void Database::countStatement(const Text &text)
 {
     ++m_statementCount;

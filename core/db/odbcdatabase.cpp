@@ -684,11 +684,13 @@ bool OdbcDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullptr,
 bool OdbcDatabase::query(const SqlStatement &stmt, Recordset &rs)
 {
     rs = Recordset();
+    recordRead(stmt);
     return run(stmt, &rs, nullptr);
 }
 
 bool OdbcDatabase::queryRows(const SqlStatement &stmt, const RowHandler &handler)
 {
+    recordRead(stmt);
     return run(stmt, nullptr, &handler);
 }
 

@@ -569,11 +569,13 @@ bool SqliteDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullpt
 bool SqliteDatabase::query(const SqlStatement &stmt, Recordset &rs)
 {
     rs = Recordset();
+    recordRead(stmt);
     return run(stmt, &rs, nullptr);
 }
 
 bool SqliteDatabase::queryRows(const SqlStatement &stmt, const RowHandler &handler)
 {
+    recordRead(stmt);
     return run(stmt, nullptr, &handler);
 }
 
