@@ -90,6 +90,19 @@ ResultList::Text ResultList::addUtf8(QByteArrayView bytes)
     return Text{quint32(m_texts.size() - 1)};
 }
 
+ResultList::Text ResultList::addNumbered(Text own, quint32 number, int digits)
+{
+    const Span from = m_texts[own.index];
+    const qsizetype at = m_chars.size();
+    m_chars.resize(at + from.size + digits);
+    QChar *out = m_chars.data() + at;
+    std::copy_n(m_chars.constData() + from.offset, from.size, out);
+    for (QChar *d = out + from.size + digits; d != out + from.size; number /= 10)
+        *--d = QLatin1Char(char('0' + number % 10));
+    m_texts.append(Span{at, from.size + digits});
+    return Text{quint32(m_texts.size() - 1)};
+}
+
 void ResultList::append(const ResultList &more)
 {
     if (more.count() == 0)

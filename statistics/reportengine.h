@@ -99,6 +99,9 @@ public:
     }
     // Adds a text from the UTF-8 bytes an engine holds, read as Db::textFromUtf8 reads them.
     Text addUtf8(QByteArrayView bytes);
+    // Adds one of this list's texts followed by a number on `digits` decimal digits, zeros first
+    // (its lowest digits when it has more).
+    Text addNumbered(Text own, quint32 number, int digits);
     void reserve(int rows, int columns) { m_cells.reserve(qsizetype(rows) * columns); }
     // A row of the given cells, each a Text of this list or a text to add (a null one is the
     // null text).

@@ -386,13 +386,13 @@ public:
             // The occurrence grid's texts (Occurrence::startText), the day written without the locale;
             // masters of the same rule share their occurrences' texts.
             for (const Periodicity::Occurrence &o : occurrences) {
-                QPair<QString, QString> texts(dayText(o.startDay) + QLatin1Char(' ') + o.startTime,
-                                              dayText(o.endDay) + QLatin1Char(' ') + o.endTime);
-                auto shown = m_slices.constFind(texts);
+                const OccurrenceTimes times{o.startDay.toJulianDay(), o.endDay.toJulianDay(), o.startTime, o.endTime};
+                auto shown = m_slices.constFind(times);
                 if (shown == m_slices.constEnd()) {
-                    ShownSlice slice = shownSlice(texts.first, texts.second, m_withDates, m_rows);
+                    ShownSlice slice = shownSlice(dayText(o.startDay) + QLatin1Char(' ') + o.startTime,
+                                                  dayText(o.endDay) + QLatin1Char(' ') + o.endTime, m_withDates, m_rows);
                     slice.occurrence = true;
-                    shown = m_slices.insert(std::move(texts), slice);
+                    shown = m_slices.insert(times, slice);
                 }
                 e.slices.append(*shown);
             }
@@ -411,8 +411,21 @@ private:
     ResultList &m_rows;
     QHash<qint64, Periodicity::PeriodicityRule> m_rules;
     QHash<qint64, Periodicity::ExceptionSet> m_exceptions;
+    // An occurrence's days and stored times, which its texts are made of.
+    struct OccurrenceTimes {
+        qint64 startDay, endDay;
+        QString startTime, endTime;
+        bool operator==(const OccurrenceTimes &o) const
+        {
+            return startDay == o.startDay && endDay == o.endDay && startTime == o.startTime && endTime == o.endTime;
+        }
+        friend size_t qHash(const OccurrenceTimes &t, size_t seed = 0)
+        {
+            return qHashMulti(seed, t.startDay, t.endDay, t.startTime, t.endTime);
+        }
+    };
     QHash<qint64, Expanded> m_expanded;
-    QHash<QPair<QString, QString>, ShownSlice> m_slices; // by start and end text
+    QHash<OccurrenceTimes, ShownSlice> m_slices;
     LocalDateTimes m_times;
 };
 
@@ -520,15 +533,22 @@ private:
 };
 
 // The texts of the look-ups as the rows show them, each added to the result list once: a task
-// type's label, a party's name or contact.
+// type's label, a party's name or contact, a party's header under a type.
 class SideTexts {
 public:
     SideTexts(ResultList &rows, const Sides &sides) : m_rows(rows), m_sides(sides) {}
-    Text type(qint64 type)
+    // A task type's label, and the type's place among those met (from 0).
+    struct Type {
+        Text label;
+        int place = 0;
+    };
+    Type type(qint64 type)
     {
         auto it = m_types.constFind(type);
-        if (it == m_types.constEnd())
-            it = m_types.insert(type, m_rows.add(taskTypeLabel(m_sides.types, type)));
+        if (it == m_types.constEnd()) {
+            const int place = int(m_types.size());
+            it = m_types.insert(type, Type{m_rows.add(taskTypeLabel(m_sides.types, type)), place});
+        }
         return *it;
     }
     // The text of a party (by its position in its links) from what it shows.
@@ -542,12 +562,31 @@ public:
         return Text{made};
     }
 
+    // A party's header text under a task type (the detail's): the type, " - " and the party's
+    // name; by the type's place, then the party's among its side's `parties`.
+    Text header(qint64 type, const Type &shown, int party, int parties, const QString &name)
+    {
+        if (shown.place >= m_headers.size())
+            m_headers.resize(shown.place + 1);
+        QVector<quint32> &ofType = m_headers[shown.place];
+        if (ofType.isEmpty())
+            ofType.resize(parties, Unmade);
+        quint32 &made = ofType[party];
+        if (made == Unmade) {
+            const QString typeText = taskTypeLabel(m_sides.types, type);
+            const QStringView between = typeText.isEmpty() ? QStringView() : QStringView(u" - ");
+            made = m_rows.addJoined({typeText, between, name}).index;
+        }
+        return Text{made};
+    }
+
 private:
     static constexpr quint32 Unmade = ~quint32(0);
     ResultList &m_rows;
     const Sides &m_sides;
-    QHash<qint64, Text> m_types;
+    QHash<qint64, Type> m_types;
     QVector<quint32> m_parties;
+    QVector<QVector<quint32>> m_headers;
 };
 
 } // namespace
@@ -569,7 +608,7 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
     order.reserve(run.records.size());
     const bool abandoned = fillRows(ctx, run.records, [&](const TaskRecord &t) {
         const Text other = client ? resourceNames.of(t.task) : clientNames.of(t.task);
-        const Text typeLabel = texts.type(t.type);
+        const Text typeLabel = texts.type(t.type).label;
         run.forEachSlice(t, [&](const ShownSlice &s) {
             order.add(s, 0);
             rows.addRow(t.entityLabel, typeLabel, other, s.start, s.end, t.days, t.hours, s.key);
@@ -585,22 +624,6 @@ bool BuildTaskList(const Criteria &c, ResultList &rows, RunContext &ctx)
     return finishRun(abandoned);
 }
 
-namespace {
-
-// Adds the key of a detail row: its slice's key and the row's number (from 1) on ten digits,
-// so that the sort keeps each block together and in its order.
-Text addDetailKey(ResultList &rows, Text sliceKey, int number)
-{
-    const QStringView slice = rows.text(sliceKey);
-    QVarLengthArray<QChar, 32> key(slice.size() + 10);
-    QChar *end = std::copy(slice.begin(), slice.end(), key.data()) + 10;
-    for (int i = 0; i < 10; ++i, number /= 10)
-        *--end = QLatin1Char(char('0' + number % 10));
-    return rows.add(QStringView(key.data(), key.size()));
-}
-
-} // namespace
-
 bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
 {
     TaskRun run(c, false, rows, ctx);
@@ -611,39 +634,27 @@ bool BuildTaskDetail(const Criteria &c, ResultList &rows, RunContext &ctx)
     const bool client = c.entity == Entity::Client;
     const Text doneTitle = rows.add(TaskTerms[2] == QLatin1String("1") ? QStringLiteral("Effectuée") : QStringLiteral("Effectué"));
     const Text mark = rows.add(QStringLiteral("O")), commentTitle = rows.add(QStringLiteral("Commentaire"));
-    const QString separator = QStringLiteral(" - ");
     RowOrder order;
-    // The key of the next row, its number in the run among them.
+    // The key of the next row: its slice's key and the row's number in the run (from 1) on ten
+    // digits, so that the sort keeps each block together and in its order.
     auto key = [&rows, &order](const ShownSlice &s) {
         const int number = rows.count() + 1;
         order.add(s, number);
-        return addDetailKey(rows, s.key, number);
+        return rows.addNumbered(s.key, quint32(number), 10);
     };
     // Mostly a block of two rows per source row: counting them exactly first costs more than
     // the list's growth.
     rows.reserve(2 * run.records.size(), 6);
     order.reserve(2 * run.records.size());
 
-    // Each party's header text under a task type: the type, " - " and the party's name,
-    // written once for all the rows of that type and party.
-    QHash<QPair<qint64, int>, Text> headerTexts;
-    auto header = [&](qint64 type, int party, const QString &name) {
-        auto it = headerTexts.constFind({type, party});
-        if (it == headerTexts.constEnd()) {
-            const QString typeText = taskTypeLabel(run.sides.types, type);
-            const QStringView between = typeText.isEmpty() ? QStringView() : QStringView(separator);
-            it = headerTexts.insert({type, party}, rows.addJoined({typeText, between, name}));
-        }
-        return *it;
-    };
-
     // The rows of a source row from the links of its task to the other side.
     auto fill = [&](const TaskRecord &t, const auto &links) {
-        const Text typeLabel = texts.type(t.type);
+        const SideTexts::Type type = texts.type(t.type);
+        const Text typeLabel = type.label;
         const auto [first, last] = links.of(t.task);
         QVarLengthArray<Text, 4> headers, contacts;
         for (auto *l = first; l != last; ++l) {
-            headers.append(header(t.type, l->party, links.parties[l->party].name));
+            headers.append(texts.header(t.type, type, l->party, int(links.parties.size()), links.parties[l->party].name));
             contacts.append(texts.party(l->party, links.parties[l->party].contact));
         }
 
