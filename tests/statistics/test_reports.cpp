@@ -138,6 +138,15 @@ private slots:
         QCOMPARE(a.count(), 0);
         a.addRow(QStringLiteral("seul"));
         QCOMPARE(rowsOf(a), QVector<QStringList>{{"seul"}});
+        // A text of the list and a number after it: zeros first, its lowest digits when longer;
+        // the texts grow past the first one's place.
+        const ResultList::Text key = a.add(QStringLiteral("2026中"));
+        QStringList numbered;
+        for (quint32 n : {0u, 7u, 123456u, 4294967295u})
+            numbered << a.text(a.addNumbered(key, n, 6)).toString();
+        numbered << a.text(a.addNumbered(ResultList::Text(), 42, 3)).toString();
+        QCOMPARE(numbered, (QStringList{"2026中000000", "2026中000007", "2026中123456", "2026中967295", "042"}));
+        QCOMPARE(a.text(key), QStringView(u"2026中"));
     }
     void taskList_data()
     {
