@@ -1,8 +1,9 @@
 // Board load benchmark on the benchmark board (bench/boardbenchdata.h): for each presentation,
 // run by run, the cheapest read of the month's slice rows (each cell only tested for null) and
-// their bare read (every value fetched), then the load (the reading of rows, holidays and bars
-// with every look-up, and the building of the grid), the placement of the bars in lanes and the
-// painting of a 1400 x 800 pixel board off-screen, with their ratios to both reads of the same
+// their bare read (every value fetched), and the cheapest read of every statement a load reads
+// (recorded from a load of its own), then the load (the reading of rows, holidays and bars with
+// every look-up, and the building of the grid), the placement of the bars in lanes and the
+// painting of a 1400 x 800 pixel board off-screen, with their ratios to the reads of the same
 // run (median and highest of the runs); a one-day step drawn from what a reload with a margin
 // read; the statements of each step, the peak of resident memory that a load and its drawing
 // add, and the resident memory at the end. Medians of runs.
@@ -263,11 +264,24 @@ int main(int argc, char **argv)
 
     for (int pres = 0; pres < 3; ++pres) {
         QVector<double> loadRuns, readRuns, buildRuns, placeRuns, paintRuns, stepRuns, stepBuildRuns, stepPlaceRuns, stepPaintRuns;
-        QVector<double> cheapRuns, bareRuns, drawnRuns;
+        QVector<double> cheapRuns, bareRuns, drawnRuns, allRuns;
         qint64 statements = 0, stepStatements = 0, addedKb = 0;
         int bars = 0, rowCount = 0;
+        // What a load reads, from a load of its own.
+        const BoardBench::RecordedReads reads([&] {
+            BoardState st = monthState(pres);
+            BoardRowList rows;
+            HolidayList holidays;
+            Board::BoardWorkingHours hours;
+            BoardSource src;
+            if (LoadBoardRows(st, rows) && LoadPublicHolidays(holidays) && Board::LoadWorkingHours(hours)) {
+                st.WorkingDays = hours.WorkingDays;
+                ReadBoardSource(st, st.TextDate, st.TextDate.addDays(st.DisplayedDayCount), src);
+            }
+        });
         for (int i = 0; i < runs; ++i) {
             timeReads(cheapRuns, bareRuns);
+            allRuns << reads.cheapest();
             BoardState st = monthState(pres);
             BoardRowList rows;
             HolidayList holidays;
@@ -337,13 +351,14 @@ int main(int argc, char **argv)
         }
         const double load = median(loadRuns), place = median(placeRuns), paint = median(paintRuns), bareMs = median(bareRuns);
         const QVector<double> loadToBare = ratios(loadRuns, bareRuns), drawnToBare = ratios(drawnRuns, bareRuns),
-                              drawnToCheapest = ratios(drawnRuns, cheapRuns);
-        std::printf("presentation %d: %d rows, %d bars, %lld statements; the month's rows read cheapest %.1f ms, bare %.1f ms\n", pres,
-                    rowCount, bars, statements, median(cheapRuns), bareMs);
+                              drawnToCheapest = ratios(drawnRuns, cheapRuns), drawnToAll = ratios(drawnRuns, allRuns);
+        std::printf("presentation %d: %d rows, %d bars, %lld statements; the month's rows read cheapest %.1f ms, bare %.1f ms;"
+                    " every row the load reads, cheapest %.1f ms\n",
+                    pres, rowCount, bars, statements, median(cheapRuns), bareMs, median(allRuns));
         std::printf("  load %.1f ms (%.2f x bare; bars read %.1f ms, grid built %.1f ms), placement %.1f ms, painting %.1f ms;"
-                    " load and drawing %.2f x bare (highest %.2f), %.2f x cheapest (highest %.2f)\n",
+                    " load and drawing %.2f x bare (highest %.2f), %.2f x cheapest (highest %.2f), %.2f x all cheapest (highest %.2f)\n",
                     load, median(loadToBare), median(readRuns), median(buildRuns), place, paint, median(drawnToBare), largest(drawnToBare),
-                    median(drawnToCheapest), largest(drawnToCheapest));
+                    median(drawnToCheapest), largest(drawnToCheapest), median(drawnToAll), largest(drawnToAll));
         std::printf("  one-day step from memory: %.1f ms (%.2f x bare; grid built %.1f ms, placement %.1f ms, painting %.1f ms),"
                     " %lld statements; peak memory added %.1f MB\n",
                     median(stepRuns), median(stepRuns) / bareMs, median(stepBuildRuns), median(stepPlaceRuns), median(stepPaintRuns),
