@@ -217,6 +217,36 @@ private slots:
         QCOMPARE(rs.toInt(0), qint64(600));
     }
 
+    void readsAreRecordedWithTheirValues_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void readsAreRecordedWithTheirValues()
+    {
+        // The benchmarks read again what a piece of work read: every query, through either
+        // road, with its bound values, and no statement that writes.
+        QX_OPEN_BACKEND(false);
+        Db::Database &db = *SharedDatabase;
+        QVector<Db::SqlStatement> reads;
+        Db::setReadRecorder([&](const Db::SqlStatement &st) { reads << st; });
+        QVERIFY(db.execute(Db::SqlStatement("create table qx_t (id integer, lib " + textColumn(20) + ")")));
+        QVERIFY(db.execute(Db::SqlStatement("insert into qx_t (id, lib) values (1, 'Ø'), (2, '中')")));
+        Db::Recordset rs;
+        QVERIFY(db.query(Db::SqlStatement("select lib from qx_t where id = ").integer(2), rs));
+        QVERIFY(db.queryRows(Db::SqlStatement("select id from qx_t where lib = ").rawText(QStringLiteral("Ø")),
+                             [](const Db::RowView &) { return true; }));
+        Db::setReadRecorder({});
+        QVERIFY(db.query(Db::SqlStatement("select count(*) from qx_t"), rs));
+        QCOMPARE(reads.size(), 2);
+        QCOMPARE(reads[0].params(), QVariantList{qint64(2)});
+        QCOMPARE(reads[1].params(), QVariantList{QStringLiteral("Ø")});
+        QVERIFY(db.query(reads[0], rs));
+        QCOMPARE(rs.text(0), QStringLiteral("中"));
+        QVERIFY(db.query(reads[1], rs));
+        QCOMPARE(rs.toInt(0), qint64(1));
+    }
+
     void typedReadsOfARowAgreeWithTheRecordset_data()
     {
         QxTest::addBackendColumn();
