@@ -3,10 +3,10 @@
 // statement, each cell only tested for null) and their bare read (every row fetched into a
 // record set), each timed just before the window's fill of the same run (statement,
 // contracts, rows, sort, the list view's items and their paint), without and with the
-// contract criterion "active today", which also reads the clients' contracts: their cheapest
-// read is timed beside the clients'. It prints the reads' medians, the fill's ratios to them
-// (median and highest of the runs; with the criterion, also to the cheapest reads of both the
-// clients and their contracts), the rows and the statements of a fill.
+// contract criterion "active today", which also reads the clients' contracts; beside them the
+// cheapest read of every statement a fill reads (recorded from a fill of its own: the clients,
+// and with the criterion their contracts too). It prints the reads' medians, the fill's ratios
+// to them (median and highest of the runs), the rows and the statements of a fill.
 //
 //   ./build/bench_clientlist [--clients N] [--runs N] [--dsn TEXT] [file.db]
 //
@@ -107,14 +107,19 @@ struct Measure {
 };
 
 // Runs of the window's fill, each just after the cheapest and the bare read of the list's rows
-// (and the cheapest read of the contracts it reads, when it reads them).
-Measure measure(ListClients &w, const Db::SqlStatement &rowsStatement, const Db::SqlStatement *contracts, int runs)
+// and the cheapest read of every statement a fill reads (the contracts too, when it reads them),
+// recorded from a fill of its own.
+Measure measure(ListClients &w, const Db::SqlStatement &rowsStatement, int runs)
 {
+    const BoardBench::RecordedReads reads([&w] {
+        w.FillClientList();
+        QApplication::processEvents();
+    });
     Measure m;
     for (int i = 0; i < runs; ++i) {
         int bareRows = 0;
-        const double k = contracts ? BoardBench::cheapestRead(*contracts) : 0;
         const double c = BoardBench::cheapestRead(rowsStatement), b = bareRead(rowsStatement, &bareRows);
+        const double a = reads.cheapest();
         SharedDatabase->resetStatementCount();
         QElapsedTimer t;
         t.start();
@@ -126,7 +131,7 @@ Measure measure(ListClients &w, const Db::SqlStatement &rowsStatement, const Db:
         m.fill << msSince(t);
         m.cheapest << c;
         m.bare << b;
-        m.all << c + k;
+        m.all << a;
         m.statements = SharedDatabase->statementCount();
         m.rows = w.ListView1->topLevelItemCount();
     }
@@ -173,11 +178,10 @@ int main(int argc, char **argv)
     auto *w = new ListClients;
     w->show();
     QApplication::processEvents();
-    const Measure plain = measure(*w, rowsStatement, nullptr, runs);
+    const Measure plain = measure(*w, rowsStatement, runs);
     w->CheckContrat->setChecked(true);
     w->ArrangeContractCriterion();
-    const Db::SqlStatement contractStatement = ClientList::ContractStatement(w->CriteriaFromControls());
-    const Measure contracts = measure(*w, rowsStatement, &contractStatement, runs);
+    const Measure contracts = measure(*w, rowsStatement, runs);
     delete w;
 
     std::printf("%s, %d clients, %d contracts, runs of %d, median and highest ratio of the runs\n",

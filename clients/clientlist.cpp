@@ -260,6 +260,15 @@ void reorder(QVector<Row> *rows, const QVector<int> &order)
     *rows = std::move(sorted);
 }
 
+// The statement that reads the contracts of the clients the criteria pass, with the contract
+// criterion on: "noidsoc,codecontrat,dtdeb,dtfin".
+SqlStatement ContractStatement(const Criteria &c)
+{
+    SqlStatement k(QStringLiteral("select noidsoc,codecontrat,dtdeb,dtfin from qx_contratsoc where noidsoc in (select noidsoc from qx_societes "));
+    k.append(conditions(c)).sql(QStringLiteral(")"));
+    return k;
+}
+
 } // namespace
 
 QStringList FixedFieldNames()
@@ -304,12 +313,6 @@ SqlStatement Statement(const Criteria &c)
     return s;
 }
 
-SqlStatement ContractStatement(const Criteria &c)
-{
-    SqlStatement k(QStringLiteral("select noidsoc,codecontrat,dtdeb,dtfin from qx_contratsoc where noidsoc in (select noidsoc from qx_societes "));
-    k.append(conditions(c)).sql(QStringLiteral(")"));
-    return k;
-}
 
 bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts, const CodeRows::Lookup<int> *types)
 {

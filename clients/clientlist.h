@@ -57,9 +57,6 @@ struct Criteria {
 // The client statement: the fourteen columns, the conditions, "order by libsoc,nomcont".
 // Every typed value and code is bound; a typed "%" or "_" matches itself.
 Db::SqlStatement Statement(const Criteria &c);
-// The statement that reads the contracts of the clients the criteria pass, with the contract
-// criterion on: "noidsoc,codecontrat,dtdeb,dtfin".
-Db::SqlStatement ContractStatement(const Criteria &c);
 
 struct StoredContract {
     QString code;
