@@ -313,7 +313,6 @@ SqlStatement Statement(const Criteria &c)
     return s;
 }
 
-
 bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts, const CodeRows::Lookup<int> *types)
 {
     if (!c.on)
