@@ -45,15 +45,7 @@ namespace {
 
 using BoardBench::largest;
 using BoardBench::median;
-
-// Each run's ratio of a to b.
-QVector<double> ratios(const QVector<double> &a, const QVector<double> &b)
-{
-    QVector<double> r;
-    for (int i = 0; i < a.size() && i < b.size(); ++i)
-        r << (b[i] > 0 ? a[i] / b[i] : 0);
-    return r;
-}
+using BoardBench::ratios;
 
 double msSince(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 

@@ -90,13 +90,7 @@ struct Measure {
     QVector<double> cheapest, bare, fill, all; // all: the cheapest reads of every row the fill reads
     int rows = 0;
     qint64 statements = 0;
-    QVector<double> ratios(const QVector<double> &base) const
-    {
-        QVector<double> r;
-        for (int i = 0; i < fill.size(); ++i)
-            r << (base[i] > 0 ? fill[i] / base[i] : 0);
-        return r;
-    }
+    QVector<double> ratios(const QVector<double> &base) const { return BoardBench::ratios(fill, base); }
     void print(const char *name) const
     {
         const QVector<double> toBare = ratios(bare), toCheapest = ratios(cheapest), toAll = ratios(all);

@@ -9,10 +9,10 @@
 // (median and highest of the runs), the rows and the statements of the build. Then the road a
 // user waits on: the resource window (offscreen) from its Valider button to the result list
 // filled and shown, for the year's task list and task detail, each run beside the three reads
-// timed just before it. Then, each in a run apart begun with the heap's free
-// memory handed back, the peak of resident memory that a build of the year's task detail adds,
-// and that a window run of each report adds, and the resident memory at the end. Messages are
-// answered "OK" and printed.
+// timed just before it. Then, each in a run apart begun with the heap's free memory handed back,
+// the peak of resident memory that a build of the year's task detail adds, and that a window run
+// of each report adds, and the resident memory at the end. Messages are answered "OK" and
+// printed.
 //
 //   ./build/bench_statistics [--resources N] [--runs N] [--only TEXT] [--cache-mb N] [--dsn NAME] [file.db]
 //
@@ -194,13 +194,7 @@ struct Paired {
         all << a;
         step << s;
     }
-    QVector<double> ratios(const QVector<double> &base) const
-    {
-        QVector<double> r;
-        for (int i = 0; i < step.size(); ++i)
-            r << (base[i] > 0 ? step[i] / base[i] : 0);
-        return r;
-    }
+    QVector<double> ratios(const QVector<double> &base) const { return BoardBench::ratios(step, base); }
     // cheapest, bare, all, step, then the step's ratios to the bare, the cheapest and all the
     // cheapest reads (median and highest of the runs).
     void print() const

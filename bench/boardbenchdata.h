@@ -240,6 +240,15 @@ private:
     QVector<Db::SqlStatement> m_reads;
 };
 
+// Run by run, a step's time over its base's (0 where the base took no time).
+inline QVector<double> ratios(const QVector<double> &step, const QVector<double> &base)
+{
+    QVector<double> r;
+    for (int i = 0; i < step.size() && i < base.size(); ++i)
+        r << (base[i] > 0 ? step[i] / base[i] : 0);
+    return r;
+}
+
 // The middle value of some runs, and their largest.
 inline double median(QVector<double> v)
 {
