@@ -14,12 +14,14 @@
 // of each report adds, and the resident memory at the end. Messages are answered "OK" and
 // printed.
 //
-//   ./build/bench_statistics [--resources N] [--runs N] [--only TEXT] [--cache-mb N] [--dsn NAME] [file.db]
+//   ./build/bench_statistics [--resources N] [--runs N] [--only TEXT] [--cache-mb N] [--dsn NAME] [--statements]
+//                            [file.db]
 //
 // --dsn: an ODBC data source (its database is filled once) instead of a SQLite file (default:
 // a new file in the temporary folder, or file.db, reused when it exists and holds as many
 // resources). --only: the reports whose name holds TEXT. --cache-mb: the file's page cache
-// instead of the program's own.
+// instead of the program's own. --statements: under each build, every statement it reads with
+// the median of its cheapest reads and its rows.
 
 #include "benchoptions.h"
 #include "boardbenchdata.h"
@@ -294,11 +296,13 @@ int main(int argc, char **argv)
     cl.value(QStringLiteral("cache-mb"), QStringLiteral("n"), QStringLiteral("the file's page cache in MB (default: the program's own)"));
     cl.value(QStringLiteral("dsn"), QStringLiteral("text"), QStringLiteral("an ODBC connect text to use instead of a file"), {}, false);
     cl.value(QStringLiteral("only"), QStringLiteral("text"), QStringLiteral("only the reports whose name holds this text"), {}, false);
+    cl.flag(QStringLiteral("statements"), QStringLiteral("list every statement of each build with its cheapest read"));
     if (const int status = cl.parse(app.arguments()); status >= 0)
         return status;
     Resources = cl.number(QStringLiteral("resources"));
     const int runs = qMax(1, cl.number(QStringLiteral("runs"))), cacheMb = cl.number(QStringLiteral("cache-mb"));
     const QString dsn = cl.text(QStringLiteral("dsn")), file = cl.positional(), only = cl.text(QStringLiteral("only"));
+    const bool listStatements = cl.isSet(QStringLiteral("statements"));
     Msg::setAnswerer([](const Msg::Message &m) {
         std::printf("message: %s\n", qPrintable(m.text));
         return Msg::ResOk;
@@ -371,6 +375,8 @@ int main(int argc, char **argv)
         std::printf("%-26s", r.name);
         times.print();
         std::printf(" %8d %6lld\n", rows, (long long)statements);
+        if (listStatements)
+            reads.print();
     }
     if (bareOf.contains(1))
         std::printf("peak resident memory a build of the year's task detail adds: %.1f MB\n", mb(detailPeakKb));

@@ -226,18 +226,36 @@ public:
         work();
         Db::setReadRecorder({});
     }
-    // The time of the cheapest read of every recorded statement, one after the other.
+    // The time of the cheapest read of every recorded statement, one after the other (each
+    // statement's time and rows kept for print()).
     double cheapest() const
     {
         double ms = 0;
-        for (const Db::SqlStatement &st : m_reads)
-            ms += cheapestRead(st);
+        m_times.resize(m_reads.size());
+        m_rows.resize(m_reads.size());
+        for (int i = 0; i < m_reads.size(); ++i) {
+            const double t = cheapestRead(m_reads[i], &m_rows[i]);
+            m_times[i] << t;
+            ms += t;
+        }
         return ms;
     }
     int count() const { return int(m_reads.size()); }
+    // Each statement with the median of its cheapest reads so far and its rows.
+    void print() const
+    {
+        for (int i = 0; i < m_reads.size() && i < m_times.size(); ++i) {
+            QVector<double> v = m_times[i];
+            std::sort(v.begin(), v.end());
+            std::printf("  %7.2f ms %7d rows  %s\n", v.isEmpty() ? 0.0 : v[v.size() / 2], m_rows[i],
+                        qPrintable(m_reads[i].displayText().left(200)));
+        }
+    }
 
 private:
     QVector<Db::SqlStatement> m_reads;
+    mutable QVector<QVector<double>> m_times;
+    mutable QVector<int> m_rows;
 };
 
 // Run by run, a step's time over its base's (0 where the base took no time).
