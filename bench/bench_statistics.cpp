@@ -227,8 +227,8 @@ double bareRead(const Db::SqlStatement &st)
 }
 
 // The window's road for one report kind: Valider clicked, the report built and the result
-// list filled and painted, each run just after the three reads of its rows (all: those of a run of its own);
-// then, in a run apart, the peak of resident memory a run adds.
+// list filled and painted, each run just after the three reads of its rows (all: those of a
+// run of its own); then, in a run apart, the peak of resident memory a run adds.
 Paired windowRoad(int typeEtat, const Db::SqlStatement &bare, int runs, int *rows, qint64 *peakAddedKb)
 {
     Frm_Histo w;

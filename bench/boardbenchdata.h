@@ -216,6 +216,23 @@ inline double cheapestRead(const Db::SqlStatement &st, int *rows = nullptr)
     return ms;
 }
 
+// Run by run, a step's time over its base's (0 where the base took no time).
+inline QVector<double> ratios(const QVector<double> &step, const QVector<double> &base)
+{
+    QVector<double> r;
+    for (int i = 0; i < step.size() && i < base.size(); ++i)
+        r << (base[i] > 0 ? step[i] / base[i] : 0);
+    return r;
+}
+
+// The middle value of some runs, and their largest.
+inline double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+inline double largest(const QVector<double> &v) { return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
 // Every read a piece of work that only reads makes, kept to be read again: the cheapest read
 // of all the rows it read, whichever statements they came from.
 class RecordedReads {
@@ -240,16 +257,11 @@ public:
         }
         return ms;
     }
-    int count() const { return int(m_reads.size()); }
     // Each statement with the median of its cheapest reads so far and its rows.
     void print() const
     {
-        for (int i = 0; i < m_reads.size() && i < m_times.size(); ++i) {
-            QVector<double> v = m_times[i];
-            std::sort(v.begin(), v.end());
-            std::printf("  %7.2f ms %7d rows  %s\n", v.isEmpty() ? 0.0 : v[v.size() / 2], m_rows[i],
-                        qPrintable(m_reads[i].displayText().left(200)));
-        }
+        for (int i = 0; i < m_times.size(); ++i)
+            std::printf("  %7.2f ms %7d rows  %s\n", median(m_times[i]), m_rows[i], qPrintable(m_reads[i].displayText().left(200)));
     }
 
 private:
@@ -257,23 +269,6 @@ private:
     mutable QVector<QVector<double>> m_times;
     mutable QVector<int> m_rows;
 };
-
-// Run by run, a step's time over its base's (0 where the base took no time).
-inline QVector<double> ratios(const QVector<double> &step, const QVector<double> &base)
-{
-    QVector<double> r;
-    for (int i = 0; i < step.size() && i < base.size(); ++i)
-        r << (base[i] > 0 ? step[i] / base[i] : 0);
-    return r;
-}
-
-// The middle value of some runs, and their largest.
-inline double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-inline double largest(const QVector<double> &v) { return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 // Whether the database already holds a board (a file or a data source given again).
 inline bool hasBoard()
