@@ -1,5 +1,6 @@
 #include "clients/civilities.h"
 
+#include "core/helpers/dberrors.h"
 #include "core/sharedstate.h"
 
 namespace CivilitiesTable {
@@ -38,7 +39,7 @@ Tx::Outcome Save(Db::Database &db, const std::array<QString, 3> &shortForms, con
                 w.sql(QStringLiteral("insert into qx_civilites (numero,racc,comp) values (")).integer(n);
                 w.sql(QStringLiteral(",")).text(shortForms[n]).sql(QStringLiteral(",")).text(longForms[n]).sql(QStringLiteral(")"));
             }
-            if (!db.execute(w))
+            if (!DbErrors::Execute(db, w, "civilities write"))
                 return Tx::Outcome::WriteFailed;
         }
         return Tx::Outcome::Done;

@@ -760,17 +760,12 @@ void ClientEditor::SelectCode(QComboBox *combo, const QString &code, bool resetF
 {
     if (resetFirst)
         combo->setCurrentIndex(0);
-    const QString wanted = code.toUpper();
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemData(i).toString().toUpper() == wanted) {
-            combo->setCurrentIndex(i);
-            return;
-        }
+    StoredChoice::Choose(combo, StoredChoice::ItemData(combo), code);
 }
 
 bool ClientEditor::refillCodes(QComboBox *combo, const QString &table, const QString &message)
 {
-    const QString remembered = combo->currentIndex() > 0 ? combo->itemData(combo->currentIndex()).toString() : QString();
+    const QString remembered = combo->currentIndex() > 0 ? ChosenCode(combo) : QString();
     QVector<CodeTables::CodeRow> rows;
     QString error;
     if (!CodeTables::ReadAll(*SharedDatabase, table, &rows, &error, true)) {
@@ -781,8 +776,10 @@ bool ClientEditor::refillCodes(QComboBox *combo, const QString &table, const QSt
         const QSignalBlocker block(combo);
         combo->clear();
         combo->addItem(QStringLiteral("/"), QStringLiteral("/"));
-        for (const CodeTables::CodeRow &r : rows)
+        for (const CodeTables::CodeRow &r : rows) {
             combo->addItem(r.label, r.code);
+            StoredChoice::SetRank(combo, combo->count() - 1, r.rank);
+        }
         combo->setCurrentIndex(-1);
     }
     combo->setCurrentIndex(0);

@@ -99,7 +99,8 @@ public:
     // The code to save: the chosen entry's, the stored one kept while a code the list no
     // longer has leaves nothing chosen, or "/".
     static QString ChosenCode(const QComboBox *combo);
-    // A code picked in the code-table editor, found without regard to case.
+    // A code picked in the code-table editor, found as the database finds a code (the same
+    // text first, then the first ranked of the equal ones).
     static void SelectCode(QComboBox *combo, const QString &code, bool resetFirst = true);
     // After the code-table editor closed and the list was read again: the code picked there,
     // else what the list held before it opened (named under field when it has gone).

@@ -64,7 +64,7 @@ SqlStatement &like(SqlStatement &s, const SearchRow &r)
 }
 
 // The " where ..." part of the client statement (empty when nothing filters).
-SqlStatement conditions(const Criteria &c)
+SqlStatement conditions(const Criteria &c, const SqlStatement *sectors)
 {
     SqlStatement s;
     bool any = false;
@@ -85,7 +85,10 @@ SqlStatement conditions(const Criteria &c)
         for (const QString &code : c.sectors)
             codes << General::NormalizeSqlText(code);
         open(QStringLiteral(" where "));
-        s.sql(QStringLiteral(" secteursoc in ")).inList(codes).sql(QStringLiteral(" "));
+        if (sectors)
+            s.sql(QStringLiteral(" ")).append(*sectors).sql(QStringLiteral(" "));
+        else
+            s.sql(QStringLiteral(" secteursoc in ")).inList(codes).sql(QStringLiteral(" "));
     }
     for (const SearchRow &r : c.rows)
         if (r.active() && r.field < kFixedCount) {
@@ -114,9 +117,11 @@ QDate stored(const QDate &d) { return d.isValid() ? d : QDate(1900, 1, 1); }
 // or a type), its type's rank and code made once for every contract tested.
 class ContractTest {
 public:
-    ContractTest(const ContractCriterion &c, const CodeRows::Lookup<int> *types)
-        : m_c(c), m_types(types), m_wantedType(types ? types->find(c.code) : nullptr), m_wanted(Db::textKey(c.code))
+    ContractTest(const ContractCriterion &c, const CodeRows::Lookup<int> *types) : m_c(c), m_types(types), m_wanted(Db::textKey(c.code))
     {
+        const int *named = types ? types->find(c.code) : nullptr;
+        if (named)
+            m_wantedRank = c.rank >= 0 ? c.rank : *named;
     }
     bool passes(const StoredContract &k) const
     {
@@ -138,15 +143,16 @@ public:
 private:
     bool ofType(const QString &code) const
     {
-        if (m_wantedType) {
-            const int *t = m_types->find(code);
-            return t && *t == *m_wantedType;
-        }
-        return Db::textKey(code) == m_wanted;
+        if (Db::textKey(code) != m_wanted)
+            return false;
+        if (m_wantedRank < 0)
+            return true;
+        const int *t = m_types->find(code);
+        return t && *t == m_wantedRank;
     }
     const ContractCriterion &m_c;
     const CodeRows::Lookup<int> *m_types;
-    const int *m_wantedType;
+    int m_wantedRank = -1;
     QString m_wanted;
 };
 
@@ -262,10 +268,10 @@ void reorder(QVector<Row> *rows, const QVector<int> &order)
 
 // The statement that reads the contracts of the clients the criteria pass, with the contract
 // criterion on: "noidsoc,codecontrat,dtdeb,dtfin".
-SqlStatement ContractStatement(const Criteria &c)
+SqlStatement ContractStatement(const Criteria &c, const SqlStatement *sectors)
 {
     SqlStatement k(QStringLiteral("select noidsoc,codecontrat,dtdeb,dtfin from qx_contratsoc where noidsoc in (select noidsoc from qx_societes "));
-    k.append(conditions(c)).sql(QStringLiteral(")"));
+    k.append(conditions(c, sectors)).sql(QStringLiteral(")"));
     return k;
 }
 
@@ -306,10 +312,10 @@ QStringList CriterionNames() { return {QStringLiteral("Contient"), QStringLitera
 
 bool SearchRow::active() const { return field >= 0 && General::NormalizeSqlText(value) != QLatin1String("/"); }
 
-SqlStatement Statement(const Criteria &c)
+SqlStatement Statement(const Criteria &c, const SqlStatement *sectors)
 {
     SqlStatement s(kColumns);
-    s.append(conditions(c)).sql(QStringLiteral(" order by libsoc,nomcont,noidsoc"));
+    s.append(conditions(c, sectors)).sql(QStringLiteral(" order by libsoc,nomcont,noidsoc"));
     return s;
 }
 
@@ -333,20 +339,30 @@ bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Ro
     rows->clear();
     if (contractsFailed)
         *contractsFailed = false;
-    const SqlStatement s = Statement(c);
+    // The sectors ticked reach the clients of their own rows.
+    SqlStatement sectors;
+    const bool bySector = !c.allSectors && !c.sectors.isEmpty();
+    if (bySector) {
+        QVector<CodeRows::Chosen> chosen;
+        for (int i = 0; i < c.sectors.size(); ++i)
+            chosen.append({c.sectors.at(i), c.sectorRanks.value(i, -1)});
+        if (!CodeRows::Filter(db, QStringLiteral("qx_secteurs"), QStringLiteral("secteursoc"), chosen, &sectors))
+            return false;
+    }
+    const SqlStatement s = Statement(c, bySector ? &sectors : nullptr);
     CodeRows::Lookup<int> types;
     if (c.contract.on && c.contract.choice >= 2) {
         QVector<ContractTypes::ContractType> all;
         if (ContractTypes::ReadAll(db, &all))
-            for (int i = 0; i < all.size(); ++i)
-                types.add(all[i].code, all[i].rank, i);
+            for (const ContractTypes::ContractType &t : all)
+                types.add(t.code, t.rank, t.rank);
         db.clearError();
     }
     // What the contracts of each client read give: 1 it has one, 2 one of them passes.
     QHash<qint64, quint8> contracts;
     if (c.contract.on) {
         // Every contract of the clients read, in one statement, each tested as it comes.
-        const SqlStatement k = ContractStatement(c);
+        const SqlStatement k = ContractStatement(c, bySector ? &sectors : nullptr);
         const ContractTest test(c.contract, types.isEmpty() ? nullptr : &types);
         const bool ok = db.queryRows(k, [&](const Db::RowView &r) {
             quint8 &seen = contracts[r.toInt(0)];

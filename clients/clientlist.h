@@ -40,6 +40,7 @@ struct ContractCriterion {
     bool on = false;
     int choice = 0;      // 0 any contract, 1 no contract, 2 and up a contract type
     QString code;        // the type's code for choice >= 2
+    int rank = -1;       // the rank of its row among equal codes (-1: the row the code names)
     DateTest test = DateTest::ActiveOn;
     QDate first, second; // second only for the two range tests
 };
@@ -49,22 +50,25 @@ struct Criteria {
     QStringList kinds;      // ticked kind codes ("0" companies, "1" persons)
     bool allSectors = true;
     QStringList sectors;    // ticked sector codes
+    QVector<int> sectorRanks; // the ranks of their rows among equal codes (none: the rows the codes name)
     std::array<SearchRow, 3> rows;
     int closure = 0;        // 0 not closed, 1 closed, 2 all
     ContractCriterion contract;
 };
 
 // The client statement: the fourteen columns, the conditions, "order by libsoc,nomcont".
-// Every typed value and code is bound; a typed "%" or "_" matches itself.
-Db::SqlStatement Statement(const Criteria &c);
+// Every typed value and code is bound; a typed "%" or "_" matches itself. sectors, when given,
+// is the condition of the sectors ticked (CodeRows::Filter), else their codes are listed.
+Db::SqlStatement Statement(const Criteria &c, const Db::SqlStatement *sectors = nullptr);
 
 struct StoredContract {
     QString code;
     QDate start, end;    // an invalid date stands for EmptyDate (an open end)
 };
 // Whether the client's contracts pass the contract criterion (true when it is off). A contract
-// is of the type its stored code names among types (the type codes with their ranks, see
-// CodeRows); without types, of every type whose code is equal.
+// is of the type its stored code names among types (the type codes, each with its rank as its
+// value, see CodeRows): the row of the criterion's code and rank; without types, of every type
+// whose code is equal.
 bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &contracts, const CodeRows::Lookup<int> *types = nullptr);
 
 // One client as the list shows it: the twelve cells, the kind, the civility and the picture.

@@ -509,6 +509,7 @@ bool ContractsTab::FillContractTypeCombo()
         for (const ContractTypes::ContractType &t : types) {
             LibContrat->addItem(t.label, t.code);
             LibContrat->setItemData(LibContrat->count() - 1, DurationCode(t.duree), kDurationRole);
+            StoredChoice::SetRank(LibContrat, LibContrat->count() - 1, t.rank);
         }
     }
     if (!ok) {

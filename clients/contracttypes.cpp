@@ -78,7 +78,7 @@ Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, in
                                           {Db::TextColumn("libelle", label), Db::IntegerColumn("duree", duree)}, found);
         if (found)
             CodeRows::AndRank(w, kTable, int(rs.toInt(3)));
-        return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, w, "contract type write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 
@@ -101,7 +101,7 @@ Tx::Outcome Delete(Db::Database &db, const QString &code, qint64 *inUse, int ran
             return Tx::Outcome::Done;
         Db::SqlStatement del("delete from qx_contrats where code = ");
         del.text(code);
-        return db.execute(CodeRows::AndRank(del, kTable, target)) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, CodeRows::AndRank(del, kTable, target), "contract type delete") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 

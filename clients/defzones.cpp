@@ -151,7 +151,8 @@ bool DefZones::SaveZone()
     }
     const qint64 number = creating ? 0 : NoZone->text().toLongLong();
     return saveReported(Zones::Save(*SharedDatabase, number, LibZone->text(), PicFond->value(), PicTexte->value(), nullptr),
-                        QStringLiteral("Erreur lors de la lecture des zones"), QStringLiteral("Erreur lors de la création de la zone"));
+                        QStringLiteral("Erreur lors de la lecture des zones"),
+                        creating ? QStringLiteral("Erreur lors de la création de la zone") : QStringLiteral("Erreur lors de la mise à jour de la zone"));
 }
 
 void DefZones::Valider_Click()

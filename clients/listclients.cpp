@@ -4,6 +4,7 @@
 #include "clients/clienteditor.h"
 #include "clients/clientprints.h"
 #include "clients/clientrecord.h"
+#include "clients/contracttypes.h"
 #include "core/widgets/clientwidgets.h"
 #include "core/codetables/codetables.h"
 #include "core/clock.h"
@@ -12,6 +13,7 @@
 #include "core/helpers/images.h"
 #include "core/helpers/locks.h"
 #include "core/helpers/pictures.h"
+#include "core/helpers/storedchoice.h"
 #include "core/msgbox.h"
 #include "output/apercu.h"
 #include "output/choixedit.h"
@@ -19,7 +21,6 @@
 #include "shell/entityterms.h"
 #include "shell/rights.h"
 #include "core/helpers/dberrors.h"
-#include "core/schema/schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -353,8 +354,11 @@ bool ListClients::FillSectorDropDown()
     QString error;
     const bool ok = CodeTables::ReadAll(*SharedDatabase, QStringLiteral("qx_secteurs"), &rows, &error, true);
     QVector<QPair<QString, QString>> entries;
-    for (const CodeTables::CodeRow &r : rows)
+    SectorRanks.clear();
+    for (const CodeTables::CodeRow &r : rows) {
         entries.append({r.label, r.code});
+        SectorRanks << r.rank;
+    }
     FillingControls = true;
     Combos[1]->Filling = true;
     Combos[1]->fill(QStringLiteral("Tous les secteurs"), entries);
@@ -385,11 +389,12 @@ bool ListClients::FillContractList()
     LibContrat->addItem(QStringLiteral("Quelque soit le contrat"), QStringLiteral("/"));
     LibContrat->addItem(QStringLiteral("Sans contrat"), QStringLiteral("/"));
     Db::Recordset rs;
-    const bool ok = SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle,duree from qx_contrats order by code")
-                                                                 + (Schema::HasRankColumn(QStringLiteral("qx_contrats")) ? QStringLiteral(",nodoublon") : QString())), rs);
-    if (ok)
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            LibContrat->addItem(rs.text(1), rs.text(0));
+    QVector<ContractTypes::ContractType> types;
+    const bool ok = ContractTypes::ReadAll(*SharedDatabase, &types);
+    for (const ContractTypes::ContractType &t : types) {
+        LibContrat->addItem(t.label, t.code);
+        StoredChoice::SetRank(LibContrat, LibContrat->count() - 1, t.rank);
+    }
     LibContrat->setCurrentIndex(0);
     if (!before.isEmpty())
         ClientEditor::SelectCode(LibContrat, before, false);
@@ -435,6 +440,8 @@ ClientList::Criteria ListClients::CriteriaFromControls() const
     c.kinds = Combos[0]->tickedCodes();
     c.allSectors = Combos[1]->allTicked();
     c.sectors = Combos[1]->tickedCodes();
+    for (int k : Combos[1]->tickedPositions())
+        c.sectorRanks << SectorRanks.value(k - 1, -1);
     for (int i = 0; i < 3; ++i) {
         ClientList::SearchRow &r = c.rows[size_t(i)];
         r.field = ChampRech[i]->currentIndex();
@@ -446,6 +453,7 @@ ClientList::Criteria ListClients::CriteriaFromControls() const
     c.contract.on = CheckContrat->isChecked();
     c.contract.choice = qMax(0, LibContrat->currentIndex());
     c.contract.code = LibContrat->currentData().toString();
+    c.contract.rank = c.contract.choice >= 2 ? StoredChoice::Ranks(LibContrat).value(c.contract.choice, -1) : -1;
     c.contract.test = ClientList::DateTest(qMax(0, TypeCritere->currentIndex()));
     c.contract.first = General::ParseDayFirstDate(DateDebContrat->text());
     c.contract.second = DateFinContrat->isVisibleTo(Frame1) ? General::ParseDayFirstDate(DateFinContrat->text()) : QDate();

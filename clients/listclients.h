@@ -57,6 +57,8 @@ public:
     std::array<bool, 12> SortDescending {};
     // The rows shown, in the order shown.
     QVector<ClientList::Row> Rows;
+    // The rank of each sector entry's row among equal codes, entry 1 first.
+    QVector<int> SectorRanks;
 
     // The procedures of the window, callable as its events call them.
     void SetUp();

@@ -1,5 +1,6 @@
 #include "clients/zones.h"
 
+#include "core/helpers/dberrors.h"
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
@@ -24,7 +25,7 @@ Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, qint32 b
     return Tx::SaveNumbered(db, table, QStringLiteral("noidzone"), number, [&](qint64 n, bool exists) {
         const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noidzone", n)},
                                                 ColouredRows::Columns(QStringLiteral("libzone"), {n, label, back, text}), exists);
-        return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, w, "zone write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     }, saved);
 }
 

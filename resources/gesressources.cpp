@@ -968,7 +968,8 @@ bool GesRessources::RefreshServiceRows()
         codes << General::NormalizeSqlText(ListViewServ->topLevelItem(i)->text(1));
     if (codes.isEmpty())
         return true;
-    Db::SqlStatement s(QStringLiteral("select s.code,s.libelle from qx_services s  where s.code in "));
+    Db::SqlStatement s(QStringLiteral("select s.code,s.libelle") + CodeRows::RankColumn(QStringLiteral("qx_services"), QStringLiteral("s"))
+                       + QStringLiteral(" from qx_services s  where s.code in "));
     s.inList(codes);
     Db::Recordset rs;
     if (!SharedDatabase->query(s, rs)) {
@@ -976,21 +977,21 @@ bool GesRessources::RefreshServiceRows()
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des services"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
-    QHash<QString, QPair<QString, QString>> found;   // upper-case code, as the tables compare
+    // Each listed code takes the label of the row it names, and keeps its stored text.
+    CodeRows::Lookup<QString> found;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        found.insert(rs.text(0).toUpper(), qMakePair(rs.text(0), rs.text(1)));
+        found.add(rs.text(0), int(rs.toInt(2)), rs.text(1));
     // A service deleted meanwhile stays, as the card's load shows one.
     StoredChoice::Missing missing;
     for (int i = 0; i < ListViewServ->topLevelItemCount(); ++i) {
         QTreeWidgetItem *it = ListViewServ->topLevelItem(i);
-        const auto f = found.constFind(it->text(1).trimmed().toUpper());
-        if (f == found.constEnd()) {
+        const QString *label = found.find(it->text(1).trimmed());
+        if (!label) {
             if (!StoredChoice::IsGone(it))
                 markServiceGone(it, it->text(1), missing);
             continue;
         }
-        it->setText(0, f->second);
-        it->setText(1, f->first);
+        it->setText(0, *label);
     }
     missing.tell();
     return true;

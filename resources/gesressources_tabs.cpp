@@ -47,7 +47,7 @@ void markSkillGone(QTreeWidgetItem *row, qint64 id, StoredChoice::Missing &missi
 
 bool GesRessources::fillCodePair(QComboBox *labels, QComboBox *codes, const QString &table, const QString &error)
 {
-    const QString kept = labels->currentIndex() >= 1 ? codes->itemText(labels->currentIndex()) : QString();
+    const QString kept = labels->currentIndex() >= 1 ? chosenCode(labels, codes) : QString();
     labels->clear();
     codes->clear();
     labels->addItem(QStringLiteral("/"));
@@ -61,6 +61,7 @@ bool GesRessources::fillCodePair(QComboBox *labels, QComboBox *codes, const QStr
     }
     for (const CodeTables::CodeRow &r : rows) {
         labels->addItem(r.label);
+        StoredChoice::SetRank(labels, labels->count() - 1, r.rank);
         codes->addItem(r.code);
     }
     labels->setCurrentIndex(0);
@@ -71,11 +72,7 @@ bool GesRessources::fillCodePair(QComboBox *labels, QComboBox *codes, const QStr
 
 void GesRessources::selectCode(QComboBox *labels, QComboBox *codes, const QString &code)
 {
-    for (int i = 0; i < codes->count(); ++i)
-        if (codes->itemText(i).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
-            labels->setCurrentIndex(i);
-            return;
-        }
+    StoredChoice::Choose(labels, StoredChoice::ItemTexts(codes), code);
 }
 
 void GesRessources::chooseAfterEdit(QComboBox *labels, QComboBox *codes, const StoredChoice::Held &held, const QString &picked,
@@ -98,11 +95,9 @@ QString GesRessources::chosenCode(QComboBox *labels, QComboBox *codes) const
 
 QString GesRessources::codeLabel(QComboBox *labels, QComboBox *codes, const QString &code) const
 {
-    // Looked up in memory, without regard to case as the back-ends compare codes.
-    for (int i = 1; i < codes->count(); ++i)
-        if (codes->itemText(i).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
-            return labels->itemText(i);
-    return QString();
+    // Looked up in memory as the back-ends find a code's row.
+    const int at = StoredChoice::Find(StoredChoice::ItemTexts(codes), code, Qt::CaseInsensitive, StoredChoice::Ranks(labels));
+    return at >= 1 ? labels->itemText(at) : QString();
 }
 
 bool GesRessources::labelMissingForSubRecord()

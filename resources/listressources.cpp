@@ -128,12 +128,14 @@ bool ListRessources::FillServiceFilter()
 {
     FillingFilters = true;
     Filters[1]->fill(QStringLiteral("Tous les services"), {});
+    ServiceRanks.clear();
     Db::Recordset rs;
-    const bool ok = SharedDatabase
-                    && SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_services order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_services"))), rs);
+    const bool ok = SharedDatabase && SharedDatabase->query(Db::SqlStatement(CodeRows::ListStatement(QStringLiteral("qx_services"))), rs);
     if (ok)
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             Filters[1]->addEntry(rs.text(1), rs.text(0));
+            ServiceRanks << int(rs.toInt(2));
+        }
     FillingFilters = false;
     if (!ok) {
         if (SharedDatabase)
@@ -149,6 +151,18 @@ bool ListRessources::FillResourceList()
     RowPictures.reset(ImagesFolder);
     FilterChoice types{Filters[0]->allTicked(), Filters[0]->tickedCodes()};
     FilterChoice services{Filters[1]->allTicked(), Filters[1]->tickedCodes()};
+    // The services ticked reach the resources linked to their own rows.
+    if (!services.all && !services.codes.isEmpty()) {
+        QVector<CodeRows::Chosen> chosen;
+        const QVector<int> ticked = Filters[1]->tickedPositions();
+        for (int i = 0; i < services.codes.size(); ++i)
+            chosen.append({services.codes.at(i), ServiceRanks.value(ticked.value(i) - 1, -1)});
+        if (!CodeRows::Filter(*SharedDatabase, QStringLiteral("qx_services"), QStringLiteral("codeserv"), chosen, &services.condition)) {
+            SharedDatabase->clearError();
+            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des services"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+            return false;
+        }
+    }
     const Db::SqlStatement s = ResourceListStatement(types, services);
     if (s.isEmpty())
         return true;   // a box selects nothing: no query, an empty list

@@ -35,6 +35,8 @@ public:
     QString ImagesFolder;
     bool Initialised = false;
     bool FillingFilters = false;
+    // The rank of each service entry's row among equal codes, entry 1 first.
+    QVector<int> ServiceRanks;
     Resources::PictureCache RowPictures;
 
     void FillTypeFilter();

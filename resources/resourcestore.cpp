@@ -318,7 +318,7 @@ Outcome DeleteResource(Db::Database &db, qint64 noid, const Rights &rights, cons
             SqlStatement st(head);
             if (byId)
                 st.integer(noid);
-            return db.execute(st);
+            return DbErrors::Execute(db, st, "resource delete");
         };
         const char *own[] = {
             "delete from qx_resscompetences where noressource = ",
@@ -347,16 +347,16 @@ Outcome DeleteResource(Db::Database &db, qint64 noid, const Rights &rights, cons
                 SqlStatement st(QStringLiteral("delete from ") + QLatin1String(t[0]) + QStringLiteral(" where ")
                                 + QLatin1String(t[1]) + QStringLiteral(" in "));
                 st.inList(ids);
-                if (!db.execute(st))
+                if (!DbErrors::Execute(db, st, "resource delete"))
                     return Outcome::WriteFailed;
             }
             SqlStatement rem(QStringLiteral("delete from qx_alertes where typealerte = 'TACHE' and noidtype in "));
             rem.inList(ids);
-            if (!db.execute(rem))
+            if (!DbErrors::Execute(db, rem, "resource delete"))
                 return Outcome::WriteFailed;
             SqlStatement freed(QStringLiteral("delete from qx_verrou where typeverrou = 0 and noid in "));
             freed.inList(ids);
-            if (!db.execute(freed))
+            if (!DbErrors::Execute(db, freed, "resource delete"))
                 return Outcome::WriteFailed;
         }
         // Other boards see the change at their next poll.
@@ -609,7 +609,12 @@ Db::SqlStatement ResourceListStatement(const FilterChoice &types, const FilterCh
         QStringList codes;
         for (const QString &c : services.codes)
             codes << General::NormalizeSqlText(c);
-        s.sql(QStringLiteral(" and noid in (select noressource from qx_ressserv where codeserv in ")).inList(codes).sql(QStringLiteral(")"));
+        s.sql(QStringLiteral(" and noid in (select noressource from qx_ressserv where "));
+        if (services.condition.isEmpty())
+            s.sql(QStringLiteral("codeserv in ")).inList(codes);
+        else
+            s.append(services.condition);
+        s.sql(QStringLiteral(")"));
     }
     s.sql(QStringLiteral(" order by typeressource,libelle,noid"));
     return s;

@@ -176,6 +176,9 @@ bool LoadProfileDays(Db::Database &db, qint64 profile, QVector<ProfileDay> *days
 struct FilterChoice {
     bool all = true;
     QStringList codes;
+    // The services': the condition on the links' codes that reaches the rows ticked
+    // (CodeRows::Filter), else the codes are listed.
+    Db::SqlStatement condition = {};
 };
 // The list's statement, or an empty statement when a box selects nothing (no query runs).
 // Type codes come from the fixed list and are checked to be numbers.

@@ -6,6 +6,7 @@
 #include "core/helpers/general.h"
 #include "core/helpers/initchlettres.h"
 #include "core/helpers/pictures.h"
+#include "core/helpers/storedchoice.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
 #include "core/openers.h"
@@ -574,10 +575,17 @@ void StatisticsWindow::TypeDate_Click()
 
 // --- Filters -----------------------------------------------------------------------------------
 
+
 QString StatisticsWindow::chosenCode(const QComboBox *visible, const QComboBox *codes)
 {
     const int i = visible ? visible->currentIndex() : -1;
     return i > 0 && codes ? codes->itemText(i) : QString();
+}
+
+CodeRows::Chosen StatisticsWindow::chosenRow(const QComboBox *visible, const QComboBox *codes)
+{
+    const int i = visible ? visible->currentIndex() : -1;
+    return {chosenCode(visible, codes), i > 0 ? StoredChoice::Ranks(visible).value(i, -1) : -1};
 }
 
 bool StatisticsWindow::loadCodeList(const CodeListLoad &l)
@@ -599,6 +607,8 @@ bool StatisticsWindow::loadCodeList(const CodeListLoad &l)
     for (const QVariantList &row : rs.rows()) {
         l.codes->addItem(Db::Value::text(row.value(0)));
         l.visible->addItem(Db::Value::text(row.value(1)));
+        if (row.size() > 2)
+            StoredChoice::SetRank(l.visible, l.visible->count() - 1, int(Db::Value::toInt(row.value(2))));
     }
     l.visible->setCurrentIndex(0);
     if (!remembered.isEmpty()) {
@@ -614,7 +624,7 @@ bool StatisticsWindow::loadCodeList(const CodeListLoad &l)
 
 bool StatisticsWindow::LoadProjects()
 {
-    return loadCodeList({LibProjet, CodeProjet, QStringLiteral("select code,libelle from qx_projets order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_projets")),
+    return loadCodeList({LibProjet, CodeProjet, CodeRows::ListStatement(QStringLiteral("qx_projets")),
                          QStringLiteral("Tous les projets"), QStringLiteral("/"), false,
                          QStringLiteral("Erreur lors de la lecture des projets"),
                          QStringLiteral("Erreur lors de la lecture des projet"), QStringLiteral("ERreur")});
@@ -759,7 +769,9 @@ Criteria StatisticsWindow::criteria() const
         c.entityCodes.append(EntityCodes->itemText(i).toLongLong());
     c.company = chosenCompany();
     c.commentLike = CommentLike->text();
-    c.projectCode = chosenCode(LibProjet, CodeProjet);
+    const CodeRows::Chosen project = chosenRow(LibProjet, CodeProjet);
+    c.projectCode = project.code;
+    c.projectRank = project.rank;
     c.from = General::ParseDayFirstDate(DtDeb->text());
     c.to = General::ParseDayFirstDate(DtFin->text());
     c.taskState = qMax(0, EtatTache->currentIndex());
@@ -906,7 +918,7 @@ bool Frm_Histo::LoadTeams()
 
 bool Frm_Histo::LoadServices()
 {
-    return loadCodeList({LibService, CodeService, QStringLiteral("select code,libelle from qx_services order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_services")),
+    return loadCodeList({LibService, CodeService, CodeRows::ListStatement(QStringLiteral("qx_services")),
                          QStringLiteral("/"), QStringLiteral("/"), true, QStringLiteral("Erreur lors de la lecture des services"),
                          QStringLiteral("Erreur lors de la lecture des services"), kErr});
 }
@@ -923,13 +935,17 @@ bool Frm_Histo::LoadEntityChoices()
         st.sql(QStringLiteral(" and noid in (select noressource from qx_equipes_ress where noequipe = "))
             .integer(chosenCode(LibEquipe, CodeEquipe).toLongLong())
             .sql(QStringLiteral(")"));
-    if (LibService->currentIndex() > 0)
-        st.sql(QStringLiteral(" and noid in (select noressource from qx_ressserv where codeserv = "))
-            .text(chosenCode(LibService, CodeService))
-            .sql(QStringLiteral(")"));
+    // The service chosen reaches the resources linked to its own row.
+    Db::SqlStatement service;
+    const bool byService = LibService->currentIndex() > 0;
+    bool ok = SharedDatabase
+              && (!byService || CodeRows::Filter(*SharedDatabase, QStringLiteral("qx_services"), QStringLiteral("codeserv"),
+                                                 {chosenRow(LibService, CodeService)}, &service));
+    if (byService)
+        st.sql(QStringLiteral(" and noid in (select noressource from qx_ressserv where ")).append(service).sql(QStringLiteral(")"));
     st.sql(QStringLiteral(" order by typeressource,libelle,noid"));
     Db::Recordset rs;
-    if (!SharedDatabase || !SharedDatabase->query(st, rs)) {
+    if (!ok || !SharedDatabase->query(st, rs)) {
         if (SharedDatabase) {
             DbErrors::Log("resource choice read", *SharedDatabase, st);
             SharedDatabase->clearError();
@@ -989,7 +1005,7 @@ Frm_HistoClient::Frm_HistoClient(QWidget *parent) : StatisticsWindow(Entity::Cli
 
 bool Frm_HistoClient::LoadSectors()
 {
-    return loadCodeList({LibSecteur, CodeSecteur, QStringLiteral("select code,libelle from qx_secteurs order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_secteurs")),
+    return loadCodeList({LibSecteur, CodeSecteur, CodeRows::ListStatement(QStringLiteral("qx_secteurs")),
                          QStringLiteral("/"), QStringLiteral("/"), true, QStringLiteral("Erreur lors de la lecture des secteurs"),
                          QStringLiteral("Erreur lors de la lecture des secteurs"), kErr});
 }
@@ -1019,9 +1035,15 @@ bool Frm_HistoClient::LoadEntityChoices()
     }
     Entreprise->setCurrentIndex(0);
 
+    // The sector chosen reaches the clients of its own row.
     Db::SqlStatement st(QStringLiteral("select typesoc,noidsoc,libsoc,sexecont,nomcont,prenomcont,nomico from qx_societes "));
-    if (LibSecteur->currentIndex() > 0)
-        st.sql(QStringLiteral(" where secteursoc = ")).text(chosenCode(LibSecteur, CodeSecteur));
+    if (LibSecteur->currentIndex() > 0) {
+        Db::SqlStatement sector;
+        if (!CodeRows::Filter(*SharedDatabase, QStringLiteral("qx_secteurs"), QStringLiteral("secteursoc"), {chosenRow(LibSecteur, CodeSecteur)},
+                              &sector))
+            return failed();
+        st.sql(QStringLiteral(" where ")).append(sector);
+    }
     st.sql(QStringLiteral(" order by libsoc, noidsoc"));
     if (!SharedDatabase->query(st, rs))
         return failed();

@@ -9,6 +9,7 @@
 //   w->LblRessource->setText("R12");     // added to the caption
 //   Modal::exec(w);
 
+#include "core/helpers/coderows.h"
 #include "statistics/reportengine.h"
 #include "statistics/statisticslayout.h"
 
@@ -127,6 +128,9 @@ protected:
     void loaderFailed();
     // The combo's chosen code when its position is above 0, else empty.
     static QString chosenCode(const QComboBox *visible, const QComboBox *codes);
+    // The same with the rank of its row among equal codes (a list whose statement reads it
+    // third), as CodeRows::Filter takes it.
+    static CodeRows::Chosen chosenRow(const QComboBox *visible, const QComboBox *codes);
     // Restores a remembered code in an entity list, setting IndexChoix.
     void restoreEntity(const QString &code);
     void addEntityItem(const QIcon &icon, const QString &label, const QString &code);

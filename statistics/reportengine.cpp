@@ -1,5 +1,6 @@
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
+#include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
@@ -37,9 +38,18 @@ ReportKind KindOf(Entity entity, int i)
     return i >= 0 && i < 6 ? kinds[i] : ReportKind::None;
 }
 
-bool RunReport(ReportKind kind, const Criteria &c, ResultList &rows, RunContext &ctx)
+bool RunReport(ReportKind kind, const Criteria &criteria, ResultList &rows, RunContext &ctx)
 {
     rows.clear();
+    // The project chosen reaches the tasks of its own row.
+    Criteria c = criteria;
+    if (!c.projectCode.isEmpty() && kind != ReportKind::None
+        && !CodeRows::Filter(*SharedDatabase, QStringLiteral("qx_projets"), QStringLiteral("d.codeprojet"), {{c.projectCode, c.projectRank}},
+                             &c.projectCondition)) {
+        SharedDatabase->clearError();
+        Support::showLookupFailure(QStringLiteral("projets"));
+        return false;
+    }
     const bool client = c.entity == Entity::Client;
     switch (kind) {
     case ReportKind::None: return true;
@@ -279,7 +289,9 @@ void appendCompany(Db::SqlStatement &st, const Criteria &c)
 
 void appendProject(Db::SqlStatement &st, const Criteria &c)
 {
-    if (!c.projectCode.isEmpty())
+    if (!c.projectCondition.isEmpty())
+        st.sql(QStringLiteral(" and ")).append(c.projectCondition).sql(QStringLiteral(" "));
+    else if (!c.projectCode.isEmpty())
         st.sql(QStringLiteral(" and d.codeprojet = ")).text(c.projectCode).sql(QStringLiteral(" "));
 }
 

@@ -14,6 +14,7 @@
 //   Statistics::RunContext ctx;           // the window's gauge, status line and abort button
 //   bool ok = Statistics::RunReport(Statistics::KindOf(c.entity, typeEtatIndex), c, rows, ctx);
 
+#include "core/database.h"
 #include "planning/periodicity/occurrences.h"
 #include "output/preview/tableau.h"
 
@@ -39,6 +40,10 @@ struct Criteria {
     QString company;       // client window: the company name chosen; empty = no company filter
     QString commentLike;   // comment pattern; empty, blank or "/" = no filter
     QString projectCode;   // empty = every project
+    int projectRank = -1;  // the rank of its row among equal codes (-1: the row the code names)
+    // The condition on the tasks' project that reaches that row's tasks alone, made by
+    // RunReport (CodeRows::Filter); empty: the tasks of every equal code.
+    Db::SqlStatement projectCondition;
     QDate from, to;        // the period, both days included
     int taskState = 0;     // 0 every task, 1 done, any other not done
     // The company's working weekdays (Periodicity::LoadWorkingDays), for the daily rules

@@ -842,22 +842,29 @@ bool GesTaches::FillTaskTypes()
 bool GesTaches::FillUrgencies()
 {
     Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle,coulfond,coultexte from qx_urgences order by libelle")
-                                                + CodeRows::ThenCode(QStringLiteral("qx_urgences"))), rs)) {
+    const QString table = QStringLiteral("qx_urgences");
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle,coulfond,coultexte") + CodeRows::RankColumn(table)
+                                                + QStringLiteral(" from qx_urgences order by libelle") + CodeRows::ThenCode(table)),
+                               rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des urgences"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
     QVector<QStringList> rows;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    QVector<int> ranks;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)};
+        ranks << int(rs.toInt(4));
+    }
     if (rows.isEmpty()) // the system colour of inactive caption texts
         rows << QStringList{QStringLiteral("0"), QStringLiteral("<Defaut>"), QString::number(qint32(0x80000013)), QStringLiteral("0")};
     const QSignalBlocker block(LibUrgence);
     TabUrgence = rows;
     LibUrgence->clear();
-    for (const QStringList &row : rows)
+    for (const QStringList &row : rows) {
         LibUrgence->addItem(swatch(LibUrgence, row.at(2)), row.at(1));
+        StoredChoice::SetRank(LibUrgence, LibUrgence->count() - 1, ranks.value(LibUrgence->count() - 1));
+    }
     LibUrgence->setIconSize(swatch(LibUrgence, QStringLiteral("0")).availableSizes().value(0));
     UrgencyIndex = 1;
     LibUrgence->setCurrentIndex(0);
@@ -867,29 +874,29 @@ bool GesTaches::FillUrgencies()
 bool GesTaches::FillProjects()
 {
     Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_projets order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_projets"))), rs)) {
+    if (!SharedDatabase->query(Db::SqlStatement(CodeRows::ListStatement(QStringLiteral("qx_projets"))), rs)) {
         SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des projets"), Msg::Ok | Msg::Critical, kErr);
         return false;
     }
     // The chosen project stays chosen, under its label of now.
-    const QString kept = LibProjet->currentIndex() >= 1 ? CodeProjet->itemText(LibProjet->currentIndex()) : QString();
+    const QString kept = LibProjet->currentIndex() >= 1 ? StoredChoice::Value(LibProjet, StoredChoice::ItemTexts(CodeProjet), QString()) : QString();
     QStringList codes{QStringLiteral("/")}, labels{QStringLiteral("/")};
+    QVector<int> ranks{0};
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         codes << rs.text(0);
         labels << rs.text(1);
+        ranks << int(rs.toInt(2));
     }
     LibProjet->clear();
     CodeProjet->clear();
     LibProjet->addItems(labels);
     CodeProjet->addItems(codes);
+    for (int i = 0; i < ranks.size(); ++i)
+        StoredChoice::SetRank(LibProjet, i, ranks.at(i));
     LibProjet->setCurrentIndex(0);
     if (!kept.isEmpty())
-        for (int i = 0; i < codes.size(); ++i)
-            if (codes.at(i).compare(kept, Qt::CaseInsensitive) == 0) {
-                LibProjet->setCurrentIndex(i);
-                break;
-            }
+        StoredChoice::Choose(LibProjet, codes, kept);
     return true;
 }
 

@@ -269,7 +269,7 @@ Tasks::TaskRecord GesTaches::recordFromControls() const
     else
         r.noidtache = StoredChoice::Kept(LibTache).toLongLong();
     if (UrgencyIndex > 0 && UrgencyIndex <= TabUrgence.size())
-        r.urgence = TabUrgence.at(UrgencyIndex - 1).value(0);
+        r.urgence = StoredChoice::EntryValue(LibUrgence, urgencyCodes(), UrgencyIndex - 1);
     else if (!StoredChoice::Kept(LibUrgence).isNull())
         r.urgence = StoredChoice::Kept(LibUrgence);
     r.codeprojet = StoredChoice::Value(LibProjet, StoredChoice::ItemTexts(CodeProjet), QStringLiteral("/"));

@@ -1,10 +1,14 @@
 #include "core/helpers/coderows.h"
 
+#include "core/helpers/dberrors.h"
+#include "core/helpers/general.h"
 #include "core/helpers/transaction.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace CodeRows {
 
@@ -21,6 +25,12 @@ QString RankColumn(const QString &table, const QString &alias)
 QString ThenCode(const QString &table, const QString &alias)
 {
     return QLatin1Char(',') + prefixed(alias, QStringLiteral("code")) + (Schema::HasRankColumn(table) ? QLatin1Char(',') + prefixed(alias, rank()) : QString());
+}
+
+QString ListStatement(const QString &table)
+{
+    return QStringLiteral("select code,libelle") + RankColumn(table) + QStringLiteral(" from ") + table + QStringLiteral(" order by libelle")
+           + ThenCode(table);
 }
 
 Db::SqlStatement &AndRank(Db::SqlStatement &st, const QString &table, int r)
@@ -87,6 +97,124 @@ bool rowsOf(Db::Database &db, const QString &table, const QString &code, bool fo
     return true;
 }
 } // namespace
+
+bool Filter(Db::Database &db, const QString &table, const QString &column, const QVector<Chosen> &chosen, Db::SqlStatement *condition)
+{
+    *condition = Db::SqlStatement();
+    // Codes as the statements bind them (trimmed, "/" for none).
+    QVector<Chosen> rowsChosen;
+    QStringList codes;
+    for (const Chosen &c : chosen) {
+        rowsChosen.append({General::NormalizeSqlText(c.code), c.rank});
+        codes << rowsChosen.last().code;
+    }
+    auto plain = [&](const QStringList &list) {
+        if (list.size() == 1)
+            condition->sql(column + QStringLiteral(" = ")).text(list.first());
+        else
+            condition->sql(column + QStringLiteral(" in ")).inList(list);
+    };
+    if (!Schema::HasRankColumn(table)) {
+        plain(codes);
+        return true;
+    }
+    // The rows of the chosen codes, by group of equal codes.
+    Db::SqlStatement read(QStringLiteral("select code") + RankColumn(table) + QStringLiteral(" from ") + table + QStringLiteral(" where code in "));
+    read.inList(codes);
+    Db::Recordset rs;
+    if (!db.query(read, rs)) {
+        DbErrors::Log("code rows read", db, read);
+        return false;
+    }
+    struct Row {
+        QString code;
+        int rank;
+    };
+    QHash<QString, QVector<Row>> groups;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        groups[Db::textKey(rs.text(0))].append({rs.text(0), int(rs.toInt(1))});
+    QStringList whole;           // codes whose every text names a chosen row
+    QVector<Db::SqlStatement> parts;
+    QSet<QString> done;
+    for (const QString &code : codes) {
+        const QString key = Db::textKey(code);
+        if (done.contains(key))
+            continue;
+        done.insert(key);
+        const QVector<Row> rows = groups.value(key);
+        if (rows.isEmpty()) {
+            whole << code;
+            continue;
+        }
+        // The rows each text names: the lowest rank of that very text; any other equal text,
+        // the lowest rank of all.
+        QHash<QString, int> named;
+        int first = rows.first().rank;
+        for (const Row &r : rows) {
+            auto it = named.find(r.code);
+            if (it == named.end())
+                named.insert(r.code, r.rank);
+            else if (r.rank < *it)
+                *it = r.rank;
+            first = qMin(first, r.rank);
+        }
+        Lookup<int> lookup;
+        for (const Row &r : rows)
+            lookup.add(r.code, r.rank, r.rank);
+        QSet<int> wanted;
+        for (const Chosen &c : rowsChosen) {
+            if (Db::textKey(c.code) != key)
+                continue;
+            bool listed = false;
+            for (const Row &r : rows)
+                listed = listed || (r.code == c.code && r.rank == c.rank);
+            // A list row gone since stands for the row its code names.
+            wanted.insert(listed ? c.rank : lookup.value(c.code, -1));
+        }
+        QStringList kept, left;
+        for (auto it = named.constBegin(); it != named.constEnd(); ++it)
+            (wanted.contains(*it) ? kept : left) << it.key();
+        const bool others = wanted.contains(first);
+        if (left.isEmpty() && others) {
+            whole << code;
+            continue;
+        }
+        if (kept.isEmpty())
+            continue;
+        std::sort(kept.begin(), kept.end());
+        std::sort(left.begin(), left.end());
+        // Equal codes whose bytes are those of a chosen row's text, or, for the first ranked,
+        // of no other row's.
+        Db::SqlStatement part(QStringLiteral("(") + column + QStringLiteral(" = "));
+        part.text(code).sql(QStringLiteral(" and hex(") + column + (others ? QStringLiteral(") not in (") : QStringLiteral(") in (")));
+        const QStringList &texts = others ? left : kept;
+        for (int i = 0; i < texts.size(); ++i)
+            part.sql(i ? QStringLiteral(",hex(") : QStringLiteral("hex(")).rawText(texts.at(i)).sql(QStringLiteral(")"));
+        part.sql(QStringLiteral("))"));
+        parts << part;
+    }
+    if (!whole.isEmpty()) {
+        Db::SqlStatement w;
+        std::swap(w, *condition);
+        plain(whole);
+        std::swap(w, *condition);
+        parts.prepend(w);
+    }
+    if (parts.isEmpty()) {
+        condition->sql(QStringLiteral("1 = 0"));
+        return true;
+    }
+    if (parts.size() > 1)
+        condition->sql(QStringLiteral("("));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i)
+            condition->sql(QStringLiteral(" or "));
+        condition->append(parts.at(i));
+    }
+    if (parts.size() > 1)
+        condition->sql(QStringLiteral(")"));
+    return true;
+}
 
 bool FindRank(Db::Database &db, const QString &table, const QString &code, int rank, int *found, bool forUpdate)
 {

@@ -21,6 +21,10 @@ QString RankColumn(const QString &table, const QString &alias = QString());
 // code table's label goes on with, so that equal labels come in one order.
 QString ThenCode(const QString &table, const QString &alias = QString());
 
+// "select code,libelle,<rank> from table order by libelle,code<,rank>": a code table's rows in
+// the order of a window's list, each with its rank (0 on a table without the rank column).
+QString ListStatement(const QString &table);
+
 // " and nodoublon = rank" on a table holding the rank: the one row of the code a write reaches.
 Db::SqlStatement &AndRank(Db::SqlStatement &st, const QString &table, int rank);
 
@@ -36,6 +40,20 @@ QString JoinOn(const QString &table, const QString &alias, const QString &column
 // " and hex(column) = hex(text)": the rows that store the very same text (hex gives the stored
 // bytes on both back-ends), of those that an equality finds.
 Db::SqlStatement &AndSameText(Db::SqlStatement &st, const QString &column, const QString &text);
+
+// A row of a code table chosen in a list: its code as stored and its rank (-1: the row the code
+// names).
+struct Chosen {
+    QString code;
+    int rank = -1;
+};
+// The condition that column, which stores codes of table, names one of the chosen rows:
+// "column = code" ("column in (...)" for several). Where table holds other rows of an equal
+// code (an older database's, ranked), only the texts that name a chosen row (the same text
+// first, then the first ranked) are kept, told apart by their bytes; a chosen row that no text
+// names keeps none. On a table holding the rank the rows of the chosen codes are read first;
+// false when that read failed (logged, the error left pending).
+bool Filter(Db::Database &db, const QString &table, const QString &column, const QVector<Chosen> &chosen, Db::SqlStatement *condition);
 
 // The rank of the row of table that code and rank name (rank >= 0 names itself, -1 the row the
 // code names) in *found, -1 when there is none; with forUpdate the read locks what it read

@@ -17,4 +17,12 @@ void Log(const char *what, const Db::Database &db)
     qWarning("%s failed: %d %s %s", what, e.number, qPrintable(e.sqlState), qPrintable(e.description));
 }
 
+bool Execute(Db::Database &db, const Db::SqlStatement &st, const char *what)
+{
+    if (db.execute(st))
+        return true;
+    Log(what, db, st);
+    return false;
+}
+
 } // namespace DbErrors

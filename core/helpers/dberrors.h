@@ -10,4 +10,8 @@ namespace DbErrors {
 void Log(const char *what, const Db::Database &db, const Db::SqlStatement &st);
 void Log(const char *what, const Db::Database &db);
 
+// Runs a write of a transaction's body; when the engine refuses it, logs its words with what
+// failed ("zone write") and the statement, the error left pending. Whether it ran.
+bool Execute(Db::Database &db, const Db::SqlStatement &st, const char *what);
+
 } // namespace DbErrors

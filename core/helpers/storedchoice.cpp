@@ -1,5 +1,6 @@
 #include "core/helpers/storedchoice.h"
 
+#include "core/helpers/coderows.h"
 #include "core/msgbox.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@ namespace {
 
 // Far from the roles the windows give their rows (keys and hidden values use UserRole).
 constexpr int GoneRole = Qt::UserRole + 0x5A0;
+// A box entry's rank among equal codes, and the stored text Select found the entry for.
+constexpr int RankRole = Qt::UserRole + 0x5A1;
+constexpr int StoredAsRole = Qt::UserRole + 0x5A2;
 
 QString goneText(const QString &stored, const QString &text)
 {
@@ -54,26 +58,49 @@ void Missing::tell()
     Msg::MsgBox(message, Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
 }
 
-int Find(const QStringList &values, const QString &stored, Qt::CaseSensitivity cs)
+int Find(const QStringList &values, const QString &stored, Qt::CaseSensitivity cs, const QVector<int> &ranks)
 {
     if (cs == Qt::CaseSensitive)
         return values.indexOf(stored);
-    const QString wanted = stored.trimmed();
+    // The database's rule, as the reads of a code's row follow it.
+    CodeRows::Lookup<int> entries;
     for (int i = 0; i < values.size(); ++i)
-        if (values.at(i).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+        entries.add(values.at(i), ranks.value(i), i);
+    return entries.value(stored, -1);
 }
+
+void SetRank(QComboBox *box, int index, int rank) { box->setItemData(index, rank, RankRole); }
+
+QVector<int> Ranks(const QComboBox *box)
+{
+    QVector<int> out;
+    out.reserve(box->count());
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemData(i, RankRole).toInt();
+    return out;
+}
+
+namespace {
+// Chooses the entry of stored, -1 (the box unchanged) when there is none.
+int choose(QComboBox *box, const QStringList &values, const QString &stored, Qt::CaseSensitivity cs)
+{
+    const int at = Find(values, stored, cs, Ranks(box));
+    if (at < 0 || at >= box->count())
+        return -1;
+    box->setProperty(kKeptProperty, QVariant());
+    box->setCurrentIndex(at);
+    for (int i = 0; i < box->count(); ++i)
+        box->setItemData(i, i == at && values.at(at) != stored ? QVariant(stored) : QVariant(), StoredAsRole);
+    return at;
+}
+} // namespace
 
 int Select(QComboBox *box, const QStringList &values, const QString &stored, Missing *missing, const QString &field,
            Qt::CaseSensitivity cs, const QString &shown)
 {
-    const int at = Find(values, stored, cs);
-    if (at >= 0 && at < box->count()) {
-        box->setProperty(kKeptProperty, QVariant());
-        box->setCurrentIndex(at);
+    const int at = choose(box, values, stored, cs);
+    if (at >= 0)
         return at;
-    }
     box->setCurrentIndex(-1);
     box->setProperty(kKeptProperty, stored);
     // Once an entry is chosen the kept value is given up for good.
@@ -99,11 +126,19 @@ QString Kept(const QComboBox *box)
 
 bool HasValue(const QComboBox *box) { return box && (box->currentIndex() >= 1 || !Kept(box).isEmpty()); }
 
+int Choose(QComboBox *box, const QStringList &values, const QString &code) { return choose(box, values, code, Qt::CaseInsensitive); }
+
+QString EntryValue(const QComboBox *box, const QStringList &values, int i)
+{
+    const QVariant storedAs = box->itemData(i, StoredAsRole);
+    return storedAs.isValid() ? storedAs.toString() : values.value(i);
+}
+
 QString Value(const QComboBox *box, const QStringList &values, const QString &none)
 {
     const int at = box->currentIndex();
     if (at >= 0)
-        return values.value(at, none);
+        return at < values.size() ? EntryValue(box, values, at) : none;
     const QString kept = Kept(box);
     return kept.isNull() ? none : kept;
 }
@@ -112,7 +147,7 @@ Held::Held(const QComboBox *box, const QStringList &values)
 {
     const int at = box->currentIndex();
     if (at >= 0 && at < values.size()) {
-        m_value = values.at(at);
+        m_value = EntryValue(box, values, at);
         m_text = box->itemText(at);
         return;
     }
@@ -124,7 +159,7 @@ int Held::restore(QComboBox *box, const QStringList &values, const QString &fiel
                   Missing *missing) const
 {
     if (!picked.isEmpty()) {
-        const int at = Find(values, picked, cs);
+        const int at = Find(values, picked, cs, Ranks(box));
         if (at >= 0 && at < box->count())
             return Select(box, values, picked, nullptr, field, cs);
     }

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <Qt>
 
 class QComboBox;
@@ -36,20 +37,36 @@ private:
     QStringList m_lines;
 };
 
-// The position of stored among values, -1 when it is not there. Insensitive: letter case is
-// ignored and the blanks around both are trimmed, as the back-ends compare codes.
-int Find(const QStringList &values, const QString &stored, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// The position of stored among values, -1 when it is not there. Insensitive: values are codes
+// matched as the back-ends compare them (letter case and accents ignored, the blanks around
+// trimmed), where an older database may hold several equal codes, ranked: the entry stored
+// with the very same text names it first, else of the equal ones the first ranked (ranks.at(i)
+// for entry i, 0 for an entry without one), then the first listed.
+int Find(const QStringList &values, const QString &stored, Qt::CaseSensitivity cs = Qt::CaseSensitive, const QVector<int> &ranks = {});
 
-// Selects the entry of box whose value is stored (values.at(i) is the value of entry i) and
-// returns its position. When no entry has it, box shows no entry and keeps stored, missing
-// (when given) names field with shown (the stored value when empty), and the result is -1.
+// The rank of a box's entry among the rows of equal codes (see Find): Select and Held find a
+// stored code among the box's entries by it.
+void SetRank(QComboBox *box, int index, int rank);
+QVector<int> Ranks(const QComboBox *box);
+
+// Selects the entry of box whose value is stored (values.at(i) is the value of entry i), found
+// by Find with the box's ranks, and returns its position. An entry found for another text
+// (another case or accents) keeps the stored text: Value gives it back while the entry is
+// chosen, so that an unchanged save writes what was stored. When no entry has it, box shows
+// no entry and keeps stored, missing (when given) names field with shown (the stored value
+// when empty), and the result is -1.
 int Select(QComboBox *box, const QStringList &values, const QString &stored, Missing *missing, const QString &field,
            Qt::CaseSensitivity cs = Qt::CaseSensitive, const QString &shown = QString());
+// The entry of box whose code is code (found as Find finds codes, with the box's ranks)
+// chosen as Select chooses it; its position, -1 (the box left as it was) when there is none.
+int Choose(QComboBox *box, const QStringList &values, const QString &code);
 
 // The stored value a box keeps while it shows no entry since Select did not find it; a null
 // string once an entry is chosen (or when Select found its value).
 QString Kept(const QComboBox *box);
-// The value to save: values.at(i) for the chosen entry i, else the kept stored value, else none.
+// The value to save of entry i: values.at(i), or the stored text Select found it for.
+QString EntryValue(const QComboBox *box, const QStringList &values, int i);
+// The value to save: the chosen entry's, else the kept stored value, else none.
 QString Value(const QComboBox *box, const QStringList &values, const QString &none);
 // Whether box has a value to save past its first entry (the "/" that stands for none): an
 // entry from the second on, or the stored value it keeps. A save that asks for a value takes

@@ -81,6 +81,15 @@ QVector<QPair<QString, QString>> MultiSelectDropDown::tickedEntries() const
     return out;
 }
 
+QVector<int> MultiSelectDropDown::tickedPositions() const
+{
+    QVector<int> out;
+    for (int k = 1; k < ListCombo->count(); ++k)
+        if (ListCombo->item(k)->checkState() == Qt::Checked)
+            out << k;
+    return out;
+}
+
 QStringList MultiSelectDropDown::tickedCodes() const
 {
     QStringList out;

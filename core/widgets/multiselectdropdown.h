@@ -43,6 +43,7 @@ public:
     bool allTicked() const;
     QStringList tickedCodes() const;
     QVector<QPair<QString, QString>> tickedEntries() const;   // (text, code)
+    QVector<int> tickedPositions() const;                     // their positions, from 1
 
     bool isOpen() const;
     void toggle();       // the button, the panel and the caption

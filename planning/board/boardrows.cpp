@@ -3,6 +3,7 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/connection/registry.h"
+#include "core/helpers/coderows.h"
 #include "core/helpers/dberrors.h"
 
 namespace BoardData {
@@ -54,7 +55,7 @@ QString rowSignature(const BoardState &st)
     QStringList parts;
     auto list = [&](const ListChoice &c) {
         parts << QString::number(c.shown) + QLatin1Char(':') + QString::number(c.index) + QLatin1Char(':') + c.key
-                     + QLatin1Char(':') + c.text;
+                     + QLatin1Char(':') + QString::number(c.rank) + QLatin1Char(':') + c.text;
     };
     auto multi = [&](const MultiChoice &m) {
         QString s = QString::number(m.shown) + QString::number(m.allTicked);
@@ -72,7 +73,7 @@ QString rowSignature(const BoardState &st)
     if (f.SelectedZoneRow > 1)
         parts << f.TableauZone.value(f.SelectedZoneRow - 1).key;
     if (f.SelectedUrgencyRow > 1)
-        parts << f.TabUrgence.value(f.SelectedUrgencyRow - 1).key;
+        parts << f.TabUrgence.value(f.SelectedUrgencyRow - 1).key << QString::number(f.TabUrgence.value(f.SelectedUrgencyRow - 1).rank);
     return parts.join(QChar(0x1f));
 }
 
@@ -90,10 +91,22 @@ int resourceIcon(qint64 type)
 
 } // namespace
 
-void BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers)
+bool BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers, Db::Database *db)
 {
     BoardFilterClauses &c = state.clauses;
     const BoardFilterChoices &f = state.filters;
+    bool read = true;
+    // " column = code", or with db the condition that reaches the code's own row.
+    auto code = [&](Db::SqlStatement &clause, const QString &table, const QString &column, const QString &key, int rank) {
+        clause.sql(QStringLiteral(" "));
+        if (!db) {
+            clause.sql(column + QStringLiteral(" = ")).text(key);
+            return;
+        }
+        Db::SqlStatement condition;
+        read = CodeRows::Filter(*db, table, column, {{key, rank}}, &condition) && read;
+        clause.append(condition);
+    };
     c.FilterSummary.clear();
     c.ResourceClause.clear();
 
@@ -116,13 +129,14 @@ void BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers)
     // Sector.
     c.SectorClause.clear();
     if (f.sector.shown && f.sector.index > 0) {
-        c.SectorClause.sql(QStringLiteral(" s.secteursoc = ")).text(f.sector.key);
+        code(c.SectorClause, QStringLiteral("qx_secteurs"), QStringLiteral("s.secteursoc"), f.sector.key, f.sector.rank);
         addLabel(c.FilterSummary, f.sector.text);
     }
     // Project.
     c.ProjectClause.clear();
     if (f.project.shown && f.project.index > 0) {
-        c.ProjectClause.sql(QStringLiteral(" d.codeprojet = ")).text(f.project.key).sql(QStringLiteral(" "));
+        code(c.ProjectClause, QStringLiteral("qx_projets"), QStringLiteral("d.codeprojet"), f.project.key, f.project.rank);
+        c.ProjectClause.sql(QStringLiteral(" "));
         addLabel(c.FilterSummary, f.project.text);
     }
     // Done state.
@@ -143,7 +157,7 @@ void BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers)
     c.UrgencyClause.clear();
     if (f.urgencyShown && f.SelectedUrgencyRow > 1 && f.SelectedUrgencyRow - 1 < f.TabUrgence.size()) {
         const ColourListEntry &u = f.TabUrgence[f.SelectedUrgencyRow - 1];
-        c.UrgencyClause.sql(QStringLiteral(" d.urgence = ")).text(u.key);
+        code(c.UrgencyClause, QStringLiteral("qx_urgences"), QStringLiteral("d.urgence"), u.key, u.rank);
         addLabel(c.FilterSummary, u.label);
     }
     // Company: applies whether its box is shown or not.
@@ -155,6 +169,7 @@ void BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers)
     // The two drop-downs.
     multiClause(f.resourceTypes, QStringLiteral("r.typeressource"), c.ResourceTypeClause, c.FilterSummary);
     multiClause(f.taskTypes, QStringLiteral("d.noidtache"), c.TaskTypeClause, c.FilterSummary);
+    return read;
 }
 
 QString BoardCaption(const QString &userResourceLabel, const QString &refreshStamp)
@@ -398,7 +413,11 @@ bool LoadBoardRows(BoardState &state, BoardRowList &list, Reload mode)
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             members << rs.toInt(0);
     }
-    BuildFilterClauses(state, members);
+    if (!BuildFilterClauses(state, members, SharedDatabase.get())) {
+        SharedDatabase->clearError();
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des données (Filtres)"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        return false;
+    }
     const BoardFilterClauses &c = state.clauses;
 
     // The user's own resource and the caption.

@@ -5,9 +5,11 @@
 
 namespace BoardData {
 
-// The filter fragments and summary from the filter bar's choices (no database read except
-// the team members, done by LoadBoardRows).
-void BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers);
+// The filter fragments and summary from the filter bar's choices (the team members are read
+// by LoadBoardRows). With db, a code chosen (sector, project, urgency) reaches the rows of its
+// own row alone where an older database holds equal codes (CodeRows::Filter, which may read
+// the code's rows; false when that read failed); without, every equal code.
+bool BuildFilterClauses(BoardState &state, const QVector<qint64> &teamMembers, Db::Database *db = nullptr);
 
 // The row statement of a presentation (0 resources, 1 clients, 2 task types) with the
 // fragments that restrict rows; clientType: 0 companies and persons, 1 companies, 2 persons

@@ -260,6 +260,7 @@ struct ColourListEntry {
     QString key;        // noidzone / urgency code as text
     QString label;
     qint64 backColour = DefaultBarBackColour;
+    int rank = -1;      // an urgency's: the rank of its row among equal codes (-1: the row the code names)
 };
 
 // A one-choice box of the filter bar as the loaders read it.
@@ -268,6 +269,7 @@ struct ListChoice {
     int index = 0;      // 0 = the first entry (no filter)
     QString text;       // the shown text at index
     QString key;        // the twin list's entry at index (or the text for the company box)
+    int rank = -1;      // a code list's: the rank of the entry's row among equal codes (-1: the row the code names)
 };
 
 // A multi-select drop-down as the loaders read it: entry 0 = all.

@@ -7,6 +7,7 @@
 #include "core/sharedstate.h"
 #include "core/widgets/multiselectdropdown.h"
 #include "core/helpers/coderows.h"
+#include "core/helpers/storedchoice.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -277,6 +278,7 @@ void FilterBar::readChoices()
         c.index = box->currentIndex() < 0 ? 0 : box->currentIndex();
         c.text = box->currentText();
         c.key = keys ? keys->value(c.index) : c.text;
+        c.rank = keys && c.index > 0 ? StoredChoice::Ranks(box).value(c.index, -1) : -1;
     };
     list(LibEquipe, &NoEquipe, f.team);
     list(ComboCloture, nullptr, f.closure);
@@ -341,6 +343,7 @@ bool FilterBar::FillFilterDropDown()
     return true;
 }
 
+
 bool FilterBar::loadSimpleList(QComboBox *box, QStringList *keys, const QString &firstText, const QString &firstKey,
                                const QString &sql, const QString &openError, const QString &rowError, const QString &title)
 {
@@ -382,6 +385,8 @@ bool FilterBar::loadSimpleList(QComboBox *box, QStringList *keys, const QString 
             return finish(false, rowError);
         box->addItem(rs.text(1));
         *keys << rs.text(0);
+        if (rs.columnCount() > 2) // a code list's rank of the row among equal codes
+            StoredChoice::SetRank(box, box->count() - 1, int(rs.toInt(2)));
     }
     box->setCurrentIndex(0);
     return finish(true, QString());
@@ -406,7 +411,7 @@ bool FilterBar::LoadStepFilter()
 bool FilterBar::LoadProjectFilter()
 {
     return loadSimpleList(LibProjet, &CodeProjet, QStringLiteral("Tous les projets"), QStringLiteral("/"),
-                          QStringLiteral("select code,libelle from qx_projets order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_projets")),
+                          CodeRows::ListStatement(QStringLiteral("qx_projets")),
                           QStringLiteral("Erreur lors de la lecture des projets"),
                           QStringLiteral("Erreur lors de la lecture des projet"), QStringLiteral("ERreur"));
 }
@@ -415,7 +420,7 @@ bool FilterBar::LoadSectorFilter()
 {
     const QString m = QStringLiteral("Erreur lors de la lecture des secteurs");
     return loadSimpleList(LibSecteur, &CodeSecteur, QStringLiteral("/"), QStringLiteral("/"),
-                          QStringLiteral("select code,libelle from qx_secteurs order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_secteurs")), m, m,
+                          CodeRows::ListStatement(QStringLiteral("qx_secteurs")), m, m,
                           QStringLiteral("Erreur"));
 }
 
@@ -449,8 +454,8 @@ bool FilterBar::loadColourList(bool zones)
         return fail();
     SharedDatabase->clearError();
     SharedSqlText = zones ? Db::SqlStatement("select noidzone,libzone,coulfond,coultexte  from qx_zones order by libzone, noidzone")
-                          : Db::SqlStatement(QStringLiteral("select code,libelle,coulfond,coultexte from qx_urgences order by libelle")
-                                             + CodeRows::ThenCode(QStringLiteral("qx_urgences")));
+                          : Db::SqlStatement(QStringLiteral("select code,libelle,coulfond,coultexte") + CodeRows::RankColumn(QStringLiteral("qx_urgences"))
+                                             + QStringLiteral(" from qx_urgences order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_urgences")));
     Db::Recordset rs;
     if (!SharedDatabase->query(SharedSqlText, rs)) {
         SharedDatabase->clearError();
@@ -464,6 +469,8 @@ bool FilterBar::loadColourList(bool zones)
         e.key = rs.text(0);
         e.label = rs.text(1);
         e.backColour = rs.toInt(2);
+        if (!zones)
+            e.rank = int(rs.toInt(4));
         grid.append(e);
     }
     // One swatch per entry: a tenth of the box's width, two thirds of its height.

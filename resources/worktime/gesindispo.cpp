@@ -313,9 +313,9 @@ bool GesIndispo::LoadResourceList()
 bool GesIndispo::LoadLeaveTypeList()
 {
     const int at = LibConge->currentIndex();
-    const QString kept = at >= 1 && at < CodeConge.size() ? CodeConge.at(at) : QString();
+    const QString kept = at >= 1 && at < CodeConge.size() ? StoredChoice::EntryValue(LibConge, CodeConge, at) : QString();
     Db::Recordset rs;
-    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement(QStringLiteral("select code,libelle from qx_conges order by libelle") + CodeRows::ThenCode(QStringLiteral("qx_conges"))), rs)) {
+    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement(CodeRows::ListStatement(QStringLiteral("qx_conges"))), rs)) {
         if (SharedDatabase)
             SharedDatabase->clearError();
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des congés"), Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));
@@ -327,10 +327,12 @@ bool GesIndispo::LoadLeaveTypeList()
     CodeConge << QStringLiteral("0");
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         LibConge->addItem(rs.text(1));
+        StoredChoice::SetRank(LibConge, LibConge->count() - 1, int(rs.toInt(2)));
         CodeConge << rs.text(0);
     }
-    const int found = kept.isEmpty() ? -1 : CodeConge.indexOf(kept);
-    LibConge->setCurrentIndex(found > 0 ? found : 0);
+    LibConge->setCurrentIndex(0);
+    if (!kept.isEmpty())
+        StoredChoice::Choose(LibConge, CodeConge, kept);
     return true;
 }
 

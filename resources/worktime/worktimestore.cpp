@@ -1,5 +1,6 @@
 #include "resources/worktime/worktimestore.h"
 
+#include "core/helpers/dberrors.h"
 #include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
 #include "core/helpers/rowread.h"
@@ -111,7 +112,7 @@ Tx::Outcome SaveCompanyHours(Db::Database &db, const CompanyHours &hours)
                 st.text(boundedTime(hours.times[size_t(k)])).sql(QStringLiteral(","));
             st.text(mask(hours.jourstrav)).sql(QStringLiteral(")"));
         }
-        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, st, "company hours write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 
@@ -152,7 +153,7 @@ Tx::Outcome SaveTimeSlot(Db::Database &db, TimeSlot *slot)
                                          {TextColumn("libpredef", slot->label), TextColumn("hordeb", boundedTime(slot->start)),
                                           TextColumn("horfin", boundedTime(slot->end)), IntegerColumn("jourfin", slot->endDay == 1 ? 1 : 0)},
                                          found);
-        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, st, "time slot write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     }, &slot->number);
 }
 
@@ -161,7 +162,7 @@ Tx::Outcome DeleteTimeSlot(Db::Database &db, qint64 number)
     return Tx::Run(db, [&] {
         SqlStatement st("delete from qx_horpredef where noidpredef = ");
         st.integer(number);
-        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, st, "time slot delete") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 
@@ -241,7 +242,7 @@ Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &t, const Rights &ri
                                    found);
         if (found)
             CodeRows::AndRank(st, kLeaveTypes, stored.rank);
-        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, st, "leave type write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 
@@ -266,7 +267,7 @@ Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, int rank, con
         SqlStatement del("delete from qx_conges where code = ");
         del.text(code);
         CodeRows::AndRank(del, kLeaveTypes, target);
-        return db.execute(del) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, del, "leave type delete") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 
@@ -323,7 +324,7 @@ Tx::Outcome SaveHoliday(Db::Database &db, Holiday *h, const Rights &rights)
                                          {DateColumn("dateferie", h->annual ? YearlessDate(h->date) : h->date),
                                           IntegerColumn("repet", h->annual ? 1 : 0), TextColumn("libelle", h->label)},
                                          found);
-        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, st, "holiday write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
     if (out == Tx::Outcome::Done)
         h->number = number;
@@ -337,7 +338,7 @@ Tx::Outcome DeleteHoliday(Db::Database &db, qint64 number, const Rights &rights)
     return Tx::Run(db, [&] {
         SqlStatement st("delete from qx_joursferies where noferie = ");
         st.integer(number);
-        return db.execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, st, "holiday delete") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "tasks/catalogues/costitems.h"
 
+#include "core/helpers/dberrors.h"
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
@@ -37,7 +38,7 @@ Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, int mode
                                                 {Db::TextColumn("libcout", label), Db::IntegerColumn("typecout", mode),
                                                  Db::NumberColumn("mtunit", rounded)},
                                                 exists);
-        return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, w, "cost item write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     }, saved);
 }
 

@@ -332,7 +332,8 @@ bool DefTaches::SaveTaskType()
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i)
         skills << ListView2->topLevelItem(i)->text(2).toLongLong();
     return saveReported(TaskTypes::Save(*SharedDatabase, t, skills, nullptr), QStringLiteral("Erreur lors de la lecture des ") + plural(),
-                        QStringLiteral("Erreur lors de la création de ") + article() + singular());
+                        (creating ? QStringLiteral("Erreur lors de la création de ") : QStringLiteral("Erreur lors de la mise à jour de ")) + article()
+                            + singular());
 }
 
 void DefTaches::Valider_Click()

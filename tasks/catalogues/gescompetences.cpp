@@ -146,18 +146,11 @@ bool GesCompetences::FillSkillList()
     return true;
 }
 
-void GesCompetences::selectDomain(const QString &code)
-{
-    for (int i = 0; i < CodeDomaine.size(); ++i)
-        if (CodeDomaine[i].compare(code, Qt::CaseInsensitive) == 0) {
-            LibDomaine->setCurrentIndex(i);
-            return;
-        }
-}
+void GesCompetences::selectDomain(const QString &code) { StoredChoice::Choose(LibDomaine, CodeDomaine, code); }
 
 bool GesCompetences::FillDomainList()
 {
-    const QString kept = LibDomaine->currentIndex() > 0 ? CodeDomaine.value(LibDomaine->currentIndex()) : QString();
+    const QString kept = LibDomaine->currentIndex() > 0 ? StoredChoice::Value(LibDomaine, CodeDomaine, QString()) : QString();
     QVector<CodeTables::CodeRow> domains;
     const bool ok = SharedDatabase && CodeTables::ReadAll(*SharedDatabase, kDomains, &domains, nullptr, true);
     const QSignalBlocker block(LibDomaine);
@@ -171,6 +164,7 @@ bool GesCompetences::FillDomainList()
     for (const CodeTables::CodeRow &d : domains) {
         CodeDomaine << d.code;
         LibDomaine->addItem(d.label);
+        StoredChoice::SetRank(LibDomaine, LibDomaine->count() - 1, d.rank);
     }
     LibDomaine->setCurrentIndex(0);
     if (!kept.isEmpty())

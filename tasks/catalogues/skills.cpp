@@ -1,4 +1,5 @@
 #include "tasks/catalogues/skills.h"
+#include "core/helpers/dberrors.h"
 #include "core/helpers/coderows.h"
 
 #include "core/helpers/rowread.h"
@@ -32,7 +33,7 @@ Tx::Outcome Save(Db::Database &db, qint64 number, const QString &domainCode, con
     return Tx::SaveNumbered(db, table, QStringLiteral("noid"), number, [&](qint64 n, bool exists) {
         const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noid", n)},
                                                 {Db::TextColumn("codedomaine", domainCode), Db::TextColumn("libelle", label)}, exists);
-        return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, w, "skill write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     }, saved);
 }
 

@@ -1,5 +1,6 @@
 #include "tasks/catalogues/steps.h"
 
+#include "core/helpers/dberrors.h"
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 
@@ -44,17 +45,17 @@ Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, const QV
 {
     const QString table = QStringLiteral("qx_etapes");
     return Tx::SaveNumbered(db, table, QStringLiteral("noetape"), number, [&](qint64 n, bool exists) {
-        if (!db.execute(Db::RowWrite(table, {Db::IntegerColumn("noetape", n)}, {Db::TextColumn("libetape", label)}, exists)))
+        if (!DbErrors::Execute(db, Db::RowWrite(table, {Db::IntegerColumn("noetape", n)}, {Db::TextColumn("libetape", label)}, exists), "step write"))
             return Tx::Outcome::WriteFailed;
         Db::SqlStatement del("delete from qx_etapes_taches where noetape = ");
         del.integer(n);
-        if (!db.execute(del))
+        if (!DbErrors::Execute(db, del, "step write"))
             return Tx::Outcome::WriteFailed;
         for (const Criterion &c : criteria) {
             Db::SqlStatement ins("insert into qx_etapes_taches (noetape,notache,typecrit) values (");
             ins.integer(n).sql(QStringLiteral(",")).integer(c.taskType).sql(QStringLiteral(","));
             ins.integer(c.kind == 1 ? 1 : 0).sql(QStringLiteral(")"));
-            if (!db.execute(ins))
+            if (!DbErrors::Execute(db, ins, "step write"))
                 return Tx::Outcome::WriteFailed;
         }
         return Tx::Outcome::Done;
@@ -66,11 +67,11 @@ Tx::Outcome Delete(Db::Database &db, qint64 number)
     return Tx::Run(db, [&] {
         Db::SqlStatement del("delete from qx_etapes where noetape = ");
         del.integer(number);
-        if (!db.execute(del))
+        if (!DbErrors::Execute(db, del, "step write"))
             return Tx::Outcome::WriteFailed;
         Db::SqlStatement crit("delete from qx_etapes_taches where noetape = ");
         crit.integer(number);
-        return db.execute(crit) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, crit, "step write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 

@@ -72,16 +72,16 @@ Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &ski
                                                     + QVector<Db::Column>{Db::IntegerColumn("typehor", t.kind), Db::TextColumn("duree", t.duree),
                                                                           Db::TextColumn("durde", t.durde), Db::TextColumn("dura", t.dura)},
                                                 exists);
-        if (!db.execute(w))
+        if (!DbErrors::Execute(db, w, "task type write"))
             return Tx::Outcome::WriteFailed;
         Db::SqlStatement del("delete from qx_tachescompetences where noidtache = ");
         del.integer(n);
-        if (!db.execute(del))
+        if (!DbErrors::Execute(db, del, "task type write"))
             return Tx::Outcome::WriteFailed;
         for (qint64 skill : skills) {
             Db::SqlStatement ins("insert into qx_tachescompetences (noidtache,noidcomp) values (");
             ins.integer(n).sql(QStringLiteral(",")).integer(skill).sql(QStringLiteral(")"));
-            if (!db.execute(ins))
+            if (!DbErrors::Execute(db, ins, "task type write"))
                 return Tx::Outcome::WriteFailed;
         }
         return Tx::Outcome::Done;
@@ -106,7 +106,7 @@ Tx::Outcome Delete(Db::Database &db, qint64 number)
         }
         Db::SqlStatement del("delete from qx_taches where noidtache = ");
         del.integer(number);
-        return db.execute(del) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, del, "task type delete") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 

@@ -1,5 +1,6 @@
 #include "tasks/catalogues/urgencies.h"
 
+#include "core/helpers/dberrors.h"
 #include "core/helpers/coderows.h"
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
@@ -55,7 +56,7 @@ Tx::Outcome Save(Db::Database &db, const Urgency &u)
                                           found);
         if (found)
             CodeRows::AndRank(w, kTable, int(rs.toInt(4)));
-        return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return DbErrors::Execute(db, w, "urgency write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
 }
 
@@ -85,7 +86,7 @@ Tx::Outcome Delete(Db::Database &db, const QString &code, int rank)
             return Tx::Outcome::Done;
         Db::SqlStatement del("delete from qx_urgences where code = ");
         del.text(code);
-        if (!db.execute(CodeRows::AndRank(del, kTable, target)))
+        if (!DbErrors::Execute(db, CodeRows::AndRank(del, kTable, target), "urgency delete"))
             return Tx::Outcome::WriteFailed;
         // The tasks of this urgency alone: those that store a text naming its row.
         for (const CodeRows::Reference &r : refs) {
@@ -93,7 +94,7 @@ Tx::Outcome Delete(Db::Database &db, const QString &code, int rank)
             tasks.text(r.text);
             if (r.exact)
                 CodeRows::AndSameText(tasks, QStringLiteral("urgence"), r.text);
-            if (!db.execute(tasks))
+            if (!DbErrors::Execute(db, tasks, "urgency delete"))
                 return Tx::Outcome::WriteFailed;
         }
         return Tx::Outcome::Done;

@@ -111,7 +111,7 @@ private slots:
         QxTest::MsgRecorder rec;
         Tasks::TaskRecord r;
         r.noidtache = 4;
-        r.urgence = QStringLiteral("nor"); // the catalogue writes it in upper case
+        r.urgence = QStringLiteral("nor"); // the catalogue writes it in upper case: the list shows "NOR"
         r.codeprojet = QStringLiteral("P1");
         r.commentaire = QStringLiteral("l'atelier");
         r.slices = {{at(16, 9), at(16, 12), 0.5, 0}, {at(17, 14), at(17, 16, 30), 0, 2.5}, {at(18, 8), at(18, 18), 1, 0}};
@@ -150,10 +150,8 @@ private slots:
 
         w->Valider->click();
         QCOMPARE(rec.count(), 0);
-        QStringList expected = stored;
-        // Only the urgency moves: it is stored as the catalogue writes it.
-        expected[1].replace(QStringLiteral("|nor|"), QStringLiteral("|NOR|"));
-        QCOMPARE(TaskFixture::dump(r.noid), expected);
+        // The urgency too is written back as it was stored.
+        QCOMPARE(TaskFixture::dump(r.noid), stored);
         QCOMPARE(TaskFixture::history(), (QStringList{QStringLiteral("1:1:1"), QStringLiteral("2:0:1")}));
     }
 
