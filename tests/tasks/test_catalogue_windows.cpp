@@ -1,5 +1,10 @@
 #include "tests/support/testsupport.h"
 #include "tests/tasks/cataloguesfixture.h"
+#include "tests/support/testdb.h"
+#include "clients/defzones.h"
+#include "clients/gescontrats.h"
+#include "resources/gesressources.h"
+#include "resources/worktime/gesconges.h"
 #include "core/widgets/clientwidgets.h"
 #include "core/codetables/saistables.h"
 #include "core/openers.h"
@@ -26,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -71,6 +77,17 @@ bool addSkill(qint64 noid, const QString &domain, const QString &label)
 bool addDomain(const QString &code, const QString &label)
 {
     return insertRow(QStringLiteral("qx_domaines"), {{QStringLiteral("code"), code}, {QStringLiteral("libelle"), label}});
+}
+
+// A trigger that refuses every statement of kind ("insert", "update", "delete") on table, as
+// an engine refuses a write.
+bool refuse(const QString &table, const QString &kind)
+{
+    const QString sql = DatabaseKind == Db::BackendKind::SqliteFile
+                            ? QStringLiteral("create trigger qxrefuse_%1 before %1 on %2 begin select raise(abort, 'refused by the test'); end")
+                            : QStringLiteral("create trigger qxrefuse_%1 before %1 on %2 for each row signal sqlstate '45000' "
+                                             "set message_text = 'refused by the test'");
+    return exec(Db::SqlStatement(sql.arg(kind, table)));
 }
 
 // Logged in as a user whose only group grants these rights on code.
@@ -621,6 +638,108 @@ private slots:
 
     // The main window opens the step list and the skills once each; the board's settings
     // menu and the language test window reach the task types and the urgencies.
+    // A catalogue window's write (or the resource card's delete) that the engine refuses: the
+    // engine's words go to the log, the user reads what was tried, nothing is written.
+    void refusedWritesAreLoggedAndWorded_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("window");  // the window, and what it tries
+        QTest::addColumn<QString>("table");   // whose writes the engine refuses
+        QTest::addColumn<QString>("kind");    // insert, update or delete
+        QTest::addColumn<QString>("message"); // what the user reads
+        QTest::addColumn<QString>("logged");  // the log line's start
+        const struct {
+            const char *window, *table, *kind, *message, *logged;
+        } cases[] = {
+            {"zone created", "qx_zones", "insert", "Erreur lors de la création de la zone", "zone write"},
+            {"zone changed", "qx_zones", "update", "Erreur lors de la mise à jour de la zone", "zone write"},
+            {"task type changed", "qx_taches", "update", "Erreur lors de la mise à jour de la Tâche", "task type write"},
+            {"task type deleted", "qx_taches", "delete", "Erreur lors de la suppression", "task type delete"},
+            {"urgency changed", "qx_urgences", "update", "Erreur lors de la mise à jour du code urgence", "urgency write"},
+            {"urgency deleted", "qx_urgences", "delete", "Erreur lors de la suppression", "urgency delete"},
+            {"contract type changed", "qx_contrats", "update", "Erreur lors de la mise à jour des contrats", "contract type write"},
+            {"contract type deleted", "qx_contrats", "delete", "Erreur lors de la suppression", "contract type delete"},
+            {"leave type changed", "qx_conges", "update", "Erreur lors de la mise à jour du code conge", "leave type write"},
+            {"leave type deleted", "qx_conges", "delete", "Erreur lors de la suppression", "leave type delete"},
+            {"resource deleted", "qx_ressources", "delete", "Erreur lors de la suppression de la Ressource", "resource delete"},
+        };
+        for (const QString &backend : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.window) + QLatin1Char('/') + backend))
+                    << backend << QString::fromLatin1(c.window) << QString::fromLatin1(c.table) << QString::fromLatin1(c.kind)
+                    << QString::fromUtf8(c.message) << QString::fromLatin1(c.logged);
+    }
+    void refusedWritesAreLoggedAndWorded()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, logged);
+        using M = QVariantMap;
+        QVERIFY(insertRow(QStringLiteral("qx_zones"), M{{"noidzone", 1}, {"libzone", "Sud"}, {"coulfond", 255}, {"coultexte", 0}}));
+        QVERIFY(insertRow(QStringLiteral("qx_taches"), M{{"noidtache", 4}, {"libtache", "Pose"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_urgences"), M{{"code", "HAUTE"}, {"libelle", "Haute"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), M{{"code", "CDD"}, {"libelle", "Durée déterminée"}, {"duree", 0}}));
+        QVERIFY(exec(Db::SqlStatement(QxTest::leaveTypeInsert(QStringLiteral("CP"), QStringLiteral("Congés payés")))));
+        QVERIFY(insertRow(QStringLiteral("qx_ressources"), M{{"noid", 1}, {"libelle", "Martin"}}));
+        QVERIFY(refuse(table, kind));
+        const Db::SqlStatement rows(QStringLiteral("select * from ") + table);
+        const QStringList before = UsersFixture::rowsOf(rows);
+
+        QxTest::MsgRecorder rec;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^") + logged + QStringLiteral(" failed: .*refused by the test")));
+        const QString label = kind == QLatin1String("insert") ? QStringLiteral("Nord Ø") : QStringLiteral("Łódź Ω");
+        const QString field = window.startsWith(QLatin1String("zone"))       ? QStringLiteral("LibZone")
+                              : window.startsWith(QLatin1String("task"))     ? QStringLiteral("LibTache")
+                              : window.startsWith(QLatin1String("urgency"))  ? QStringLiteral("LibUrgence")
+                              : window.startsWith(QLatin1String("contract")) ? QStringLiteral("LibContrat")
+                                                                             : QStringLiteral("LibConge");
+        bool driven = false;
+        if (window == QLatin1String("resource deleted")) {
+            QPointer<GesRessources> card = new GesRessources;
+            card->MemoNoRessource->setText(QStringLiteral("1"));
+            card->show();
+            flush();
+            card->Supprimer->click(); // Oui, Oui
+            driven = true;
+            delete card.data();
+        } else {
+            QxTest::ModalDriver drive([&](QWidget *w) {
+                auto *c = dynamic_cast<CatalogueWindow *>(w);
+                QVERIFY(c);
+                if (kind != QLatin1String("insert")) {
+                    c->ListView1->setCurrentItem(c->ListView1->topLevelItem(0));
+                    QTest::keyClick(c->ListView1, Qt::Key_Return);
+                }
+                if (kind == QLatin1String("delete")) {
+                    c->Supprimer->click(); // Oui to each question
+                } else {
+                    w->findChild<QLineEdit *>(field)->setText(label);
+                    c->Valider->click();
+                }
+                driven = true;
+                w->close();
+            });
+            if (window.startsWith(QLatin1String("zone")))
+                DefZones::Open(nullptr);
+            else if (window.startsWith(QLatin1String("task")))
+                DefTaches::Open(nullptr);
+            else if (window.startsWith(QLatin1String("urgency")))
+                GesUrgences::Open(nullptr);
+            else if (window.startsWith(QLatin1String("contract")))
+                GesContrats::OpenModal(nullptr);
+            else
+                GesConges::Open(nullptr);
+        }
+        flush();
+        QVERIFY(driven);
+        QVERIFY2(rec.texts().contains(message), qPrintable(rec.texts().join(QLatin1String(" | "))));
+        QCOMPARE(rec.messages().at(rec.texts().indexOf(message)).title, QStringLiteral("Erreur"));
+        QCOMPARE(UsersFixture::rowsOf(rows), before);
+    }
+
     void wiredIntoTheProgram()
     {
         QVERIFY(QxTest::openFreshSqlite());
