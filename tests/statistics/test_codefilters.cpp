@@ -26,21 +26,9 @@ using namespace BoardFixture;
 
 namespace {
 
-// The stored codes: each pair stored apart before the comparison made it equal, the first of a
-// pair ranked first, and a text of each pair that no row stores.
+// The codes stored in the rows: those of the code tables' rows (QxTest::storeEqualCodes) and a
+// text of each pair that no row stores.
 const char *const kCodes[] = {"Ab", "AB", "aB", "CAFÉ", "CAFE", "cafe"};
-
-// The code table as an older build left it; the labels list the rows in another order.
-bool storeEqualCodes(const QString &table)
-{
-    const std::pair<const char *, const char *> rows[] = {{"Ab", "Zêta"}, {"AB", "Alpha Ω"}, {"CAFÉ", "Crème"}, {"CAFE", "Beurre"}};
-    QStringList inserts;
-    for (const auto &[code, label] : rows)
-        inserts << (table == QLatin1String("qx_urgences") ? QStringLiteral("insert into qx_urgences (code,libelle,coulfond,coultexte) values ('%1','%2',255,0)")
-                                                          : QStringLiteral("insert into ") + table + QStringLiteral(" (code,libelle) values ('%1','%2')"))
-                       .arg(QString::fromUtf8(code), QString::fromUtf8(label));
-    return QxTest::storeAsOlderBuild(table, inserts);
-}
 
 // For each stored code k (1..6): client, resource and task k, all three under that code (sector,
 // service, project and urgency), the task a day's slice on 16/03/2026 of resource k for client k.
@@ -52,7 +40,7 @@ bool fill()
                                          {"horfapann", "18:00"}, {"jourstrav", "1111100"}})
               && addTaskType(1, QStringLiteral("Pose"));
     for (const char *table : {"qx_secteurs", "qx_projets", "qx_urgences", "qx_services"})
-        ok = ok && storeEqualCodes(QString::fromLatin1(table));
+        ok = ok && QxTest::storeEqualCodes(QString::fromLatin1(table));
     for (int k = 1; k <= 6 && ok; ++k) {
         const QString code = QString::fromUtf8(kCodes[k - 1]);
         ok = addClient(k, QStringLiteral("Client ") + code, 0, {{"secteursoc", code}}) && addResource(k, QStringLiteral("Res ") + code)

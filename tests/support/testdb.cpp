@@ -210,6 +210,24 @@ QString leaveTypeInsert(const QString &code, const QString &label)
         .arg(literal(code), literal(label));
 }
 
+bool storeEqualCodes(const QString &table)
+{
+    const std::pair<const char *, const char *> rows[] = {{"Ab", "Zêta"}, {"AB", "Alpha Ω"}, {"CAFÉ", "Crème"}, {"CAFE", "Beurre"}};
+    QStringList inserts;
+    for (const auto &[code, label] : rows) {
+        const QString c = QString::fromUtf8(code), l = QString::fromUtf8(label);
+        if (table == QLatin1String("qx_conges"))
+            inserts << leaveTypeInsert(c, l);
+        else if (table == QLatin1String("qx_urgences"))
+            inserts << QStringLiteral("insert into qx_urgences (code,libelle,coulfond,coultexte) values ('%1','%2',255,0)").arg(c, l);
+        else if (table == QLatin1String("qx_contrats"))
+            inserts << QStringLiteral("insert into qx_contrats (code,libelle,duree) values ('%1','%2',0)").arg(c, l);
+        else
+            inserts << QStringLiteral("insert into %1 (code,libelle) values ('%2','%3')").arg(table, c, l);
+    }
+    return storeAsOlderBuild(table, inserts);
+}
+
 bool openFreshSqlite(QString *path, bool withSchema)
 {
     closeSharedDatabase();

@@ -86,6 +86,11 @@ bool storeAsOlderBuild(const QString &table, const QStringList &statements, bool
 bool writeAsOlderFile(const QStringList &statements);
 // A leave type's insert, code and label as given, for the fixtures above.
 QString leaveTypeInsert(const QString &code, const QString &label);
+// A code table's rows as an older build left them (storeAsOlderBuild): "Ab" and "AB", "CAFÉ"
+// and "CAFE", stored apart before the text comparison made each pair equal, the first of a pair
+// ranked first; labelled "Zêta", "Alpha Ω", "Crème" and "Beurre", which list them in another
+// order.
+bool storeEqualCodes(const QString &table);
 
 // The permission bits of a file (0644, 0600 ...), -1 when it does not exist.
 int fileMode(const QString &path);

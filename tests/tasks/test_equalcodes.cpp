@@ -28,27 +28,6 @@ using namespace CataloguesFixture;
 
 namespace {
 
-// The code table as an older build left it: "Ab" and "AB", "CAFÉ" and "CAFE", stored apart
-// before the comparison made each pair equal, the first of a pair ranked first. Their labels
-// list them in another order.
-bool storeEqualCodes(const QString &table)
-{
-    const std::pair<const char *, const char *> rows[] = {{"Ab", "Zêta"}, {"AB", "Alpha Ω"}, {"CAFÉ", "Crème"}, {"CAFE", "Beurre"}};
-    QStringList inserts;
-    for (const auto &[code, label] : rows) {
-        const QString c = QString::fromUtf8(code), l = QString::fromUtf8(label);
-        if (table == QLatin1String("qx_conges"))
-            inserts << QxTest::leaveTypeInsert(c, l);
-        else if (table == QLatin1String("qx_urgences"))
-            inserts << QStringLiteral("insert into qx_urgences (code,libelle,coulfond,coultexte) values ('%1','%2',255,0)").arg(c, l);
-        else if (table == QLatin1String("qx_contrats"))
-            inserts << QStringLiteral("insert into qx_contrats (code,libelle,duree) values ('%1','%2',0)").arg(c, l);
-        else
-            inserts << QStringLiteral("insert into %1 (code,libelle) values ('%2','%3')").arg(table, c, l);
-    }
-    return QxTest::storeAsOlderBuild(table, inserts);
-}
-
 bool addCompany(const QString &sector)
 {
     QVariantMap v{{"noidsoc", 1}, {"typesoc", 0}, {"libsoc", "Atelier Ø"}, {"secteursoc", sector}};
@@ -146,7 +125,7 @@ private slots:
                 table = QString::fromLatin1(k.table);
                 column = QString::fromLatin1(k.column);
             }
-        QVERIFY(storeEqualCodes(table));
+        QVERIFY(QxTest::storeEqualCodes(table));
         const bool company = window.startsWith(QLatin1String("company")), resource = window.startsWith(QLatin1String("resource"));
         QVERIFY(addCompany(window == QLatin1String("company sector") ? stored : QStringLiteral("/")));
         QVERIFY(insertRow(QStringLiteral("qx_ressources"), {{"noid", 1}, {"libelle", "Martin Ł"}}));
