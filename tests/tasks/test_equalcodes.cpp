@@ -173,6 +173,7 @@ private slots:
             show(w);
             if (window == QLatin1String("company sector")) {
                 got = ctl<QComboBox>(w, QStringLiteral("LibSecteur"))->currentText();
+                QVERIFY(!QxTest::saveWindowPicture(w, QStringLiteral("gessocietes-equalcodes")).isEmpty());
                 w->Valider_Click();
             } else {
                 const QString family = window.endsWith(QLatin1String("memo")) ? QStringLiteral("Memo")
@@ -226,6 +227,7 @@ private slots:
             w->NoTache->setText(QString::number(task));
             show(w);
             got = window == QLatin1String("task urgency") ? w->LibUrgence->currentText() : w->LibProjet->currentText();
+            QVERIFY(!QxTest::saveWindowPicture(w, QStringLiteral("gestaches-equalcodes")).isEmpty());
             w->Valider->click();
             flush();
             delete w.data();
