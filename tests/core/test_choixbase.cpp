@@ -383,8 +383,8 @@ private slots:
         QCOMPARE(base("ODBC"), QString());
     }
 
-    // A workstation in use has data sources of its own (the README's server road puts one in
-    // the system file): the tests' ODBC files read none of them, and still know the drivers.
+    // A workstation in use has data sources of its own (the server road of the administration
+    // page puts one in the system file): the tests' ODBC files read none of them, and still know the drivers.
     // The list tests, run on such a machine, find only the sources they made.
     void theTestsReadNoSourceOfTheMachine()
     {

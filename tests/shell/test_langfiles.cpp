@@ -1,5 +1,6 @@
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "app/openers.h"
 #include "clients/gessocietes.h"
 #include "core/connection/iniprofile.h"
 #include "core/connection/choixbase.h"
@@ -142,9 +143,10 @@ private slots:
         QCOMPARE(ModLang::LanguageFile(), QString());
     }
 
-    // The README's example of a language file, put in the user's folder, gives the company
-    // window each of its texts, as the window's own dump then reads them.
-    void theReadmesExampleApplies()
+    // The README's example of a language file, chosen in the language test window and applied
+    // by its first button, shows each of its texts in the company window as the user sees it:
+    // shown, its first activation run (which sets some texts of its own after the file).
+    void theReadmesExampleShows()
     {
         QString example;
         for (const QString &block : QxTest::readmeBlocks(QStringLiteral("## Language files")))
@@ -156,20 +158,37 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(example.toUtf8());
         f.close();
-        QCOMPARE(ModLang::ListLanguages(), QStringList{QStringLiteral("english")});
-        QVERIFY(ModLang::SelectLanguageFile(QStringLiteral("english")));
         QVERIFY(QxTest::openFreshSqlite(nullptr, true));
+        App::RegisterOpeners();
         QxTest::MsgRecorder rec;
-        GesSocietes company;
-        ModLang::ApplyLanguage(&company);
-        ModLang::DumpFormTexts(&company);
+        TestLang languages;
+        QCOMPARE(languages.List1->count(), 2); // the blank row, then the file
+        languages.List1->setCurrentRow(1);
+        QCOMPARE(languages.List1->currentItem()->text(), QStringLiteral("english"));
+        bool shown = false;
+        {
+            QxTest::ModalDriver drive([&](QWidget *w) {
+                QCOMPARE(w->objectName(), QStringLiteral("GesSocietes"));
+                QVERIFY(w->isVisible());
+                shown = true;
+                QxTest::saveWindowPicture(w, QStringLiteral("GesSocietes_english"));
+                // What the window shows now, in the file's own keys.
+                ModLang::DumpFormTexts(w);
+            });
+            languages.Command1->click();
+        }
+        QVERIFY(shown);
+        QCOMPARE(rec.texts(), QStringList());
+        auto shows = [](const QString &key) {
+            return ModProfile::INIProfileRead(key, QStringLiteral("<none>"), QStringLiteral("GesSocietes"), ModLang::DumpFile());
+        };
         const QStringList lines = example.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
         QVERIFY(lines.size() > 4);
-        for (const QString &line : lines)
-            QCOMPARE(ModProfile::INIProfileRead(line.section(QLatin1Char('='), 0, 0), QStringLiteral("<none>"),
-                                                QStringLiteral("GesSocietes"), ModLang::DumpFile()),
-                     line.section(QLatin1Char('='), 1));
-        QCOMPARE(company.SSTab1->tabText(0), QStringLiteral("&General"));
+        for (const QString &line : lines) {
+            const QString key = line.section(QLatin1Char('='), 0, 0), text = line.section(QLatin1Char('='), 1);
+            // The title takes the window's mode after it.
+            QCOMPARE(shows(key), key == QLatin1String("Caption") ? text + QStringLiteral(" - CREATION") : text);
+        }
         QxTest::closeSharedDatabase();
     }
 

@@ -1,6 +1,6 @@
-// The README's server road, followed as it stands on the test server: its SQL creates the
-// database and the account, its data-source lines make the ODBC source, and two workstations
-// connect through the main window's "Connexion" and the real chooser windows.
+// The server road of the administration page, followed as it stands on the test server: its
+// SQL creates the database and the account, its data-source lines make the ODBC source, and two
+// workstations connect through the main window's "Connexion" and the real chooser windows.
 #include "tests/support/testsupport.h"
 #include "tests/shell/test_principal_fixture.h"
 #include "core/connection/choixbase.h"
@@ -25,6 +25,7 @@ using namespace ShellFixture;
 
 namespace {
 
+const QString Page = QStringLiteral("docs/administration.md");
 const QString Section = QStringLiteral("## Server database");
 
 QxTest::ScriptRun asServerAdministrator(const QByteArray &sql)
@@ -33,7 +34,7 @@ QxTest::ScriptRun asServerAdministrator(const QByteArray &sql)
                            {QStringLiteral("SOCK=") + qEnvironmentVariable("QX_TEST_MARIADB_SOCKET")}, sql);
 }
 
-// Step 2: the README's SQL file, run with its password chosen as it says.
+// Step 2: the page's SQL file, run with its password chosen as it says.
 QxTest::ScriptRun setUpTheServer(const QString &password)
 {
     QString sql = QxTest::sourceFile(QStringLiteral("scripts/server-setup.sql"));
@@ -60,11 +61,11 @@ class TestServerDatabase : public QObject {
 
     QByteArray m_oldOdbcIni;
 
-    // One workstation: its own settings, then the README's steps in the program.
+    // One workstation: its own settings, then the page's steps in the program.
     void workstation(const QString &poste, const QString &password, const QString &description)
     {
         QxTest::freshSettings();
-        // Step 6: the settings written by hand, as the README spells them.
+        // Step 6: the settings written by hand, as the page spells them.
         QVERIFY(QDir().mkpath(QFileInfo(Module1::SettingsFilePath()).absolutePath()));
         QFile settings(Module1::SettingsFilePath());
         QVERIFY(settings.open(QIODevice::WriteOnly));
@@ -145,9 +146,9 @@ private slots:
     }
 
     // An anonymous account, as mariadb-install-db makes them on a server not installed from
-    // Debian's package, refuses the README's account from the server's own host until the
-    // README's commands of step 2 drop it.
-    void anAnonymousAccountGoesAsTheReadmeSays()
+    // Debian's package, refuses the page's account from the server's own host until the
+    // page's commands of step 2 drop it.
+    void anAnonymousAccountGoesAsThePageSays()
     {
         QX_REQUIRE_MARIADB();
         const QString password = QStringLiteral("l'été ") + QUuid::createUuid().toString(QUuid::Id128).left(6);
@@ -166,7 +167,7 @@ private slots:
         QVERIFY2(others.exitCode == 0, qPrintable(others.err));
 
         QString commands;
-        for (const QString &block : QxTest::readmeBlocks(Section))
+        for (const QString &block : QxTest::readmeBlocks(Section, Page))
             if (block.contains(QLatin1String("drop user ''@'localhost'")))
                 commands = block;
         QVERIFY(commands.startsWith(QStringLiteral("sudo mariadb -e \"select user, host from mysql.user where user = ''\"\n")));
@@ -179,12 +180,12 @@ private slots:
         QCOMPARE(accepted.out, QStringLiteral("1\n"));
     }
 
-    void followsTheReadme()
+    void followsTheServerRoad()
     {
         QX_REQUIRE_MARIADB();
-        // Step 2: the README's SQL file, with its password chosen as it says.
+        // Step 2: the page's SQL file, with its password chosen as it says.
         const QString password = QStringLiteral("l'été 中 ") + QUuid::createUuid().toString(QUuid::Id128).left(6);
-        const QString run = QxTest::readmeBlocks(Section).filter(QStringLiteral("sudo mariadb <")).value(0);
+        const QString run = QxTest::readmeBlocks(Section, Page).filter(QStringLiteral("sudo mariadb <")).value(0);
         QVERIFY2(run.startsWith(QStringLiteral("install -m 600 scripts/server-setup.sql ")), qPrintable(run));
         const QxTest::ScriptRun setup = setUpTheServer(password);
         QVERIFY2(setup.exitCode == 0, qPrintable(setup.err));
@@ -192,10 +193,10 @@ private slots:
             "select default_character_set_name, default_collation_name from information_schema.schemata where schema_name = 'quibrix'");
         QCOMPARE(charset.out.section(QLatin1Char('\n'), 1, 1), QStringLiteral("utf8mb4\tutf8mb4_general_ci"));
 
-        // Step 3: the README's data-source lines (those of the file it shows), pointed at
+        // Step 3: the page's data-source lines (those of the file it shows), pointed at
         // the test server.
         QString source;
-        for (const QString &block : QxTest::readmeBlocks(Section))
+        for (const QString &block : QxTest::readmeBlocks(Section, Page))
             if (block.startsWith(QLatin1String("[quibrix]")))
                 source = block;
         QString fileLines;

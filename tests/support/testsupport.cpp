@@ -157,9 +157,9 @@ QString sourceFile(const QString &relativePath)
     return QString::fromUtf8(f.readAll());
 }
 
-QStringList readmeBlocks(const QString &heading)
+QStringList readmeBlocks(const QString &heading, const QString &page)
 {
-    const QStringList lines = sourceFile(QStringLiteral("README.md")).split(QLatin1Char('\n'));
+    const QStringList lines = sourceFile(page).split(QLatin1Char('\n'));
     QStringList blocks;
     const qsizetype start = lines.indexOf(heading);
     if (start < 0)

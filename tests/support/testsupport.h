@@ -28,9 +28,9 @@ QString freshDir(const QString &hint = QStringLiteral("t"));
 
 // A file of the source tree, read whole ("README.md", "scripts/server-setup.sql").
 QString sourceFile(const QString &relativePath);
-// The code blocks of the README's section under the heading line `heading` ("## Name"),
-// each without its indent: what a test that follows the README runs.
-QStringList readmeBlocks(const QString &heading);
+// The code blocks of a page's section under the heading line `heading` ("## Name"), each
+// without its indent: what a test that follows the README, or a page beside it, runs.
+QStringList readmeBlocks(const QString &heading, const QString &page = QStringLiteral("README.md"));
 // Runs a bash script with extra environment values and a standard input; its exit code,
 // output and error output. The script fails the test if it does not end.
 struct ScriptRun { int exitCode = -1; QString out; QString err; };
