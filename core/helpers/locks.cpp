@@ -218,15 +218,27 @@ LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockT
 
 LockOutcome checkLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId)
 {
-    // A plain read: a locking one would meet the takes of other workstations in gap locks.
-    Db::SqlStatement read(QStringLiteral("select nomordi from qx_verrou where typeverrou = %1 and noid = %2").arg(lockType).arg(recordId));
-    Db::Recordset rs;
-    if (!db.query(read, rs))
-        return LockOutcome::ReadFailed;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-        if (rs.text(0).trimmed().compare(trimmedName(computerName), Qt::CaseInsensitive) != 0)
-            return LockOutcome::Busy;
-    return LockOutcome::Taken;
+    // Inside the caller's transaction, in the takes' turn: a take that comes after waits for the
+    // caller's commit (on another node of a cluster, clashes with it and runs again) and then
+    // finds what the caller wrote; one that came before is read here once committed.
+    bool busy = false;
+    const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_verrou")), [&]() {
+        busy = false;
+        Db::SqlStatement read(lockingSelect(db.kind(), QStringLiteral("nomordi"), QStringLiteral("qx_verrou"),
+                                            QStringLiteral(" where typeverrou = %1 and noid = %2").arg(lockType).arg(recordId)));
+        Db::Recordset rs;
+        if (!db.query(read, rs))
+            return Outcome::ReadFailed;
+        for (rs.moveFirst(); !rs.eof() && !busy; rs.moveNext())
+            busy = rs.text(0).trimmed().compare(trimmedName(computerName), Qt::CaseInsensitive) != 0;
+        return Outcome::Done;
+    }, nullptr, LockTurnSeconds);
+    switch (r) {
+    case Outcome::Done: return busy ? LockOutcome::Busy : LockOutcome::Taken;
+    // Another workstation kept the takes' turn for the whole wait: to the user, the record is in use.
+    case Outcome::Busy: return LockOutcome::Busy;
+    default: return LockOutcome::ReadFailed;
+    }
 }
 
 bool tryReleaseLocks(Db::Database &db, const QString &computerName, int lockType)

@@ -30,7 +30,9 @@ LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockT
                         bool *heldBefore = nullptr);
 // Whether another computer holds the lock of a record (a write that must not change what a
 // window open elsewhere shows reads it inside its transaction): Busy then, Taken when the
-// record is free or held by this computer, ReadFailed with the error pending.
+// record is free or held by this computer, ReadFailed after a failed read. It takes the takes'
+// turn until the caller's transaction ends, so that no take of the record passes between the
+// check and the caller's commit, on one server or across the nodes of a cluster.
 LockOutcome checkLock(Db::Database &db, const QString &computerName, int lockType, qint64 recordId);
 // The release without messages: true when the deletion ran.
 bool tryReleaseLocks(Db::Database &db, const QString &computerName, int lockType);
