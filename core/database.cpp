@@ -30,6 +30,26 @@ QString serverNotAnswering()
                           "Réessayez quand il sera de nouveau accessible.");
 }
 
+QString serverMayHaveSaved(bool toldLater)
+{
+    return QStringLiteral("Le serveur de base de données ne répond pas : l'opération a peut-être été enregistrée. ")
+           + (toldLater ? QStringLiteral("Un message dira ce qu'il en est dès qu'il répondra de nouveau. ")
+                        : QStringLiteral("Quand il répondra de nouveau, "))
+           + (toldLater ? QStringLiteral("Ne la refaites pas avant : vérifiez-la d'abord (rouvrez la fiche ou actualisez le planning).")
+                        : QStringLiteral("vérifiez-la (rouvrez la fiche ou actualisez le planning) avant de la refaire."));
+}
+
+QString commitSettled(bool landed, const QTime &at)
+{
+    const QString which = QStringLiteral("L'opération restée sans réponse du serveur de base de données à ") + at.toString(QStringLiteral("HH:mm"));
+    return landed ? which + QStringLiteral(" a bien été enregistrée.") : which + QStringLiteral(" n'a pas été enregistrée : refaites-la.");
+}
+
+QString Database::troubleNotice() const
+{
+    return m_doubtTrouble == m_trouble && m_trouble > 0 ? serverMayHaveSaved(m_doubtToldLater) : serverNotAnswering();
+}
+
 QString describeOpenFailure(const DbError &e)
 {
     const QString engine = e.description + QLatin1Char(' ') + QString::number(e.number);

@@ -209,6 +209,10 @@ public:
     bool connectionTrouble() const { return m_trouble > 0 && m_troubleOpen; }
     // Grows with each such failure: one notice per value.
     quint64 troubleId() const { return m_trouble; }
+    // The notice that stands for the failed operation's messages: that the server does not
+    // answer and the operation was not made, or, for a commit whose answer was lost and whose
+    // outcome could not be found out, that it may have been stored.
+    QString troubleNotice() const;
     // Grows with each reopened connection (what the old one held, named locks included, is gone).
     quint64 connectionGeneration() const { return m_generation; }
     // Work that comes first on a lost connection once it is open again (the record locks give
@@ -245,6 +249,13 @@ protected:
     void resetTransactionDepth(); // the engine ended every transaction (close)
     // A failure for a lost connection (a new trouble), and a statement that succeeded.
     void noteTrouble() { ++m_trouble; m_troubleOpen = true; }
+    // The last such failure left a commit whose outcome is not known; toldLater: the program
+    // tells it once a connection to the database finds it out.
+    void noteDoubt(bool toldLater)
+    {
+        m_doubtTrouble = m_trouble;
+        m_doubtToldLater = toldLater;
+    }
     void noteSuccess() { m_troubleOpen = false; }
     void noteReconnected() { ++m_generation; }
     // Runs the reconnected work when this connection has not had it yet (a back-end that opens
@@ -259,6 +270,8 @@ private:
     qint64 m_statementCount = 0;
     quint64 m_trouble = 0;
     bool m_troubleOpen = false;
+    quint64 m_doubtTrouble = 0;
+    bool m_doubtToldLater = false;
     quint64 m_generation = 0;
     const quint64 m_identity;
     std::function<void()> m_reconnectedWork;
@@ -296,6 +309,11 @@ template <class Text> void Database::countStatement(const Text &text)
 // The description of an error for a lost server connection (the driver's own goes to the
 // log), and the notice that stands for the messages of the failed operation.
 QString serverNotAnswering();
+// The notice of a commit whose answer was lost and whose outcome could not be found out;
+// toldLater: a message will say what became of it once the database answers again.
+QString serverMayHaveSaved(bool toldLater);
+// That message: whether the operation left in doubt at the time at was stored.
+QString commitSettled(bool landed, const QTime &at);
 
 // SQLite file: text columns are declared with this collation (registered on every
 // connection), which compares as the server's tables do, without regard to case or accents

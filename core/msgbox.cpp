@@ -22,6 +22,8 @@ struct LeftOut {
     QString title;
 };
 QList<LeftOut> g_leftOut;
+// Shows the message as it stands (the answerer's, or a box over the active window).
+Result present(const Message &m);
 }
 
 AboutAnotherConnection::AboutAnotherConnection() : m_previous(g_aboutAnother) { g_aboutAnother = true; }
@@ -54,7 +56,10 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     // for them all, and what they said goes to the log.
     // Inside a transaction that lost a race, the transaction helper runs the whole again: what
     // failed in it is not the user's to see, unless the whole fails in the end.
-    if (m.buttons == Ok && SharedDatabase && SharedDatabase->transactionRaced()) {
+    // Inside a transaction that went with the connection, the same: the helper runs the whole
+    // once more, and tells what failed when that fails too.
+    const bool leftOut = m.buttons == Ok && SharedDatabase && (SharedDatabase->transactionRaced() || (!g_aboutAnother && SharedDatabase->transactionLost()));
+    if (leftOut) {
         qWarning("message left out for a transaction that runs again: %s", qPrintable(m.text));
         if (g_leftOut.size() < 8 && std::none_of(g_leftOut.cbegin(), g_leftOut.cend(), [&](const LeftOut &l) { return l.text == text; }))
             g_leftOut.append({text, flags, title});
@@ -62,16 +67,47 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     }
     if (m.buttons == Ok && !g_aboutAnother && SharedDatabase && SharedDatabase->connectionTrouble()) {
         qWarning("message left out for the lost server connection: %s", qPrintable(m.text));
-        // Inside a transaction that went with the connection, the transaction helper runs the
-        // whole again and tells what became of it.
-        if ((SharedDatabase->troubleId() == g_noticed && SharedDatabase->identity() == g_noticedOn) || SharedDatabase->transactionLost())
+        if (SharedDatabase->troubleId() == g_noticed && SharedDatabase->identity() == g_noticedOn)
             return ResOk;
         g_noticed = SharedDatabase->troubleId();
         g_noticedOn = SharedDatabase->identity();
-        m.text = Db::serverNotAnswering();
+        m.text = SharedDatabase->troubleNotice();
         m.title = QStringLiteral("Erreur");
         m.icon = Exclamation;
     }
+    return present(m);
+}
+
+void TellWhenIdle(const QString &text, int flags, const QString &title)
+{
+    Message m;
+    m.text = text;
+    m.title = title.isEmpty() ? applicationTitle() : title;
+    m.buttons = Ok;
+    m.icon = flags & 0x70;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        present(m);
+        return;
+    }
+    // Never while a transaction holds the database: the next turn of the loop then.
+    struct Teller {
+        static void post(QCoreApplication *app, const Message &m)
+        {
+            QMetaObject::invokeMethod(app, [app, m] {
+                if (SharedDatabase && SharedDatabase->transactionDepth() > 0)
+                    post(app, m);
+                else
+                    present(m);
+            }, Qt::QueuedConnection);
+        }
+    };
+    Teller::post(app, m);
+}
+
+namespace {
+Result present(const Message &m)
+{
     if (answererSlot())
         return answererSlot()(m);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -123,5 +159,6 @@ Result MsgBox(const QString &text, int flags, const QString &title)
             return labels[i].r;
     return m.buttons == Ok ? ResOk : (m.buttons == YesNo ? ResNo : ResCancel);
 }
+} // namespace
 
 } // namespace Msg

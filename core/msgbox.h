@@ -26,9 +26,13 @@ struct Message {
 // An empty title gives the application's title.
 Result MsgBox(const QString &text, int flags = Ok, const QString &title = QString());
 
-// The messages left out inside a transaction that lost a race (see MsgBox): the transaction
-// helper drops them when it runs the transaction again, and shows them when it gives it up, so
-// that a failure is told.
+// A message about nothing the user is doing now (what became of an operation left in doubt):
+// shown as it stands once the event loop turns, outside any transaction.
+void TellWhenIdle(const QString &text, int flags = Ok | Information, const QString &title = QString());
+
+// The messages left out inside a transaction that lost a race or went with the server's
+// connection (see MsgBox): the transaction helper drops them when it runs the transaction
+// again, and shows them when it gives it up, so that a failure is told.
 void dropLeftOut();
 void showLeftOut();
 

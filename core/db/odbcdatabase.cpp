@@ -1,10 +1,12 @@
 #include "core/db/odbcdatabase.h"
+#include "core/msgbox.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <sql.h>
 #include <sqlext.h>
 #include <vector>
@@ -394,6 +396,26 @@ private:
 
 } // namespace
 
+namespace {
+// A commit whose answer was lost and whose outcome its session's mark could not tell yet (no
+// node or server answered): kept for the program's next connection to the same database, the
+// same one opened again or a new one (a workstation moved to another node), which reads the
+// mark and tells the user what became of the operation.
+struct Doubt {
+    QString where;
+    qint64 session = 0, serial = 0;
+    QTime at;
+};
+std::optional<Doubt> g_doubt;
+// The marks of sessions whose connection went away and that could not delete their row when
+// they closed: the next connection to the same database deletes them when it closes.
+struct LeftMark {
+    QString where;
+    qint64 session = 0;
+};
+QVector<LeftMark> g_leftMarks;
+} // namespace
+
 QList<QPair<QString, QString>> parseConnectText(const QString &text)
 {
     QList<QPair<QString, QString>> out;
@@ -457,19 +479,73 @@ void OdbcDatabase::close()
     // when it went away, unless the server failed to answer in this very turn.
     if (m_open && transactionDepth() == 0)
         runReconnectedWork();
-    if (m_open && m_session != 0 && m_markTable) {
-        // The session's commit mark goes with it; when the connection has gone away (a server
-        // restarted, a network cut) and the session wrote a mark, on a new connection.
-        Db::SqlStatement del(QStringLiteral("delete from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid = "));
-        del.integer(m_session);
-        const bool gone = !m_dbc || (!runOnce(del, nullptr, nullptr, nullptr) && lastError().connectionLost);
-        if (gone && m_marked && reopen(del))
-            runOnce(del, nullptr, nullptr, nullptr);
-    }
+    if (m_open && m_session != 0 && m_markTable)
+        deleteMarks();
     dropHandles();
     m_open = false;
     m_transactionLost = false;
     resetTransactionDepth();
+}
+
+// The session's commit mark goes with it, and so do those that sessions of this program left
+// on the same database when their connection had gone away (a workstation moved to another
+// node); when this connection has gone away too and the session wrote a mark, on a new
+// connection, else the mark is left to the next.
+void OdbcDatabase::deleteMarks()
+{
+    QVector<qint64> sessions{m_session};
+    for (const LeftMark &m : std::as_const(g_leftMarks))
+        if (m.where == m_where && m.session != m_session)
+            sessions << m.session;
+    Db::SqlStatement del(QStringLiteral("delete from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid in "));
+    del.inList(sessions);
+    bool done = m_dbc && runOnce(del, nullptr, nullptr, nullptr);
+    const bool gone = !m_dbc || (!done && lastError().connectionLost);
+    if (gone && (m_marked || sessions.size() > 1) && reopen(del))
+        done = runOnce(del, nullptr, nullptr, nullptr);
+    if (done) {
+        g_leftMarks.erase(std::remove_if(g_leftMarks.begin(), g_leftMarks.end(), [&](const LeftMark &m) { return m.where == m_where; }),
+                          g_leftMarks.end());
+    } else if (m_marked) {
+        g_leftMarks.append({m_where, m_session});
+    }
+}
+
+// The session's mark: false when it could not be read (error pending), serial 0 when it has none.
+// On a cluster the node first applies what the cluster committed before the read.
+bool OdbcDatabase::readMark(qint64 session, qint64 *serial)
+{
+    Db::SqlStatement q(m_cluster ? QStringLiteral("set statement wsrep_sync_wait = 1 for ") : QString());
+    q.sql(QStringLiteral("select numtx from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid = ")).integer(session);
+    Recordset rs;
+    bool handed = false;
+    if (!runOnce(q, &rs, nullptr, &handed))
+        return false;
+    rs.moveFirst();
+    *serial = rs.recordCount() > 0 ? rs.toInt(0) : 0;
+    return true;
+}
+
+// A commit left in doubt on the same database: its mark, read now, tells whether it landed, and
+// the user is told once. A mark that cannot be read yet keeps it for the next connection.
+void OdbcDatabase::settleDoubt()
+{
+    if (!g_doubt || g_doubt->where != m_where || !m_dbc || !m_markTable)
+        return;
+    const DbError pending = lastError();
+    qint64 serial = 0;
+    if (!readMark(g_doubt->session, &serial)) {
+        if (lastError().connectionLost)
+            dropHandles();
+        setError(pending);
+        return;
+    }
+    setError(pending);
+    const bool landed = serial == g_doubt->serial;
+    qWarning("a commit left in doubt %s", landed ? "had landed" : "had not landed");
+    Msg::TellWhenIdle(commitSettled(landed, g_doubt->at), Msg::Ok | (landed ? Msg::Information : Msg::Exclamation),
+                      landed ? QStringLiteral("Information") : QStringLiteral("Attention"));
+    g_doubt.reset();
 }
 
 // Opens the handles with the connect text and sets the session up as every statement of the
@@ -544,6 +620,14 @@ bool OdbcDatabase::connect(DbError *error)
         // the rows it takes.
         if (m_cluster)
             runOnce(SqlStatement(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")), nullptr, nullptr, nullptr);
+        // Every node of a cluster holds one history, named by the cluster's state.
+        m_where = m_connectText;
+        if (m_cluster && runOnce(SqlStatement(QStringLiteral("show status like 'wsrep_cluster_state_uuid'")), &rs, nullptr, nullptr)
+            && rs.recordCount() > 0) {
+            rs.moveFirst();
+            m_where = QStringLiteral("cluster ") + rs.text(1);
+        }
+        m_where += QLatin1Char('/') + m_catalog;
         m_guardMade = false;
         m_guarded = false;
         clearError();
@@ -587,6 +671,7 @@ std::unique_ptr<OdbcDatabase> OdbcDatabase::open(const QString &connectText, DbE
     d->m_open = true;
     d->m_session = qint64(QRandomGenerator::system()->generate64() >> 2) + 1;
     d->clearError();
+    d->settleDoubt();
     d->resetStatementCount();
     return d;
 }
@@ -672,6 +757,15 @@ bool OdbcDatabase::reopen(const SqlStatement &cause)
     m_heldSince = -1;
     noteReconnected();
     qWarning("database connection opened again");
+    settleDoubt();
+    if (!m_dbc) {
+        // It went again at once (a node that takes connections but answers no statement).
+        m_heldSince = monotonic().elapsed();
+        m_heldTurn = currentTurn();
+        failLost();
+        noteTrouble();
+        return false;
+    }
     return true;
 }
 
@@ -919,6 +1013,10 @@ bool OdbcDatabase::commitOutermost()
         // Nothing tells whether it landed.
         DbError e = lastError();
         e.commitInDoubt = m_wrote;
+        if (m_wrote) {
+            e.description = serverMayHaveSaved(false);
+            noteDoubt(false);
+        }
         setError(e);
         return false;
     }
@@ -930,13 +1028,9 @@ bool OdbcDatabase::commitOutermost()
         m_heldSince = -1;
         if (!m_dbc && !reopen(SqlStatement(QStringLiteral("COMMIT"))))
             continue;
-        Recordset rs;
-        Db::SqlStatement q(QStringLiteral("select numtx from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid = "));
-        q.integer(m_session);
-        bool handed = false;
-        if (runOnce(q, &rs, nullptr, &handed)) {
-            rs.moveFirst();
-            const bool done = rs.recordCount() > 0 && rs.toInt(0) == serial;
+        qint64 found = 0;
+        if (readMark(m_session, &found)) {
+            const bool done = found == serial;
             qWarning("a commit whose answer was lost %s", done ? "had landed" : "had not landed");
             clearError();
             if (done) {
@@ -952,10 +1046,14 @@ bool OdbcDatabase::commitOutermost()
             break;
         dropHandles();
     }
+    // Told once a connection to the database reads the mark: this one opened again, or another.
+    g_doubt = Doubt{m_where, m_session, serial, QTime::currentTime()};
     DbError e = lost;
     e.commitInDoubt = true;
+    e.description = serverMayHaveSaved(true);
     setError(e);
     noteTrouble();
+    noteDoubt(true);
     return false;
 }
 

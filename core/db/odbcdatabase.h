@@ -45,7 +45,9 @@ private:
     void failLost();
     bool transactionGone();
     void markRaced(DbError e);
-    bool landed(qint64 serial);
+    bool readMark(qint64 session, qint64 *serial);
+    void settleDoubt();
+    void deleteMarks();
 
     void *m_env = nullptr;
     void *m_dbc = nullptr;
@@ -53,6 +55,9 @@ private:
     BackendKind m_kind = BackendKind::SqlServer;
     QString m_dbms;
     QString m_catalog;     // the database the session works in, as the connection opened it
+    // The database as the program's connections tell it apart: a cluster's, whichever node the
+    // connection reaches, or the server's of the connect text.
+    QString m_where;
     QString m_connectText; // kept for reopening a lost connection; never shown or logged
     QString m_secret;      // the password of the connect text, kept out of every message
     qint64 m_rowsAffected = 0;

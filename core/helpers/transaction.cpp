@@ -219,11 +219,10 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
     QElapsedTimer clock;
     clock.start();
     auto lostBeforeCommit = [&](const Db::DbError &e) { return outermost && e.connectionLost && !e.commitInDoubt; };
-    // What a try that lost a race left untold is told when no other try follows.
-    auto ended = [&](Outcome r, bool raced) {
-        if (outermost && raced && r != Outcome::Done)
-            Msg::showLeftOut();
-        else if (outermost)
+    // What a try that lost a race or its connection left untold is kept for runInTurn, which
+    // tells it when no other run follows.
+    auto ended = [&](Outcome r, bool untold) {
+        if (outermost && !(untold && r != Outcome::Done))
             Msg::dropLeftOut();
         return r;
     };
@@ -280,19 +279,26 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
             continue;
         }
         *again = outermost && r != Outcome::Refused && (lost || lostBeforeCommit(failure));
-        return ended(r, raced);
+        return ended(r, raced || lost);
     }
 }
 
 // The transaction, in the turn of name when one is given (see RunSerialised). A connection that
 // went away takes the turn again, which went with it, and runs the whole once more.
+// What failed inside and was left untold is told once the whole fails in the end.
 Outcome runInTurn(Db::Database &db, const QString &name, int waitSeconds, const std::function<Outcome()> &body, QString *errorText)
 {
+    const bool outermost = db.transactionDepth() == 0;
     for (int round = 0;; ++round) {
         bool again = false;
         const Outcome r = attempt(db, name, waitSeconds, body, errorText, &again);
-        if (!again || round > 0)
+        if (!again || round > 0) {
+            if (outermost && r != Outcome::Done)
+                Msg::showLeftOut();
             return r;
+        }
+        if (outermost)
+            Msg::dropLeftOut();
     }
 }
 

@@ -422,6 +422,44 @@ private slots:
         QCOMPARE(marks(), before);
     }
 
+    // A commit whose answer was lost while the server stays away may have been stored: the user
+    // is told so, never that it was not made; once the server answers again, the commit mark
+    // tells what became of it, and the user is told that once.
+    void aCommitLeftInDoubtIsSettledOnceTheServerAnswers_data()
+    {
+        QTest::addColumn<bool>("landed"); // the server ran the commit before it went away
+        QTest::newRow("stored") << true;
+        QTest::newRow("not stored") << false;
+    }
+    void aCommitLeftInDoubtIsSettledOnceTheServerAnswers()
+    {
+        QFETCH(bool, landed);
+        QxTest::ServerOutage outage;
+        QVERIFY(outage.ready());
+        QxTest::MsgRecorder messages;
+        const QString comment = landed ? QStringLiteral("Tâche Ø en doute") : QStringLiteral("Tâche 中 en doute");
+        bool cut = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (cut || sql != QLatin1String("COMMIT") || answered != landed)
+                return false;
+            cut = outage.down();
+            return answered;
+        });
+        Tasks::TaskRecord r = newTask(comment);
+        QVERIFY(!Tasks::SaveTask(r));
+        Db::setStatementObserver({});
+        QVERIFY(cut);
+        QCOMPARE(messages.texts(), QStringList{Db::serverMayHaveSaved(true)});
+        QVERIFY(outage.back());
+        QCoreApplication::processEvents();
+        QVERIFY(SharedDatabase->reconnect()); // as the board's poll does
+        QTRY_COMPARE(messages.count(), 2);
+        QCOMPARE(messages.messages().last().text, Db::commitSettled(landed, QTime::currentTime()));
+        QCOMPARE(tasksWith(comment), landed ? 1 : 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.count(), 2);
+    }
+
     // Each connection counts its troubles from zero: the first trouble of a connection opened
     // after another's was told is told too.
     void eachConnectionsFirstTroubleIsTold()
