@@ -220,9 +220,9 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
     clock.start();
     auto lostBeforeCommit = [&](const Db::DbError &e) { return outermost && e.connectionLost && !e.commitInDoubt; };
     // What a try that lost a race or its connection left untold is kept for runInTurn, which
-    // tells it when no other run follows.
+    // tells it when the whole fails in the end, also when a later try fails before its body.
     auto ended = [&](Outcome r, bool untold) {
-        if (outermost && !(untold && r != Outcome::Done))
+        if (outermost && (r == Outcome::Done || !untold))
             Msg::dropLeftOut();
         return r;
     };
@@ -233,8 +233,6 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
             QThread::msleep(pauseBefore(db, attempt));
         claim.letOthersPass();
         const bool mayRetry = clock.elapsed() < g_retryForMs || (attempt < MinRetries && !waitedOut);
-        if (outermost)
-            Msg::dropLeftOut();
         db.clearError();
         if (!db.beginTrans()) {
             const Db::DbError failure = db.lastError();
@@ -245,12 +243,18 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
             if (outermost && LostRace(failure) && mayRetry)
                 continue;
             *again = lostBeforeCommit(failure);
-            return ended(WaitedTooLong(failure, db.kind()) ? Outcome::Busy : Outcome::ReadFailed, false);
+            return ended(WaitedTooLong(failure, db.kind()) ? Outcome::Busy : Outcome::ReadFailed, true);
         }
         const Turn turn = takeTurn(db, name, outermost ? waitSeconds : std::min(waitSeconds, InnerTurnSeconds));
         // The turn did not come within the wait: another workstation kept it all that time.
         const bool turnBusy = outermost && turn == Turn::TimedOut;
-        r = turn == Turn::Held ? (claim.clearInTry() ? body() : Outcome::WriteFailed)
+        // What an earlier try left untold goes once the body runs again: this run tells its own.
+        const auto run = [&] {
+            if (outermost)
+                Msg::dropLeftOut();
+            return body();
+        };
+        r = turn == Turn::Held ? (claim.clearInTry() ? run() : Outcome::WriteFailed)
                                : turn == Turn::TimedOut ? Outcome::Busy : Outcome::ReadFailed;
         // An inner transaction that failed for a lost connection has cleared its error.
         bool lost = db.transactionLost();
@@ -289,6 +293,8 @@ Outcome attempt(Db::Database &db, const QString &name, int waitSeconds, const st
 Outcome runInTurn(Db::Database &db, const QString &name, int waitSeconds, const std::function<Outcome()> &body, QString *errorText)
 {
     const bool outermost = db.transactionDepth() == 0;
+    if (outermost)
+        Msg::dropLeftOut();
     for (int round = 0;; ++round) {
         bool again = false;
         const Outcome r = attempt(db, name, waitSeconds, body, errorText, &again);
@@ -297,8 +303,6 @@ Outcome runInTurn(Db::Database &db, const QString &name, int waitSeconds, const 
                 Msg::showLeftOut();
             return r;
         }
-        if (outermost)
-            Msg::dropLeftOut();
     }
 }
 

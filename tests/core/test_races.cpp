@@ -12,8 +12,10 @@
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "tasks/catalogues/steps.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 using namespace SchemaTest;
@@ -118,6 +120,76 @@ private:
     int m_saves = 0;
     QVector<qint64> m_created;
     QStringList m_failures;
+};
+
+// A task as the task window saves it.
+Tasks::TaskRecord newTask(const QString &comment)
+{
+    Tasks::TaskRecord r;
+    r.noidtache = 1;
+    r.commentaire = comment;
+    const QDateTime start(QDate(2026, 3, 17), QTime(9, 0));
+    r.slices << Tasks::TaskSlice{start, start.addSecs(2 * 3600), 0, 2};
+    r.resources << 1;
+    return r;
+}
+
+// A node of the test cluster put out of it and back: killed (several at once) and started
+// again, or cut off from the others (its group communication stopped) and joined again.
+class NodesOut {
+public:
+    ~NodesOut() { back(); }
+    bool kill(const QList<int> &nodes)
+    {
+        for (int n : nodes) {
+            if (!QxTest::killGaleraNode(n))
+                return false;
+            m_killed << n;
+        }
+        return true;
+    }
+    bool cutOff(int node)
+    {
+        m_cut = QxTest::openGaleraNode(node);
+        return m_cut && m_cut->execute(Db::SqlStatement("set global wsrep_provider_options = 'gmcast.isolate=1'"));
+    }
+    // The cluster whole again; a node left alone first makes itself the cluster's primary
+    // component again, which the killed ones then join.
+    bool back()
+    {
+        bool ok = true;
+        if (m_cut) {
+            ok = m_cut->execute(Db::SqlStatement("set global wsrep_provider_options = 'gmcast.isolate=0'")) && synced(*m_cut);
+            m_cut.reset();
+        }
+        if (m_killed.size() > 1 && m_alone) {
+            ok = m_alone->execute(Db::SqlStatement("set global wsrep_provider_options = 'pc.bootstrap=YES'")) && ok;
+            m_alone.reset();
+        }
+        for (int n : std::exchange(m_killed, {}))
+            ok = QxTest::startGaleraNode(n) && ok;
+        return ok;
+    }
+    // The connection of the node left alone, for its bootstrap.
+    void leftAlone(std::unique_ptr<Db::Database> db) { m_alone = std::move(db); }
+
+private:
+    static bool synced(Db::Database &db)
+    {
+        for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+            Db::Recordset rs;
+            if (db.query(Db::SqlStatement("show status like 'wsrep_local_state_comment'"), rs) && rs.recordCount() == 1) {
+                rs.moveFirst();
+                if (rs.text(1) == QLatin1String("Synced"))
+                    return true;
+            }
+            db.clearError();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return false;
+    }
+    QList<int> m_killed;
+    std::unique_ptr<Db::Database> m_cut, m_alone;
 };
 
 } // namespace
@@ -380,6 +452,88 @@ private slots:
             rs.moveFirst();
             QCOMPARE(rs.toInt(0), qint64(created.size()));
         }
+    }
+
+    // A workstation's node killed as it answered the commit of a save: the save may have been
+    // stored, and the user is told so, not that it was not made. Moved to another node (its own
+    // still down), the workstation reads the save's mark there and tells the user that it was
+    // stored; when it quits, the marks of both its sessions go.
+    void aSaveLeftInDoubtWhenItsNodeGoes()
+    {
+        QX_REQUIRE_GALERA();
+        if (!QxTest::galeraNodesRestart())
+            QSKIP("the test cluster cannot restart its nodes here");
+        QString dbName;
+        QVERIFY(QxTest::openFreshGalera(&dbName));
+        SharedDatabase = QxTest::openGaleraNode(2);
+        QVERIFY(SharedDatabase);
+        ComputerName = QStringLiteral("POSTE-3");
+        QxTest::MsgRecorder rec;
+        NodesOut out;
+        bool killed = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!answered || killed || sql != QLatin1String("COMMIT"))
+                return false;
+            return killed = out.kill({2});
+        });
+        Tasks::TaskRecord r = newTask(QStringLiteral("Tâche Ø Ł Ω 中"));
+        QVERIFY(!Tasks::SaveTask(r));
+        Db::setStatementObserver({});
+        QVERIFY(killed);
+        QCOMPARE(rec.texts(), QStringList{Db::serverMayHaveSaved(true)});
+
+        // Moved to the first node, as the README's cluster section says.
+        SharedDatabase->close();
+        Db::DbError err;
+        SharedDatabase = Db::openOdbc(QxTest::galeraConnectTexts(dbName).first(), &err);
+        QVERIFY(SharedDatabase);
+        QTRY_COMPARE(rec.count(), 2);
+        QVERIFY2(rec.texts().last().endsWith(QStringLiteral(" a bien été enregistrée.")), qPrintable(rec.texts().last()));
+        QCOMPARE(causalColumn(*SharedDatabase, "select commentaire from qx_taches_desc"), QStringList{"Tâche Ø Ł Ω 中"});
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.count(), 2);
+        SharedDatabase->close();
+        SharedDatabase.reset();
+        std::unique_ptr<Db::Database> other = QxTest::openGaleraNode(1);
+        QVERIFY(other);
+        QCOMPARE(causalColumn(*other, "select count(*) from qx_commits"), QStringList{"0"});
+        QVERIFY(out.back());
+    }
+
+    // A save on a node put out of the cluster (the two others killed together, or the node cut
+    // off from them) fails once the node finds itself alone: its user is told so, once.
+    void aSaveOnANodeOutOfTheClusterIsTold_data()
+    {
+        QTest::addColumn<bool>("cutOff");
+        QTest::newRow("two others killed together") << false;
+        QTest::newRow("cut off") << true;
+    }
+    void aSaveOnANodeOutOfTheClusterIsTold()
+    {
+        QFETCH(bool, cutOff);
+        QX_REQUIRE_GALERA();
+        if (!QxTest::galeraNodesRestart())
+            QSKIP("the test cluster cannot restart its nodes here");
+        QVERIFY(QxTest::openFreshGalera());
+        ComputerName = QStringLiteral("POSTE-1");
+        NodesOut out;
+        if (cutOff) {
+            QVERIFY(out.cutOff(0));
+        } else {
+            out.leftAlone(QxTest::openGaleraNode(0));
+            QVERIFY(out.kill({1, 2}));
+        }
+        QxTest::MsgRecorder rec;
+        Tasks::TaskRecord r = newTask(QStringLiteral("Tâche Ø seule"));
+        QVERIFY(!Tasks::SaveTask(r));
+        QCOMPARE(rec.texts(), QStringList{Db::serverNotAnswering()});
+        QVERIFY(out.back());
+        // Back in the cluster, the next save works.
+        rec.clear();
+        QCoreApplication::processEvents();
+        Tasks::TaskRecord again = newTask(QStringLiteral("Tâche Ł de nouveau"));
+        QVERIFY2(Tasks::SaveTask(again), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(causalColumn(*SharedDatabase, "select commentaire from qx_taches_desc"), QStringList{"Tâche Ł de nouveau"});
     }
 
     // Two workstations on two nodes take the lock of one record at once: one holds it, the

@@ -460,6 +460,30 @@ private slots:
         QCOMPARE(messages.count(), 2);
     }
 
+    // A save whose transaction goes with the connection at a read inside it, and whose second
+    // run cannot begin (the server stays away): the message of that read, left out then, is
+    // told as the server's notice, once.
+    void aSaveLostInsideItsTransactionIsTold()
+    {
+        QxTest::ServerOutage outage;
+        QVERIFY(outage.ready());
+        QxTest::MsgRecorder messages;
+        bool cut = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!cut && !answered && SharedDatabase->transactionDepth() > 0 && sql.startsWith(QLatin1String("select utilmaj from qx_refresh")))
+                cut = outage.down();
+            return false;
+        });
+        Tasks::TaskRecord r = newTask(QStringLiteral("Tâche Ω perdue"));
+        QVERIFY(!Tasks::SaveTask(r));
+        Db::setStatementObserver({});
+        QVERIFY(cut);
+        QCOMPARE(messages.texts(), QStringList{Db::serverNotAnswering()});
+        QVERIFY(outage.back());
+        QCoreApplication::processEvents();
+        QCOMPARE(tasksWith(QStringLiteral("Tâche Ω perdue")), 0);
+    }
+
     // Each connection counts its troubles from zero: the first trouble of a connection opened
     // after another's was told is told too.
     void eachConnectionsFirstTroubleIsTold()
