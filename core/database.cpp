@@ -42,7 +42,7 @@ QString serverMayHaveSaved(bool toldLater)
 QString commitSettled(bool landed, const QTime &at)
 {
     const QString which = QStringLiteral("L'opération restée sans réponse du serveur de base de données à ") + at.toString(QStringLiteral("HH:mm"));
-    return landed ? which + QStringLiteral(" a bien été enregistrée.") : which + QStringLiteral(" n'a pas été enregistrée : refaites-la.");
+    return landed ? which + QStringLiteral(" a bien été enregistrée.") : which + QStringLiteral(" n'a pas été enregistrée : il faut la refaire.");
 }
 
 QString Database::troubleNotice() const

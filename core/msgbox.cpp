@@ -78,7 +78,7 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     return present(m);
 }
 
-void TellWhenIdle(const QString &text, int flags, const QString &title)
+void TellWhenIdle(const QString &text, int flags, const QString &title, quint64 connection)
 {
     Message m;
     m.text = text;
@@ -92,17 +92,19 @@ void TellWhenIdle(const QString &text, int flags, const QString &title)
     }
     // Never while a transaction holds the database: the next turn of the loop then.
     struct Teller {
-        static void post(QCoreApplication *app, const Message &m)
+        static void post(QCoreApplication *app, const Message &m, quint64 connection)
         {
-            QMetaObject::invokeMethod(app, [app, m] {
-                if (SharedDatabase && SharedDatabase->transactionDepth() > 0)
-                    post(app, m);
+            QMetaObject::invokeMethod(app, [app, m, connection] {
+                if (!SharedDatabase || SharedDatabase->identity() != connection)
+                    return;
+                if (SharedDatabase->transactionDepth() > 0)
+                    post(app, m, connection);
                 else
                     present(m);
             }, Qt::QueuedConnection);
         }
     };
-    Teller::post(app, m);
+    Teller::post(app, m, connection);
 }
 
 namespace {

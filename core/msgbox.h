@@ -26,9 +26,10 @@ struct Message {
 // An empty title gives the application's title.
 Result MsgBox(const QString &text, int flags = Ok, const QString &title = QString());
 
-// A message about nothing the user is doing now (what became of an operation left in doubt):
-// shown as it stands once the event loop turns, outside any transaction.
-void TellWhenIdle(const QString &text, int flags = Ok | Information, const QString &title = QString());
+// A message about nothing the user is doing now (what became of an operation left in doubt on
+// a connection): shown as it stands once the event loop turns, outside any transaction, while
+// that connection (its identity) is still the shared one.
+void TellWhenIdle(const QString &text, int flags, const QString &title, quint64 connection);
 
 // The messages left out inside a transaction that lost a race or went with the server's
 // connection (see MsgBox): the transaction helper drops them when it runs the transaction

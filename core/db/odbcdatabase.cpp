@@ -544,7 +544,7 @@ void OdbcDatabase::settleDoubt()
     const bool landed = serial == g_doubt->serial;
     qWarning("a commit left in doubt %s", landed ? "had landed" : "had not landed");
     Msg::TellWhenIdle(commitSettled(landed, g_doubt->at), Msg::Ok | (landed ? Msg::Information : Msg::Exclamation),
-                      landed ? QStringLiteral("Information") : QStringLiteral("Attention"));
+                      landed ? QStringLiteral("Information") : QStringLiteral("Attention"), identity());
     g_doubt.reset();
 }
 
