@@ -95,9 +95,9 @@ void TellWhenIdle(const QString &text, int flags, const QString &title, quint64 
         static void post(QCoreApplication *app, const Message &m, quint64 connection)
         {
             QMetaObject::invokeMethod(app, [app, m, connection] {
-                if (!SharedDatabase || SharedDatabase->identity() != connection)
+                if (connection != 0 && (!SharedDatabase || SharedDatabase->identity() != connection))
                     return;
-                if (SharedDatabase->transactionDepth() > 0)
+                if (SharedDatabase && SharedDatabase->transactionDepth() > 0)
                     post(app, m, connection);
                 else
                     present(m);

@@ -28,7 +28,7 @@ Result MsgBox(const QString &text, int flags = Ok, const QString &title = QStrin
 
 // A message about nothing the user is doing now (what became of an operation left in doubt on
 // a connection): shown as it stands once the event loop turns, outside any transaction, while
-// that connection (its identity) is still the shared one.
+// that connection (its identity; 0 for any) is still the shared one.
 void TellWhenIdle(const QString &text, int flags, const QString &title, quint64 connection);
 
 // The messages left out inside a transaction that lost a race or went with the server's

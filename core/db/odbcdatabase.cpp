@@ -474,6 +474,7 @@ void OdbcDatabase::dropHandles()
 
 void OdbcDatabase::close()
 {
+    m_closing = true;
     // What was kept for a reopened connection (a lock release that failed while the server did
     // not answer) is made before the session goes: its statements open the connection again
     // when it went away, unless the server failed to answer in this very turn.
@@ -481,6 +482,7 @@ void OdbcDatabase::close()
         runReconnectedWork();
     if (m_open && m_session != 0 && m_markTable)
         deleteMarks();
+    m_closing = false;
     dropHandles();
     m_open = false;
     m_transactionLost = false;
@@ -527,7 +529,9 @@ bool OdbcDatabase::readMark(qint64 session, qint64 *serial)
 }
 
 // A commit left in doubt on the same database: its mark, read now, tells whether it landed, and
-// the user is told once. A mark that cannot be read yet keeps it for the next connection.
+// the user is told once (by the connection that takes this one's place when this one is
+// closing: the mark goes with it). A mark that cannot be read yet keeps it for the next
+// connection.
 void OdbcDatabase::settleDoubt()
 {
     if (!g_doubt || g_doubt->where != m_where || !m_dbc || !m_markTable)
@@ -544,7 +548,7 @@ void OdbcDatabase::settleDoubt()
     const bool landed = serial == g_doubt->serial;
     qWarning("a commit left in doubt %s", landed ? "had landed" : "had not landed");
     Msg::TellWhenIdle(commitSettled(landed, g_doubt->at), Msg::Ok | (landed ? Msg::Information : Msg::Exclamation),
-                      landed ? QStringLiteral("Information") : QStringLiteral("Attention"), identity());
+                      landed ? QStringLiteral("Information") : QStringLiteral("Attention"), m_closing ? 0 : identity());
     g_doubt.reset();
 }
 

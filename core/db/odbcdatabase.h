@@ -81,6 +81,7 @@ private:
     bool m_guardMade = false;
     bool m_guarded = false;
     bool m_marked = false; // the session has written its row
+    bool m_closing = false;
 };
 
 // The table of commit marks (one row per open session, with the time of its last mark),
