@@ -110,7 +110,8 @@ private slots:
             QCOMPARE(Resources::SaveTeam(*SharedDatabase, &n, QStringLiteral("Nord"), {}, Resources::AllRights, &fault), Tx::Outcome::Done);
             save = [&] {
                 qint64 m = n;
-                return Resources::SaveTeam(*SharedDatabase, &m, QStringLiteral("Nord Ø"), {}, Resources::AllRights, &fault) == Tx::Outcome::Done;
+                Resources::TeamFault saved = Resources::TeamFault::None;
+                return Resources::SaveTeam(*SharedDatabase, &m, QStringLiteral("Nord Ø"), {}, Resources::AllRights, &saved) == Tx::Outcome::Done;
             };
             remove = [&] { return Resources::DeleteTeam(*SharedDatabase, n, Resources::AllRights) == Tx::Outcome::Done; };
         } else {
