@@ -384,8 +384,9 @@ private slots:
     }
 
     // A workstation in use has data sources of its own (the server road of the administration
-    // page puts one in the system file): the tests' ODBC files read none of them, and still know the drivers.
-    // The list tests, run on such a machine, find only the sources they made.
+    // page puts one in the system file): the tests' ODBC files read none of them, and still know
+    // the drivers. The list tests, run on such a machine, find only the sources they made, whether
+    // run by scripts/run-tests or alone (by ctest in build/): a program makes its own files then.
     void theTestsReadNoSourceOfTheMachine()
     {
         const QxTest::ScriptRun drivers = QxTest::runBash(QStringLiteral("odbcinst -j | sed -n 's/^DRIVERS\\.*: *//p'"), {});
@@ -395,16 +396,23 @@ private slots:
         QVERIFY(system.open(QIODevice::WriteOnly));
         system.write(QxTest::sourceFile(QStringLiteral("scripts/quibrix-odbc.ini")).toUtf8());
         system.close();
+        const QString run = QxTest::freshDir(QStringLiteral("run"));
         const QxTest::ScriptRun seen = QxTest::runBash(
-            QStringLiteral("odbcinst -q -s | grep '^\\['; echo --; set -- \"$RUN\"; eval \"$ISOLATE\"; odbcinst -q -s | grep '^\\['; echo --; "
+            QStringLiteral("odbcinst -q -s | grep '^\\['; echo --; "
+                           "env -u QX_TEST_ODBC -u ODBCINI \"$TESTS\" -class TestListODBC listsServerAndMySqlSourcesOnly noSourceOfThoseDriversCloses"
+                           " >\"$RUN/alone.log\" 2>&1; echo \"alone $?\"; echo --; "
+                           "set -- \"$RUN\"; eval \"$ISOLATE\"; odbcinst -q -s | grep '^\\['; echo --; "
                            "odbcinst -q -d; echo --; \"$TESTS\" -class TestListODBC listsServerAndMySqlSourcesOnly noSourceOfThoseDriversCloses"),
             {QStringLiteral("ODBCSYSINI=") + machine, QStringLiteral("ISOLATE=") + QxTest::sourceFile(QStringLiteral("scripts/test-odbc-env")),
-             QStringLiteral("RUN=") + QxTest::freshDir(QStringLiteral("run")), QStringLiteral("TESTS=") + QCoreApplication::applicationFilePath()});
+             QStringLiteral("RUN=") + run, QStringLiteral("TESTS=") + QCoreApplication::applicationFilePath()});
         const QStringList parts = seen.out.split(QStringLiteral("--\n"));
         QVERIFY2(parts.value(0).contains(QStringLiteral("[quibrix]\n")), qPrintable(parts.value(0))); // the machine's, outside the tests
-        QCOMPARE(parts.value(1), QString());
-        QVERIFY2(parts.value(2).contains(QStringLiteral("[MariaDB Unicode]")), qPrintable(parts.value(2)));
-        QVERIFY2(seen.exitCode == 0, qPrintable(parts.value(3)));
+        QFile alone(run + QStringLiteral("/alone.log"));
+        QVERIFY(alone.open(QIODevice::ReadOnly));
+        QVERIFY2(parts.value(1) == QStringLiteral("alone 0\n"), alone.readAll().constData());
+        QCOMPARE(parts.value(2), QString());
+        QVERIFY2(parts.value(3).contains(QStringLiteral("[MariaDB Unicode]")), qPrintable(parts.value(3)));
+        QVERIFY2(seen.exitCode == 0, qPrintable(parts.value(4)));
     }
 
     void storedSourceNoLongerDefinedOrNoneStored_data()

@@ -218,6 +218,25 @@ ScriptRun runBash(const QString &script, const QStringList &environment, const Q
     return r;
 }
 
+// The ODBC data sources of the run's own, never the machine's: scripts/run-tests gives every
+// program its folder (QX_TEST_ODBC); a program run by ctest, or alone, makes one the same way.
+void isolateOdbc()
+{
+    if (!qEnvironmentVariableIsEmpty("QX_TEST_ODBC"))
+        return;
+    const ScriptRun run = runBash(QStringLiteral(". \"$ISOLATE\" \"$FOLDER\" && printf '%s\\n' \"$ODBCSYSINI\" \"$ODBCINI\" \"$QX_TEST_ODBC\""),
+                                  {QStringLiteral("ISOLATE=" QX_SOURCE_DIR "/scripts/test-odbc-env"),
+                                   QStringLiteral("FOLDER=") + freshDir(QStringLiteral("odbc"))});
+    const QStringList values = run.out.split(QLatin1Char('\n'));
+    if (run.exitCode != 0 || values.size() < 3) {
+        qCritical("the tests' own ODBC files could not be made: %s", qPrintable(run.err));
+        return;
+    }
+    qputenv("ODBCSYSINI", QFile::encodeName(values[0]));
+    qputenv("ODBCINI", QFile::encodeName(values[1]));
+    qputenv("QX_TEST_ODBC", QFile::encodeName(values[2]));
+}
+
 ModalDriver::ModalDriver(std::function<void(QWidget *)> driver) { Modal::setDriver(std::move(driver)); }
 ModalDriver::~ModalDriver() { Modal::setDriver({}); }
 
@@ -237,6 +256,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("quibrix"));
     General::InstallQtFrench(); // as the program starts: Qt's own texts in French
     QxTest::watchModalWindows(&app);
+    QxTest::isolateOdbc();
 
     // "-class Name" runs one class; other arguments go to QTest.
     QStringList args = app.arguments();
