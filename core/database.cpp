@@ -3,6 +3,8 @@
 #include "core/sharedstate.h"
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 namespace Db {
 
@@ -214,16 +216,46 @@ QString text(const QVariant &v)
     return v.toString();
 }
 
+qint64 wholeOf(double d)
+{
+    // 2^63 is the first double beyond the range; NaN fails both tests.
+    constexpr double limit = 9223372036854775808.0;
+    return d >= -limit && d < limit ? qint64(d) : 0;
+}
+
+bool isWholeNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return true;
+    case QMetaType::ULongLong:
+        return v.toULongLong() <= quint64(std::numeric_limits<qint64>::max());
+    case QMetaType::Double:
+        return std::trunc(v.toDouble()) == v.toDouble() && double(wholeOf(v.toDouble())) == v.toDouble();
+    default:
+        break;
+    }
+    if (v.isNull())
+        return true;
+    bool ok = false;
+    v.toString().trimmed().toLongLong(&ok);
+    return ok;
+}
+
 qint64 toInt(const QVariant &v)
 {
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
+        return wholeOf(v.toDouble());
     bool ok = false;
     qint64 r = v.toLongLong(&ok);
     if (!ok)
-        r = qint64(v.toString().trimmed().toDouble());
+        r = wholeOf(v.toString().trimmed().toDouble());
     return r;
 }
 

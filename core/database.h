@@ -134,8 +134,14 @@ private:
 // The typed reads of one stored value, as Recordset and RowView give them.
 namespace Value {
 QString text(const QVariant &v);      // null -> ""; a whole double without ".0"
-qint64 toInt(const QVariant &v);      // null -> 0
+qint64 toInt(const QVariant &v);      // null -> 0; a number beyond 64 bits -> 0
 double toDouble(const QVariant &v);   // null -> 0.0
+// The integer part of a stored number; 0 for one that no 64-bit integer holds (beyond the
+// range, not a number), which no record number can be.
+qint64 wholeOf(double d);
+// A null, or a whole number that 64 bits hold (a number as an integer, a fraction-free real
+// of that range, or the text of one): what a record number column can hold.
+bool isWholeNumber(const QVariant &v);
 }
 
 // One row of a result while it is being read: for bulk readers that turn rows straight into
@@ -158,6 +164,8 @@ public:
     // The bytes of a text column as the back-end holds them in UTF-8, valid until the next
     // row; false when it holds no such bytes (null, another type): read it with text().
     virtual bool utf8(int column, QByteArrayView *bytes) const { return false; }
+    // Value::isWholeNumber of the column.
+    virtual bool isWholeNumber(int column) const { return Value::isWholeNumber(value(column)); }
 };
 // Called once per row, in the result's order; false stops the reading (not a failure).
 using RowHandler = std::function<bool(const RowView &row)>;
@@ -319,6 +327,10 @@ QString commitSettled(bool landed, const QTime &at);
 // connection), which compares as the server's tables do, without regard to case or accents
 // (core/db/textorder.h); LIKE matches the same way.
 inline constexpr const char *SqliteNoCaseCollation = "qxnocase";
+
+// A path that names a file as it stands: no NUL, and every character one that the system's
+// file names can hold (a NUL would cut the name short, and the shorter name is another file).
+bool NamesAFile(const QString &path);
 
 // Opens the file road. password empty = a plain SQLite file. create: make the file when missing.
 // On failure returns nullptr and fills *error (passwordRefused set for a wrong key,

@@ -206,28 +206,33 @@ void ApplyLanguage(QWidget *form)
     }
 }
 
-void DumpFormTexts(QWidget *form)
+bool DumpTexts(const QList<QWidget *> &forms, QString *why)
 {
-    if (!form)
-        return;
-    QDir().mkpath(UserLanguageFolder());
-    const QString file = DumpFile();
-    const QString section = form->objectName();
-    ModProfile::WriteIniValue(QStringLiteral("Caption"), EscapeIniText(form->windowTitle()), section, file);
-    for (QObject *o : controlsOf(form)) {
-        if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
-            for (int t = 0; t < tabs->count(); ++t)
-                if (!tabs->tabText(t).isEmpty())
-                    ModProfile::WriteIniValue(tabs->objectName() + QStringLiteral("_Caption") + QString::number(t),
-                                              EscapeIniText(tabs->tabText(t)), section, file);
+    QVector<ModProfile::IniValue> texts;
+    for (QWidget *form : forms) {
+        if (!form)
             continue;
-        }
-        for (const Property &p : propertiesOf(o)) {
-            const QString v = p.get();
-            if (!v.isEmpty())
-                ModProfile::WriteIniValue(p.key, EscapeIniText(v), section, file);
+        const QString section = form->objectName();
+        texts.append({section, QStringLiteral("Caption"), EscapeIniText(form->windowTitle())});
+        for (QObject *o : controlsOf(form)) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(o)) {
+                for (int t = 0; t < tabs->count(); ++t)
+                    if (!tabs->tabText(t).isEmpty())
+                        texts.append({section, tabs->objectName() + QStringLiteral("_Caption") + QString::number(t),
+                                      EscapeIniText(tabs->tabText(t))});
+                continue;
+            }
+            for (const Property &p : propertiesOf(o)) {
+                const QString v = p.get();
+                if (!v.isEmpty())
+                    texts.append({section, p.key, EscapeIniText(v)});
+            }
         }
     }
+    if (texts.isEmpty())
+        return true;
+    QDir().mkpath(UserLanguageFolder());
+    return ModProfile::WriteIniValues(texts, DumpFile(), why);
 }
 
 QString EscapeIniText(const QString &text)
@@ -329,8 +334,17 @@ void TestLang::Command1_Click()
 
 void TestLang::Command2_Click()
 {
+    QList<QWidget *> forms;
     for (const QString &name : ModLang::DumpWindowNames())
-        ModLang::DumpFormTexts(ModLang::WindowByName(name));
+        forms.append(ModLang::WindowByName(name));
+    QString why;
+    if (!ModLang::DumpTexts(forms, &why)) {
+        qWarning("language dump %s not written: %s", qPrintable(ModLang::DumpFile()), qPrintable(why));
+        Msg::MsgBox(QStringLiteral("Les textes n'ont pas été écrits dans « ") + ModLang::DumpFile() + QStringLiteral(" » : ")
+                        + why + QLatin1Char('.'),
+                    Msg::Exclamation, QStringLiteral("Erreur"));
+        return;
+    }
     Msg::MsgBox(QStringLiteral("FINI"), Msg::Ok);
 }
 

@@ -34,8 +34,11 @@ bool SelectLanguageFile(const QString &name);
 // Applies LanguageFile to a loaded window: only texts that are not empty in the window
 // and not empty in the file change. Errors are ignored.
 void ApplyLanguage(QWidget *form);
-// Writes the current texts of a window into the dump file. Errors are ignored.
-void DumpFormTexts(QWidget *form);
+// Writes the current texts of the windows into the dump file, all in one write; the file is
+// opened as the program's files beside others' are (never through a link, only a plain file of
+// this user's). False, with why (a French clause), when it was not written.
+bool DumpTexts(const QList<QWidget *> &forms, QString *why = nullptr);
+inline bool DumpFormTexts(QWidget *form) { return DumpTexts({form}); }
 
 // "\" -> "\\", CR -> "\r", LF -> "\f"; and its exact inverse (one left-to-right scan).
 QString EscapeIniText(const QString &text);

@@ -182,7 +182,9 @@ bool OpenDatabase(bool offerCreate)
 
     if (!IsAccessDatabase)
         return openDataSource(dsn, database, user, Secrets::Load(BaseSection, QStringLiteral("Pass")));
-    if (fileExists(AccessDatabasePath) || somethingElseStands(AccessDatabasePath))
+    // A name that no file can have is refused by the open, with its reason, before any file is
+    // looked at: cut short at a NUL, it would name another file.
+    if (!Db::NamesAFile(AccessDatabasePath) || fileExists(AccessDatabasePath) || somethingElseStands(AccessDatabasePath))
         return openExistingFile();
     if (!offerCreate) {
         Msg::MsgBox(QStringLiteral("La base de donnée est mal définie ou inaccessible"), Msg::Critical, QStringLiteral("QUIBRIX"));

@@ -1,5 +1,6 @@
 #include "core/connection/iniprofile.h"
-#include "core/connection/scrambler.h"
+#include "core/connection/initext.h"
+#include "core/helpers/ownfile.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
 
@@ -9,9 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
-#include <QStringDecoder>
 #include <QStringList>
+#include <cerrno>
+#include <unistd.h>
 
 namespace ModProfile {
 namespace {
@@ -31,54 +32,18 @@ ParsedFile &cache() { static ParsedFile c; return c; }
 
 QString fold(const QString &name) { return name.trimmed().toLower(); }
 
-// UTF-8 when the bytes are valid UTF-8; older files written in Windows-1252 otherwise.
-QString decode(const QByteArray &bytes)
+// An entry's value: trimmed, without the quotes around it.
+QString entryValue(const IniText::Line &l)
 {
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(b);
-    if (utf8.hasError())
-        text = Codage::FromCp1252(b);
-    return text;
-}
-
-QStringList splitLines(const QString &text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-bool sectionHeader(const QString &line, QString &name)
-{
-    const QString t = line.trimmed();
-    if (!t.startsWith(QLatin1Char('[')))
-        return false;
-    const int close = t.indexOf(QLatin1Char(']'));
-    if (close < 0)
-        return false;
-    name = t.mid(1, close - 1);
-    return true;
-}
-
-bool keyLine(const QString &line, QString &key, QString &value)
-{
-    const int eq = line.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return false;
-    key = line.left(eq).trimmed();
-    value = line.mid(eq + 1).trimmed();
+    QString value = l.text.mid(l.value).trimmed();
     if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
         && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
-    return !key.isEmpty();
+    return value;
 }
+
+// A header that opens a section: "[name]".
+bool opensSection(const IniText::Line &l) { return l.kind == IniText::Line::Header && l.closed; }
 
 // The parsed file, re-read only when it changed on disk. Sets error when it exists but
 // cannot be read.
@@ -100,15 +65,60 @@ const ParsedFile *load(const QString &path, QString &error)
     fresh.modified = info.lastModified();
     fresh.size = info.size();
     Section *current = nullptr;
-    for (const QString &line : splitLines(decode(f.readAll()))) {
-        QString name, key, value;
-        if (sectionHeader(line, name))
-            current = &fresh.sections[fold(name)];
-        else if (current && keyLine(line, key, value) && !current->contains(fold(key)))
-            current->insert(fold(key), value);
+    const IniText::File text = IniText::File::Parse(f.readAll());
+    for (int i = 0; i < text.size(); ++i) {
+        const IniText::Line &l = text.at(i);
+        if (opensSection(l))
+            current = &fresh.sections[fold(l.name)];
+        else if (current && l.kind == IniText::Line::Entry && !current->contains(fold(l.name)))
+            current->insert(fold(l.name), entryValue(l));
     }
     c = std::move(fresh);
     return &c;
+}
+
+// Writes value under key in section: on the key's first line in the section, or on a new line
+// after the section's last entry, or in a new section at the end.
+void setValue(IniText::File &text, const QString &section, const QString &key, const QString &value)
+{
+    int sectionAt = -1, keyAt = -1, lastEntry = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        const IniText::Line &l = text.at(i);
+        if (opensSection(l)) {
+            if (sectionAt >= 0)
+                break;
+            if (fold(l.name) == fold(section))
+                sectionAt = i;
+        } else if (sectionAt >= 0 && l.kind == IniText::Line::Entry) {
+            lastEntry = i;
+            if (keyAt < 0 && fold(l.name) == fold(key))
+                keyAt = i;
+        }
+    }
+    if (keyAt >= 0) {
+        const IniText::Line &l = text.at(keyAt);
+        text.set(keyAt, l.text.left(l.value).trimmed() + value);
+    } else if (sectionAt >= 0) {
+        text.insert(lastEntry >= 0 ? lastEntry + 1 : sectionAt + 1, key.trimmed() + QLatin1Char('=') + value);
+    } else {
+        int at = text.size();
+        if (at > 0 && text.at(at - 1).kind != IniText::Line::Blank)
+            text.insert(at++, QString());
+        text.insert(at++, QLatin1Char('[') + section + QLatin1Char(']'));
+        text.insert(at, key.trimmed() + QLatin1Char('=') + value);
+    }
+}
+
+// Why a file was not written, as a message says it.
+QString refusalText(OwnFile::Refusal refusal, int error)
+{
+    switch (refusal) {
+    case OwnFile::Refusal::Link: return QStringLiteral("c'est un lien vers un autre fichier");
+    case OwnFile::Refusal::NotPlain: return QStringLiteral("ce n'est pas un fichier ordinaire");
+    case OwnFile::Refusal::SecondName: return QStringLiteral("c'est un second nom d'un autre fichier");
+    default: break;
+    }
+    return QStringLiteral("erreur %1 du système (%2)").arg(error).arg(qt_error_string(error));
 }
 
 QString fileOrDefault(const QString &file) { return file.isEmpty() ? DefaultIniFile() : file; }
@@ -148,55 +158,48 @@ QString INIProfileRead(const QString &key, const QString &defaultValue, const QS
 
 bool WriteIniValue(const QString &key, const QString &value, const QString &section, const QString &file)
 {
-    if (key.trimmed().isEmpty())
-        return false;
+    return !key.trimmed().isEmpty() && WriteIniValues({{section, key, value}}, file);
+}
+
+bool WriteIniValues(const QVector<IniValue> &values, const QString &file, QString *why)
+{
+    QString reason;
+    QString &error = why ? *why : reason;
     const QString path = fileOrDefault(file);
-    const QString sectionName = sectionOrDefault(section);
-    QString flat = value;
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-
-    QStringList lines;
-    QFile in(path);
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        lines = splitLines(decode(in.readAll()));
-        in.close();
-    }
-
-    // Find the section, then the key inside it; otherwise add what is missing.
-    int sectionAt = -1, sectionEnd = lines.size(), keyAt = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString name, k, v;
-        if (sectionHeader(lines[i], name)) {
-            if (sectionAt >= 0) { sectionEnd = i; break; }
-            if (fold(name) == fold(sectionName))
-                sectionAt = i;
-        } else if (sectionAt >= 0 && keyAt < 0 && keyLine(lines[i], k, v) && fold(k) == fold(key)) {
-            keyAt = i;
-        }
-    }
-    if (keyAt >= 0) {
-        QString k, v;
-        keyLine(lines[keyAt], k, v);
-        lines[keyAt] = k + QLatin1Char('=') + flat;
-    } else if (sectionAt >= 0) {
-        int insertAt = sectionEnd;
-        while (insertAt - 1 > sectionAt && lines[insertAt - 1].trimmed().isEmpty())
-            --insertAt;
-        lines.insert(insertAt, key.trimmed() + QLatin1Char('=') + flat);
-    } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines << QString();
-        lines << QLatin1Char('[') + sectionName + QLatin1Char(']') << key.trimmed() + QLatin1Char('=') + flat;
-    }
-
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    // Opened as the program's own files beside others' are: never through a link, and only a
+    // plain file of one name of this user's (a file put in the folder by someone else is not
+    // written into).
+    struct stat st = {};
+    OwnFile::Refusal refusal;
+    int number = 0;
+    const int fd = OwnFile::Open(QFile::encodeName(path), &st, &refusal, &number);
+    if (fd < 0) {
+        error = refusalText(refusal, number);
         return false;
-    out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    const bool ok = out.commit();
+    }
+    if (st.st_uid != ::geteuid()) {
+        error = QStringLiteral("il appartient à un autre utilisateur");
+        ::close(fd);
+        return false;
+    }
+    QByteArray bytes;
+    bool ok = OwnFile::ReadAll(fd, &bytes);
+    if (ok) {
+        IniText::File text = IniText::File::Parse(bytes);
+        for (const IniValue &v : values) {
+            if (v.key.trimmed().isEmpty())
+                continue;
+            QString flat = v.value;
+            flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            setValue(text, sectionOrDefault(v.section), v.key, flat);
+        }
+        const QByteArray written = text.bytes();
+        ok = written == bytes || OwnFile::Replace(fd, written);
+    }
+    if (!ok)
+        error = refusalText(OwnFile::Refusal::System, errno);
+    ::close(fd);
     cache() = ParsedFile();
     return ok;
 }

@@ -1,4 +1,5 @@
 #include "core/connection/registry.h"
+#include "core/connection/initext.h"
 #include "core/msgbox.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSettings>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
@@ -22,11 +23,15 @@
 namespace Module1 {
 namespace {
 
-// QSettings is case-sensitive on Linux; the registry is not. A name is looked up among the
-// file's own spellings without regard to case and used as the file spells it, so that a file
-// written by hand ("[UTIL]", "Poste=") or by an older build (everything in lower case) is read
-// and written in place. A name the file lacks is written in lower case, under the file's
-// spelling of the sections it already holds.
+// The settings file is edited by hand, with whatever editor is at hand: it is read line by line
+// (IniText: a BOM, CRLF, comments, Windows-1252 lines), in the forms that the Qt INI format of
+// the earlier builds wrote, and a write changes only the lines of the value it writes.
+//
+// The registry's names are blind to case, and so are the file's: a section or value name is
+// found however the file spells it ("[UTIL]" "Poste=", or an older build's lower case), and a
+// value written goes to the line that holds it, as the file spells it. A name the file lacks is
+// written in lower case, under the file's spelling of the section when it holds it.
+
 QString settingsKey(const QString &section, const QString &valueName = QString())
 {
     return BuildKeyPath(section, valueName).replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -34,82 +39,382 @@ QString settingsKey(const QString &section, const QString &valueName = QString()
 
 QString fold(const QString &key) { return key.toCaseFolded(); }
 
-// Where the file spells one name several ways (an entry written by hand beside an older
-// build's), the spelling not all in lower case comes first: the older builds wrote no other.
-void preferHandWritten(QStringList &spellings)
+int hexDigit(QChar c)
 {
-    std::stable_sort(spellings.begin(), spellings.end(), [](const QString &a, const QString &b) {
-        return (a != a.toLower()) && (b == b.toLower());
-    });
+    const ushort u = c.unicode();
+    return u >= '0' && u <= '9' ? u - '0' : u >= 'a' && u <= 'f' ? u - 'a' + 10 : u >= 'A' && u <= 'F' ? u - 'A' + 10 : -1;
 }
 
-// The keys of the file by their folded form, and each section path (every leading part of a
-// key) by its folded form: the spellings the file holds, the preferred one first.
-class Spellings {
-public:
-    explicit Spellings(const QStringList &keys)
-    {
-        for (const QString &key : keys) {
-            m_keys[fold(key)].append(key);
-            for (int at = key.indexOf(QLatin1Char('/')); at > 0; at = key.indexOf(QLatin1Char('/'), at + 1)) {
-                QStringList &groups = m_groups[fold(key.left(at))];
-                if (!groups.contains(key.left(at)))
-                    groups.append(key.left(at));
+// A name as the Qt format writes it: letters, digits, "_", "-" and "." as they are, "/" as
+// "\", any other character as "%XX" (or "%UXXXX" beyond Latin-1).
+QString escapeName(const QString &name)
+{
+    QString out;
+    for (QChar c : name) {
+        const ushort u = c.unicode();
+        if (u == '/')
+            out += QLatin1Char('\\');
+        else if ((u < 0x80 && c.isLetterOrNumber()) || u == '_' || u == '-' || u == '.')
+            out += c;
+        else if (u <= 0xFF)
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += QStringLiteral("%U%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+// The name that a written name stands for: "%XX", "%UXXXX" and "\" undone; anything else,
+// a name typed by hand with its blanks, as it stands.
+QString unescapeName(const QString &name)
+{
+    QString out;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c == QLatin1Char('\\')) {
+            out += QLatin1Char('/');
+            continue;
+        }
+        if (c == QLatin1Char('%') && i + 1 < name.size()) {
+            const bool wide = name.at(i + 1) == QLatin1Char('U');
+            const int first = i + (wide ? 2 : 1), digits = wide ? 4 : 2;
+            int code = 0;
+            bool ok = first + digits <= name.size();
+            for (int k = 0; ok && k < digits; ++k) {
+                const int d = hexDigit(name.at(first + k));
+                ok = d >= 0;
+                code = code * 16 + d;
+            }
+            if (ok) {
+                out += QChar(ushort(code));
+                i = first + digits - 1;
+                continue;
             }
         }
-        for (QStringList &l : m_keys)
-            preferHandWritten(l);
-        for (QStringList &l : m_groups)
-            preferHandWritten(l);
+        out += c;
     }
-    // Every spelling of the key in the file.
-    QStringList keys(const QString &key) const { return m_keys.value(fold(key)); }
-    // The stored key read for a name: empty when the file does not hold it.
-    QString read(const QString &key) const
-    {
-        const QStringList stored = keys(key);
-        const QString wanted = write(key);
-        return stored.contains(wanted) ? wanted : stored.value(0);
+    return out;
+}
+
+// One "/" between the parts of a path, none at its ends.
+QString tidyPath(const QString &path)
+{
+    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+// The section that a header line opens: the Qt format's "[General]" holds the values of no
+// section, and "[%General]" the section named "General".
+QString headerSection(const QString &name)
+{
+    if (name.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
+        return QString();
+    if (name.compare(QLatin1String("%general"), Qt::CaseInsensitive) == 0)
+        return name.mid(1);
+    return tidyPath(unescapeName(name));
+}
+
+QString headerLine(const QString &section)
+{
+    const QString name = section.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0
+                             ? QLatin1Char('%') + section : escapeName(section);
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+bool blank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+// The character of a one-letter escape after "\", -1 for any other.
+int simpleEscape(QChar e)
+{
+    switch (e.unicode()) {
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'v': return '\v';
+    case '"': case '?': case '\'': case '\\': return e.unicode();
+    default: return -1;
     }
-    // The spelling a write gives the key: the file's preferred spelling of its section and
-    // of its name, lower case for what the file does not hold.
-    QString write(const QString &key) const
-    {
-        const int cut = key.lastIndexOf(QLatin1Char('/'));
-        const QStringList names = keys(key);
-        const QString name = names.isEmpty() ? key.mid(cut + 1).toLower() : names.first().mid(names.first().lastIndexOf(QLatin1Char('/')) + 1);
-        if (cut < 0)
-            return name;
-        return group(key.left(cut)) + QLatin1Char('/') + name;
-    }
-    // The spelling of a section path: the file's for its longest leading part that the file
-    // holds, lower case for the rest.
-    QString group(const QString &path) const
-    {
-        for (int cut = path.size(); cut > 0; cut = path.lastIndexOf(QLatin1Char('/'), cut - 1)) {
-            const QStringList stored = m_groups.value(fold(path.left(cut)));
-            if (!stored.isEmpty())
-                return stored.first() + path.mid(cut).toLower();
+}
+
+// The text of a value as the Qt format wrote it and as people write it: blanks around it
+// dropped, double quotes around all or part of it, the backslash escapes (\\ \" \n \t \xHH \0
+// and the like), a ";" outside quotes beginning a comment; a comma is a character like any other
+// (the Qt reader made a list of it, losing the blanks after it), and a backslash before any other
+// character stands as it is. commentAt: where the comment begins, or -1.
+QString readValue(const QString &text, int from, int *commentAt)
+{
+    *commentAt = -1;
+    QString out;
+    int i = from;
+    const int n = text.size();
+    while (i < n && blank(text.at(i)))
+        ++i;
+    bool inQuotes = false, quoted = false;
+    int keep = 0; // trailing blanks after this length are dropped (unquoted values)
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < n) {
+            const QChar e = text.at(i + 1);
+            if (const int plain = simpleEscape(e); plain >= 0) {
+                out += QChar(ushort(plain));
+                i += 2;
+            } else if ((e == QLatin1Char('x') && i + 2 < n && hexDigit(text.at(i + 2)) >= 0)
+                       || (e.unicode() >= '0' && e.unicode() <= '7')) {
+                const bool hex = e == QLatin1Char('x');
+                int j = i + (hex ? 2 : 1);
+                uint code = 0;
+                for (; j < n; ++j) {
+                    const int d = hex ? hexDigit(text.at(j)) : (text.at(j).unicode() >= '0' && text.at(j).unicode() <= '7' ? text.at(j).unicode() - '0' : -1);
+                    if (d < 0)
+                        break;
+                    code = (code * (hex ? 16 : 8) + uint(d)) & 0xFFFF;
+                }
+                out += QChar(ushort(code));
+                i = j;
+            } else {
+                out += c;
+                out += e;
+                i += 2;
+            }
+            keep = out.size();
+            continue;
         }
-        return path.toLower();
+        if (c == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+            quoted = true;
+            ++i;
+            if (!inQuotes)
+                while (i < n && blank(text.at(i)))
+                    ++i;
+            keep = out.size();
+            continue;
+        }
+        if (c == QLatin1Char(';') && !inQuotes) {
+            *commentAt = i;
+            break;
+        }
+        out += c;
+        ++i;
     }
-    // Every stored key inside the section path.
-    QStringList keysIn(const QString &path) const
+    if (!quoted)
+        while (out.size() > keep && blank(out.back()))
+            out.chop(1);
+    // The Qt format's marks for texts: "@@" for a text that begins with "@", "@String(...)" for
+    // one that holds a NUL; its other "@...(...)" forms hold no text.
+    if (out.startsWith(QLatin1String("@@")))
+        return out.mid(1);
+    if (out.startsWith(QLatin1Char('@')) && out.endsWith(QLatin1Char(')'))) {
+        for (const char *form : {"@String(", "@ByteArray("})
+            if (out.startsWith(QLatin1String(form)))
+                return out.mid(int(qstrlen(form))).chopped(1);
+        static const char *others[] = {"@Invalid(", "@Variant(", "@DateTime(", "@Rect(", "@Size(", "@Point("};
+        for (const char *form : others)
+            if (out.startsWith(QLatin1String(form)))
+                return QString();
+    }
+    return out;
+}
+
+// A text as the Qt format writes it, so that every build reads the file alike: "@" doubled at
+// the head, a NUL inside "@String(...)", backslash escapes for "\", """ and control characters,
+// and double quotes around it when it holds ";", "," or "=" or begins or ends with a blank.
+QString writtenValue(const QString &value)
+{
+    QString v = value;
+    if (v.contains(QChar(0)))
+        v = QStringLiteral("@String(") + v + QLatin1Char(')');
+    else if (v.startsWith(QLatin1Char('@')))
+        v.prepend(QLatin1Char('@'));
+    QString out;
+    bool quotes = false, escapeHexDigit = false;
+    for (QChar c : v) {
+        const ushort u = c.unicode();
+        if (u == ';' || u == ',' || u == '=')
+            quotes = true;
+        if (escapeHexDigit && hexDigit(c) >= 0) {
+            out += QStringLiteral("\\x") + QString::number(u, 16);
+            continue;
+        }
+        escapeHexDigit = false;
+        switch (u) {
+        case 0: out += QStringLiteral("\\0"); escapeHexDigit = true; break;
+        case '\a': out += QStringLiteral("\\a"); break;
+        case '\b': out += QStringLiteral("\\b"); break;
+        case '\f': out += QStringLiteral("\\f"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        case '\v': out += QStringLiteral("\\v"); break;
+        case '"':
+        case '\\': out += QLatin1Char('\\'); out += c; break;
+        default:
+            if (u <= 0x1F) {
+                out += QStringLiteral("\\x") + QString::number(u, 16);
+                escapeHexDigit = true;
+            } else {
+                out += c;
+            }
+        }
+    }
+    if (quotes || out.startsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char(' ')))
+        out = QLatin1Char('"') + out + QLatin1Char('"');
+    return out;
+}
+
+// The file's lines with the settings they hold: the section of each header, and for every
+// value name (folded) the lines that hold it.
+class Settings {
+public:
+    Settings() = default;
+    explicit Settings(const QByteArray &bytes) : m_file(IniText::File::Parse(bytes)) { index(); }
+
+    const IniText::File &file() const { return m_file; }
+    // The line read for a key: of the spellings the file holds, one not all in lower case
+    // before an older build's lower case one, and of those the last (as the Qt reader took
+    // it); -1 when the file lacks the key.
+    int lineOf(const QString &key) const { return m_read.value(fold(key), -1); }
+    QVector<int> linesOf(const QString &key) const { return m_lines.value(fold(key)); }
+    // Every line of a value inside the section (every value for the empty section).
+    QVector<int> linesIn(const QString &section) const
     {
-        const QString prefix = fold(path) + QLatin1Char('/');
-        QStringList out;
-        for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it)
-            if (path.isEmpty() || it.key().startsWith(prefix))
+        const QString prefix = fold(section) + QLatin1Char('/');
+        QVector<int> out;
+        for (auto it = m_lines.cbegin(); it != m_lines.cend(); ++it)
+            if (section.isEmpty() || it.key().startsWith(prefix))
                 out += it.value();
         return out;
     }
+    QString value(int line) const
+    {
+        int comment = -1;
+        const IniText::Line &l = m_file.at(line);
+        return readValue(l.text, l.value, &comment);
+    }
+
+    // Writes value under key: on the line read for it (the other lines of the key go), or on
+    // a new line of its section. A line that holds the value already stays as it was written.
+    void write(const QString &key, const QString &value)
+    {
+        const QString text = writtenValue(value);
+        QVector<int> others = linesOf(key);
+        const int at = lineOf(key);
+        if (at >= 0 && this->value(at) == value) {
+            others.removeAll(at);
+        } else if (at >= 0) {
+            const IniText::Line &l = m_file.at(at);
+            int start = l.value;
+            while (start < l.text.size() && blank(l.text.at(start)))
+                ++start;
+            // A comment after the value stays, with the blanks before it.
+            int comment = -1;
+            readValue(l.text, l.value, &comment);
+            QString tail;
+            if (comment >= 0) {
+                int from = comment;
+                while (from > start && blank(l.text.at(from - 1)))
+                    --from;
+                tail = l.text.mid(from);
+            }
+            m_file.set(at, l.text.left(start) + text + tail);
+            others.removeAll(at);
+        } else {
+            insert(key, text);
+        }
+        remove(others);
+    }
+    void remove(QVector<int> lines)
+    {
+        std::sort(lines.begin(), lines.end());
+        for (int i = int(lines.size()) - 1; i >= 0; --i)
+            m_file.remove(lines[i]);
+        index();
+    }
+
 private:
-    QHash<QString, QStringList> m_keys;
-    QHash<QString, QStringList> m_groups;
+    void index()
+    {
+        m_sections.clear();
+        m_lines.clear();
+        m_read.clear();
+        QHash<QString, bool> readIsLower;
+        QString section;
+        for (int i = 0; i < m_file.size(); ++i) {
+            const IniText::Line &l = m_file.at(i);
+            if (l.kind == IniText::Line::Header) {
+                section = headerSection(l.name);
+                m_sections.append({i, section});
+                continue;
+            }
+            if (l.kind != IniText::Line::Entry)
+                continue;
+            const QString name = tidyPath(unescapeName(l.name));
+            if (name.isEmpty())
+                continue;
+            const QString path = section.isEmpty() ? name : section + QLatin1Char('/') + name;
+            const QString key = fold(path);
+            const bool lower = path == path.toLower();
+            m_lines[key].append(i);
+            const auto held = readIsLower.constFind(key);
+            if (held == readIsLower.cend() || !lower || *held) {
+                m_read.insert(key, i);
+                readIsLower.insert(key, lower);
+            }
+        }
+    }
+
+    // A new line for key: in the file's section for its longest leading part that the file
+    // holds (after the last value of that section), or in a new section at the end.
+    void insert(const QString &key, const QString &text)
+    {
+        const QStringList parts = key.split(QLatin1Char('/'));
+        // A value of a section goes into that section or one of its parents, never to the
+        // head of the file.
+        for (int cut = int(parts.size()) - 1; cut >= (parts.size() > 1 ? 1 : 0); --cut) {
+            const QString section = fold(QStringList(parts.mid(0, cut)).join(QLatin1Char('/')));
+            int header = -2; // the line before the section's block (-1: the head of the file)
+            if (section.isEmpty() && m_file.size() > 0)
+                header = -1;
+            for (const auto &s : std::as_const(m_sections))
+                if (fold(s.second) == section)
+                    header = s.first;
+            if (header == -2)
+                continue;
+            int at = header + 1;
+            for (int i = header + 1; i < m_file.size() && m_file.at(i).kind != IniText::Line::Header; ++i)
+                if (m_file.at(i).kind == IniText::Line::Entry)
+                    at = i + 1;
+            if (header == -1 && at == 0)
+                break; // no value at the head of the file: a section of its own
+            m_file.insert(at, escapeName(QStringList(parts.mid(cut)).join(QLatin1Char('/')).toLower()) + QLatin1Char('=') + text);
+            index();
+            return;
+        }
+        const bool topLevel = parts.size() == 1;
+        int at = m_file.size();
+        if (at > 0 && m_file.at(at - 1).kind != IniText::Line::Blank)
+            m_file.insert(at++, QString());
+        m_file.insert(at++, topLevel ? QStringLiteral("[General]") : headerLine(parts.first().toLower()));
+        m_file.insert(at, escapeName(QStringList(parts.mid(topLevel ? 0 : 1)).join(QLatin1Char('/')).toLower())
+                              + QLatin1Char('=') + text);
+        index();
+    }
+
+    IniText::File m_file;
+    QVector<QPair<int, QString>> m_sections; // header line, section
+    QHash<QString, QVector<int>> m_lines;    // folded key -> its lines
+    QHash<QString, int> m_read;              // folded key -> the line read
 };
 
-// Reads go through one QSettings kept while the file stays as it was: a new QSettings
-// parses the whole file again, and some callers (the scrambler's key) read at every call.
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Reads go through one parse kept while the file stays as it was: some callers (the scrambler's
+// key) read at every call.
 class CachedReader {
 public:
     template <typename F> auto with(const QString &path, F f)
@@ -117,24 +422,21 @@ public:
         QMutexLocker lock(&m_mutex);
         const QFileInfo info(path);
         if (!m_settings || m_path != path || m_modified != info.lastModified() || m_size != info.size()) {
-            m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-            m_spellings = std::make_unique<Spellings>(m_settings->allKeys());
+            m_settings = std::make_unique<Settings>(readBytes(path));
             m_path = path;
             m_modified = info.lastModified();
             m_size = info.size();
         }
-        return f(*m_settings, *m_spellings);
+        return f(*m_settings);
     }
     void forget()
     {
         QMutexLocker lock(&m_mutex);
         m_settings.reset();
-        m_spellings.reset();
     }
 private:
     QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<Spellings> m_spellings;
+    std::unique_ptr<Settings> m_settings;
     QString m_path;
     QDateTime m_modified;
     qint64 m_size = -1;
@@ -154,12 +456,21 @@ void preparePrivateFile(const QString &path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-bool finish(QSettings &s)
+// A change of the file: read, changed and written back whole under the lock file that the Qt
+// format's writers take too, so that two writers never lose each other's values. change says
+// whether there is anything to write. True when the file was written.
+template <typename F> bool changeFile(const QString &path, F change)
 {
-    s.sync();
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.lock();
+    Settings s(readBytes(path));
+    if (!change(s))
+        return false;
+    QSaveFile out(path);
+    const bool ok = out.open(QIODevice::WriteOnly) && out.write(s.file().bytes()) >= 0 && out.commit();
     reader().forget();
-    QFile::setPermissions(s.fileName(), QFile::ReadOwner | QFile::WriteOwner);
-    return s.status() == QSettings::NoError;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return ok;
 }
 
 QString quoteExecArgument(const QString &arg)
@@ -286,14 +597,10 @@ QString ReadRegistryValue(const QString &section, const QString &valueName, cons
     const QString path = SettingsFilePath();
     if (!QFileInfo::exists(path))
         return defaultValue;
-    const QVariant v = reader().with(path, [&](QSettings &s, const Spellings &names) {
-        const QString key = names.read(settingsKey(section, valueName));
-        return s.status() == QSettings::NoError && !key.isEmpty() ? s.value(key) : QVariant();
+    const QString text = reader().with(path, [&](const Settings &s) {
+        const int line = s.lineOf(settingsKey(section, valueName));
+        return line < 0 ? QString() : s.value(line);
     });
-    if (!v.isValid())
-        return defaultValue;
-    // A hand-edited unquoted "a, b" comes back as a list: it is still one text.
-    const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
     return text.isEmpty() ? defaultValue : text;
 }
 
@@ -303,16 +610,10 @@ bool WriteRegistryValue(const QString &section, const QString &valueName, const 
         return false;
     const QString path = SettingsFilePath();
     preparePrivateFile(path);
-    QSettings s(path, QSettings::IniFormat);
-    const Spellings names(s.allKeys());
-    const QString key = settingsKey(section, valueName);
-    const QString target = names.write(key);
-    // One entry a name: the other spellings of it go.
-    for (const QString &other : names.keys(key))
-        if (other != target)
-            s.remove(other);
-    s.setValue(target, value);
-    return finish(s);
+    return changeFile(path, [&](Settings &s) {
+        s.write(settingsKey(section, valueName), value);
+        return true;
+    });
 }
 
 bool DeleteRegistryEntry(const QString &section, const QString &valueName)
@@ -320,18 +621,14 @@ bool DeleteRegistryEntry(const QString &section, const QString &valueName)
     const QString path = SettingsFilePath();
     if (!QFileInfo::exists(path))
         return false;
-    QSettings s(path, QSettings::IniFormat);
     const QString key = settingsKey(section, valueName);
-    const Spellings names(s.allKeys());
-    const QStringList stored = valueName.isEmpty() ? names.keysIn(key) : names.keys(key);
-    if (stored.isEmpty())
-        return false;
-    for (const QString &k : stored)
-        s.remove(k);
-    if (!finish(s))
-        return false;
-    const Spellings after(s.allKeys());
-    return (valueName.isEmpty() ? after.keysIn(key) : after.keys(key)).isEmpty();
+    // The section's header lines stay, with the comments and blank lines around them: the values
+    // written into it again go back to their place.
+    return changeFile(path, [&](Settings &s) {
+        const QVector<int> lines = valueName.isEmpty() ? s.linesIn(key) : s.linesOf(key);
+        s.remove(lines);
+        return !lines.isEmpty();
+    });
 }
 
 QString StartupEntryPath()

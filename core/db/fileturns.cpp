@@ -1,4 +1,6 @@
 #include "core/db/fileturns.h"
+#include "core/database.h"
+#include "core/helpers/ownfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,31 +58,26 @@ void pauseGrowing(int ms, int *pauseUs)
 // or a second name of a file of the writer's would take the tickets' bytes, so the file is
 // opened where it stands, made only where nothing is, and kept only when it is a plain file of
 // one name, of this user or of the database's owner, that no other user may open (anyone who
-// can read it can lock its bytes, and every writer would then wait its whole time). -1 (and
-// why) otherwise.
+// can read it can lock its bytes, and every writer would then wait its whole time), and that is
+// not the database itself. -1 (and why) otherwise.
 int openTurnFile(const QByteArray &path, const QString &databasePath, QString *why)
 {
-    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.constData(), flags);
-    if (fd < 0 && errno == ENOENT)
-        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0600);
-    if (fd < 0 && errno == EEXIST) // made by another writer meanwhile (or something put there)
-        fd = ::open(path.constData(), flags);
+    struct stat st = {};
+    OwnFile::Refusal refusal;
+    int error = 0;
+    const int fd = OwnFile::Open(path, &st, &refusal, &error);
     if (fd < 0) {
-        *why = errno == ELOOP ? QStringLiteral("a symbolic link") : qt_error_string(errno);
+        *why = OwnFile::LogText(refusal, error);
         return -1;
     }
-    struct stat st = {};
     struct stat db = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        *why = QStringLiteral("not a regular file");
-    else if (st.st_nlink != 1)
-        *why = QStringLiteral("a file with other names");
-    else if (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH))
+    const bool dbKnown = ::stat(QFile::encodeName(databasePath).constData(), &db) == 0;
+    if (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH))
         *why = QStringLiteral("other users may read or write it");
-    else if (st.st_uid != ::geteuid()
-             && (::stat(QFile::encodeName(databasePath).constData(), &db) != 0 || db.st_uid != st.st_uid))
+    else if (st.st_uid != ::geteuid() && (!dbKnown || db.st_uid != st.st_uid))
         *why = QStringLiteral("owned by another user than the database's");
+    else if (dbKnown && db.st_dev == st.st_dev && db.st_ino == st.st_ino)
+        *why = QStringLiteral("the database itself");
     else
         return fd;
     ::close(fd);
@@ -94,8 +91,9 @@ QString FileTurns::pathFor(const QString &databasePath) { return databasePath + 
 FileTurns::FileTurns(const QString &databasePath)
 {
     const QByteArray path = QFile::encodeName(pathFor(databasePath));
-    QString why;
-    m_fd = openTurnFile(path, databasePath, &why);
+    QString why = QStringLiteral("the database's name is no file name");
+    // A name cut short at a NUL is another file's: the database's own, among others.
+    m_fd = NamesAFile(databasePath) ? openTurnFile(path, databasePath, &why) : -1;
     if (m_fd < 0) {
         qWarning("turn file %s not used (%s): writers go on under the database's own lock", path.constData(),
                  qPrintable(why));

@@ -9,8 +9,9 @@
 // file (a read-only folder, a file of another user) writers go on without turns: the engine's
 // lock still keeps them one at a time. The same where something else stands in its place (a
 // link, a second name of another file, a file that is not this user's nor the database
-// owner's, a file that other users may read or write): nothing is written through it. A turn that ends writes to the file, which wakes
-// the waiters that watch it (inotify) at once.
+// owner's, a file that other users may read or write, the database itself): nothing is written
+// through it. A turn that ends writes to the file, which wakes the waiters that watch it
+// (inotify) at once.
 
 #include <QString>
 

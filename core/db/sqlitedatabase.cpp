@@ -213,6 +213,20 @@ DbError engineError(int code)
     return e;
 }
 
+// The refusal of a path that names no file, before anything is opened: the sentence shows the
+// path with its NUL as a visible mark.
+DbError refusedName(const QString &database, bool creating)
+{
+    DbError e = engineError(SQLITE_CANTOPEN);
+    QString shown = database;
+    shown.replace(QChar(0), QChar(0x2400));
+    e.fileCause = QStringLiteral("La base de données ") + quoted(shown)
+                  + (creating ? QStringLiteral(" ne peut pas être créée : ") : QStringLiteral(" ne s'ouvre pas : "))
+                  + QStringLiteral("son nom contient un caractère qu'aucun nom de fichier ne peut contenir.");
+    qWarning("%s", qPrintable(describeOpenFailure(e).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    return e;
+}
+
 // The file's first bytes and size, read through the engine's own descriptor of it: any other
 // descriptor's close would end the locks of the process's other connections to the file.
 bool readHead(sqlite3 *db, QByteArray *head, qint64 *size)
@@ -319,10 +333,17 @@ public:
         const Cell &c = cell(column);
         switch (c.type) {
         case SQLITE_INTEGER: return sqlite3_value_int64(c.value);
-        case SQLITE_FLOAT: return qint64(sqlite3_value_double(c.value));
+        case SQLITE_FLOAT: return Value::wholeOf(sqlite3_value_double(c.value));
         case SQLITE_NULL: return 0;
         default: return Value::toInt(cellValue(c.value, c.type));
         }
+    }
+    bool isWholeNumber(int column) const override
+    {
+        if (!inRange(column))
+            return true;
+        const Cell &c = cell(column);
+        return c.type == SQLITE_INTEGER || c.type == SQLITE_NULL || Value::isWholeNumber(cellValue(c.value, c.type));
     }
     double toDouble(int column) const override
     {
@@ -468,6 +489,10 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
     d->m_path = path;
     if (path.isEmpty()) {
         err = engineError(SQLITE_CANTOPEN);
+        return nullptr;
+    }
+    if (!NamesAFile(path)) {
+        err = refusedName(path, create);
         return nullptr;
     }
     // A folder or anything else that is no file is not opened at all.
@@ -693,8 +718,18 @@ std::unique_ptr<Database> openSqliteFile(const QString &path, const QString &pas
     return db;
 }
 
+bool NamesAFile(const QString &path)
+{
+    return !path.contains(QChar(0)) && QFile::decodeName(QFile::encodeName(path)) == path;
+}
+
 bool createPrivateFile(const QString &path, DbError *error)
 {
+    if (!NamesAFile(path)) {
+        if (error)
+            *error = refusedName(path, true);
+        return false;
+    }
     // The file holds password hashes and scrambled codes.
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -68,20 +68,21 @@ private slots:
     void handWrittenFileInAnyCase_data()
     {
         QTest::addColumn<QString>("content");
-        QTest::addColumn<QString>("section");   // the section line expected after the writes
-        QTest::addColumn<QString>("poste");     // the Poste line expected after the writes
-        QTest::newRow("[UTIL] Poste") << "[UTIL]\nPoste=poste2\n" << "[UTIL]" << "Poste=poste3";
-        QTest::newRow("[Util] POSTE") << "[Util]\nPOSTE=poste2\n" << "[Util]" << "POSTE=poste3";
-        QTest::newRow("[util] Poste") << "[util]\nPoste=poste2\n" << "[util]" << "Poste=poste3";
-        QTest::newRow("[util] poste") << "[util]\nposte=poste2\n" << "[util]" << "poste=poste3";
+        QTest::addColumn<QStringList>("sections"); // the section lines after the writes
+        QTest::addColumn<QString>("poste");        // the Poste line expected after the writes
+        QTest::newRow("[UTIL] Poste") << "[UTIL]\nPoste=poste2\n" << QStringList{"[UTIL]"} << "Poste=poste3";
+        QTest::newRow("[Util] POSTE") << "[Util]\nPOSTE=poste2\n" << QStringList{"[Util]"} << "POSTE=poste3";
+        QTest::newRow("[util] Poste") << "[util]\nPoste=poste2\n" << QStringList{"[util]"} << "Poste=poste3";
+        QTest::newRow("[util] poste") << "[util]\nposte=poste2\n" << QStringList{"[util]"} << "poste=poste3";
+        // Both spellings of the section are one section, each header kept where it stands.
         QTest::newRow("by hand beside an older build")
-            << "[util]\nposte=hote\npan=1\n\n[UTIL]\nPoste=poste2\n" << "[UTIL]" << "Poste=poste3";
-        QTest::newRow("a name spelled twice in one section") << "[UTIL]\nposte=hote\nPoste=poste2\n" << "[UTIL]" << "Poste=poste3";
+            << "[util]\nposte=hote\npan=1\n\n[UTIL]\nPoste=poste2\n" << QStringList{"[util]", "[UTIL]"} << "Poste=poste3";
+        QTest::newRow("a name spelled twice in one section") << "[UTIL]\nposte=hote\nPoste=poste2\n" << QStringList{"[UTIL]"} << "Poste=poste3";
     }
     void handWrittenFileInAnyCase()
     {
         QFETCH(QString, content);
-        QFETCH(QString, section);
+        QFETCH(QStringList, sections);
         QFETCH(QString, poste);
         QDir().mkpath(QFileInfo(SettingsFilePath()).absolutePath());
         {
@@ -103,7 +104,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\[util\\]$"), QRegularExpression::CaseInsensitiveOption)),
-                 QStringList{section});
+                 sections);
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^poste="), QRegularExpression::CaseInsensitiveOption)),
                  QStringList{poste});
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^pan="), QRegularExpression::CaseInsensitiveOption)).size(), 1);
@@ -114,6 +115,109 @@ private slots:
         QVERIFY(DeleteRegistryEntry(QStringLiteral("Util")));
         QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("pan"), QStringLiteral("gone")), QStringLiteral("gone"));
         QVERIFY(!DeleteRegistryEntry(QStringLiteral("UTIL")));
+    }
+
+    // The file as an editor leaves it, byte for byte: each form read as written, and a write
+    // changes the lines it writes alone (a value written unchanged leaves its line as it stands).
+    void handEditedForms_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("poste");    // Poste as read
+        QTest::addColumn<QString>("key");      // CleCodage as read
+        QTest::addColumn<QString>("written");  // Poste then written (and pan=2)
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("BOM, CRLF, ';' comment")
+            << QByteArray("\xEF\xBB\xBF; r\xC3\xA9glages\r\n[UTIL]\r\nPoste=Accueil\r\nCleCodage=Cl\xC3\xA9 \xC3\x98\r\n\r\n[Mail]\r\nServeur=smtp\r\n")
+            << "Accueil" << "Clé Ø" << "Accueil"
+            << QByteArray("\xEF\xBB\xBF; r\xC3\xA9glages\r\n[UTIL]\r\nPoste=Accueil\r\nCleCodage=Cl\xC3\xA9 \xC3\x98\r\npan=2\r\n\r\n[Mail]\r\nServeur=smtp\r\n");
+        QTest::newRow("'#' comments")
+            << QByteArray("# le poste de l'accueil\n[UTIL]\n# son nom\nPoste=Accueil\nCleCodage=x\n")
+            << "Accueil" << "x" << "Bureau"
+            << QByteArray("# le poste de l'accueil\n[UTIL]\n# son nom\nPoste=Bureau\nCleCodage=x\npan=2\n");
+        QTest::newRow("Latin-1")
+            << QByteArray("[UTIL]\nPoste=R\xe9" "ception\nCleCodage=cl\xe9 \x80\n; \xe9t\xe9 2024\n")
+            << "Réception" << "clé €" << "Réception 2"
+            << QByteArray("[UTIL]\nPoste=R\xe9" "ception 2\nCleCodage=cl\xe9 \x80\npan=2\n; \xe9t\xe9 2024\n");
+        QTest::newRow("a comma and its blank")
+            << QByteArray("[UTIL]\nPoste=Accueil, salle 2\n") << "Accueil, salle 2" << "" << "Accueil, salle 2"
+            << QByteArray("[UTIL]\nPoste=Accueil, salle 2\npan=2\n");
+        QTest::newRow("blanks around '=' and a comment after the value")
+            << QByteArray("[UTIL]\n  Poste =  Accueil   ; l'entr\xC3\xA9" "e\n") << "Accueil" << "" << "Bureau, 2"
+            << QByteArray("[UTIL]\n  Poste =  \"Bureau, 2\"   ; l'entr\xC3\xA9" "e\n" "pan=2\n");
+        QTest::newRow("a section given twice")
+            << QByteArray("[UTIL]\nPoste=A\n\n[Mail]\nServeur=s\n\n[UTIL]\nPoste=B\n") << "B" << "" << "C"
+            << QByteArray("[UTIL]\n\n[Mail]\nServeur=s\n\n[UTIL]\nPoste=C\npan=2\n");
+        QTest::newRow("no line end at the end")
+            << QByteArray("[UTIL]\nPoste=A") << "A" << "" << "A" << QByteArray("[UTIL]\nPoste=A\npan=2\n");
+        QTest::newRow("a section of its own at the end")
+            << QByteArray("; vide\n[Mail]\nServeur=s\n") << "" << "" << "Ø, Ł, Ω, 中"
+            << QByteArray("; vide\n[Mail]\nServeur=s\n\n[util]\nposte=\"\xC3\x98, \xC5\x81, \xCE\xA9, \xE4\xB8\xAD\"\npan=2\n");
+    }
+    void handEditedForms()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, poste);
+        QFETCH(QString, key);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, after);
+        QDir().mkpath(QFileInfo(SettingsFilePath()).absolutePath());
+        {
+            QFile f(SettingsFilePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste")), poste);
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Util"), QStringLiteral("clecodage")), key);
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), written));
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("pan"), QStringLiteral("2")));
+        QFile f(SettingsFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), after);
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste")), written);
+    }
+
+    // The earlier builds wrote the file through Qt's INI format: its forms read back as they
+    // were written, and a write elsewhere leaves them as they stand.
+    void earlierBuildsFilesReadTheSame_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("comma") << QStringLiteral("Accueil, salle 2");
+        QTest::newRow("outer blanks") << QStringLiteral("  x  ");
+        QTest::newRow("marks") << QStringLiteral("@Variant(abc)");
+        QTest::newRow("at sign") << QStringLiteral("@accueil");
+        QTest::newRow("backslashes and quotes") << QStringLiteral("C:\\temp\\ \"a\" \\x41");
+        QTest::newRow("any script") << QStringLiteral("Ø Ł Ω 中 €");
+        QTest::newRow("ini syntax") << QStringLiteral("[s]\nk=v;#x\r\t");
+        QTest::newRow("control characters and digits") << QStringLiteral("a\x01" "1b\x1f" "f\x7f");
+        QTest::newRow("a NUL") << QString(QStringLiteral("a%1" "0b")).arg(QChar(0));
+        QTest::newRow("digits") << QStringLiteral("048112097");
+    }
+    void earlierBuildsFilesReadTheSame()
+    {
+        QFETCH(QString, value);
+        QDir().mkpath(QFileInfo(SettingsFilePath()).absolutePath());
+        {
+            QSettings earlier(SettingsFilePath(), QSettings::IniFormat);
+            earlier.setValue(QStringLiteral("Base/DSN Name"), value);
+            earlier.setValue(QStringLiteral("util/poste"), QStringLiteral("P1"));
+        }
+        QFile f(SettingsFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(before.contains("DSN%20Name="));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("BASE"), QStringLiteral("dsn name")), value);
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("P2")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray(before).replace("poste=P1", "poste=P2"));
+        f.close();
+        // What this build writes, the earlier ones read.
+        QVERIFY(WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("DSN Name"), value + QStringLiteral(" 2")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("Nouvelle valeur"), value));
+        QSettings earlier(SettingsFilePath(), QSettings::IniFormat);
+        QCOMPARE(earlier.status(), QSettings::NoError);
+        QCOMPARE(earlier.value(QStringLiteral("Base/DSN Name")).toString(), value + QStringLiteral(" 2"));
+        QCOMPARE(earlier.value(QStringLiteral("Base/nouvelle valeur")).toString(), value);
     }
 
     void settingsFileIsPrivateAndFollowsConfigFolder()

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 // A window with the kinds of controls the files deal with: a label array (elements 0 and
@@ -190,6 +192,63 @@ private slots:
             QCOMPARE(shows(key), key == QLatin1String("Caption") ? text + QStringLiteral(" - CREATION") : text);
         }
         QxTest::closeSharedDatabase();
+    }
+
+    // The dump opens its file as the program's files beside others' are: a link planted in its
+    // place is never written through (the user is told), and the dump is one write of the file.
+    void dumpIsOneWriteNeverThroughALink()
+    {
+        QDir().mkpath(ModLang::UserLanguageFolder());
+        const QString outside = QxTest::freshDir(QStringLiteral("outside")) + QStringLiteral("/voisin.ini");
+        const QByteArray theirs("[Voisin]\nTexte=le sien, 28 o\n");
+        QFile o(outside);
+        QVERIFY(o.open(QIODevice::WriteOnly));
+        o.write(theirs);
+        o.close();
+        QVERIFY(QFile::link(outside, ModLang::DumpFile()));
+        {
+            QxTest::MsgRecorder rec;
+            TestLang t;
+            t.Command2->click();
+            QCOMPARE(rec.count(), 1);
+            QCOMPARE(rec.messages()[0].text, QStringLiteral("Les textes n'ont pas été écrits dans « ") + ModLang::DumpFile()
+                                                 + QStringLiteral(" » : c'est un lien vers un autre fichier."));
+        }
+        QVERIFY(o.open(QIODevice::ReadOnly));
+        QCOMPARE(o.readAll(), theirs);
+        o.close();
+        QVERIFY(QFileInfo(ModLang::DumpFile()).isSymLink());
+
+        // Without the link: every window's texts in one write of the one file.
+        QVERIFY(QFile::remove(ModLang::DumpFile()));
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(ModLang::UserLanguageFolder()).constData(),
+                                  IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE) >= 0);
+        {
+            QxTest::MsgRecorder rec;
+            TestLang t;
+            t.Command2->click();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("FINI")});
+        }
+        QStringList events;
+        alignas(struct inotify_event) char buffer[65536];
+        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (char *p = buffer; p < buffer + got;) {
+                const auto *e = reinterpret_cast<const struct inotify_event *>(p);
+                events << QStringLiteral("%1 %2").arg(e->mask & IN_CREATE ? "create" : e->mask & IN_MOVED_TO ? "move" : "write",
+                                                      QString::fromUtf8(e->len ? e->name : ""));
+                p += sizeof(struct inotify_event) + e->len;
+            }
+        ::close(watch);
+        QCOMPARE(events, (QStringList{QStringLiteral("create default.ini"), QStringLiteral("write default.ini")}));
+        QCOMPARE(ModProfile::INIProfileRead(QStringLiteral("Caption"), QString(), QStringLiteral("GesGroupeUtil"), ModLang::DumpFile()),
+                 QStringLiteral("Gestion des Groupes Utilisateurs"));
+        QCOMPARE(QFileInfo(ModLang::DumpFile()).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        GesGroupeUtilInstance.release();
+        GesUtilisateursInstance.release();
+        ChoixBaseInstance.release();
+        IntroInstance.release();
     }
 
     void testWindowDumpsRegisteredWindows()

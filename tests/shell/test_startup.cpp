@@ -2,6 +2,8 @@
 #include "tests/shell/test_principal_fixture.h"
 
 #include "core/connection/secrets.h"
+#include "core/helpers/general.h"
+#include "core/helpers/locks.h"
 #include "core/modal.h"
 #include "core/schema/schema.h"
 #include "shell/intro.h"
@@ -46,6 +48,7 @@ private slots:
         QxTest::closeSharedDatabase();
         Startup::ReleaseInstanceLock();
         IntroBranding::SetFolder(QString());
+        ShuttingDown = false; // a test that quits leaves it for the classes after
     }
 
     void firstStartCreatesTheDefaultDatabase()
@@ -261,6 +264,99 @@ private slots:
         // No tray on this desktop: the window stands in, never an invisible process.
         QVERIFY(m->isVisible());
         QVERIFY(m->isTrayFallback());
+    }
+
+    // The settings file as an administrator's editor leaves it, byte for byte: the start reads
+    // each form as written (the workstation's name that its locks hold, the scrambler's key
+    // phrase), and its own write (the presentation, missing from the file) keeps every other
+    // line as it stood.
+    void handEditedSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("head");    // before the first line
+        QTest::addColumn<QByteArray>("ending");  // of every line
+        QTest::addColumn<QByteArray>("util");    // the lines of [UTIL] before pan
+        QTest::addColumn<QString>("poste");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a BOM and CRLF") << QByteArray("\xEF\xBB\xBF") << QByteArray("\r\n")
+            << QByteArray("Poste=Accueil\r\nCleCodage=Cl\xC3\xA9 de l'atelier\r\n") << "Accueil" << "Clé de l'atelier";
+        QTest::newRow("'#' comments") << QByteArray("# Poste de l'accueil\n") << QByteArray("\n")
+            << QByteArray("# son nom dans les verrous\nPoste=Accueil\nCleCodage=Cle atelier\n") << "Accueil" << "Cle atelier";
+        QTest::newRow("Latin-1") << QByteArray("; r\xe9glages\n") << QByteArray("\n")
+            << QByteArray("Poste=R\xe9" "ception\nCleCodage=Cl\xe9 \xc9t\xe9\n") << "Réception" << "Clé Été";
+        QTest::newRow("a comma and its blank") << QByteArray() << QByteArray("\n")
+            << QByteArray("Poste=Accueil, salle 2\nCleCodage=un, deux\n") << "Accueil, salle 2" << "un, deux";
+    }
+    void handEditedSettingsFile()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, ending);
+        QFETCH(QByteArray, util);
+        QFETCH(QString, poste);
+        QFETCH(QString, key);
+        QString path;
+        QVERIFY(QxTest::openFreshSqlite(&path));
+        QxTest::closeSharedDatabase();
+        const QByteArray before = head + "[Base]" + ending + "ODBC=0" + ending + "Chemin=" + QFile::encodeName(path) + ending
+                                  + ending + "[UTIL]" + ending + util + "pan=0" + ending;
+        const QString file = Module1::SettingsFilePath();
+        QFile::remove(file);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        General::SetComputerNameForTests(QString());
+        m = newMain();
+        QVERIFY(m->Form_Load());
+        QVERIFY(DatabaseReady);
+        QCOMPARE(Codage::KeyPhrase(), key);
+        QVERIFY(lecturesbase::TakeLock(1, 42));
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(Db::SqlStatement("select nomordi from qx_verrou where typeverrou = 1 and noid = 42"), rs));
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text(0), poste);
+        QVERIFY(m->Form_QueryUnload(2));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before + "presentation=0" + ending);
+        General::SetComputerNameForTests(QString());
+    }
+
+    // A NUL in the database's path, typed into the file: the open refuses the name with its
+    // message before any file is opened, and the database stays whole.
+    void nulInTheDatabasePathOpensNothing()
+    {
+        QString path;
+        QVERIFY(QxTest::openFreshSqlite(&path));
+        QxTest::closeSharedDatabase();
+        QFile db(path);
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        const QByteArray header = db.read(100);
+        db.close();
+        const QString file = Module1::SettingsFilePath();
+        QFile::remove(file);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Base]\nODBC=0\nChemin=" + QFile::encodeName(path) + QByteArray("\0x", 2) + "\n[UTIL]\npan=0\npresentation=1\n");
+        }
+        {
+            QxTest::MsgRecorder rec;
+            m = newMain();
+            m->Form_Load();
+            QVERIFY(!DatabaseReady);
+            QVERIFY(rec.contains(QStringLiteral("son nom contient un caractère qu'aucun nom de fichier ne peut contenir")));
+            QVERIFY(m->Form_QueryUnload(2));
+        }
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        QCOMPARE(db.read(100), header);
+        db.close();
+        Db::DbError err;
+        std::unique_ptr<Db::Database> opened = Db::openSqliteFile(path, QString(), false, &err);
+        QVERIFY(opened);
+        Db::Recordset rs;
+        QVERIFY(opened->query(Db::SqlStatement("pragma integrity_check"), rs));
+        QCOMPARE(rs.text(0), QStringLiteral("ok"));
     }
 
     void aboutPanelAndBranding()

@@ -1,0 +1,27 @@
+#pragma once
+// Files the program writes beside others' (a database's turn file, the dumped language file):
+// opened where they stand, never through a link, so that nothing put in their place (a link, a
+// second name of another file) takes what is written.
+
+#include <QByteArray>
+#include <QString>
+#include <sys/stat.h>
+
+namespace OwnFile {
+
+// Why a file was not opened.
+enum class Refusal { None, Link, NotPlain, SecondName, System };
+
+// Opens path for reading and writing, without following a link, made (mode 0600) only where
+// nothing is: kept only when it is a plain file of one name. Its status in *st. -1 otherwise,
+// with the reason (and the system's error number for System).
+int Open(const QByteArray &path, struct stat *st, Refusal *refusal, int *error);
+// The reason in English, for the log.
+QString LogText(Refusal refusal, int error);
+
+// The whole file, read through fd from its start.
+bool ReadAll(int fd, QByteArray *bytes);
+// The file through fd becomes bytes, in one write.
+bool Replace(int fd, const QByteArray &bytes);
+
+} // namespace OwnFile
