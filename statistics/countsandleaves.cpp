@@ -4,6 +4,7 @@
 
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
+#include "core/helpers/unshownrows.h"
 #include "core/sharedstate.h"
 #include "core/helpers/coderows.h"
 
@@ -88,7 +89,7 @@ bool BuildLeaveStats(const Criteria &c, ResultList &rows, RunContext &ctx)
 bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
 {
     startRun(ctx);
-    Db::SqlStatement st("select re.libelle,d.codeconge,da.nbjours,da.nbheures,da.datedeb,da.datefin "
+    Db::SqlStatement st("select re.libelle,d.codeconge,da.nbjours,da.nbheures,da.datedeb,da.datefin,d.noid,da.noiddate "
                         " from qx_taches_desc d,qx_taches_ressources r,qx_taches_dates da,qx_ressources re where "
                         " d.noid = r.noid  and d.noid = da.noid  and r.noidressource = re.noid  and d.codeconge <> '/' ");
     appendComment(st, c);
@@ -110,8 +111,9 @@ bool BuildLeaveList(const Criteria &c, ResultList &rows, RunContext &ctx)
         e.code = r.text(1);
         e.days = r.value(2);
         e.hours = r.value(3);
-        r.dayTime(4, &e.startDay, &e.startSec);
-        r.dayTime(5, &e.endDay, &e.endSec);
+        const bool startRead = r.dayTime(4, &e.startDay, &e.startSec), endRead = r.dayTime(5, &e.endDay, &e.endSec);
+        if (!startRead || !endRead)
+            UnshownRows::NoteDates(QStringLiteral("tâche %1, tranche %2").arg(r.toInt(6)).arg(r.toInt(7)), r, 4, startRead, endRead);
         entries.append(e);
         return true;
     });

@@ -1,5 +1,6 @@
 #include "statistics/frm_histo.h"
 
+#include "core/helpers/unshownrows.h"
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/helpers/formbehaviour.h"
@@ -854,6 +855,7 @@ void StatisticsWindow::Valider_Click()
         ResultList rows;
         const bool ok = RunReport(kind, criteria(), rows, run);
         fillResults(std::move(rows));
+        UnshownRows::Tell();
         if (!ok)
             SetCriteriaEnabled(true);
     }

@@ -7,6 +7,7 @@
 #include "planning/board/tabplanning.h"
 #include "core/helpers/dberrors.h"
 #include "core/helpers/sortednumbers.h"
+#include "core/helpers/unshownrows.h"
 
 #include <QStringDecoder>
 #include <QTime>
@@ -506,6 +507,10 @@ bool readLinks(const TaskNumbers &tasks, const Db::SqlStatement &links, const QS
     if (!SharedDatabase->queryRows(NestedSqlText, [&](const Db::RowView &r) {
             const qint64 task = r.toInt(0);
             if (asked.contains(task)) {
+                // A number no record can have (a fraction, beyond 64 bits) names no party.
+                if (!r.isWholeNumber(1))
+                    UnshownRows::Note(QStringLiteral("tâche %1, lien %2").arg(task).arg(r.text(1)),
+                                      QStringLiteral("le numéro lié %1 n'est celui d'aucun enregistrement").arg(UnshownRows::Quoted(r.text(1))));
                 pairs.append({task, r.toInt(1)});
                 if (stored && !r.isNull(1))
                     stored->append({task, pairs.last().second});

@@ -8,6 +8,7 @@
 
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
+#include "core/helpers/unshownrows.h"
 #include "core/helpers/general.h"
 #include "core/helpers/localtimes.h"
 #include "core/sharedstate.h"
@@ -237,8 +238,10 @@ ReadOutcome readTasks(const Criteria &c, bool taskList, QVector<TaskRecord> &out
             t.hours = amounts.get(hours, [&] { return rows.add(AmountText(hours)); });
             i += 2;
         }
-        r.dayTime(i + 2, &t.startDay, &t.startSec);
-        r.dayTime(i + 3, &t.endDay, &t.endSec);
+        const bool startRead = r.dayTime(i + 2, &t.startDay, &t.startSec);
+        const bool endRead = r.dayTime(i + 3, &t.endDay, &t.endSec);
+        if (!startRead || !endRead)
+            UnshownRows::NoteDates(QStringLiteral("tâche %1").arg(t.task), r, i + 2, startRead, endRead);
         t.master = r.toInt(i + 4);
         t.originNull = r.isNull(i + 5);
         t.origin = r.toInt(i + 5);

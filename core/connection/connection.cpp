@@ -4,6 +4,7 @@
 #include "core/connection/passwordprompt.h"
 #include "core/connection/registry.h"
 #include "core/connection/secrets.h"
+#include "core/helpers/unshownrows.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
@@ -179,6 +180,7 @@ bool OpenDatabase(bool offerCreate)
                                     : Db::BackendKind::SqlServer;
     AccessDatabasePath = path;
     closeShared();
+    UnshownRows::Forget();
 
     if (!IsAccessDatabase)
         return openDataSource(dsn, database, user, Secrets::Load(BaseSection, QStringLiteral("Pass")));

@@ -7,6 +7,7 @@
 #include "core/sharedstate.h"
 #include "core/helpers/dberrors.h"
 #include "core/helpers/sortednumbers.h"
+#include "core/helpers/unshownrows.h"
 
 #include <algorithm>
 #include <tuple>
@@ -425,6 +426,39 @@ const QDateTime &dateTimeOfKey(LocalDateTimes &times, qint64 key)
     return key == 0 ? none : times.atKey(key);
 }
 
+// A slice whose start or end is no date (null, a text, a number) has no place on any board.
+void noteUnreadableSlice(const Db::RowView &r, qint64 task, qint64 slice, bool startRead, bool endRead)
+{
+    UnshownRows::NoteDates(QStringLiteral("tâche %1, tranche %2").arg(task).arg(slice), r, 2, startRead, endRead);
+}
+
+// The slices whose dates are no dates, wherever they stand: such a slice is in no period, so
+// the period's read never meets most of them. An engine keeps dates as texts in the file, which
+// then sort before or after every date of the years 1000 to 9999 (a server's date column holds
+// dates alone, or a date of zeros): four walks of the date indexes, which find no row in a
+// database the program wrote. The rows so found whose dates do read are left alone.
+void noteUnreadableSlices()
+{
+    QStringList parts;
+    for (const char *column : {"t.datedeb", "t.datefin"})
+        for (const char *test : {" < '1000-01-01'", " > '9999-12-31 23:59:59'"})
+            parts << QStringLiteral("select t.noid,t.noiddate,t.datedeb,t.datefin from qx_taches_dates t where ")
+                         + QLatin1String(column) + QLatin1String(test);
+    const Db::SqlStatement st(parts.join(QStringLiteral(" union all ")));
+    const bool read = SharedDatabase->queryRows(st, [&](const Db::RowView &r) {
+        QDate day;
+        int seconds = 0;
+        const bool startRead = r.dayTime(2, &day, &seconds), endRead = r.dayTime(3, &day, &seconds);
+        if (!startRead || !endRead)
+            noteUnreadableSlice(r, r.toInt(0), r.toInt(1), startRead, endRead);
+        return true;
+    });
+    if (!read) {
+        DbErrors::Log("unreadable slices read", *SharedDatabase, st);
+        SharedDatabase->clearError();
+    }
+}
+
 // The slices of the window and those of the periodic masters, as read; order: their positions
 // by task, then in the order of the statement (start, slice, end), a slice read by both parts
 // once (for both).
@@ -454,11 +488,13 @@ bool readSlices(const QDate &from, const QDate &to, QVector<SliceRow> &out, QVec
         s.slice = r.toInt(1);
         s.startKey = readDateKey(r, 2);
         s.endKey = readDateKey(r, 3);
+        s.ofWindow = r.toInt(6) == 1;
+        if (s.ofWindow && (s.startKey == 0 || s.endKey == 0))
+            noteUnreadableSlice(r, s.task, s.slice, s.startKey != 0, s.endKey != 0);
         s.hasDays = !r.isNull(4);
         s.days = r.toDouble(4);
         s.hasHours = !r.isNull(5);
         s.hours = r.toDouble(5);
-        s.ofWindow = r.toInt(6) == 1;
         out.append(std::move(s));
         return true;
     });
@@ -606,6 +642,10 @@ bool readRowLinks(const BoardState &state, const QVector<TaskRow> &taskRows, QVe
     if (state.BoardPresentation == 2) {
         out.reserve(taskRows.size());
         for (int i = 0; i < taskRows.size(); ++i) {
+            // The board's rows are the task types of numbers 0 and up.
+            if (taskRows[i].taskType < 0)
+                UnshownRows::Note(QStringLiteral("tâche %1").arg(taskRows[i].task),
+                                  QStringLiteral("son type de tâche a le numéro %1").arg(taskRows[i].taskType));
             RowLink l;
             l.rowKey = taskRows[i].taskType;
             l.task = taskRows[i].task;
@@ -638,6 +678,10 @@ bool readRowLinks(const BoardState &state, const QVector<TaskRow> &taskRows, QVe
         return false;
     out.reserve(links.size());
     for (const auto &link : links) {
+        // The board's rows are the resources of numbers 0 and up.
+        if (state.BoardPresentation == 0 && link.second < 0)
+            UnshownRows::Note(QStringLiteral("tâche %1, ressource %2").arg(link.first).arg(link.second),
+                              QStringLiteral("une ressource a le numéro %1").arg(link.second));
         auto it = std::lower_bound(byNumber.cbegin(), byNumber.cend(), qMakePair(link.second, -1));
         for (; it != byNumber.cend() && it->first == link.second; ++it) {
             RowLink l;
@@ -1039,6 +1083,9 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
         Msg::MsgBox(taskError, Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
+    // The rows that no board can show are told once, with those of the period read.
+    noteUnreadableSlices();
+    UnshownRows::Tell();
     src.presentation = pres;
     src.key = BoardSourceKey(state);
     src.from = from;

@@ -526,20 +526,27 @@ QStringList fitTextInBox(TextWidths &widths, double left, double right, double t
             break;
         if (l.isEmpty())
             l = QStringLiteral(" ");
-        // Longest beginning that fits; widths grow with the length.
-        int lo = 0, hi = l.size();
-        if (tooNarrow && fm.horizontalAdvance(l.at(0)) > avail) {
-            lo = 0;
-        } else {
+        // Longest beginning that fits; widths grow with the length. A line far wider than any
+        // box (a word of a million characters) measures past what the font's metrics can count
+        // and comes back with a wrong width: a long line is measured from its beginning, at
+        // lengths that double, never much beyond the longest beginning that fits.
+        int lo = 0;
+        if (!(tooNarrow && fm.horizontalAdvance(l.at(0)) > avail)) {
             QVector<double> &w = widths.prefixes(l);
-            if (widths.prefix(l, w, l.size()) > avail) {
-                hi = l.size() - 1;
-                while (lo < hi) {
-                    int mid = (lo + hi + 1) / 2;
-                    if (widths.prefix(l, w, mid) > avail) hi = mid - 1; else lo = mid;
+            const int n = int(l.size());
+            int over = -1; // a length that does not fit; lo fits
+            for (int len = qMin(n, 256);; len = qMin(n, 2 * len)) {
+                if (widths.prefix(l, w, len) > avail) {
+                    over = len;
+                    break;
                 }
-            } else {
-                lo = l.size();
+                lo = len;
+                if (len == n)
+                    break;
+            }
+            for (int hi = over - 1; over >= 0 && lo < hi;) {
+                const int mid = (lo + hi + 1) / 2;
+                if (widths.prefix(l, w, mid) > avail) hi = mid - 1; else lo = mid;
             }
         }
         const QString kept = l.left(lo);

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
+#include "core/helpers/unshownrows.h"
 
 #include <QAction>
 #include <QDir>
@@ -158,5 +159,93 @@ private slots:
     }
 };
 
+// A database whose rows hold what the program never writes, put there by plain SQL: the board
+// goes on without the rows it cannot show, says once that some could not be shown, and the log
+// names them; a one-word label of a million characters stays inside its bar.
+class TestBoardUnshownRows : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2027, 3, 1), QTime(10, 0)));
+        UnshownRows::Forget();
+        BoardWindows::setLoadersForTests({});
+        Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
+    }
+    void cleanup()
+    {
+        PlanningOpen = false;
+        QxTest::closeSharedDatabase();
+        Clock::setFixed(QDateTime());
+        UnshownRows::Forget();
+    }
+
+    void rowsThatCannotBeShown_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void rowsThatCannotBeShown()
+    {
+        QX_OPEN_BACKEND(true);
+        const bool file = SharedDatabase->kind() == Db::BackendKind::SqliteFile;
+        QVERIFY(ensureTables());
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_paramplan")));
+        QVERIFY(insert("qx_paramplan", {{"hordeb", "08:00"}, {"horfin", "18:00"}, {"jourstrav", "1111100"}}));
+        // A server's column holds 120 characters: a word as long as it takes.
+        const QString word(file ? 1 << 20 : 120, QChar(0xE9));
+        QVERIFY(addTaskType(1, QStringLiteral("Pose")) && addTaskType(2, word));
+        QVERIFY(addResource(1, QStringLiteral("Ødegård")) && addResource(-7, QStringLiteral("Moins sept Ω")));
+        QStringList expected;
+        for (qint64 t = 1; t <= 4; ++t)
+            QVERIFY(addTask(t, 1, at(2027, 3, 2, 9), at(2027, 3, 2, 12)) && linkResource(t, t == 4 ? -7 : 1));
+        QVERIFY(addTask(5, 2, at(2027, 3, 4, 9), at(2027, 3, 4, 12)) && linkResource(5, 1));
+        // A server's date column holds dates alone: there the unreadable date is one of zeros.
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(file ? "update qx_taches_dates set datedeb = 'lundi', datefin = 'mardi' where noid = 2"
+                                                              : "update qx_taches_dates set datedeb = '0000-00-00 00:00:00' where noid = 2")));
+        expected << (file ? QStringLiteral("tâche 2, tranche 1 : son début « lundi » n'est pas une date, sa fin « mardi » n'est pas une date")
+                          : QStringLiteral("tâche 2, tranche 1 : son début vide"));
+        if (file) {
+            Db::SqlStatement end("update qx_taches_dates set datefin = ");
+            QVERIFY(SharedDatabase->execute(end.rawText(QString(1 << 20, QLatin1Char('x'))).sql(QStringLiteral(" where noid = 3"))));
+            expected << QStringLiteral("tâche 3, tranche 1 : sa fin « %1… » n'est pas une date").arg(QString(40, QLatin1Char('x')));
+        }
+        expected << QStringLiteral("tâche 4, ressource -7 : une ressource a le numéro -7");
+
+        QxTest::MsgRecorder rec;
+        Planning w;
+        w.resize(1400, 800);
+        w.show();
+        PlanningOpen = true;
+        w.Form_Activate();
+        w.TextDate->setText(QStringLiteral("01/03/2027"));
+        w.RefreshBoard();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Attention"));
+        QVERIFY2(rec.messages()[0].text.startsWith(QStringLiteral("Certaines lignes de la base de données ne peuvent pas être affichées (%1 lignes)")
+                                                       .arg(expected.size())), qPrintable(rec.messages()[0].text));
+        QStringList told = UnshownRows::Told();
+        told.sort();
+        QCOMPARE(told, expected);
+        QVERIFY(w.TabPlanning.findBar(1, 1, 1, 0) >= 0);
+        QVERIFY(w.TabPlanning.findBar(5, 1, 1, 0) >= 0);
+        for (qint64 t : {2, 3, 4})
+            QCOMPARE(w.TabPlanning.findBar(t, 1, 1, 0) < 0, t != 3 || file);
+        // Said once: the next loads are silent.
+        w.RefreshBoard();
+        w.RefreshBoard();
+        QCOMPARE(rec.count(), 1);
+
+        // The bar of the label of a million characters (Thursday morning): the rest of its day
+        // looks as the same hours of the Tuesday before, after a bar of a short label.
+        const BoardData::BoardBar &b = w.TabPlanning.bar(w.TabPlanning.findBar(5, 1, 1, 0));
+        const double tx = w.PicDetail->twipsPerPixelX(), ty = w.PicDetail->twipsPerPixelY();
+        const QImage img = w.PicDetail->picture();
+        QVERIFY(!QxTest::saveWindowPicture(&w, QStringLiteral("board-unshown-rows")).isEmpty());
+        const int day = int(w.DayWidth / tx);
+        for (int y = int(b.top / ty) + 1; y < int(b.bottom / ty) - 1; ++y)
+            for (int x = int(b.right / tx) + 2; x < int(b.left / tx) + day / 2; ++x)
+                QCOMPARE(img.pixelColor(x, y), img.pixelColor(x - 2 * day, y));
+        w.close();
+    }
+};
+
 QX_TEST(TestPlanningBoardDb)
+QX_TEST(TestBoardUnshownRows)
 #include "test_planning_board_db.moc"

@@ -862,6 +862,15 @@ private slots:
         QCOMPARE(fitTextInBox(f, 0, 1, 0, lh * 2, QStringLiteral("ABCDEFGH")), QStringList({""}));
         QCOMPARE(fitTextInBox(f, 0, 10000, 0, lh * 2.5, QStringLiteral("one\r\n")), QStringList({"one", " "}));
         QCOMPARE(fitTextInBox(f, 0, 10000, 0, lh * 0.5, QStringLiteral("one")), QStringList());
+        // A word of a million characters (a label no window writes) measures past what the
+        // font's metrics can count: it is cut to its box like any other.
+        for (QChar c : {QChar(0xE9), QChar(u'x'), QChar(0x4E2D)}) {
+            const QString word(1 << 20, c);
+            const QStringList cut = fitTextInBox(f, 0, 10000, 0, lh * 2, word);
+            QCOMPARE(cut.size(), 1);
+            QVERIFY2(!cut[0].isEmpty() && textWidth(f, cut[0]) <= 10000, qPrintable(QString::number(cut[0].size())));
+            QVERIFY(textWidth(f, cut[0] + c) > 10000);
+        }
     }
 
     void monthLabelsFitTheirBand()

@@ -1,4 +1,5 @@
 #include "tests/support/testsupport.h"
+#include "core/helpers/unshownrows.h"
 #include "tests/support/testdb.h"
 #include "tests/statistics/statsfixture.h"
 #include "tests/core/test_schema_support.h"
@@ -465,6 +466,58 @@ private slots:
         QCOMPARE(w->ListView1->topLevelItemCount(), 0);
         QVERIFY(w->Valider->isEnabled());
         QVERIFY(!w->Imprimer->isEnabled());
+    }
+
+    // A database whose rows hold what the program never writes, put there by plain SQL: the
+    // reports show what they can (the cell they cannot fill stays empty), say once that some
+    // rows could not be shown, and the log names them.
+    void rowsThatCannotBeShown_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void rowsThatCannotBeShown()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(openFilled(backend));
+        UnshownRows::Forget();
+        const bool file = SharedDatabase->kind() == Db::BackendKind::SqliteFile;
+        QStringList expected;
+        if (file) {
+            // A client number of 2^63, which no 64-bit record number holds, linked to task 101.
+            QVERIFY(BoardFixture::addClient(13, QStringLiteral("Deux puissance 63")) && BoardFixture::linkClient(101, 13));
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_societes set noidsoc = 9223372036854775808 where noidsoc = 13")));
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_taches_clients set noidsoc = 9223372036854775808 where noidsoc = 13")));
+            Db::SqlStatement end("update qx_taches_dates set datefin = ");
+            QVERIFY(SharedDatabase->execute(end.rawText(QString(1 << 20, QLatin1Char('x'))).sql(QStringLiteral(" where noid = 100"))));
+            expected << QStringLiteral("tâche 100 : sa fin « %1… » n'est pas une date").arg(QString(40, QLatin1Char('x')))
+                     << QStringLiteral("tâche 101, lien 9.22337203685478e+18 : le numéro lié « 9.22337203685478e+18 » n'est celui d'aucun enregistrement");
+        } else {
+            // A server's date column holds dates alone: there the unreadable end is one of zeros.
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_taches_dates set datefin = '0000-00-00 00:00:00' where noid = 100")));
+            expected << QStringLiteral("tâche 100 : sa fin vide");
+        }
+        QxTest::MsgRecorder rec;
+        Frm_Histo w;
+        w.show();
+        w.TypeEtat->setCurrentIndex(0);
+        w.Valider_Click();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Attention"));
+        QVERIFY(rec.messages()[0].text.startsWith(QStringLiteral("Certaines lignes de la base de données ne peuvent pas être affichées (%1)")
+                                                      .arg(file ? QStringLiteral("2 lignes") : QStringLiteral("une ligne"))));
+        QStringList told = UnshownRows::Told();
+        told.sort();
+        QCOMPARE(told, expected);
+        // The rows shown as before, the end that cannot be read left empty.
+        const QStringList shown = shownRows(w.ListView1);
+        QVERIFY(shown.contains(QStringLiteral("Ødegård Ł | Réparation Ω | Société Ø,Łukasz 中文 | 05/03/2026 09:30 |  | 0,70 | 1,50 | 202603050930")));
+        QVERIFY(shown.contains(QStringLiteral("Ødegård Ł | Réparation Ω | ? | 05/03/2026 09:05 | 05/03/2026 10:00 | 0,10 | 0,00 | 202603050905")));
+        // Said once: the same rows in another run, or in the detail, are not told again.
+        w.Abandonner_Click();
+        w.TypeEtat->setCurrentIndex(1);
+        w.Valider_Click();
+        QCOMPARE(rec.count(), 1);
     }
 
     void clientWindow_data()
