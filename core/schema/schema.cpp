@@ -69,6 +69,7 @@ QString expandTerms(const QString &message)
     m.replace(QLatin1String("{societes}"), CompanyTerms[1]);
     m.replace(QLatin1String("{societe}"), CompanyTerms[0]);
     m.replace(QLatin1String("{taches}"), TaskTerms[1]);
+    m.replace(QLatin1String("{tache}"), TaskTerms[0]);
     return m;
 }
 

@@ -69,7 +69,7 @@ struct Step {
     // Civility
     int civility = -1;
     QString seedInsert, seedShort, seedLong;
-    // Messages: {ressource} {ressources} {client} {clients} {societe} {societes} {taches}
+    // Messages: {ressource} {ressources} {client} {clients} {societe} {societes} {tache} {taches}
     // stand for the entity words in memory when the step runs.
     QString message;
     QString title;
@@ -112,13 +112,33 @@ struct IndexDef {
     // table's key takes in the rank, so does this one, so that a copy of a number held twice
     // keeps both rows apart.
     QString copiesOf;
+    // A key of numbered rows whose every window, write and delete goes by the number: of rows
+    // that an older database stored under one key, all but the first stored get a free number
+    // of their own in the column own (the highest plus one among the rows that share the
+    // columns within, and of the table alsoIn), instead of a rank. What hangs on the number
+    // stays with the row that keeps it. The writers of the rows take the turn turn (the
+    // table's name when empty).
+    QString own;
+    QStringList within;
+    QString alsoIn;
+    QString turn;
+    // How the message names such a row: what it is ("{client}", "contact"), the columns of its
+    // label, and for a row numbered within another, what that other is ("{client}", "fiche").
+    // scrambled: the label, or the codes of a key on text, are stored scrambled (user codes and
+    // group names): the message decodes a label, and never shows a code.
+    QString what;
+    QStringList shown;
+    bool scrambled = false;
+    QString parent;
 };
 const QVector<IndexDef> &indexes();
 // The column that tells apart the rows of a number that an older database holds twice.
 inline constexpr const char *DuplicateRankColumn = "nodoublon";
 // Creates the indexes and keys that are missing on existing tables, and gives a key that took in
 // the rank its columns alone again once no two rows share them. Never stops the open: a failure
-// is shown and the run goes on. Returns the number of indexes created.
+// is shown and the run goes on. What it changed in the rows (numbers given, codes ranked), with
+// what the text indexes' rebuild of the same open found, is told in one message at its end.
+// Returns the number of indexes created.
 int EnsureIndexes();
 // Whether the table holds the rank column, as the index step of this connection's open left it:
 // reads that tell its rows apart read the rank, and writes of one row name it.
@@ -127,11 +147,12 @@ bool HasRankColumn(const QString &table);
 // connection's open found it on a server: a read may then name that key, which reaches the rows
 // in one look-up where another index of the column takes two.
 bool PrimaryKeyLeadsWith(const QString &table, const QString &column);
-// Forgets what an earlier connection's index step found (the schema routine's start).
+// Forgets what an earlier connection's index step found, and what an earlier open left to tell
+// (the schema routine's start).
 void ForgetRankColumns();
 // The reindex step on the file: every index on text built again under today's comparison, in
 // one transaction. A unique index whose rows have become equal is dropped first, every row
-// kept, and named in a message after the commit; the index step then makes it again over the
+// kept, and named in the index step's message; the index step then makes it again over the
 // rows ranked as it ranks any older duplicates. False when the rebuild failed (nothing changed).
 bool RebuildTextIndexes();
 

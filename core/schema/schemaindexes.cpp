@@ -7,14 +7,64 @@
 #include "core/db/odbcdatabase.h"
 #include "core/helpers/transaction.h"
 #include "core/msgbox.h"
+#include "core/schema/indexstep.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <utility>
 
 namespace Schema {
+
+namespace IndexStep {
+
+bool DuplicateGroups(const IndexDef &d, QVector<Group> *groups, bool forUpdate)
+{
+    const QString cols = d.columns.join(QLatin1Char(','));
+    SharedSqlText = Db::SqlStatement(QStringLiteral("select ") + cols + QStringLiteral(", count(*) from ") + d.table
+                                     + QStringLiteral(" group by ") + cols + QStringLiteral(" having count(*) > 1"));
+    if (forUpdate)
+        Tx::ForUpdate(SharedSqlText, DatabaseKind);
+    Db::Recordset rs;
+    if (!SharedDatabase->query(SharedSqlText, rs)) {
+        SharedDatabase->clearError();
+        return false;
+    }
+    const int n = int(d.columns.size());
+    for (const QVariantList &row : rs.rows())
+        groups->append({row.mid(0, n), Db::Value::toInt(row.value(n))});
+    return true;
+}
+
+bool Execute(const QString &sql, const QVariantList &params)
+{
+    SharedSqlText = Db::SqlStatement(sql, params);
+    if (SharedDatabase->execute(SharedSqlText))
+        return true;
+    qWarning("index step statement failed: %s: %s", qPrintable(sql.left(160)), qPrintable(SharedDatabase->lastError().description));
+    SharedDatabase->clearError();
+    return false;
+}
+
+QString UpdateFirst(const QString &table, const QString &set, const QString &where, bool byRank)
+{
+    const QString rank = QLatin1String(DuplicateRankColumn);
+    switch (DatabaseKind) {
+    case Db::BackendKind::SqliteFile:
+        return QStringLiteral("update %1 set %2 where rowid = (select rowid from %1 where %3 order by %4rowid limit 1)")
+            .arg(table, set, where, byRank ? rank + QStringLiteral(", ") : QString());
+    case Db::BackendKind::MySql:
+        break;
+    case Db::BackendKind::SqlServer:
+        return QStringLiteral("update top (1) %1 set %2 where %3").arg(table, set, where);
+    }
+    return QStringLiteral("update %1 set %2 where %3%4 limit 1").arg(table, set, where, byRank ? QStringLiteral(" order by ") + rank : QString());
+}
+
+} // namespace IndexStep
+
 namespace {
 
 IndexDef ix(const char *table, std::initializer_list<const char *> cols)
@@ -64,38 +114,31 @@ IndexDef copiesOf(IndexDef d, const char *live)
     return d;
 }
 
-// The values that several rows share, and how many rows share them.
-struct Group {
-    QVariantList values;
-    qint64 rows = 0;
-};
-
-// The groups of rows that share the key's values; false when the read failed.
-bool duplicateGroups(const IndexDef &d, QVector<Group> *groups)
+// A key of numbered rows whose windows go by the number: rows stored under one key get numbers of
+// their own in column own (see IndexDef), named in the message as what, with the label of the
+// columns shown.
+IndexDef numbered(IndexDef d, const char *own, const char *what, std::initializer_list<const char *> shown)
 {
-    const QString cols = d.columns.join(QLatin1Char(','));
-    SharedSqlText = Db::SqlStatement(QStringLiteral("select ") + cols + QStringLiteral(", count(*) from ") + d.table
-                                     + QStringLiteral(" group by ") + cols + QStringLiteral(" having count(*) > 1"));
-    Db::Recordset rs;
-    if (!SharedDatabase->query(SharedSqlText, rs)) {
-        SharedDatabase->clearError();
-        return false;
-    }
-    const int n = int(d.columns.size());
-    for (const QVariantList &row : rs.rows())
-        groups->append({row.mid(0, n), Db::Value::toInt(row.value(n))});
-    return true;
+    d.own = QString::fromLatin1(own);
+    d.what = QString::fromUtf8(what);
+    for (const char *c : shown)
+        d.shown << QString::fromLatin1(c);
+    return d;
 }
 
-bool execute(const QString &sql, const QVariantList &params = {})
+// Rows numbered within the rows that share the columns of the key but the number (a client's
+// contacts): a free number within them, the message naming what they belong to.
+IndexDef ofParent(IndexDef d, const char *parent)
 {
-    SharedSqlText = Db::SqlStatement(sql, params);
-    if (SharedDatabase->execute(SharedSqlText))
-        return true;
-    qWarning("index step statement failed: %s: %s", qPrintable(sql.left(160)), qPrintable(SharedDatabase->lastError().description));
-    SharedDatabase->clearError();
-    return false;
+    d.within = d.columns;
+    d.within.removeAll(d.own);
+    d.parent = QString::fromUtf8(parent);
+    return d;
 }
+
+using IndexStep::Group;
+bool duplicateGroups(const IndexDef &d, QVector<Group> *groups) { return IndexStep::DuplicateGroups(d, groups); }
+bool execute(const QString &sql, const QVariantList &params = {}) { return IndexStep::Execute(sql, params); }
 
 // The tables holding the rank column, as the index step of this connection's open left them.
 QSet<QString> &rankedTables()
@@ -136,19 +179,8 @@ bool rankDuplicates(const IndexDef &d, const QVector<Group> &groups)
     const QString rank = QLatin1String(DuplicateRankColumn);
     if (!ensureRankColumn(d.table))
         return false;
-    // One row of those the condition finds, the first stored: on the file by its row id; on a
-    // server a table without a key is read, and so updated, in the order its rows were stored.
-    auto first = [&](const QString &set, const QString &where) {
-        switch (DatabaseKind) {
-        case Db::BackendKind::SqliteFile:
-            return QStringLiteral("update %1 set %2 where rowid = (select rowid from %1 where %3 order by rowid limit 1)").arg(d.table, set, where);
-        case Db::BackendKind::MySql:
-            break;
-        case Db::BackendKind::SqlServer:
-            return QStringLiteral("update top (1) %1 set %2 where %3").arg(d.table, set, where);
-        }
-        return QStringLiteral("update %1 set %2 where %3 limit 1").arg(d.table, set, where);
-    };
+    // One row of those the condition finds, the first stored.
+    auto first = [&](const QString &set, const QString &where) { return IndexStep::UpdateFirst(d.table, set, where, false); };
     qint64 moved = 0;
     for (const Group &g : groups) {
         QString where;
@@ -179,10 +211,21 @@ bool rankDuplicates(const IndexDef &d, const QVector<Group> &groups)
 
 QVector<IndexDef> buildIndexes()
 {
+    // The task numbers are taken over the live and the history rows, in the turn of the task writers.
+    IndexDef tasks = numbered(beside(key("qx_taches_desc", {"noid"})), "noid", "{tache}", {"commentaire"});
+    tasks.alsoIn = QStringLiteral("histo_taches_desc");
+    tasks.turn = QStringLiteral("qx_refresh");
+    // Two workstations never store one user code twice. The codes are stored scrambled.
+    IndexDef users = key("qx_utilisateurs", {"codeutil"}, "codes des utilisateurs");
+    users.scrambled = true;
+    IndexDef groups = numbered(key("qx_groupes", {"nogroupe"}), "nogroupe", "groupe", {"codegroupe"});
+    groups.scrambled = true;
+    // A message goes to each of its recipients under one number, taken over every message.
+    IndexDef messages = numbered(key("qx_messages", {"noidmessage", "utildest"}), "noidmessage", "message", {"titre"});
     return {
         // The board's and the statistics' joins from a task to its parts, and the look-ups.
         // The cost reports name the task index in their statement: it stays beside the key.
-        ix("qx_taches_desc", {"noid"}), beside(key("qx_taches_desc", {"noid"})),
+        ix("qx_taches_desc", {"noid"}), tasks,
         ix("qx_taches_desc", {"noidper"}), ix("qx_taches_desc", {"noidtache"}),
         ix("qx_taches_dates", {"noid"}), ix("qx_taches_dates", {"datedeb"}),
         // The board reads a period's slices and the tasks' links from these alone, without a
@@ -195,13 +238,14 @@ QVector<IndexDef> buildIndexes()
         ix("qx_taches_couts", {"noidtache"}),
         ix("qx_periode", {"noid"}),
         ix("qx_alertes", {"noid"}), ix("qx_alertes", {"noidtype"}),
-        key("qx_societes", {"noidsoc"}), key("qx_ressources", {"noid"}),
+        numbered(key("qx_societes", {"noidsoc"}), "noidsoc", "{client}", {"libsoc"}),
+        numbered(key("qx_ressources", {"noid"}), "noid", "{ressource}", {"libelle"}),
         // A client's contacts, contracts and free data are read by its number.
         ix("qx_contactsoc", {"noidsoc"}), ix("qx_contratsoc", {"noidsoc"}), ix("qx_donneesoc", {"noidsoc"}),
         ix("qx_equipes_ress", {"noequipe"}), ix("qx_etapes_taches", {"noetape"}),
         // The message poll reads a user's undelivered rows; deliveries and deletes go by
         // number and recipient; the purge by the two delete flags.
-        ix("qx_messages", {"utildest", "archivedest"}), key("qx_messages", {"noidmessage", "utildest"}),
+        ix("qx_messages", {"utildest", "archivedest"}), messages,
         ix("qx_messages", {"suppdest", "suppemett"}),
         // One holder for a record's lock.
         key("qx_verrou", {"typeverrou", "noid"}),
@@ -210,23 +254,37 @@ QVector<IndexDef> buildIndexes()
         ix("histo_taches_ressources", {"nomordi", "nohisto"}), ix("histo_taches_clients", {"nomordi", "nohisto"}),
         ix("histo_taches_couts", {"nomordi", "nohisto"}), ix("histo_periode", {"nomordi", "nohisto"}),
         ix("histo_alertes", {"nomordi", "nohisto"}),
-        // Two workstations never store one user code twice.
-        key("qx_utilisateurs", {"codeutil"}, "codes des utilisateurs"), key("qx_groupes", {"nogroupe"}),
+        users, groups,
         // Catalogue numbers and codes taken as the highest plus one, or typed: one row each.
-        key("qx_joursferies", {"noferie"}), key("qx_horpredef", {"noidpredef"}), key("qx_profil", {"noidprofil"}),
-        key("qx_conges", {"code"}, "types de congé"), key("qx_taches", {"noidtache"}), key("qx_etapes", {"noetape"}), key("qx_couts", {"noid"}),
-        key("qx_competences", {"noid"}), key("qx_urgences", {"code"}), key("qx_zones", {"noidzone"}),
-        key("qx_equipes", {"noequipe"}), key("qx_civilites", {"numero"}), key("qx_contrats", {"code"}),
-        key("qx_fonctions", {"code"}), key("qx_services", {"code"}), key("qx_secteurs", {"code"}), key("qx_typedoc", {"code"}),
-        key("qx_libre1", {"code"}), key("qx_libre2", {"code"}), key("qx_libre3", {"code"}), key("qx_libre4", {"code"}),
-        key("qx_tabledonne1", {"code"}), key("qx_tabledonne2", {"code"}), key("qx_typememo", {"code"}),
-        key("qx_contrattravail", {"code"}), key("qx_domaines", {"code"}), key("qx_parentes", {"code"}), key("qx_villes", {"code"}),
-        key("qx_projets", {"code"}), key("qx_chlibres", {"typechlibre"}), key("qx_donneeslibres", {"typedonnee"}),
+        numbered(key("qx_joursferies", {"noferie"}), "noferie", "jour férié", {"libelle"}),
+        numbered(key("qx_horpredef", {"noidpredef"}), "noidpredef", "horaire prédéfini", {"libpredef"}),
+        numbered(key("qx_profil", {"noidprofil"}), "noidprofil", "profil horaire", {"libprofil"}),
+        key("qx_conges", {"code"}, "types de congé"),
+        numbered(key("qx_taches", {"noidtache"}), "noidtache", "type de {tache}", {"libtache"}),
+        numbered(key("qx_etapes", {"noetape"}), "noetape", "étape", {"libetape"}),
+        numbered(key("qx_couts", {"noid"}), "noid", "coût", {"libcout"}),
+        numbered(key("qx_competences", {"noid"}), "noid", "compétence", {"libelle"}),
+        key("qx_urgences", {"code"}, "urgences"),
+        numbered(key("qx_zones", {"noidzone"}), "noidzone", "zone", {"libzone"}),
+        numbered(key("qx_equipes", {"noequipe"}), "noequipe", "équipe", {"libequipe"}),
+        key("qx_civilites", {"numero"}), key("qx_contrats", {"code"}, "types de contrat"),
+        key("qx_fonctions", {"code"}, "fonctions"), key("qx_services", {"code"}, "services"), key("qx_secteurs", {"code"}, "secteurs"),
+        key("qx_typedoc", {"code"}, "types de document"), key("qx_libre1", {"code"}, "valeurs du champ libre 1"),
+        key("qx_libre2", {"code"}, "valeurs du champ libre 2"), key("qx_libre3", {"code"}, "valeurs du champ libre 3"),
+        key("qx_libre4", {"code"}, "valeurs du champ libre 4"), key("qx_tabledonne1", {"code"}, "valeurs de la donnée libre 1"),
+        key("qx_tabledonne2", {"code"}, "valeurs de la donnée libre 2"), key("qx_typememo", {"code"}, "types de mémo"),
+        key("qx_contrattravail", {"code"}, "contrats de travail"), key("qx_domaines", {"code"}, "domaines de compétence"),
+        key("qx_parentes", {"code"}, "parentés"), key("qx_villes", {"code"}, "villes"), key("qx_projets", {"code"}, "projets"),
+        key("qx_chlibres", {"typechlibre"}), key("qx_donneeslibres", {"typedonnee"}),
         // A client's free fields, and the rows numbered within their client or resource.
-        key("qx_libresoc", {"noidsoc"}), key("qx_contactsoc", {"noidsoc", "idcontact"}),
-        key("qx_contratsoc", {"noidsoc", "rgpcont"}), key("qx_donneesoc", {"noidsoc", "rgdonnee"}),
-        key("qx_memosoc", {"noidsoc", "noressource", "rgmemo"}), key("qx_documents", {"noidsoc", "noressource", "rgdoc"}),
-        key("qx_ayants", {"noidsoc", "noidressource", "rgayant"}), key("qx_resscontrat", {"noressource", "nocontrat"}),
+        key("qx_libresoc", {"noidsoc"}),
+        ofParent(numbered(key("qx_contactsoc", {"noidsoc", "idcontact"}), "idcontact", "contact", {"nomcont", "prenomcont"}), "{client}"),
+        ofParent(numbered(key("qx_contratsoc", {"noidsoc", "rgpcont"}), "rgpcont", "contrat", {"codecontrat", "refinterne"}), "{client}"),
+        ofParent(numbered(key("qx_donneesoc", {"noidsoc", "rgdonnee"}), "rgdonnee", "donnée", {"ch1"}), "{client}"),
+        ofParent(numbered(key("qx_memosoc", {"noidsoc", "noressource", "rgmemo"}), "rgmemo", "mémo", {"titrememo"}), "fiche"),
+        ofParent(numbered(key("qx_documents", {"noidsoc", "noressource", "rgdoc"}), "rgdoc", "document", {"chemin"}), "fiche"),
+        ofParent(numbered(key("qx_ayants", {"noidsoc", "noidressource", "rgayant"}), "rgayant", "ayant droit", {"nomayant", "prenomayant"}), "fiche"),
+        ofParent(numbered(key("qx_resscontrat", {"noressource", "nocontrat"}), "nocontrat", "contrat de travail", {"codecontrat"}), "{ressource}"),
         // The one change stamp row.
         key("qx_refresh", {"norefresh"}),
         // Whether a leave type is still used.
@@ -329,6 +387,66 @@ bool readCatalog(Catalog &c)
     return false;
 }
 
+// What the step changed in the rows of this open, told at its end in one message: the codes
+// that the rebuild of the text indexes or a key made now found equal, and the rows given
+// numbers of their own.
+struct Notes {
+    bool reindexed = false;        // the file's text indexes were built under today's comparison
+    QStringList codes;             // a part per table: its label, then a line per code
+    QSet<QString> named;           // the indexes named already
+    QVector<IndexStep::Renumbered> renumbered;
+};
+Notes &notes()
+{
+    static Notes n;
+    return n;
+}
+
+// A part of the message: what the rows are, then a line per group of their spellings.
+QString codesPart(const QString &label, const IndexDef &d, const QStringList &groups)
+{
+    const QString what = label.isEmpty() ? QStringLiteral("table %1 (%2)").arg(d.table, d.columns.join(QStringLiteral(", "))) : label;
+    return what.left(1).toUpper() + what.mid(1) + QStringLiteral(" :\n") + groups.join(QLatin1Char('\n'));
+}
+
+QString spellingsLine(QStringList spellings)
+{
+    spellings.sort();
+    return QStringLiteral("«\u00a0") + spellings.join(QStringLiteral("\u00a0», «\u00a0")) + QStringLiteral("\u00a0»");
+}
+
+// The codes of d's groups as stored, a line per group; false when a read failed.
+bool storedSpellings(const IndexDef &d, const QVector<Group> &groups, QStringList *lines)
+{
+    QString where;
+    for (const QString &c : d.columns)
+        where += (where.isEmpty() ? QString() : QStringLiteral(" and ")) + c + QStringLiteral(" = ?");
+    for (const Group &g : groups) {
+        // Stored scrambled, they are not shown.
+        if (d.scrambled) {
+            *lines << QStringLiteral("%1 lignes sous un même code").arg(g.rows);
+            continue;
+        }
+        Db::Recordset rs;
+        if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select ") + d.columns.join(QLatin1Char(',')) + QStringLiteral(" from ") + d.table
+                                                        + QStringLiteral(" where ") + where,
+                                                    g.values),
+                                   rs)) {
+            SharedDatabase->clearError();
+            return false;
+        }
+        QStringList spellings;
+        for (const QVariantList &row : rs.rows()) {
+            QStringList cols;
+            for (const QVariant &v : row)
+                cols << v.toString();
+            spellings << cols.join(QStringLiteral(", "));
+        }
+        *lines << spellingsLine(spellings);
+    }
+    return true;
+}
+
 // Creates the key of d, on its columns, or on its columns and the rank where rows share them
 // (or withRank, the key of copies whose rows' key takes it in). On a server a table without a
 // primary key gets it as its primary key: the rows are then stored in its order, which the
@@ -340,6 +458,13 @@ bool createKey(const IndexDef &d, bool withRank, Catalog &cat)
     if (!duplicateGroups(d, &groups))
         return false;
     QStringList cols = d.columns;
+    // Codes that this key finds equal, named once: the rebuild of the text indexes has named
+    // those of the keys the file had.
+    QStringList spellings;
+    if (!groups.isEmpty() && !d.label.isEmpty() && !notes().named.contains(d.name) && storedSpellings(d, groups, &spellings)) {
+        notes().codes << codesPart(d.label, d, spellings);
+        notes().named.insert(d.name);
+    }
     if (!groups.isEmpty() || withRank) {
         if (!(groups.isEmpty() ? ensureRankColumn(d.table) : rankDuplicates(d, groups)))
             return false;
@@ -503,9 +628,7 @@ bool equalRows(const IndexDef &d, QStringList *groups)
                                rs))
         return false;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QStringList spellings = rs.text(0).split(QChar(31));
-        spellings.sort();
-        *groups << QStringLiteral("«\u00a0") + spellings.join(QStringLiteral("\u00a0», «\u00a0")) + QStringLiteral("\u00a0»");
+        *groups << spellingsLine(rs.text(0).split(QChar(31)));
     }
     return true;
 }
@@ -529,7 +652,29 @@ void ForgetRankColumns()
 {
     rankedTables().clear();
     primaryLeads().clear();
+    notes() = Notes();
 }
+
+namespace {
+// The one message of what this open changed in the rows, once.
+void tellNotes()
+{
+    Notes told = std::exchange(notes(), Notes());
+    QStringList parts;
+    if (!told.codes.isEmpty())
+        parts << (told.reindexed ? QStringLiteral("Les textes de la base sont désormais comparés sans tenir compte des accents ni des majuscules, "
+                                                  "comme sur un serveur. Ces valeurs, différentes jusqu'ici, sont maintenant identiques :\n")
+                                 : QStringLiteral("Ces valeurs sont enregistrées plusieurs fois, ou identiques sans tenir compte des accents ni "
+                                                  "des majuscules :\n"))
+                     + QStringLiteral("\n") + told.codes.join(QStringLiteral("\n\n"))
+                     + QStringLiteral("\n\nAucune donnée n'a été supprimée, mais chacune de ces valeurs désigne maintenant les mêmes lignes. "
+                                      "Remplacez les doublons par des valeurs distinctes.");
+    if (!told.renumbered.isEmpty())
+        parts << IndexStep::RenumberedText(told.renumbered);
+    if (!parts.isEmpty())
+        Msg::MsgBox(parts.join(QStringLiteral("\n\n")), Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+}
+} // namespace
 
 int EnsureIndexes()
 {
@@ -555,6 +700,11 @@ int EnsureIndexes()
             for (const IndexDef &live : indexes())
                 if (live.unique && live.table == d.copiesOf)
                     withRank = cat.keyed(live) && cat.takesRank(live);
+        // Rows that share a number get numbers of their own first (a key over the number alone
+        // holds none such); when that fails they are ranked as before.
+        if (d.unique && !d.own.isEmpty() && !(cat.keyed(d) && !cat.takesRank(d))
+            && !IndexStep::GiveOwnNumbers(d, cat.ranked.contains(d.table), &notes().renumbered))
+            failed << d.name;
         if (cat.keyed(d)) {
             if (d.unique && !settleKey(d, withRank, cat))
                 failed << d.name;
@@ -588,6 +738,7 @@ int EnsureIndexes()
     if (!failed.isEmpty())
         Msg::MsgBox(QStringLiteral("Impossible de créer les index : ") + failed.join(QStringLiteral(", ")),
                     Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+    tellNotes();
     return created;
 }
 
@@ -626,19 +777,13 @@ bool RebuildTextIndexes()
         qWarning("rebuilding the text indexes failed: %s", qPrintable(error));
         return false;
     }
-    if (clashes.isEmpty())
-        return true;
-    QString text = QStringLiteral("Les textes de la base sont désormais comparés sans tenir compte des accents ni des majuscules, "
-                                  "comme sur un serveur. Ces valeurs, différentes jusqu'ici, sont maintenant identiques :\n");
+    // Told with what the index step changes next.
+    notes().reindexed = true;
     for (const Clash &c : clashes) {
-        const QString what = c.index.label.isEmpty() ? QStringLiteral("table %1 (%2)").arg(c.index.table, c.index.columns.join(QStringLiteral(", ")))
-                                                     : c.index.label;
-        text += QStringLiteral("\n") + what.left(1).toUpper() + what.mid(1) + QStringLiteral(" :\n") + c.groups.join(QLatin1Char('\n'));
+        notes().codes << codesPart(c.index.label, c.index, c.groups);
+        notes().named.insert(c.index.name.toLower());
         qWarning("unique index %s dropped: its rows are equal under the text comparison", qPrintable(c.index.name));
     }
-    text += QStringLiteral("\n\nAucune donnée n'a été supprimée, mais chacune de ces valeurs désigne maintenant les mêmes lignes. "
-                           "Remplacez les doublons par des valeurs distinctes.");
-    Msg::MsgBox(text, Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
     return true;
 }
 

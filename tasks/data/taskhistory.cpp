@@ -50,8 +50,7 @@ const Twin *const kRestoreOrder[] = {&kDesc, &kDates, &kResources, &kClients, &k
 QString str(const char *s) { return QString::fromLatin1(s); }
 
 // The columns a copy between the twins takes: with the rank of each row where both hold it, so
-// that the rows of a number an older database holds twice stay apart in the snapshot and come
-// back so.
+// that a snapshot of the rows an older database held under one number keeps them apart.
 QString columnsOf(const Twin *t)
 {
     const QString rank = QLatin1String(Schema::DuplicateRankColumn);
@@ -244,6 +243,11 @@ bool UndoLastTaskChange()
             ins.sql(QStringLiteral(") select ") + columnsOf(t) + QStringLiteral(" from ") + str(t->history));
             ins.sql(QStringLiteral(" where nomordi = ")).rawText(Tasks::Write::computer());
             ins.sql(QStringLiteral(" and nohisto = ")).integer(last);
+            // A snapshot taken while an older database held the number twice holds both rows,
+            // ranked: the first is the task that kept the number, the others have numbers of
+            // their own since, and never come back over it.
+            if (Schema::HasRankColumn(str(t->history)))
+                ins.sql(QStringLiteral(" and ") + QLatin1String(Schema::DuplicateRankColumn) + QStringLiteral(" = 0"));
             if (!Tasks::Write::exec(ins, f)) {
                 f.addFailed(*SharedDatabase, ins, QStringLiteral("Erreur lors de la mise à jour des historiques"));
                 return false;

@@ -56,9 +56,9 @@ private slots:
     void initTestCase() { PasswordHash::SetDefaultIterations(50); }
     void cleanupTestCase() { QxTest::closeSharedDatabase(); }
 
-    // Records whose number an older workstation stored twice (before the keys): a client, a
-    // resource, a team and a task type are saved and deleted as any other, every row of the
-    // number with them.
+    // Records whose number an older workstation stored twice (before the keys): the copy of a
+    // client, a resource, a team or a task type gets a number of its own at the next open, told
+    // once; a save and a delete of the number then reach its first row alone.
     void numberHeldTwiceSavesAndDeletes_data()
     {
         QTest::addColumn<QString>("backend");
@@ -130,14 +130,20 @@ private slots:
         }
         QVERIFY(n > 0);
         // The row a second time, as an older workstation's lost race left it.
-        QVERIFY(QxTest::storeAsOlderBuild(table, {QStringLiteral("insert into %1 select * from %1 where %2 = %3").arg(table, key).arg(n)}));
-        const QString rows = QStringLiteral("select count(*) from %1 where %2 = %3").arg(table, key).arg(n);
-        QCOMPARE(count(Db::SqlStatement(rows)), 2);
         QxTest::MsgRecorder rec;
+        QVERIFY(QxTest::storeAsOlderBuild(table, {QStringLiteral("insert into %1 select * from %1 where %2 = %3").arg(table, key).arg(n)}));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.contains(QStringLiteral(" %1 «\u00a0").arg(n)));
+        QVERIFY(rec.contains(QStringLiteral("\u00a0» : désormais %1\n").arg(n + 1)));
+        rec.clear();
+        auto rows = [&](qint64 number) { return count(Db::SqlStatement(QStringLiteral("select count(*) from %1 where %2 = %3").arg(table, key).arg(number))); };
+        QCOMPARE(rows(n), 1);
+        QCOMPARE(rows(n + 1), 1);
         QVERIFY(save());
-        QCOMPARE(count(Db::SqlStatement(rows)), 2);
+        QCOMPARE(rows(n), 1);
         QVERIFY(remove());
-        QCOMPARE(count(Db::SqlStatement(rows)), 0);
+        QCOMPARE(rows(n), 0);
+        QCOMPARE(rows(n + 1), 1);
         QCOMPARE(rec.texts(), QStringList());
     }
 

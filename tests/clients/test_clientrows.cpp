@@ -61,10 +61,14 @@ private slots:
     void equalCodesNameTheirOwnRow()
     {
         QX_OPEN_BACKEND(true);
+        QxTest::MsgRecorder told;
         QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_fonctions"), {"insert into qx_fonctions (code, libelle) values ('DIR', 'Directeur')",
                                                                            "insert into qx_fonctions (code, libelle) values ('dir', 'Dirigeant')"}));
         QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_contrats"), {"insert into qx_contrats (code, libelle, duree) values ('CDD', 'Durée déterminée', 0)",
                                                                           "insert into qx_contrats (code, libelle, duree) values ('cdd', 'Court', 0)"}));
+        QVERIFY(told.contains(QStringLiteral("Fonctions :\n«\u00a0DIR\u00a0», «\u00a0dir\u00a0»")));
+        QVERIFY(told.contains(QStringLiteral("Types de contrat :\n«\u00a0CDD\u00a0», «\u00a0cdd\u00a0»")));
+        told.clear();
         QVERIFY(addContactRow(1, 1, 1, "A", "dir") && addContactRow(1, 2, 2, "B", "DIR") && addContactRow(1, 3, 3, "C", "Dir"));
         QVERIFY(addContractRow(1, 1, 1, "cdd") && addContractRow(1, 2, 2, "CDD") && addContractRow(1, 3, 3, "Cdd"));
         QVector<ContactItem> contacts;

@@ -164,9 +164,15 @@ private slots:
         QFETCH(int, which);
         const Catalogue &c = catalogue(which);
         const QString table = QLatin1String(c.table), insert = QString::fromUtf8(c.insert);
-        QVERIFY(QxTest::storeAsOlderBuild(table, {insert.arg(QStringLiteral("CONGÉ"), QStringLiteral("Congé payé")),
-                                                  insert.arg(QStringLiteral("CONGE"), QStringLiteral("Conge sans solde")),
-                                                  insert.arg(QStringLiteral("rtt"), QStringLiteral("RTT"))}));
+        {
+            // The open that ranks them names them.
+            QxTest::MsgRecorder told;
+            QVERIFY(QxTest::storeAsOlderBuild(table, {insert.arg(QStringLiteral("CONGÉ"), QStringLiteral("Congé payé")),
+                                                      insert.arg(QStringLiteral("CONGE"), QStringLiteral("Conge sans solde")),
+                                                      insert.arg(QStringLiteral("rtt"), QStringLiteral("RTT"))}));
+            QCOMPARE(told.count(), 1);
+            QVERIFY(told.contains(QStringLiteral(" :\n«\u00a0CONGE\u00a0», «\u00a0CONGÉ\u00a0»\n\nAucune donnée")));
+        }
         QCOMPARE(c.read(QStringLiteral("CONGÉ"), -1), qMakePair(QStringLiteral("Congé payé"), 0));
         QCOMPARE(c.read(QStringLiteral("CONGE"), -1), qMakePair(QStringLiteral("Conge sans solde"), 1));
         QCOMPARE(c.read(QStringLiteral("conge"), -1), qMakePair(QStringLiteral("Congé payé"), 0));

@@ -3,6 +3,7 @@
 #include "tests/support/testsupport.h"
 
 #include "core/codetables/codetables.h"
+#include "core/connection/scrambler.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
@@ -423,9 +424,10 @@ private slots:
         QVERIFY(Schema::PrimaryKeyLeadsWith("qx_taches_desc", "cle"));
     }
 
-    // A database where older workstations stored numbers twice gets its keys all the same:
-    // every row stays, the rows of a number but the first get a rank of their own, and a new
-    // row of a stored number is refused.
+    // A database where older workstations stored numbers twice gets its keys all the same and
+    // loses no row: each row of a task or group number but the first stored gets a free number
+    // of its own (a task's over the live and the history rows), named in one message; the rows
+    // of a lock or of the change stamp, which no window numbers, are ranked.
     void keysOverStoredDuplicatesKeepEveryRow_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void keysOverStoredDuplicatesKeepEveryRow()
     {
@@ -439,8 +441,11 @@ private slots:
                              "noalerte,noidutil) values (%1,1,'/','/',0,0,0,'/','%2',0,0)";
         for (const auto &[n, text] : {std::pair{5, "Ø first"}, {5, "Ł second"}, {6, "Ω other"}})
             QVERIFY(exec(task.arg(n).arg(QString::fromUtf8(text))));
-        for (const char *g : {"'a', 2", "'b', 2", "'c', 2"})
-            QVERIFY(exec(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values (%1)").arg(g)));
+        // A snapshot of a task deleted since holds number 8: no live task takes it.
+        QVERIFY(exec("insert into histo_taches_desc (nomordi,nohisto,typehisto,noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,"
+                     "codeconge,commentaire,noidutil) values ('P',1,2,8,1,'/','/',0,0,0,'/','/',0)"));
+        for (const char *g : {"Équipe Ø", "Bureau", "Atelier Œ"})
+            QVERIFY(exec(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values ('%1', 2)").arg(Codage::EncodeText(QString::fromUtf8(g)))));
         QVERIFY(exec("insert into qx_verrou (typeverrou,noid,nomordi) values (0,9,'A')"));
         QVERIFY(exec("insert into qx_verrou (typeverrou,noid,nomordi) values (0,9,'B')"));
         QVERIFY(exec("insert into qx_refresh (utilmaj) values ('A/1')"));
@@ -448,98 +453,181 @@ private slots:
 
         QxTest::MsgRecorder rec;
         QCOMPARE(Schema::EnsureIndexes(), 4);
-        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(rec.texts(), QStringList{"Des postes d'une version précédente avaient enregistré plusieurs lignes sous un même numéro. Chacune a "
+                                          "maintenant le sien :\n\nTâche 5 «\u00a0Ł second\u00a0» : désormais 9\nGroupe 2 «\u00a0Bureau\u00a0» : "
+                                          "désormais 3\nGroupe 2 «\u00a0Atelier Œ\u00a0» : désormais 4\n\nCe qui dépendait de ces numéros (contacts, "
+                                          "contrats, mémos, documents, compétences, membres, créneaux, historique…) ne peut être attribué à l'une ou à "
+                                          "l'autre ligne : il reste avec celle qui garde le numéro. Pour les tâches, ce qui les place au planning "
+                                          "(créneaux, ressources, clients) a été copié sous le nouveau numéro. Aucune donnée n'a été supprimée."});
+        QCOMPARE(rec.messages().first().title, QStringLiteral("Attention"));
         for (int i = 0; i < keys.size(); ++i)
             QVERIFY2(hasKey(tables[i], keys[i]), qPrintable(keys[i]));
-        QStringList texts = readColumn("select commentaire from qx_taches_desc");
-        texts.sort();
-        QCOMPARE(texts, (QStringList{"ø first", "ł second", "ω other"}));
-        QCOMPARE(readColumn("select nodoublon from qx_taches_desc where noid = 5 order by nodoublon"), (QStringList{"0", "1"}));
-        QCOMPARE(readColumn("select nodoublon from qx_groupes order by nodoublon"), (QStringList{"0", "1", "2"}));
-        QCOMPARE(scalar("select count(*) from qx_verrou"), QStringLiteral("2"));
+        QCOMPARE(readColumn("select commentaire from qx_taches_desc order by noid"), (QStringList{"ø first", "ω other", "ł second"}));
+        QCOMPARE(readColumn("select noid from qx_taches_desc order by noid"), (QStringList{"5", "6", "9"}));
+        QCOMPARE(keyColumns("qx_taches_desc", "ux_qx_taches_desc_noid"), QStringList{"noid"});
+        QCOMPARE(readColumn("select nogroupe from qx_groupes order by nogroupe"), (QStringList{"2", "3", "4"}));
+        QCOMPARE(Codage::DecodeText(scalar("select codegroupe from qx_groupes where nogroupe = 2")), QStringLiteral("Équipe Ø"));
+        QCOMPARE(readColumn("select nodoublon from qx_verrou order by nodoublon"), (QStringList{"0", "1"}));
         QCOMPARE(scalar("select count(*) from qx_refresh"), QStringLiteral("2"));
         // The keys hold from now on, the table of the rows left as they were and the others alike.
         QVERIFY(!exec(task.arg(5).arg("again")));
-        QVERIFY(exec(task.arg(7).arg("new")));
+        QVERIFY(exec(task.arg(10).arg("new")));
         QVERIFY(!exec("insert into qx_groupes (codegroupe, nogroupe) values ('d', 2)"));
         QVERIFY(!exec("insert into qx_verrou (typeverrou,noid,nomordi) values (0,9,'C')"));
         QVERIFY(!exec("insert into qx_refresh (utilmaj) values ('C/3')"));
         QVERIFY(!exec("insert into qx_etapes (noetape, libetape) values (1, 'x'), (1, 'y')"));
+        // Told once: the next open finds nothing left to do.
+        rec.clear();
         QCOMPARE(Schema::EnsureIndexes(), 0);
+        QVERIFY(runSchema());
+        QCOMPARE(rec.count(), 0);
     }
 
-    // The rows that an older database holds under one number or code are ranked in the order
-    // they were stored: the row a read found first before the upgrade (the first stored) keeps
-    // rank 0 and is still the one read first, through the program's look-up as through the key.
-    void firstStoredRowKeepsRankZero_data()
+    // The rows of a number held twice, as an older build left them (no key, no rank) or as the
+    // build before this one left them (ranked, the key over the number and the rank): the first
+    // stored (rank 0) keeps the number, the others get the highest plus one in turn (within
+    // their parent for a client's contacts), rank 0 again, and the key is the number alone.
+    void rowsOfANumberGetNumbersOfTheirOwn_data()
     {
         QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("ranked");
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("insert"); // %1 the number, %2 the label
+        QTest::addColumn<int>("twice");      // the number stored three times
+        QTest::addColumn<int>("other");      // the number of another row
+        QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("read");
-        for (const QString &b : QxTest::backends()) {
-            QTest::newRow(qPrintable(b + "/code table")) << b << "qx_secteurs" << "insert into qx_secteurs (code, libelle) values ('A1', '%1')"
-                                                      << "select libelle from qx_secteurs where code = 'a1'";
-            QTest::newRow(qPrintable(b + "/task")) << b << "qx_taches_desc"
-                                                << "insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,"
-                                                   "codeconge,commentaire,noalerte,noidutil) values (5,1,'/','/',0,0,0,'/','%1',0,0)"
-                                                << "select commentaire from qx_taches_desc where noid = 5";
-        }
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("message");
+        const QString client = "insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
+                               "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
+                               "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (%1,0,'%2','/','/',0,'/','/','1900-01-01 00:00:00',"
+                               "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P',0,0)";
+        // Contacts of client 7; another client's contact 5 does not count.
+        const QString contact = "insert into qx_contactsoc (noidsoc,idcontact,civilitecont,nomcont,prenomcont,fonctioncont,servicecont,telcont,"
+                                "faxcont,mobcont,mailcont,dtnaisscont,hierar,commentcont,dtsaisie,ordisaisie,dtmodif,ordimodif) values "
+                                "(7,%1,0,'%2','/','/','/','/','/','/','/','1900-01-01 00:00:00',0,'/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P')";
+        for (const QString &b : QxTest::backends())
+            for (bool ranked : {false, true}) {
+                const QString tag = b + (ranked ? "/ranked/" : "/older/");
+                QTest::newRow(qPrintable(tag + "clients"))
+                    << b << ranked << "qx_societes" << client << 7 << 11 << "libsoc" << "select noidsoc, libsoc from qx_societes"
+                    << QStringList{"7=Dupont SA", "11=Autre", "12=Martin SARL Ø", "13=Ω"}
+                    << "Client 7 «\u00a0Martin SARL Ø\u00a0» : désormais 12\nClient 7 «\u00a0Ω\u00a0» : désormais 13";
+                QTest::newRow(qPrintable(tag + "contacts"))
+                    << b << ranked << "qx_contactsoc" << contact << 1 << 0 << "nomcont" << "select idcontact, nomcont from qx_contactsoc where noidsoc = 7"
+                    << QStringList{"1=Dupont SA", "2=Martin SARL Ø", "3=Ω"}
+                    << "Client 7, contact 1 «\u00a0Martin SARL Ø\u00a0» : désormais 2\nClient 7, contact 1 «\u00a0Ω\u00a0» : désormais 3";
+            }
     }
+    void rowsOfANumberGetNumbersOfTheirOwn()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(bool, ranked);
+        QFETCH(QString, table);
+        QFETCH(QString, insert);
+        QFETCH(int, twice);
+        QFETCH(int, other);
+        QFETCH(QString, label);
+        QFETCH(QString, read);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, message);
+        QStringList stored;
+        for (const char *name : {"Dupont SA", "Martin SARL Ø", "Ω"})
+            stored << insert.arg(twice).arg(QString::fromUtf8(name));
+        stored << (other > 0 ? insert.arg(other).arg("Autre") : QString(insert).replace("values (7,%1", "values (8,5").arg("Autre"));
+        QVERIFY(QxTest::storeAsOlderBuild(table, stored, false));
+        if (ranked)
+            QVERIFY(QxTest::rankAsPreviousBuild(table, {label + " = 'Martin SARL Ø'", label + " = 'Ω'"}));
+        QxTest::MsgRecorder rec;
+        QVERIFY(runSchema());
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.texts().first().contains("même numéro. Chacune a maintenant le sien :\n\n" + message + "\n\n"), qPrintable(rec.texts().first()));
+        QStringList got;
+        Db::Recordset rs;
+        QVERIFY(SharedDatabase->query(Db::SqlStatement(read + " order by 1"), rs));
+        for (const QVariantList &row : rs.rows())
+            got << row.value(0).toString() + "=" + row.value(1).toString();
+        QCOMPARE(got, rows);
+        const Schema::IndexDef *key = nullptr;
+        for (const Schema::IndexDef &d : Schema::indexes())
+            if (d.unique && d.table == table)
+                key = &d;
+        QVERIFY(key);
+        QCOMPARE(keyColumns(table, key->name), key->columns);
+        if (ranked)
+            QCOMPARE(scalar("select count(*) from " + table + " where nodoublon <> 0"), QStringLiteral("0"));
+        rec.clear();
+        QVERIFY(runSchema());
+        QCOMPARE(rec.count(), 0);
+    }
+
+    // The rows of a code held twice are ranked in the order they were stored: the row a read
+    // found first before the upgrade (the first stored) keeps rank 0 and is still the one read
+    // first, through the program's look-up as through the key; the open names them.
+    void firstStoredRowKeepsRankZero_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void firstStoredRowKeepsRankZero()
     {
         QX_OPEN_BACKEND(true);
-        QFETCH(QString, table);
-        QFETCH(QString, insert);
-        QFETCH(QString, read);
-        const QStringList texts{"Alpha", "Autre", "Aussi"};
+        const QString read = "select libelle from qx_secteurs where code = 'a1'";
         QStringList rows;
-        for (const QString &t : texts)
-            rows << insert.arg(t);
-        QVERIFY(QxTest::storeAsOlderBuild(table, rows, false));
+        for (const char *t : {"Alpha", "Autre", "Aussi"})
+            rows << QStringLiteral("insert into qx_secteurs (code, libelle) values ('A1', '%1')").arg(t);
+        QVERIFY(QxTest::storeAsOlderBuild("qx_secteurs", rows, false));
         QCOMPARE(scalar(read), QStringLiteral("Alpha"));
+        QxTest::MsgRecorder rec;
         Schema::EnsureIndexes();
-        QVERIFY(Schema::HasRankColumn(table));
+        QCOMPARE(rec.texts(), QStringList{"Ces valeurs sont enregistrées plusieurs fois, ou identiques sans tenir compte des accents ni des "
+                                          "majuscules :\n\nSecteurs :\n«\u00a0A1\u00a0», «\u00a0A1\u00a0», «\u00a0A1\u00a0»\n\nAucune donnée n'a été "
+                                          "supprimée, mais chacune de ces valeurs désigne maintenant les mêmes lignes. Remplacez les doublons "
+                                          "par des valeurs distinctes."});
+        QVERIFY(Schema::HasRankColumn("qx_secteurs"));
         QCOMPARE(readColumn(read + " order by nodoublon"), (QStringList{"alpha", "autre", "aussi"}));
         QCOMPARE(scalar(read), QStringLiteral("Alpha"));
-        if (table == QLatin1String("qx_secteurs")) {
-            QString label, error;
-            bool found = false;
-            QVERIFY(CodeTables::ReadLabel(*SharedDatabase, table, "A1", &label, &found, &error));
-            QCOMPARE(label, QStringLiteral("Alpha"));
-        }
+        QString label, error;
+        bool found = false;
+        QVERIFY(CodeTables::ReadLabel(*SharedDatabase, "qx_secteurs", "A1", &label, &found, &error));
+        QCOMPARE(label, QStringLiteral("Alpha"));
     }
 
     // A key that took in the rank gets its columns alone again at the next open once no two rows
-    // share them; the key of the undo snapshots takes the rank in with the task's key, and gives
-    // it up with it.
+    // share them. The undo snapshots' key, ranked beside a task key over the rank by the build
+    // before, keeps the rank while a snapshot holds the two rows of a number, and gives it up
+    // at the open after the snapshot has gone.
     void rankedKeyComesBackOnceTheRowsDiffer_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void rankedKeyComesBackOnceTheRowsDiffer()
     {
         QX_OPEN_BACKEND(true);
         const QString conges = keyColumns("qx_conges", "ux_qx_conges_code").join(',');
         QCOMPARE(conges, QStringLiteral("code"));
+        QxTest::MsgRecorder rec;
         QVERIFY(QxTest::storeAsOlderBuild("qx_conges", {QxTest::leaveTypeInsert("CONGÉ", "Congé payé"),
                                                         QxTest::leaveTypeInsert("CONGE", "Conge sans solde"),
                                                         QxTest::leaveTypeInsert("rtt", "RTT")}));
+        QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), (QStringList{"code", "nodoublon"}));
+        // The task rows and a snapshot of both as the build before left them.
         const QString task = "insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,commentaire,"
                              "noalerte,noidutil) values (5,1,'/','/',0,0,0,'/','%1',0,0)";
-        QVERIFY(QxTest::storeAsOlderBuild("qx_taches_desc", {task.arg("a"), task.arg("b")}));
+        const QString snapshot = "insert into histo_taches_desc (nomordi,nohisto,typehisto,noid,noidtache,urgence,codeprojet,blocage,nbjours,"
+                                 "nbheures,codeconge,commentaire,noidutil) values ('P',1,2,5,1,'/','/',0,0,0,'/','%1',0)";
+        QVERIFY(QxTest::storeAsOlderBuild("qx_taches_desc", {task.arg("a"), task.arg("b")}, false));
+        QVERIFY(QxTest::rankAsPreviousBuild("qx_taches_desc", {"commentaire = 'b'"}));
+        QVERIFY(QxTest::storeAsOlderBuild("histo_taches_desc", {snapshot.arg("a"), snapshot.arg("b")}, false));
+        QVERIFY(QxTest::rankAsPreviousBuild("histo_taches_desc", {"commentaire = 'b'"}));
+        rec.clear();
+        QVERIFY(runSchema());
+        QCOMPARE(rec.count(), 1);
         QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), (QStringList{"code", "nodoublon"}));
-        QCOMPARE(keyColumns("qx_taches_desc", "ux_qx_taches_desc_noid"), (QStringList{"noid", "nodoublon"}));
+        QCOMPARE(keyColumns("qx_taches_desc", "ux_qx_taches_desc_noid"), QStringList{"noid"});
         QCOMPARE(keyColumns("histo_taches_desc", "ux_histo_taches_desc_nomordi_nohisto"), (QStringList{"nomordi", "nohisto", "nodoublon"}));
         QVERIFY(Schema::HasRankColumn("histo_taches_desc"));
-        // While they clash the next open leaves the keys as they are.
-        QVERIFY(runSchema());
-        QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), (QStringList{"code", "nodoublon"}));
 
         QVERIFY(exec("update qx_conges set code = 'CONGE2' where libelle = 'Conge sans solde'"));
-        QVERIFY(exec("delete from qx_taches_desc where commentaire = 'b'"));
-        QxTest::MsgRecorder rec;
+        QVERIFY(exec("delete from histo_taches_desc"));
+        rec.clear();
         QVERIFY(runSchema());
         QCOMPARE(rec.texts(), QStringList());
         QCOMPARE(keyColumns("qx_conges", "ux_qx_conges_code"), (QStringList{"code"}));
-        QCOMPARE(keyColumns("qx_taches_desc", "ux_qx_taches_desc_noid"), (QStringList{"noid"}));
         QCOMPARE(keyColumns("histo_taches_desc", "ux_histo_taches_desc_nomordi_nohisto"), (QStringList{"nomordi", "nohisto"}));
         // The code alone is the key again, whatever rank a new row brings.
         QVERIFY(!exec("insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte,nodoublon) values "

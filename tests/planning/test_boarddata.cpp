@@ -307,9 +307,13 @@ private slots:
         QVERIFY(buildSmallBoard());
         const QString leave = "insert into qx_conges (code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte) values ('%1','%2',"
                               "'1900-01-01 00:00:00','1900-12-31 00:00:00',0,%3,1)";
+        QxTest::MsgRecorder told;
         QVERIFY(QxTest::storeAsOlderBuild("qx_conges", {leave.arg("CONGÉ", "Congé payé").arg(111), leave.arg("CONGE", "Conge sans solde").arg(222)}));
         const QString urgency = "insert into qx_urgences (code,libelle,coulfond,coultexte) values ('%1','%2',%3,1)";
         QVERIFY(QxTest::storeAsOlderBuild("qx_urgences", {urgency.arg("HAUTE", "Haute").arg(333), urgency.arg("haute", "Très haute").arg(444)}));
+        QCOMPARE(told.count(), 2);
+        QVERIFY(told.contains("Types de congé :\n«\u00a0CONGE\u00a0», «\u00a0CONGÉ\u00a0»"));
+        QVERIFY(told.contains("Urgences :\n«\u00a0HAUTE\u00a0», «\u00a0haute\u00a0»"));
         struct Entry { qint64 task; const char *leave, *urgency; };
         for (const Entry &e : {Entry{110, "CONGÉ", "/"}, Entry{111, "CONGE", "/"}, Entry{112, "conge", "/"}, Entry{113, "/", "haute"},
                                Entry{114, "/", "HAUTÉ"}})

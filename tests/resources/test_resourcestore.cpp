@@ -83,10 +83,16 @@ private slots:
     void equalCodesJoinOnce()
     {
         QX_OPEN_BACKEND(true);
-        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_domaines"), {"insert into qx_domaines (code, libelle) values ('TECH', 'Technique')",
-                                                                          "insert into qx_domaines (code, libelle) values ('tech', 'Technologie')"}));
-        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_services"), {"insert into qx_services (code, libelle) values ('COMPTA', 'Comptabilité')",
-                                                                          "insert into qx_services (code, libelle) values ('Compta', 'Contrôle')"}));
+        {
+            QxTest::MsgRecorder told;
+            QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_domaines"), {"insert into qx_domaines (code, libelle) values ('TECH', 'Technique')",
+                                                                              "insert into qx_domaines (code, libelle) values ('tech', 'Technologie')"}));
+            QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_services"), {"insert into qx_services (code, libelle) values ('COMPTA', 'Comptabilité')",
+                                                                              "insert into qx_services (code, libelle) values ('Compta', 'Contrôle')"}));
+            QCOMPARE(told.count(), 2);
+            QVERIFY(told.contains(QStringLiteral("Domaines de compétence :\n«\u00a0TECH\u00a0», «\u00a0tech\u00a0»")));
+            QVERIFY(told.contains(QStringLiteral("Services :\n«\u00a0COMPTA\u00a0», «\u00a0Compta\u00a0»")));
+        }
         QVERIFY(skill(1, QStringLiteral("tech"), QStringLiteral("Soudure")) && skill(2, QStringLiteral("TECH"), QStringLiteral("Câblage"))
                 && skill(3, QStringLiteral("Tech"), QStringLiteral("Peinture")));
         QVERIFY(insertRow(QStringLiteral("qx_ressources"), {{"noid", 1}, {"libelle", "Alice"}}));

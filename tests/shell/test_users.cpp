@@ -206,7 +206,11 @@ private slots:
         QVERIFY(addUser(QStringLiteral("marc"), QStringLiteral("Marc bis"), {}));
         QxTest::MsgRecorder rec;
         QVERIFY(Connection::CreateOrUpgradeSchema());
-        QCOMPARE(rec.count(), 0);
+        // Named without the codes, which are stored scrambled.
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.contains(QStringLiteral("Codes des utilisateurs :\n2 lignes sous un même code\n")));
+        QVERIFY(!rec.contains(QStringLiteral("marc")));
+        rec.clear();
         // Both stored users stay; the key, which ranks the second, refuses a third.
         Db::Recordset rs;
         QVERIFY(SharedDatabase->query(whereUser(QStringLiteral("select libutil from qx_utilisateurs where codeutil = "), QStringLiteral("marc")), rs));

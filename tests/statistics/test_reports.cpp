@@ -441,9 +441,13 @@ private slots:
         QX_OPEN_BACKEND(true);
         using namespace BoardFixture;
         QVERIFY(ensureTables() && addResource(1, QStringLiteral("Alice")));
-        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_conges"), {QxTest::leaveTypeInsert(QStringLiteral("CONGÉ"), QStringLiteral("Congé payé")),
-                                                                        QxTest::leaveTypeInsert(QStringLiteral("CONGE"), QStringLiteral("Conge sans solde")),
-                                                                        QxTest::leaveTypeInsert(QStringLiteral("rtt"), QStringLiteral("RTT"))}));
+        {
+            QxTest::MsgRecorder told;
+            QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_conges"), {QxTest::leaveTypeInsert(QStringLiteral("CONGÉ"), QStringLiteral("Congé payé")),
+                                                                            QxTest::leaveTypeInsert(QStringLiteral("CONGE"), QStringLiteral("Conge sans solde")),
+                                                                            QxTest::leaveTypeInsert(QStringLiteral("rtt"), QStringLiteral("RTT"))}));
+            QVERIFY(told.contains(QStringLiteral("Types de congé :")));
+        }
         int day = 2;
         for (const char *code : {"CONGÉ", "CONGE", "rtt", "congé"}) {
             const qint64 task = 300 + day;
@@ -469,8 +473,8 @@ private slots:
         QVERIFY(rec.messages().isEmpty());
     }
 
-    // A resource number an older build stored twice: its tasks are listed under each of its
-    // rows, in the order of their names, as the join of the tasks to the resources gives them.
+    // A resource number an older build stored twice: the row stored second gets a number of its
+    // own at the open, and the tasks of the number are listed under the row that keeps it.
     void aResourceNumberStoredTwice_data()
     {
         QxTest::addBackendColumn();
@@ -483,7 +487,11 @@ private slots:
         QVERIFY(ensureTables() && addResource(2, QStringLiteral("Gamma")) && addTaskType(1, QStringLiteral("Visite")));
         QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_ressources"), {}, false));
         QVERIFY(addResource(1, QStringLiteral("Bêta")) && addResource(1, QStringLiteral("Alpha")));
-        Schema::EnsureIndexes();
+        {
+            QxTest::MsgRecorder told;
+            Schema::EnsureIndexes();
+            QVERIFY(told.contains(QStringLiteral("\nRessource 1 «\u00a0Alpha\u00a0» : désormais 3\n")));
+        }
         QVERIFY(addTask(100, 1, QDateTime(), QDateTime()) && addSlice(100, 1, at(2026, 3, 2, 8, 0), at(2026, 3, 2, 10, 0), 1, 2)
                 && linkResource(100, 1));
         QVERIFY(addTask(101, 1, QDateTime(), QDateTime()) && addSlice(101, 1, at(2026, 3, 3, 8, 0), at(2026, 3, 3, 10, 0), 1, 2)
@@ -492,13 +500,12 @@ private slots:
         ResultList rows;
         Context ctx;
         Criteria c = march();
-        c.entityCodes = {1, 2};
+        c.entityCodes = {1, 2, 3};
         QVERIFY(BuildTaskList(c, rows, ctx));
-        QCOMPARE(flat(rowsOf(rows), 1), (QStringList{"Alpha", "Bêta", "Gamma"}));
+        QCOMPARE(flat(rowsOf(rows), 1), (QStringList{"Bêta", "Gamma"}));
         rows.clear();
         QVERIFY(BuildTaskDetail(c, rows, ctx));
-        QCOMPARE(flat(rowsOf(rows), 1), (QStringList{"Alpha", "02/03/2026 08:00\r\n02/03/2026 10:00", "Bêta",
-                                                    "02/03/2026 08:00\r\n02/03/2026 10:00", "Gamma",
+        QCOMPARE(flat(rowsOf(rows), 1), (QStringList{"Bêta", "02/03/2026 08:00\r\n02/03/2026 10:00", "Gamma",
                                                     "03/03/2026 08:00\r\n03/03/2026 10:00"}));
         QVERIFY(rec.messages().isEmpty());
     }

@@ -174,6 +174,34 @@ bool storeAsOlderBuild(const QString &table, const QStringList &statements, bool
     return ok;
 }
 
+bool rankAsPreviousBuild(const QString &table, const QStringList &ranked)
+{
+    const Schema::IndexDef *key = nullptr;
+    for (const Schema::IndexDef &d : Schema::indexes())
+        if (d.unique && d.table == table)
+            key = &d;
+    if (!key || !SharedDatabase)
+        return false;
+    const QString rank = QLatin1String(Schema::DuplicateRankColumn);
+    QStringList statements;
+    Db::Recordset probe;
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select ") + rank + QStringLiteral(" from ") + table + QStringLiteral(" where 1 = 0")), probe))
+        statements << QStringLiteral("alter table ") + table + QStringLiteral(" add ") + rank + QStringLiteral(" integer not null default 0");
+    SharedDatabase->clearError();
+    for (int i = 0; i < ranked.size(); ++i)
+        statements << QStringLiteral("update %1 set %2 = %3 where %4").arg(table, rank).arg(i + 1).arg(ranked.at(i));
+    const QString cols = (key->columns + QStringList{rank}).join(QLatin1Char(','));
+    statements << (DatabaseKind == Db::BackendKind::SqliteFile ? QStringLiteral("create unique index %1 on %2 (%3)").arg(key->name, table, cols)
+                                                               : QStringLiteral("alter table %1 add primary key (%2)").arg(table, cols));
+    for (const QString &s : statements)
+        if (!SharedDatabase->execute(Db::SqlStatement(s))) {
+            qWarning("%s: %s", qPrintable(s), qPrintable(SharedDatabase->lastError().description));
+            SharedDatabase->clearError();
+            return false;
+        }
+    return true;
+}
+
 namespace {
 // How a build before the file's text order compared: case folded, accents kept.
 int olderCompare(void *, int n1, const void *v1, int n2, const void *v2)

@@ -80,6 +80,11 @@ void closeSharedDatabase();
 // false) the index step of the next open, which ranks what the rows share. False when a
 // statement failed.
 bool storeAsOlderBuild(const QString &table, const QStringList &statements, bool thenIndex = true);
+// Rows of table as the build before this one left them once its index step had ranked them
+// (after storeAsOlderBuild without the index step): the rank column added, the rows that each
+// condition selects given the ranks 1, 2 … in the order given, and the table's key made over its
+// columns and the rank. False when a statement failed.
+bool rankAsPreviousBuild(const QString &table, const QStringList &ranked);
 // The statements run on the file of the last fresh SQLite open as a build before the file's
 // text order did: its indexes on text in that order (case folded, accents kept) and its version
 // stamped 3. The next open builds the indexes again (Connection::CreateOrUpgradeSchema).

@@ -2,6 +2,8 @@
 #include "tests/tasks/taskfixture.h"
 
 #include "core/connection/registry.h"
+#include "core/schema/schema.h"
+#include "tests/support/testdb.h"
 #include "planning/periodicity/periodicity.h"
 #include "tasks/data/boardwrites.h"
 #include "tasks/data/taskhistory.h"
@@ -167,9 +169,11 @@ private slots:
     }
 
     // A task whose number an older workstation stored twice (its description row twice, before
-    // the keys): it is saved, undone and deleted as any other, without a message; its snapshot
-    // keeps both rows apart and its undo brings both back; a moved occurrence of such a master
-    // copies the row read first.
+    // the keys), opened by this build after the build before had ranked the rows and taken a
+    // snapshot of both: the twin gets a number of its own, with copies of the slices, resources,
+    // clients and rule that show it; the undo of that snapshot brings back the task that kept
+    // the number alone, never the twin over it; the task is then saved, undone and deleted as
+    // any other, without a message.
     void numberHeldTwice_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void numberHeldTwice()
     {
@@ -180,22 +184,43 @@ private slots:
         a.rule.YaUnePeriode = a.rule.HasPeriodicity = true;
         QVERIFY(SaveTask(a));
         const QString copy = QStringLiteral("insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,"
-                                            "commentaire,noidper,origine,noalerte,noidutil) values (%1,3,'U1','/',0,0,0,'/','Autre',%1,1,0,0)")
+                                            "commentaire,noidper,origine,noalerte,noidutil) values (%1,3,'U1','/',0,0,0,'/','Autre Ø',%1,1,%1,0)")
                                  .arg(a.noid);
-        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_taches_desc"), {copy}));
-        const QString comments = QStringLiteral("select commentaire from qx_taches_desc where noid = %1 order by nodoublon").arg(a.noid);
-        QCOMPARE(TaskFixture::rows(comments), (QStringList{"Ωmega 中", "Autre"}));
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_taches_desc"), {copy}, false));
+        QVERIFY(QxTest::rankAsPreviousBuild(QStringLiteral("qx_taches_desc"), {QStringLiteral("commentaire = 'Autre Ø'")}));
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("histo_taches_desc"), {}, false));
+        QVERIFY(lecturesbase::SaveTaskSnapshot(a.noid, lecturesbase::SnapshotChange));
+        QVERIFY(QxTest::rankAsPreviousBuild(QStringLiteral("histo_taches_desc"), {QStringLiteral("commentaire = 'Autre Ø'")}));
+        QCOMPARE(count(QStringLiteral("select count(*) from histo_taches_desc where nohisto = 2")), 2);
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("update qx_taches_desc set commentaire = 'changé' where nodoublon = 0"))));
+
+        QVERIFY(Connection::CreateOrUpgradeSchema());
+        const qint64 twin = a.noid + 1;
+        QCOMPARE(rec.count(), 1);
+        QVERIFY(rec.contains(QStringLiteral("\nTâche %1 «\u00a0Autre Ø\u00a0» : désormais %2\n").arg(a.noid).arg(twin)));
+        rec.clear();
+        const QString comments = QStringLiteral("select commentaire from qx_taches_desc order by noid");
+        QCOMPARE(TaskFixture::rows(comments), (QStringList{"changé", "Autre Ø"}));
+        for (const char *t : {"qx_taches_dates", "qx_taches_ressources", "qx_taches_clients", "qx_periode"}) {
+            const QString rows = QStringLiteral("select count(*) from %1 where noid = %2").arg(QLatin1String(t));
+            QVERIFY2(count(rows.arg(a.noid)) > 0 && count(rows.arg(twin)) == count(rows.arg(a.noid)), t);
+        }
+        // The twin is the master of its own rule; the reminders stay with the number.
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select noidper, noalerte from qx_taches_desc where noid = %1").arg(twin)),
+                 QStringList{QStringLiteral("%1|0").arg(twin)});
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_alertes where noid = %1").arg(twin)), 0);
+
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QCOMPARE(TaskFixture::rows(comments), (QStringList{"Ωmega 中", "Autre Ø"}));
+        QCOMPARE(rec.texts(), QStringList());
 
         TaskRecord loaded;
         QCOMPARE(LoadTask(a.noid, loaded), LoadResult::Loaded);
         QCOMPARE(loaded.commentaire, QStringLiteral("Ωmega 中"));
-        QVERIFY(SaveTask(loaded));
-        QCOMPARE(rec.texts(), QStringList());
-        QCOMPARE(count(QStringLiteral("select count(*) from histo_taches_desc where noid = %1 and nohisto = 2").arg(a.noid)), 2);
         loaded.commentaire = QStringLiteral("changé");
         QVERIFY(SaveTask(loaded));
         QVERIFY(lecturesbase::UndoLastTaskChange());
-        QCOMPARE(TaskFixture::rows(comments), (QStringList{"Ωmega 中", "Ωmega 中"}));
+        QCOMPARE(TaskFixture::rows(comments), (QStringList{"Ωmega 中", "Autre Ø"}));
 
         // The occurrence of 05/03, moved alone on the board: one row copied from the master.
         BoardWrites::Occurrence occ;
@@ -207,10 +232,10 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noid = %1").arg(moved)), 1);
 
         QVERIFY(DeleteTask(a.noid));
-        QCOMPARE(rec.texts(), QStringList());
         QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noid = %1").arg(a.noid)), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noid = %1").arg(twin)), 1);
         QVERIFY(lecturesbase::UndoLastTaskChange());
-        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noid = %1").arg(a.noid)), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc where noid = %1").arg(a.noid)), 1);
         QCOMPARE(rec.texts(), QStringList());
     }
 
