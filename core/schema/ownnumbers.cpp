@@ -109,6 +109,33 @@ QString withTerms(const QString &text)
     return t.left(1).toUpper() + t.mid(1);
 }
 
+bool renumberGroup(const IndexDef &d, bool ranked, const Group &g, QVector<Renumbered> *moved);
+
+// The slices of a task that share a slice number (the rows of two tasks stored under one
+// number, or their copies) get numbers of their own within it, so that a slice's move or delete
+// on the board reaches that slice alone.
+bool numberSlices(qint64 task)
+{
+    IndexDef slices;
+    slices.table = QStringLiteral("qx_taches_dates");
+    slices.columns = QStringList{QStringLiteral("noid"), QStringLiteral("noiddate")};
+    slices.own = QStringLiteral("noiddate");
+    slices.within = QStringList{QStringLiteral("noid")};
+    Db::Recordset rs;
+    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral("select noiddate, count(*) from qx_taches_dates where noid = ? group by noiddate "
+                                                               "having count(*) > 1"),
+                                                {task}),
+                               rs)) {
+        SharedDatabase->clearError();
+        return false;
+    }
+    QVector<Renumbered> unnamed;
+    for (const QVariantList &row : rs.rows())
+        if (!renumberGroup(slices, false, {{task, row.value(0)}, Db::Value::toInt(row.value(1))}, &unnamed))
+            return false;
+    return true;
+}
+
 // Gives the rows of group g but the first their numbers.
 bool renumberGroup(const IndexDef &d, bool ranked, const Group &g, QVector<Renumbered> *moved)
 {
@@ -136,9 +163,11 @@ bool renumberGroup(const IndexDef &d, bool ranked, const Group &g, QVector<Renum
         QVariantList now = g.values;
         now[at] = to;
         moved->append({withTerms(d.what), parent, from, to, labelOf(d, now)});
-        if (d.table == kTasks && !copyTaskRows(from, to))
+        if (d.table == kTasks && !(copyTaskRows(from, to) && numberSlices(to)))
             return false;
     }
+    if (d.table == kTasks && !numberSlices(from))
+        return false;
     QVariantList back{from};
     back += g.values;
     back[1 + at] = aside;
