@@ -447,6 +447,45 @@ bool storedSpellings(const IndexDef &d, const QVector<Group> &groups, QStringLis
     return true;
 }
 
+// Whether another workstation that opened the database at the same time has made the key of d
+// since this one read the catalog (then in cat, as that one made it).
+bool keyMadeMeanwhile(const IndexDef &d, Catalog &cat)
+{
+    const QString rank = QLatin1String(DuplicateRankColumn);
+    bool found = false;
+    switch (DatabaseKind) {
+    case Db::BackendKind::SqliteFile:
+        readRows(QStringLiteral("select sql from sqlite_master where type = 'index' and name = '%1'").arg(d.name), [&](const QVariantList &row) {
+            found = true;
+            cat.indexes.insert(d.name);
+            if (row.value(0).toString().contains(rank, Qt::CaseInsensitive))
+                cat.overRank.insert(cat.keyName(d));
+        });
+        break;
+    case Db::BackendKind::MySql:
+        // index, column, position
+        readRows(QStringLiteral("select index_name, column_name, seq_in_index from information_schema.statistics where table_schema = database() "
+                                "and table_name = '%1' and index_name in ('PRIMARY', '%2')")
+                     .arg(d.table, d.name),
+                 [&](const QVariantList &row) {
+                     found = true;
+                     const QString name = row.value(0).toString().toLower();
+                     cat.indexes.insert(name);
+                     if (name == QLatin1String("primary")) {
+                         cat.primaries.insert(d.table);
+                         if (row.value(2).toInt() == 1)
+                             cat.primaryLeads.insert(d.table, row.value(1).toString().toLower());
+                     }
+                     if (row.value(1).toString().compare(rank, Qt::CaseInsensitive) == 0)
+                         cat.overRank.insert(d.table + QLatin1Char(':') + name);
+                 });
+        break;
+    case Db::BackendKind::SqlServer:
+        break;
+    }
+    return found;
+}
+
 // Creates the key of d, on its columns, or on its columns and the rank where rows share them
 // (or withRank, the key of copies whose rows' key takes it in). On a server a table without a
 // primary key gets it as its primary key: the rows are then stored in its order, which the
@@ -477,10 +516,14 @@ bool createKey(const IndexDef &d, bool withRank, Catalog &cat)
         cat.primaries.insert(d.table);
         cat.primaryLeads.insert(d.table, cols.first().toLower());
         made = true;
+    } else if (keyMadeMeanwhile(d, cat)) {
+        return true;
     } else {
         made = execute(QStringLiteral("create unique index %1 on %2 (%3)").arg(d.name, d.table, cols.join(QLatin1Char(','))));
         if (made)
             cat.indexes.insert(d.name);
+        else
+            return keyMadeMeanwhile(d, cat);
     }
     if (made && cols.size() > d.columns.size())
         cat.overRank.insert(cat.keyName(d));

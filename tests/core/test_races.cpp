@@ -204,6 +204,104 @@ private slots:
         ComputerName.clear();
     }
 
+    // Eight workstations start at once on a database where older workstations stored client 7,
+    // contact 1 of client 7 and task 5 three times: every row keeps one number of its own, no
+    // number goes to two rows, each renumbered row is named once by the workstation that gave it
+    // its number, and none fails or tells of a failure.
+    void eightWorkstationsStartAtOnce_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("file") << "file";
+        QTest::newRow("server") << "server";
+        QTest::newRow("cluster") << "cluster";
+    }
+    void eightWorkstationsStartAtOnce()
+    {
+        QFETCH(QString, road);
+        QString where;
+        if (road == QLatin1String("file")) {
+            QVERIFY(QxTest::openFreshSqlite(&where));
+        } else if (road == QLatin1String("server")) {
+            QX_REQUIRE_MARIADB();
+            QVERIFY(QxTest::openFreshMariaDb(&where));
+        } else {
+            QX_REQUIRE_GALERA();
+            QVERIFY(QxTest::openFreshGalera(&where));
+        }
+        const QString client = "insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
+                               "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
+                               "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (%1,0,'%2','/','/',0,'/','/','1900-01-01 00:00:00',"
+                               "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P',0,0)";
+        const QString contact = "insert into qx_contactsoc (noidsoc,idcontact,civilitecont,nomcont,prenomcont,fonctioncont,servicecont,telcont,"
+                                "faxcont,mobcont,mailcont,dtnaisscont,hierar,commentcont,dtsaisie,ordisaisie,dtmodif,ordimodif) values "
+                                "(7,1,0,'%1','/','/','/','/','/','/','/','1900-01-01 00:00:00',0,'/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P')";
+        const QString task = "insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,commentaire,"
+                             "noalerte,noidutil) values (%1,1,'/','/',0,0,0,'/','%2',0,0)";
+        const QStringList names{"Dupont", "Martin Ø", "Ω 中"};
+        QStringList clients{client.arg(11).arg("Autre")}, contacts, tasks{task.arg(9).arg("Autre")};
+        for (const QString &n : names) {
+            clients << client.arg(7).arg(n);
+            contacts << contact.arg(n);
+            tasks << task.arg(5).arg(n);
+        }
+        QVERIFY(QxTest::storeAsOlderBuild("qx_societes", clients, false));
+        QVERIFY(QxTest::storeAsOlderBuild("qx_contactsoc", contacts, false));
+        QVERIFY(QxTest::storeAsOlderBuild("qx_taches_desc", tasks, false));
+        QStringList connects;
+        if (road == QLatin1String("server"))
+            connects << QxTest::mariaDbConnectText(where);
+        else if (road == QLatin1String("cluster"))
+            connects = QxTest::galeraConnectTexts(where);
+        std::unique_ptr<Db::Database> check = road == QLatin1String("cluster") ? nullptr : QxTest::openSecondConnection();
+        SharedDatabase.reset();
+
+        std::vector<std::unique_ptr<QProcess>> workstations;
+        for (int i = 0; i < 8; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_openstep"),
+                     connects.isEmpty() ? QStringList{where} : QStringList{QStringLiteral("--odbc"), connects.at(i % connects.size())});
+            workstations.push_back(std::move(p));
+        }
+        QStringList told;
+        QString logs;
+        for (auto &p : workstations) {
+            QVERIFY(p->waitForFinished(120000));
+            logs += QString::fromUtf8(p->readAllStandardError());
+            const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QVERIFY2(p->exitCode() == 0 && lines.value(lines.size() - 1) == QLatin1String("ok"),
+                     qPrintable(lines.join('\n') + QString::fromUtf8(p->readAllStandardError())));
+            for (const QString &l : lines)
+                if (l.startsWith(QLatin1String("M ")))
+                    told << l.mid(2).split(QLatin1String("\\n"));
+        }
+        for (const QString &line : {"Client 7 «\u00a0Martin Ø\u00a0» : désormais 12", "Client 7 «\u00a0Ω 中\u00a0» : désormais 13",
+                                    "Client 7, contact 1 «\u00a0Martin Ø\u00a0» : désormais 2", "Client 7, contact 1 «\u00a0Ω 中\u00a0» : désormais 3",
+                                    "Tâche 5 «\u00a0Martin Ø\u00a0» : désormais 10", "Tâche 5 «\u00a0Ω 中\u00a0» : désormais 11"})
+            QVERIFY2(told.count(line) == 1, qPrintable(told.join('\n')));
+        QVERIFY2(told.filter(QStringLiteral("Impossible")).isEmpty(), qPrintable(told.join('\n') + logs));
+
+        if (!check)
+            check = QxTest::openGaleraNode(0);
+        QVERIFY(check);
+        auto rows = [&](const QString &sql) {
+            Db::Recordset rs;
+            QStringList out;
+            if (!check->query(Db::SqlStatement(sql), rs))
+                return QStringList{QStringLiteral("<read failed>")};
+            for (const QVariantList &r : rs.rows())
+                out << r.value(0).toString() + QLatin1Char('=') + r.value(1).toString();
+            return out;
+        };
+        QCOMPARE(rows("select noidsoc, libsoc from qx_societes order by noidsoc"), (QStringList{"7=Dupont", "11=Autre", "12=Martin Ø", "13=Ω 中"}));
+        QCOMPARE(rows("select idcontact, nomcont from qx_contactsoc order by idcontact"), (QStringList{"1=Dupont", "2=Martin Ø", "3=Ω 中"}));
+        QCOMPARE(rows("select noid, commentaire from qx_taches_desc order by noid"), (QStringList{"5=Dupont", "9=Autre", "10=Martin Ø", "11=Ω 中"}));
+        // One key each: a server's primary key, made by one of them, and no index beside it.
+        if (road != QLatin1String("file"))
+            QCOMPARE(rows("select count(*), 0 from information_schema.statistics where table_schema = database() and index_name like 'ux%' "
+                          "and table_name in ('qx_societes', 'qx_contactsoc', 'qx_taches_desc')"),
+                     QStringList{"0=0"});
+    }
+
     // A lock wait that runs out in an inner transaction fails the whole: the outermost runs
     // again once the other workstation is done, and the inner failure's message is not shown.
     void raceInsideAnInnerTransactionRunsTheWholeAgain()
