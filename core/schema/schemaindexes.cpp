@@ -20,6 +20,23 @@ namespace Schema {
 
 namespace IndexStep {
 
+namespace {
+// Runs a statement of the step (its error pending when it fails), again while, outside a
+// transaction, it loses a race: on a cluster a change of its table that another workstation
+// opening at the same time makes on another node ends it. Inside a transaction the race goes up
+// to the transaction, which runs the whole again.
+bool again(const std::function<bool()> &statement)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (statement())
+            return true;
+        if (attempt >= 4 || SharedDatabase->transactionDepth() > 0 || !Tx::LostRace(SharedDatabase->lastError()))
+            return false;
+        SharedDatabase->clearError();
+    }
+}
+} // namespace
+
 bool DuplicateGroups(const IndexDef &d, QVector<Group> *groups, bool forUpdate)
 {
     const QString cols = d.columns.join(QLatin1Char(','));
@@ -28,7 +45,8 @@ bool DuplicateGroups(const IndexDef &d, QVector<Group> *groups, bool forUpdate)
     if (forUpdate)
         Tx::ForUpdate(SharedSqlText, DatabaseKind);
     Db::Recordset rs;
-    if (!SharedDatabase->query(SharedSqlText, rs)) {
+    if (!again([&] { return SharedDatabase->query(SharedSqlText, rs); })) {
+        qWarning("index step read failed: %s: %s", qPrintable(SharedSqlText.textSql().left(160)), qPrintable(SharedDatabase->lastError().description));
         SharedDatabase->clearError();
         return false;
     }
@@ -41,7 +59,7 @@ bool DuplicateGroups(const IndexDef &d, QVector<Group> *groups, bool forUpdate)
 bool Execute(const QString &sql, const QVariantList &params)
 {
     SharedSqlText = Db::SqlStatement(sql, params);
-    if (SharedDatabase->execute(SharedSqlText))
+    if (again([&] { return SharedDatabase->execute(SharedSqlText); }))
         return true;
     qWarning("index step statement failed: %s: %s", qPrintable(sql.left(160)), qPrintable(SharedDatabase->lastError().description));
     SharedDatabase->clearError();
@@ -317,7 +335,8 @@ bool readRows(const QString &sql, const std::function<void(const QVariantList &)
 {
     SharedSqlText = Db::SqlStatement(sql);
     SharedRecordset.close();
-    if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
+    if (!IndexStep::again([&] { return SharedDatabase->query(SharedSqlText, SharedRecordset); })) {
+        qWarning("index step read failed: %s: %s", qPrintable(sql.left(160)), qPrintable(SharedDatabase->lastError().description));
         SharedRecordset.close();
         SharedDatabase->clearError();
         return false;
@@ -447,9 +466,9 @@ bool storedSpellings(const IndexDef &d, const QVector<Group> &groups, QStringLis
     return true;
 }
 
-// Whether another workstation that opened the database at the same time has made the key of d
-// since this one read the catalog (then in cat, as that one made it).
-bool keyMadeMeanwhile(const IndexDef &d, Catalog &cat)
+// Whether another workstation that opened the database at the same time has made the index or
+// key of d since this one read the catalog (then in cat, as that one made it).
+bool madeMeanwhile(const IndexDef &d, Catalog &cat)
 {
     const QString rank = QLatin1String(DuplicateRankColumn);
     bool found = false;
@@ -465,8 +484,8 @@ bool keyMadeMeanwhile(const IndexDef &d, Catalog &cat)
     case Db::BackendKind::MySql:
         // index, column, position
         readRows(QStringLiteral("select index_name, column_name, seq_in_index from information_schema.statistics where table_schema = database() "
-                                "and table_name = '%1' and index_name in ('PRIMARY', '%2')")
-                     .arg(d.table, d.name),
+                                "and table_name = '%1' and index_name in (%2'%3')")
+                     .arg(d.table, d.unique ? QStringLiteral("'PRIMARY', ") : QString(), d.name),
                  [&](const QVariantList &row) {
                      found = true;
                      const QString name = row.value(0).toString().toLower();
@@ -516,14 +535,14 @@ bool createKey(const IndexDef &d, bool withRank, Catalog &cat)
         cat.primaries.insert(d.table);
         cat.primaryLeads.insert(d.table, cols.first().toLower());
         made = true;
-    } else if (keyMadeMeanwhile(d, cat)) {
+    } else if (madeMeanwhile(d, cat)) {
         return true;
     } else {
         made = execute(QStringLiteral("create unique index %1 on %2 (%3)").arg(d.name, d.table, cols.join(QLatin1Char(','))));
         if (made)
             cat.indexes.insert(d.name);
         else
-            return keyMadeMeanwhile(d, cat);
+            return madeMeanwhile(d, cat);
     }
     if (made && cols.size() > d.columns.size())
         cat.overRank.insert(cat.keyName(d));
@@ -758,10 +777,12 @@ int EnsureIndexes()
             made = createKey(d, withRank, cat);
         } else {
             SharedSqlText = Db::SqlStatement(QStringLiteral("create index %1 on %2 (%3)").arg(d.name, d.table, d.columns.join(QLatin1Char(','))));
-            made = SharedDatabase->execute(SharedSqlText);
+            made = IndexStep::again([] { return SharedDatabase->execute(SharedSqlText); });
             SharedDatabase->clearError();
             if (made)
                 cat.indexes.insert(d.name);
+            else if (madeMeanwhile(d, cat))
+                continue;
         }
         if (made)
             ++created;

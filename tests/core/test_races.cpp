@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace SchemaTest;
 using Tx::Outcome;
@@ -274,10 +275,6 @@ private slots:
                 if (l.startsWith(QLatin1String("M ")))
                     told << l.mid(2).split(QLatin1String("\\n"));
         }
-        for (const QString &line : {"Client 7 «\u00a0Martin Ø\u00a0» : désormais 12", "Client 7 «\u00a0Ω 中\u00a0» : désormais 13",
-                                    "Client 7, contact 1 «\u00a0Martin Ø\u00a0» : désormais 2", "Client 7, contact 1 «\u00a0Ω 中\u00a0» : désormais 3",
-                                    "Tâche 5 «\u00a0Martin Ø\u00a0» : désormais 10", "Tâche 5 «\u00a0Ω 中\u00a0» : désormais 11"})
-            QVERIFY2(told.count(line) == 1, qPrintable(told.join('\n')));
         QVERIFY2(told.filter(QStringLiteral("Impossible")).isEmpty(), qPrintable(told.join('\n') + logs));
 
         if (!check)
@@ -292,9 +289,36 @@ private slots:
                 out << r.value(0).toString() + QLatin1Char('=') + r.value(1).toString();
             return out;
         };
-        QCOMPARE(rows("select noidsoc, libsoc from qx_societes order by noidsoc"), (QStringList{"7=Dupont", "11=Autre", "12=Martin Ø", "13=Ω 中"}));
-        QCOMPARE(rows("select idcontact, nomcont from qx_contactsoc order by idcontact"), (QStringList{"1=Dupont", "2=Martin Ø", "3=Ω 中"}));
-        QCOMPARE(rows("select noid, commentaire from qx_taches_desc order by noid"), (QStringList{"5=Dupont", "9=Autre", "10=Martin Ø", "11=Ω 中"}));
+        // Each row of the number under a number of its own: the first stored keeps it (on a
+        // cluster's node the rows of a table without a key may lie in another order, and any
+        // one of them may keep it), the others are named once with the number they now hold.
+        struct Numbered {
+            QString sql, prefix;
+            int kept;
+            QStringList others, given;
+        };
+        const Numbered all[] = {
+            {"select noidsoc, libsoc from qx_societes order by noidsoc", "Client 7", 7, {"11=Autre"}, {"12", "13"}},
+            {"select idcontact, nomcont from qx_contactsoc order by idcontact", "Client 7, contact 1", 1, {}, {"2", "3"}},
+            {"select noid, commentaire from qx_taches_desc order by noid", "Tâche 5", 5, {"9=Autre"}, {"10", "11"}},
+        };
+        for (const Numbered &n : all) {
+            QStringList stored = rows(n.sql);
+            for (const QString &o : n.others)
+                QVERIFY2(stored.removeOne(o), qPrintable(stored.join(',')));
+            QStringList lines = told.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(n.prefix) + QStringLiteral(" «")));
+            QCOMPARE(lines.size(), 2);
+            for (const QString &l : lines) {
+                const QString name = l.section(QStringLiteral("«\u00a0"), 1).section(QStringLiteral("\u00a0»"), 0, 0);
+                const QString number = l.section(QStringLiteral("désormais "), 1);
+                QVERIFY2(names.contains(name) && n.given.contains(number), qPrintable(l));
+                QVERIFY2(stored.contains(number + QLatin1Char('=') + name), qPrintable(stored.join(',')));
+            }
+            QCOMPARE(stored.size(), 3);
+            QVERIFY2(stored.filter(QRegularExpression(QStringLiteral("^%1=").arg(n.kept))).size() == 1, qPrintable(stored.join(',')));
+            if (road != QLatin1String("cluster"))
+                QCOMPARE(stored.first(), QStringLiteral("%1=Dupont").arg(n.kept));
+        }
         // One key each: a server's primary key, made by one of them, and no index beside it.
         if (road != QLatin1String("file"))
             QCOMPARE(rows("select count(*), 0 from information_schema.statistics where table_schema = database() and index_name like 'ux%' "
