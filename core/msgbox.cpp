@@ -2,6 +2,7 @@
 #include "core/sharedstate.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -115,10 +116,15 @@ Result present(const Message &m)
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return m.buttons == YesNo || m.buttons == YesNoCancel ? ResNo : ResOk;
 
-    // Over the window that raised it, and the focus goes back where it was.
+    // Over the window that raised it, and the focus goes back where it was. A box raised
+    // before any window is active (the open at start-up) sits over the main window once shown.
     QWidget *owner = QApplication::activeModalWidget();
     if (!owner)
         owner = QApplication::activeWindow();
+    if (!owner)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+                owner = w;
     const QPointer<QWidget> focus = QApplication::focusWidget();
     QMessageBox box(owner);
     box.setWindowTitle(m.title);

@@ -250,6 +250,92 @@ private slots:
         QCOMPARE(scalar("pragma integrity_check"), QStringLiteral("ok"));
     }
 
+    // Codes that differ only by accents or case ("CAFÉ", "CAFE") in the leave types and seven
+    // other code tables, distinct for the build before the text order and equal now: every
+    // table is named in the open's one message, whether the file had its keys (the rebuild
+    // names them), had none (the keys made afterwards name them), or is a server database that
+    // holds them twice; with a number held twice, that message names it too.
+    void everyTableOfCodesMadeEqualIsNamed_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("numberTwice");
+        for (const char *r : {"file with its keys", "file without keys", "server"})
+            for (bool n : {false, true})
+                QTest::newRow(qPrintable(QString::fromLatin1(r) + (n ? " and a number twice" : ""))) << r << n;
+    }
+    void everyTableOfCodesMadeEqualIsNamed()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, numberTwice);
+        const bool server = road == QLatin1String("server");
+        if (server) {
+            QX_REQUIRE_MARIADB();
+            QVERIFY(QxTest::openFreshMariaDb());
+        } else {
+            QVERIFY(QxTest::openFreshSqlite());
+        }
+        struct Table {
+            const char *name, *columns, *extra, *label;
+        };
+        const Table tables[] = {
+            {"qx_conges", "code,libelle,dtdebut,dtfin,nombre,coulfond,coultexte", ",'1900-01-01 00:00:00','1900-12-31 00:00:00',0,0,0", "Types de congé"},
+            {"qx_secteurs", "code,libelle", "", "Secteurs"},
+            {"qx_domaines", "code,libelle", "", "Domaines de compétence"},
+            {"qx_typememo", "code,libelle", "", "Types de mémo"},
+            {"qx_typedoc", "code,libelle", "", "Types de document"},
+            {"qx_contrattravail", "code,libelle", "", "Contrats de travail"},
+            {"qx_urgences", "code,libelle,coulfond,coultexte", ",0,0", "Urgences"},
+            {"qx_contrats", "code,libelle,duree", ",12", "Types de contrat"},
+        };
+        QStringList statements;
+        for (const Table &t : tables) {
+            if (road == QLatin1String("file without keys"))
+                statements << QStringLiteral("drop index ux_") + QLatin1String(t.name) + QStringLiteral("_code");
+            for (const char *code : {"CAFÉ", "CAFE", "Thé"})
+                statements << QStringLiteral("insert into %1 (%2) values ('%3','Libellé %3'%4)")
+                                  .arg(QLatin1String(t.name), QLatin1String(t.columns), QString::fromUtf8(code), QLatin1String(t.extra));
+        }
+        const QString client = "insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
+                               "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
+                               "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (7,0,'%1','/','/',0,'/','/','1900-01-01 00:00:00',"
+                               "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P',0,0)";
+        if (numberTwice)
+            statements << (server ? QStringLiteral("alter table qx_societes drop primary key") : QStringLiteral("drop index ux_qx_societes_noidsoc"))
+                       << client.arg("Dupont SA") << client.arg("Martin SARL");
+        if (server) {
+            for (const Table &t : tables)
+                QVERIFY(exec(QStringLiteral("alter table %1 drop primary key").arg(QLatin1String(t.name))));
+            for (const QString &st : statements)
+                QVERIFY2(exec(st), qPrintable(st));
+        } else {
+            QVERIFY(QxTest::writeAsOlderFile(statements));
+        }
+
+        QxTest::MsgRecorder rec;
+        QVERIFY(Connection::CreateOrUpgradeSchema());
+        QCOMPARE(rec.count(), 1);
+        const QString text = rec.texts().first();
+        QVERIFY2(text.startsWith(server ? QStringLiteral("Ces valeurs sont enregistrées plusieurs fois, ou identiques sans tenir compte des accents ni "
+                                                         "des majuscules :\n\n")
+                                        : QStringLiteral("Les textes de la base sont désormais comparés sans tenir compte des accents ni des "
+                                                         "majuscules, comme sur un serveur. Ces valeurs, différentes jusqu'ici, sont maintenant identiques :\n\n")),
+                 qPrintable(text));
+        for (const Table &t : tables)
+            QVERIFY2(text.count(QString::fromUtf8(t.label) + QStringLiteral(" :\n«\u00a0CAFE\u00a0», «\u00a0CAFÉ\u00a0»\n")) == 1, qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Thé")));
+        QVERIFY2(text.contains(QStringLiteral("Remplacez les doublons par des valeurs distinctes.")), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("\n\nDes postes d'une version précédente avaient enregistré plusieurs lignes sous un même numéro. Chacune a "
+                                              "maintenant le sien :\n\nClient 7 «\u00a0Martin SARL\u00a0» : désormais 8\n")),
+                 numberTwice);
+        QCOMPARE(rec.messages().first().title, QStringLiteral("Attention"));
+        for (const Table &t : tables)
+            QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(t.name))), QStringLiteral("3"));
+        // Told once.
+        rec.clear();
+        QVERIFY(Connection::CreateOrUpgradeSchema());
+        QCOMPARE(rec.count(), 0);
+    }
+
     // A rebuild that cannot be made stops the open with the step's message, the file as it was.
     void failedRebuildStopsTheOpen()
     {

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <csignal>
 #include <sys/wait.h>
@@ -153,6 +155,51 @@ private slots:
         QCOMPARE(rec.count(), 0);
         QVERIFY(DatabaseReady);
         QCOMPARE(QFileInfo(Startup::DefaultDatabasePath()).birthTime(), created);
+    }
+
+    // A file that older workstations left with a client number held twice and codes that the
+    // text comparison now finds equal: the main window's start tells it once, in one box that
+    // sits over the main window, its text whole.
+    void anOlderFileIsToldOnceOverTheMainWindow()
+    {
+        QString path;
+        QVERIFY(QxTest::openFreshSqlite(&path));
+        configure(path);
+        setUserManagement(false);
+        const QString client = "insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
+                               "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
+                               "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (7,0,'%1','/','/',0,'/','/','1900-01-01 00:00:00',"
+                               "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P',0,0)";
+        QVERIFY(QxTest::writeAsOlderFile({"drop index ux_qx_secteurs_code", "drop index ux_qx_societes_noidsoc",
+                                          "insert into qx_secteurs (code, libelle) values ('CAFÉ', 'Café')",
+                                          "insert into qx_secteurs (code, libelle) values ('CAFE', 'Cafés')",
+                                          client.arg("Dupont SA"), client.arg("Martin SARL Ø")}));
+        QxTest::closeSharedDatabase();
+        quietStart(QStringLiteral("1")); // the main window shown
+        QStringList told;
+        QString owner;
+        {
+            QxTest::RealMessageBoxes real;
+            // The box as the user sees it, then its button.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                told << box->text();
+                owner = box->parentWidget() ? box->parentWidget()->objectName() : QStringLiteral("<none>");
+                QxTest::saveWindowPicture(box, QStringLiteral("startup-older-file"));
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            poll.start(20);
+            m = newMain();
+            QVERIFY(m->Form_Load());
+        }
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(owner, m->objectName());
+        QVERIFY(told.first().contains(QStringLiteral("Secteurs :\n«\u00a0CAFE\u00a0», «\u00a0CAFÉ\u00a0»")));
+        QVERIFY(told.first().contains(QStringLiteral("\nClient 7 «\u00a0Martin SARL Ø\u00a0» : désormais 8\n")));
+        QVERIFY(DatabaseReady);
     }
 
     void configuredDatabaseIsNeverReplacedByTheDefault()
