@@ -253,7 +253,15 @@ bool storeEqualCodes(const QString &table)
         else
             inserts << QStringLiteral("insert into %1 (code,libelle) values ('%2','%3')").arg(table, c, l);
     }
-    return storeAsOlderBuild(table, inserts);
+    // The index step names the pairs in its one message.
+    MsgRecorder told;
+    const bool ok = storeAsOlderBuild(table, inserts);
+    const QString pairs = QStringLiteral(" :\n«\u00a0AB\u00a0», «\u00a0Ab\u00a0»\n«\u00a0CAFE\u00a0», «\u00a0CAFÉ\u00a0»\n\n");
+    if (told.count() != 1 || !told.contains(pairs)) {
+        qWarning("the open did not name the codes of %s once: %s", qPrintable(table), qPrintable(told.texts().join(QLatin1Char('|'))));
+        return false;
+    }
+    return ok;
 }
 
 bool openFreshSqlite(QString *path, bool withSchema)

@@ -94,7 +94,8 @@ QString leaveTypeInsert(const QString &code, const QString &label);
 // A code table's rows as an older build left them (storeAsOlderBuild): "Ab" and "AB", "CAFÉ"
 // and "CAFE", stored apart before the text comparison made each pair equal, the first of a pair
 // ranked first; labelled "Zêta", "Alpha Ω", "Crème" and "Beurre", which list them in another
-// order.
+// order. The open's message, which names the pairs, is checked and answered (outside a
+// MsgRecorder of the caller's).
 bool storeEqualCodes(const QString &table);
 
 // The permission bits of a file (0644, 0600 ...), -1 when it does not exist.
