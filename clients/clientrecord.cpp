@@ -1,5 +1,6 @@
 #include "clients/clientrecord.h"
 
+#include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
 
 namespace Clients {
@@ -82,7 +83,8 @@ Db::SqlStatement freeStatement(const ClientRecord &r, qint64 n, bool update)
         for (int i = 0; i < FreeCodeCount; ++i)
             s.sql(QStringLiteral(",tb%1 = ").arg(i + 1)).text(r.freeCodes[i]);
         s.sql(" where noidsoc = ").integer(n);
-        return s;
+        // Of the free rows an older database holds for the number, the one the card shows.
+        return CodeRows::AndRank(s, QStringLiteral("qx_libresoc"), 0);
     }
     s.sql("insert into qx_libresoc (noidsoc,ch1,ch2,ch3,ch4,ch5,ch6,ch7,tb1,tb2,tb3,tb4) values (").integer(n);
     for (const QString &t : r.freeTexts)
@@ -139,6 +141,7 @@ LoadOutcome Load(Db::Database &db, qint64 number, ClientRecord *rec)
 
     Db::SqlStatement f("select ch1,ch2,ch3,ch4,ch5,ch6,ch7,tb1,tb2,tb3,tb4 from qx_libresoc where ");
     f.sql(" noidsoc = ").integer(number);
+    CodeRows::AndRank(f, QStringLiteral("qx_libresoc"), 0);
     Db::Recordset fr;
     if (!db.query(f, fr)) {
         db.clearError();

@@ -147,6 +147,32 @@ private slots:
         QCOMPARE(rec.texts(), QStringList());
     }
 
+    // The free fields of a client that an older database holds twice for its number (each of
+    // the two clients once stored under it left its row): both stay with the number, the card
+    // shows the first and its save writes that one alone, the other kept as it was.
+    void freeFieldsHeldTwiceForANumber_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void freeFieldsHeldTwiceForANumber()
+    {
+        QX_OPEN_BACKEND(true);
+        const Clients::SaveResult saved = Clients::Save(*SharedDatabase, company(QStringLiteral("Dupont SA")), false, kAll, QStringLiteral("P1"), kToday);
+        QVERIFY(saved.ok);
+        const qint64 n = saved.number;
+        QxTest::MsgRecorder rec;
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_libresoc"),
+                                          {QStringLiteral("insert into qx_libresoc (noidsoc,ch1,ch2,ch3,ch4,ch5,ch6,ch7,tb1,tb2,tb3,tb4) values "
+                                                          "(%1,'Martin Ø','/','/','/','/','/','/','/','/','/','/')").arg(n)}));
+        QCOMPARE(rec.count(), 0);
+        ClientRecord r;
+        QCOMPARE(Clients::Load(*SharedDatabase, n, &r), Clients::LoadOutcome::Done);
+        QCOMPARE(r.freeTexts[0], kHostile);
+        r.freeTexts[0] = QStringLiteral("Dupont Ł");
+        QVERIFY(Clients::Save(*SharedDatabase, r, false, kAll, QStringLiteral("P1"), kToday).ok);
+        for (const auto &[rank, stored] : {std::pair{0, "Dupont Ł"}, {1, "Martin Ø"}})
+            QCOMPARE(text(Db::SqlStatement(QStringLiteral("select ch1 from qx_libresoc where noidsoc = %1 and nodoublon = %2").arg(n).arg(rank))),
+                     QString::fromUtf8(stored));
+        QCOMPARE(rec.count(), 0);
+    }
+
     void saveAndLoad_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void saveAndLoad()
     {
