@@ -120,8 +120,9 @@ bool storeTwins(bool ranked)
          && addResource(3, "Bruno Ł", 0, 100, 1, {{"villeressource", "Nantes"}, {"telressource", "02 02"}});
     ok = ok && addTaskType(2, "Pose", 200) && addTaskType(2, "Réglage Ω", 300);
     // Task 5 twice, each row with its slice and resource link, on Monday and Tuesday.
-    ok = ok && addTask(5, 2, at(2027, 3, 1, 9), at(2027, 3, 1, 11), {{"commentaire", "Tâche A"}}) && linkResource(5, 1)
-         && addTask(5, 2, at(2027, 3, 2, 9), at(2027, 3, 2, 11), {{"commentaire", "Tâche B 中"}}) && linkResource(5, 1);
+    ok = ok && addClient(9, "Ølsen") && addTask(5, 2, at(2027, 3, 1, 9), at(2027, 3, 1, 11), {{"commentaire", "Tâche A"}})
+         && linkResource(5, 1) && linkClient(5, 9)
+         && addTask(5, 2, at(2027, 3, 2, 9), at(2027, 3, 2, 11), {{"commentaire", "Tâche B 中"}}) && linkResource(5, 1) && linkClient(5, 9);
     if (ranked)
         ok = ok && QxTest::rankAsPreviousBuild("qx_societes", {"libsoc = 'Martin SARL Ø'"})
              && QxTest::rankAsPreviousBuild("qx_contactsoc", {"nomcont = 'Morel'"})
@@ -138,6 +139,7 @@ Q_DECLARE_METATYPE(Kind)
 class TestOwnNumbers : public QObject {
     Q_OBJECT
     QPointer<Planning> board;
+    int presentation = 0; // the board's: by resource, client or task type
 
     QPoint px(double x, double y) const
     {
@@ -152,7 +154,7 @@ class TestOwnNumbers : public QObject {
         QVERIFY(Connection::CreateOrUpgradeSchema());
         QCOMPARE(rec.count(), 1);
         const QString text = rec.texts().first();
-        for (const QString &line : {"\nTâche 5 «\u00a0Tâche B 中\u00a0» : désormais 6\n", "\nClient 7 «\u00a0Martin SARL Ø\u00a0» : désormais 8\n",
+        for (const QString &line : {"\nTâche 5 «\u00a0Tâche B 中\u00a0» : désormais 6\n", "\nClient 7 «\u00a0Martin SARL Ø\u00a0» : désormais 10\n",
                                     "\nRessource 3 «\u00a0Bruno Ł\u00a0» : désormais 4\n", "\nType de tâche 2 «\u00a0Réglage Ω\u00a0» : désormais 3\n",
                                     "\nClient 7, contact 1 «\u00a0Morel\u00a0» : désormais 2\n"})
             QVERIFY2(text.contains(line), qPrintable(text));
@@ -223,6 +225,7 @@ class TestOwnNumbers : public QObject {
         case Kind::Tasks: {
             BoardWindows::setLoadersForTests({});
             Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
+            Module1::WriteRegistryValue("Planning", "Presentation", QString::number(presentation));
             board = new Planning;
             board->resize(1400, 800);
             board->show();
@@ -274,6 +277,7 @@ private slots:
     void cleanup()
     {
         delete board;
+        presentation = 0;
         PlanningOpen = false;
         ClientListOpen = false;
         flush();
@@ -282,7 +286,7 @@ private slots:
     }
 
     // Item 1: the line chosen opens its own row, and the line of the row that kept the number
-    // opens that one.
+    // opens that one; a task's bar in each of the board's presentations.
     void lineOpensItsOwnRow_data() { addCases(); }
     void lineOpensItsOwnRow()
     {
@@ -292,7 +296,9 @@ private slots:
         openTwins(ranked);
         const Twins &t = twinsOf(kind);
         QxTest::MsgRecorder rec;
-        for (const QString &text : {t.twin, t.keeper}) {
+        for (int line = 0; line < (kind == Kind::Tasks ? 6 : 2); ++line) {
+            const QString text = line % 2 == 0 ? t.twin : t.keeper;
+            presentation = line / 2;
             QString shown;
             openLine(kind, text, [&](QWidget *w) {
                 if (auto *c = qobject_cast<GesSocietes *>(w)) {
