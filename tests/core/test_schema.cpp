@@ -549,10 +549,7 @@ private slots:
         for (const QVariantList &row : rs.rows())
             got << row.value(0).toString() + "=" + row.value(1).toString();
         QCOMPARE(got, rows);
-        const Schema::IndexDef *key = nullptr;
-        for (const Schema::IndexDef &d : Schema::indexes())
-            if (d.unique && d.table == table)
-                key = &d;
+        const Schema::IndexDef *key = QxTest::uniqueKeyOf(table);
         QVERIFY(key);
         QCOMPARE(keyColumns(table, key->name), key->columns);
         if (ranked)

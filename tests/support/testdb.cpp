@@ -152,12 +152,18 @@ void closeSharedDatabase()
     setFileGlobals(QString());
 }
 
-bool storeAsOlderBuild(const QString &table, const QStringList &statements, bool thenIndex)
+const Schema::IndexDef *uniqueKeyOf(const QString &table)
 {
     const Schema::IndexDef *key = nullptr;
     for (const Schema::IndexDef &d : Schema::indexes())
         if (d.unique && d.table == table)
             key = &d;
+    return key;
+}
+
+bool storeAsOlderBuild(const QString &table, const QStringList &statements, bool thenIndex)
+{
+    const Schema::IndexDef *key = uniqueKeyOf(table);
     if (!key || !SharedDatabase)
         return false;
     const QString drop = DatabaseKind == Db::BackendKind::SqliteFile ? QStringLiteral("drop index ") + key->name
@@ -176,10 +182,7 @@ bool storeAsOlderBuild(const QString &table, const QStringList &statements, bool
 
 bool rankAsPreviousBuild(const QString &table, const QStringList &ranked)
 {
-    const Schema::IndexDef *key = nullptr;
-    for (const Schema::IndexDef &d : Schema::indexes())
-        if (d.unique && d.table == table)
-            key = &d;
+    const Schema::IndexDef *key = uniqueKeyOf(table);
     if (!key || !SharedDatabase)
         return false;
     const QString rank = QLatin1String(Schema::DuplicateRankColumn);

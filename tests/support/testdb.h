@@ -4,6 +4,7 @@
 // globals set as the opener sets them.
 
 #include "core/database.h"
+#include "core/schema/schema.h"
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -74,6 +75,9 @@ void addMidnightEndRows();
 
 // Closes SharedDatabase and resets the per-connection globals to the file road.
 void closeSharedDatabase();
+
+// The unique key the schema gives table (the last one listed), nullptr when it has none.
+const Schema::IndexDef *uniqueKeyOf(const QString &table);
 
 // Rows of table as a workstation of a build before the keys could leave them (a number or a
 // code stored twice): the table's key dropped, the statements run, then (unless thenIndex is
