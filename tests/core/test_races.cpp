@@ -229,13 +229,8 @@ private slots:
             QX_REQUIRE_GALERA();
             QVERIFY(QxTest::openFreshGalera(&where));
         }
-        const QString client = "insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
-                               "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
-                               "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (%1,0,'%2','/','/',0,'/','/','1900-01-01 00:00:00',"
-                               "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P',0,0)";
-        const QString contact = "insert into qx_contactsoc (noidsoc,idcontact,civilitecont,nomcont,prenomcont,fonctioncont,servicecont,telcont,"
-                                "faxcont,mobcont,mailcont,dtnaisscont,hierar,commentcont,dtsaisie,ordisaisie,dtmodif,ordimodif) values "
-                                "(7,1,0,'%1','/','/','/','/','/','/','/','1900-01-01 00:00:00',0,'/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P')";
+        const QString client = QxTest::ClientRowInsert;
+        const QString contact = QString(QxTest::ContactRowInsert).arg(1);
         const QString task = "insert into qx_taches_desc (noid,noidtache,urgence,codeprojet,blocage,nbjours,nbheures,codeconge,commentaire,"
                              "noalerte,noidutil) values (%1,1,'/','/',0,0,0,'/','%2',0,0)";
         const QStringList names{"Dupont", "Martin Ø", "Ω 中"};

@@ -499,14 +499,9 @@ private slots:
         QTest::addColumn<QString>("read");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("message");
-        const QString client = "insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
-                               "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
-                               "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (%1,0,'%2','/','/',0,'/','/','1900-01-01 00:00:00',"
-                               "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P',0,0)";
+        const QString client = QxTest::ClientRowInsert;
         // Contacts of client 7; another client's contact 5 does not count.
-        const QString contact = "insert into qx_contactsoc (noidsoc,idcontact,civilitecont,nomcont,prenomcont,fonctioncont,servicecont,telcont,"
-                                "faxcont,mobcont,mailcont,dtnaisscont,hierar,commentcont,dtsaisie,ordisaisie,dtmodif,ordimodif) values "
-                                "(7,%1,0,'%2','/','/','/','/','/','/','/','1900-01-01 00:00:00',0,'/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P')";
+        const QString contact = QxTest::ContactRowInsert;
         for (const QString &b : QxTest::backends())
             for (bool ranked : {false, true}) {
                 const QString tag = b + (ranked ? "/ranked/" : "/older/");

@@ -295,10 +295,7 @@ private slots:
                 statements << QStringLiteral("insert into %1 (%2) values ('%3','Libellé %3'%4)")
                                   .arg(QLatin1String(t.name), QLatin1String(t.columns), QString::fromUtf8(code), QLatin1String(t.extra));
         }
-        const QString client = "insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
-                               "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
-                               "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (7,0,'%1','/','/',0,'/','/','1900-01-01 00:00:00',"
-                               "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P',0,0)";
+        const QString client = QString(QxTest::ClientRowInsert).arg(7);
         if (numberTwice)
             statements << (server ? QStringLiteral("alter table qx_societes drop primary key") : QStringLiteral("drop index ux_qx_societes_noidsoc"))
                        << client.arg("Dupont SA") << client.arg("Martin SARL");

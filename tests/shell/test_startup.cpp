@@ -166,10 +166,7 @@ private slots:
         QVERIFY(QxTest::openFreshSqlite(&path));
         configure(path);
         setUserManagement(false);
-        const QString client = "insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
-                               "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
-                               "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (7,0,'%1','/','/',0,'/','/','1900-01-01 00:00:00',"
-                               "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P',0,0)";
+        const QString client = QString(QxTest::ClientRowInsert).arg(7);
         QVERIFY(QxTest::writeAsOlderFile({"drop index ux_qx_secteurs_code", "drop index ux_qx_societes_noidsoc",
                                           "insert into qx_secteurs (code, libelle) values ('CAFÉ', 'Café')",
                                           "insert into qx_secteurs (code, libelle) values ('CAFE', 'Cafés')",

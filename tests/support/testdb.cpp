@@ -152,6 +152,16 @@ void closeSharedDatabase()
     setFileGlobals(QString());
 }
 
+const char *const ClientRowInsert =
+    "insert into qx_societes (noidsoc,typesoc,libsoc,groupesoc,secteursoc,sexecont,prenomcont,nomcont,dtnaisscont,"
+    "adrsoc,adrcompsoc,cpsoc,villesoc,payssoc,etatsoc,telsoc,mobsoc,faxsoc,mailsoc,websoc,commentsoc,dtsaisie,"
+    "ordisaisie,dtmodif,ordimodif,coulfond,coultexte) values (%1,0,'%2','/','/',0,'/','/','1900-01-01 00:00:00',"
+    "'/','/','/','/','/','/','/','/','/','/','/','/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P',0,0)";
+const char *const ContactRowInsert =
+    "insert into qx_contactsoc (noidsoc,idcontact,civilitecont,nomcont,prenomcont,fonctioncont,servicecont,telcont,"
+    "faxcont,mobcont,mailcont,dtnaisscont,hierar,commentcont,dtsaisie,ordisaisie,dtmodif,ordimodif) values "
+    "(7,%1,0,'%2','/','/','/','/','/','/','/','1900-01-01 00:00:00',0,'/','1900-01-01 00:00:00','P','1900-01-01 00:00:00','P')";
+
 const Schema::IndexDef *uniqueKeyOf(const QString &table)
 {
     const Schema::IndexDef *key = nullptr;

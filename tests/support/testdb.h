@@ -76,6 +76,11 @@ void addMidnightEndRows();
 // Closes SharedDatabase and resets the per-connection globals to the file road.
 void closeSharedDatabase();
 
+// Plain SQL inserts of the rows an older build left: a client (%1 its number, %2 its name) and
+// a contact of client 7 (%1 its number, %2 its name).
+extern const char *const ClientRowInsert;
+extern const char *const ContactRowInsert;
+
 // The unique key the schema gives table (the last one listed), nullptr when it has none.
 const Schema::IndexDef *uniqueKeyOf(const QString &table);
 
