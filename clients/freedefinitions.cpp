@@ -105,35 +105,104 @@ Values dataValuesFromMemory()
     return v;
 }
 
+// The row of kind 0 of table, read into rs (locked until the commit with forUpdate).
+bool readRow(Db::Database &db, const QString &columns, const QString &table, const QString &kindColumn, bool forUpdate,
+             Db::Recordset &rs, bool *found)
+{
+    Db::SqlStatement s(QStringLiteral("select ") + columns + QStringLiteral(" from ") + table + QStringLiteral(" where ") + kindColumn
+                       + QStringLiteral(" = 0"));
+    if (forUpdate)
+        Tx::ForUpdate(s, db.kind());
+    if (!db.query(s, rs))
+        return false;
+    *found = rs.recordCount() > 0;
+    if (*found)
+        rs.moveFirst();
+    return true;
+}
 } // namespace
+
+bool ReadFieldDefinitions(Db::Database &db, bool forUpdate, FieldDefinitions *d, bool *found)
+{
+    Db::Recordset rs;
+    if (!readRow(db, QStringLiteral("ch1,visch1,ch2,visch2,ch3,visch3,ch4,visch4,ch5,visch5,ch6,visch6,ch7,visch7,"
+                                    "tb1,vistb1,tb2,vistb2,tb3,vistb3,tb4,vistb4,titre"),
+                 QStringLiteral("qx_chlibres"), QStringLiteral("typechlibre"), forUpdate, rs, found))
+        return false;
+    if (!*found)
+        return true;
+    for (int i = 0; i < 7; ++i) {
+        d->labels[size_t(i)] = label(rs, 2 * i);
+        d->visible[size_t(i)] = rs.text(2 * i + 1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        d->tables[size_t(i)] = label(rs, 14 + 2 * i);
+        d->tableVisible[size_t(i)] = rs.text(15 + 2 * i);
+    }
+    const QString title = rs.text(22);
+    d->title = title == QLatin1String("/") ? QStringLiteral("Champs &Libres") : title;
+    return true;
+}
+
+bool ReadDataDefinitions(Db::Database &db, bool forUpdate, DataDefinitions *d, bool *found)
+{
+    Db::Recordset rs;
+    if (!readRow(db, QStringLiteral("titre,ch1,ch2,ch3,ch4,ch5,ch6,ch7,ch8,ch9"), QStringLiteral("qx_donneeslibres"),
+                 QStringLiteral("typedonnee"), forUpdate, rs, found))
+        return false;
+    if (!*found)
+        return true;
+    d->title = label(rs, 0);
+    for (int i = 0; i < 9; ++i)
+        d->labels[size_t(i)] = label(rs, i + 1);
+    return true;
+}
+
+FieldDefinitions FieldDefinitionsInMemory()
+{
+    FieldDefinitions d;
+    d.title = FreeFieldsTitle;
+    for (int i = 0; i < 7; ++i) {
+        d.labels[size_t(i)] = FreeFieldDefs[0][i];
+        d.visible[size_t(i)] = FreeFieldDefs[1][i];
+    }
+    for (int i = 0; i < 4; ++i) {
+        d.tables[size_t(i)] = FreeTableDefs[0][i];
+        d.tableVisible[size_t(i)] = FreeTableDefs[1][i];
+    }
+    return d;
+}
+
+DataDefinitions DataDefinitionsInMemory()
+{
+    DataDefinitions d;
+    d.title = FreeDataTitle;
+    for (int i = 0; i < 9; ++i)
+        d.labels[size_t(i)] = FreeDataDefs[i];
+    return d;
+}
 
 bool ReadFreeFieldDefs()
 {
     SharedDatabase->clearError();
-    SharedSqlText = Db::SqlStatement("select ch1,visch1,ch2,visch2,ch3,visch3,ch4,visch4,ch5,visch5,ch6,visch6,ch7,visch7,"
-                                     "tb1,vistb1,tb2,vistb2,tb3,vistb3,tb4,vistb4,titre from qx_chlibres where typechlibre = 0");
-    SharedRecordset.close();
-    if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
-        SharedRecordset.close();
+    FieldDefinitions d;
+    bool found = false;
+    if (!ReadFieldDefinitions(*SharedDatabase, false, &d, &found)) {
         readFailed();
         return false;
     }
-    if (SharedRecordset.recordCount() > 0) {
-        SharedRecordset.moveFirst();
+    if (found) {
+        FreeFieldsTitle = d.title;
         for (int i = 0; i < 7; ++i) {
-            FreeFieldDefs[0][i] = label(SharedRecordset, 2 * i);
-            FreeFieldDefs[1][i] = SharedRecordset.text(2 * i + 1);
+            FreeFieldDefs[0][i] = d.labels[size_t(i)];
+            FreeFieldDefs[1][i] = d.visible[size_t(i)];
         }
         for (int i = 0; i < 4; ++i) {
-            FreeTableDefs[0][i] = label(SharedRecordset, 14 + 2 * i);
-            FreeTableDefs[1][i] = SharedRecordset.text(15 + 2 * i);
+            FreeTableDefs[0][i] = d.tables[size_t(i)];
+            FreeTableDefs[1][i] = d.tableVisible[size_t(i)];
         }
-        const QString title = SharedRecordset.text(22);
-        FreeFieldsTitle = title == QLatin1String("/") ? QStringLiteral("Champs &Libres") : title;
-        SharedRecordset.close();
         return true;
     }
-    SharedRecordset.close();
     // The row is made from memory (the title excepted); memory itself is not changed.
     return createRow(QStringLiteral("qx_chlibres"), QStringLiteral("typechlibre"), fieldValuesFromMemory(), kFieldsWriteFailed);
 }
@@ -141,22 +210,18 @@ bool ReadFreeFieldDefs()
 bool ReadFreeDataDefs()
 {
     SharedDatabase->clearError();
-    SharedSqlText = Db::SqlStatement("select titre,ch1,ch2,ch3,ch4,ch5,ch6,ch7,ch8,ch9 from qx_donneeslibres where typedonnee = 0");
-    SharedRecordset.close();
-    if (!SharedDatabase->query(SharedSqlText, SharedRecordset)) {
-        SharedRecordset.close();
+    DataDefinitions d;
+    bool found = false;
+    if (!ReadDataDefinitions(*SharedDatabase, false, &d, &found)) {
         readFailed();
         return false;
     }
-    if (SharedRecordset.recordCount() > 0) {
-        SharedRecordset.moveFirst();
-        FreeDataTitle = label(SharedRecordset, 0);
+    if (found) {
+        FreeDataTitle = d.title;
         for (int i = 0; i < 9; ++i)
-            FreeDataDefs[i] = label(SharedRecordset, i + 1);
-        SharedRecordset.close();
+            FreeDataDefs[i] = d.labels[size_t(i)];
         return true;
     }
-    SharedRecordset.close();
     return createRow(QStringLiteral("qx_donneeslibres"), QStringLiteral("typedonnee"), dataValuesFromMemory(), kDataWriteFailed);
 }
 

@@ -63,8 +63,8 @@ void GesCivilites::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (Activated)
         return;
-    // The table as stored, not the forms read at the open: Valider writes all six back.
-    if (!SharedDatabase || !CivilitiesTable::Read(*SharedDatabase)) {
+    // The table as stored, not the forms read at the open: Valider writes what was changed since.
+    if (!SharedDatabase || !CivilitiesTable::Read(*SharedDatabase, &ReadRows)) {
         error(QStringLiteral("Erreur lors de la lecture des civilités"));
         closeLater();
         return;
@@ -89,9 +89,25 @@ bool GesCivilites::SaveCivilities()
         shortForms[n] = Racc[n]->text();
         longForms[n] = Comp[n]->text();
     }
-    if (SharedDatabase && CivilitiesTable::Save(*SharedDatabase, shortForms, longForms) == Tx::Outcome::Done)
+    QStringList conflicts;
+    const Tx::Outcome r = SharedDatabase ? CivilitiesTable::Save(*SharedDatabase, shortForms, longForms, &ReadRows, &conflicts)
+                                         : Tx::Outcome::WriteFailed;
+    if (r == Tx::Outcome::Done)
         return true;
-    error(QStringLiteral("Erreur lors de la mise à jour de la table civilite"));
+    if (conflicts.isEmpty()) {
+        error(QStringLiteral("Erreur lors de la mise à jour de la table civilite"));
+        return false;
+    }
+    // Named as the user read them at the open; then shown as they are now.
+    QStringList names;
+    for (const QString &n : conflicts)
+        names << ReadRows.value(n, {QString(), Civilities[1][n.toInt()]}).value(1);
+    ListWrite::TellConflict(QStringLiteral("les civilités"), names);
+    if (!CivilitiesTable::Read(*SharedDatabase, &ReadRows)) {
+        error(QStringLiteral("Erreur lors de la lecture des civilités"));
+        return false;
+    }
+    ShowCivilities();
     return false;
 }
 

@@ -3,6 +3,7 @@
 // qx_civilites and applied at once to Civilities. Opened without being modal from the
 // main window's menu.
 
+#include "core/helpers/listwrite.h"
 #include "core/sharedstate.h"
 #include "core/widgets/cataloguewindow.h"
 #include <QWidget>
@@ -23,6 +24,8 @@ public:
     std::array<QLabel *, 3> Images {};   // Image1, Image2, Image3
     std::array<QLineEdit *, 3> Racc {};
     std::array<QLineEdit *, 3> Comp {};
+    // The rows as read at the open (or at the last refusal), what Valider compares with.
+    ListWrite::Rows ReadRows;
 
     void ShowCivilities();
     bool SaveCivilities();

@@ -129,6 +129,10 @@ bool GesEquipes::LoadTeam()
         return false;
     }
     LibEquipe->setText(label);
+    QVector<qint64> numbers;
+    for (const TeamMember &m : members)
+        numbers << m.noid;
+    ReadRows = Resources::TeamRows(label, numbers);
     // A member whose resource was deleted since stays, marked, and is named.
     StoredChoice::Missing missing;
     for (const TeamMember &m : members) {
@@ -216,10 +220,17 @@ bool GesEquipes::SaveTeam()
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         members << ListView1->topLevelItem(i)->text(1).toLongLong();
     TeamFault fault = TeamFault::None;
-    const Tx::Outcome r = Resources::SaveTeam(*SharedDatabase, &number, LibEquipe->text(), members, TeamRights, &fault);
+    const Tx::Outcome r = Resources::SaveTeam(*SharedDatabase, &number, LibEquipe->text(), members, TeamRights, &fault, &ReadRows);
     if (r == Tx::Outcome::Done)
         return true;
     switch (fault) {
+    case TeamFault::Conflict:
+        // Only the label can meet another workstation's change: a member is in or out.
+        ListWrite::TellConflict(QStringLiteral("l'équipe"), {ReadRows.value(QStringLiteral("libelle")).value(0)});
+        PrepareTeam();
+        if (CloseRequested)
+            close();
+        break;
     case TeamFault::NoRight:
         Msg::MsgBox(QStringLiteral("Vous n'avez pas le droit de ") + (number > 0 ? QStringLiteral("modifier cette équipe") : QStringLiteral("créer une équipe")),
                     Msg::Ok | Msg::Exclamation, QStringLiteral("Droits"));

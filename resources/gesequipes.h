@@ -33,6 +33,8 @@ public:
     bool CloseRequested = false;
     Resources::Rights TeamRights = {false, false, false};
     int RowCounter = 0;
+    // The team as read at the open (or at the last refusal), what Valider compares with.
+    ListWrite::Rows ReadRows;
     Resources::PictureCache RowPictures;
 
     void PrepareTeam();

@@ -657,8 +657,17 @@ LoadResult LoadTeam(Db::Database &db, qint64 noequipe, QString *label, QVector<T
     return LoadResult::Loaded;
 }
 
+ListWrite::Rows TeamRows(const QString &label, const QVector<qint64> &members)
+{
+    ListWrite::Rows rows;
+    rows.insert(QStringLiteral("libelle"), {ListWrite::StoredText(label)});
+    for (qint64 m : members)
+        rows.insert(QStringLiteral("r%1").arg(m), {});
+    return rows;
+}
+
 Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const QVector<qint64> &members, const Rights &rights,
-                 TeamFault *fault)
+                 TeamFault *fault, const ListWrite::Rows *read)
 {
     TeamFault localFault = TeamFault::None;
     TeamFault &f = fault ? *fault : localFault;
@@ -668,8 +677,11 @@ Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const
         f = TeamFault::NoRight;
         return Outcome::Refused;
     }
+    const ListWrite::Rows wanted = TeamRows(label, members);
     const Outcome r = Tx::RunSerialised(db, creatorsTurn(db, QStringLiteral("qx_equipes"), number <= 0), [&]() {
-        bool found = false;
+        f = TeamFault::None;
+        number = *noequipe;
+        ListWrite::Rows stored;
         if (number <= 0) {
             if (!Tx::NextNumber(db, QStringLiteral("qx_equipes"), QStringLiteral("noequipe"), &number)) {
                 f = TeamFault::Read;
@@ -679,23 +691,48 @@ Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const
                 f = TeamFault::TooHigh;
                 return Outcome::Refused;
             }
-        } else if (!exists(db, SqlStatement(QStringLiteral("select noequipe from qx_equipes where noequipe = ")).integer(number), &found)) {
-            f = TeamFault::Write;
-            return Outcome::ReadFailed;
+        } else {
+            // The team and its members as stored now, locked until the commit.
+            SqlStatement head(QStringLiteral("select libequipe from qx_equipes where noequipe = "));
+            head.integer(number);
+            SqlStatement m(QStringLiteral("select noressource from qx_equipes_ress where noequipe = "));
+            m.integer(number);
+            Db::Recordset rs, ms;
+            if (!db.query(Tx::ForUpdate(head, db.kind()), rs) || !db.query(Tx::ForUpdate(m, db.kind()), ms)) {
+                f = TeamFault::Write;
+                return Outcome::ReadFailed;
+            }
+            QVector<qint64> now;
+            for (ms.moveFirst(); !ms.eof(); ms.moveNext())
+                now << ms.toInt(0);
+            stored = TeamRows(QString(), now);
+            if (rs.recordCount() > 0) {
+                rs.moveFirst();
+                stored.insert(QStringLiteral("libelle"), {rs.text(0)});
+            } else {
+                stored.remove(QStringLiteral("libelle"));
+            }
         }
-        SqlStatement w;
-        if (found)
-            w.sql(QStringLiteral("update qx_equipes set  libequipe = ")).text(label).sql(QStringLiteral(" where  noequipe = ")).integer(number);
-        else
-            w.sql(QStringLiteral("insert into qx_equipes (noequipe,libequipe) values (")).integer(number).sql(QStringLiteral(",")).text(label).sql(QStringLiteral(")"));
-        if (!db.execute(w) || !db.execute(SqlStatement(QStringLiteral("delete from qx_equipes_ress where noequipe = ")).integer(number))) {
-            f = TeamFault::Write;
-            return Outcome::WriteFailed;
+        const ListWrite::Comparison c = ListWrite::CompareSave(read, stored.contains(QStringLiteral("libelle")), stored, wanted, nullptr);
+        if (!c.conflicts.isEmpty()) {
+            f = TeamFault::Conflict;
+            return Outcome::Refused;
         }
-        for (qint64 m : members) {
-            SqlStatement ins(QStringLiteral("insert into qx_equipes_ress (noequipe,noressource) values ("));
-            ins.integer(number).sql(QStringLiteral(",")).integer(m).sql(QStringLiteral(")"));
-            if (!db.execute(ins)) {
+        for (const ListWrite::Change &ch : c.changes) {
+            SqlStatement w;
+            if (ch.key == QLatin1String("libelle")) {
+                if (ch.stored)
+                    w.sql(QStringLiteral("update qx_equipes set  libequipe = ")).text(label).sql(QStringLiteral(" where  noequipe = ")).integer(number);
+                else
+                    w.sql(QStringLiteral("insert into qx_equipes (noequipe,libequipe) values (")).integer(number).sql(QStringLiteral(",")).text(label).sql(QStringLiteral(")"));
+            } else if (ch.kept) {
+                w.sql(QStringLiteral("insert into qx_equipes_ress (noequipe,noressource) values (")).integer(number);
+                w.sql(QStringLiteral(",")).integer(ch.key.mid(1).toLongLong()).sql(QStringLiteral(")"));
+            } else {
+                w.sql(QStringLiteral("delete from qx_equipes_ress where noequipe = ")).integer(number);
+                w.sql(QStringLiteral(" and noressource = ")).integer(ch.key.mid(1).toLongLong());
+            }
+            if (!db.execute(w)) {
                 f = TeamFault::Write;
                 return Outcome::WriteFailed;
             }

@@ -71,13 +71,6 @@ QComboBox *list(QWidget *parent, const QString &name, const QStringList &items =
     return c;
 }
 
-// A visible flag of the definitions: below 0 or above 1 counts as ticked.
-bool visibleFlag(const QString &text)
-{
-    const qint64 v = text.trimmed().toLongLong();
-    return v < 0 || v > 1 || v == 1;
-}
-
 } // namespace
 
 FrmParam::FolderChooser &FrmParam::ChooseFolder()
@@ -478,10 +471,9 @@ void FrmParam::Form_Activate()
         k->addItems(WorkstationSettings::KeyEntries());
     }
 
-    // Saved whole by Valider, the stored definitions and words are shown as they stand now, not
-    // as this workstation read them when it opened the database.
-    if (!Connection::ReadDescription() || !lecturesbase::ReadFreeFieldDefs() || !lecturesbase::ReadFreeDataDefs()
-        || !EntityTerms::Read()) {
+    // The stored definitions and words are shown as they stand now, not as this workstation
+    // read them when it opened the database: Valider writes what was changed since.
+    if (!Connection::ReadDescription() || !ReadDefinitions()) {
         CloseRequested = true;
         closeLater();
         return;
@@ -534,6 +526,45 @@ void FrmParam::Form_Activate()
         return;
     }
     Activated = true;
+    ShowEntityWords();
+}
+
+bool FrmParam::ReadDefinitions()
+{
+    if (!lecturesbase::ReadFreeFieldDefs() || !lecturesbase::ReadFreeDataDefs() || !EntityTerms::Read(&ReadTerms))
+        return false;
+    ReadFields = FreeDefinitionSavers::FieldRows(FreeDefinitionSavers::FieldsShown(lecturesbase::FieldDefinitionsInMemory()));
+    ReadData = FreeDefinitionSavers::DataRows(FreeDefinitionSavers::DataShown(lecturesbase::DataDefinitionsInMemory()));
+    return true;
+}
+
+void FrmParam::tellConflicts(const QStringList &terms, const QStringList &fieldKeys, const QStringList &dataKeys)
+{
+    // Named as the window showed them when it read them.
+    auto shown = [](const ListWrite::Rows &rows, const QString &key, int column, const QString &otherwise) {
+        const QString t = rows.value(key).value(column);
+        return t.isEmpty() || t == EmptyTextMarker ? otherwise : t;
+    };
+    QStringList names;
+    for (const QString &code : terms)
+        names << shown(ReadTerms, code, 2, code);
+    for (const QString &key : fieldKeys)
+        names << shown(ReadFields, key, 0,
+                       key == QLatin1String("titre") ? QStringLiteral("Titre des champs libres")
+                                                     : (key.startsWith(QLatin1String("ch")) ? QStringLiteral("Champ libre ") : QStringLiteral("Table libre "))
+                                                           + key.mid(2));
+    for (const QString &key : dataKeys)
+        names << shown(ReadData, key, 0,
+                       key == QLatin1String("titre") ? QStringLiteral("Titre des données libres") : QStringLiteral("Donnée libre ") + key.mid(2));
+    ListWrite::TellConflict(QStringLiteral("les paramètres"), names);
+    if (!ReadDefinitions())
+        return;
+    ShowDefinitions();
+    ShowEntityWords();
+}
+
+void FrmParam::ShowEntityWords()
+{
     for (int i = 0; i < 5; ++i) {
         const EntityTermArray &t = EntityTerms::Terms(EntityTerms::Entity(i));
         lbl_genre[i]->setCurrentIndex(t[2] == QLatin1String("1") ? 1 : 0);
@@ -546,18 +577,7 @@ void FrmParam::Form_Activate()
 
 void FrmParam::ShowStoredDefinitions()
 {
-    for (int i = 0; i < 7; ++i) {
-        TxtLibre[i]->setText(FreeFieldDefs[0][i]);
-        TxtVisible[i]->setChecked(visibleFlag(FreeFieldDefs[1][i]));
-    }
-    for (int i = 0; i < 4; ++i) {
-        TblLibre[i]->setText(FreeTableDefs[0][i]);
-        TblVisible[i]->setChecked(visibleFlag(FreeTableDefs[1][i]));
-    }
-    TxtTitreLibre->setText(FreeFieldsTitle);
-    TitreDonnee->setText(FreeDataTitle);
-    for (int i = 0; i < 9; ++i)
-        TxtDonnee[i]->setText(FreeDataDefs[i]);
+    ShowDefinitions();
     OptionAff[0]->setChecked(true);
     SSTab1->setCurrentIndex(0);
     SSTab1_Click();
@@ -568,6 +588,22 @@ void FrmParam::ShowStoredDefinitions()
         CloseRequested = true;
     else
         TxtTitreLibre->setFocus();
+}
+
+void FrmParam::ShowDefinitions()
+{
+    for (int i = 0; i < 7; ++i) {
+        TxtLibre[i]->setText(FreeFieldDefs[0][i]);
+        TxtVisible[i]->setChecked(FreeDefinitionSavers::VisibleFlag(FreeFieldDefs[1][i]));
+    }
+    for (int i = 0; i < 4; ++i) {
+        TblLibre[i]->setText(FreeTableDefs[0][i]);
+        TblVisible[i]->setChecked(FreeDefinitionSavers::VisibleFlag(FreeTableDefs[1][i]));
+    }
+    TxtTitreLibre->setText(FreeFieldsTitle);
+    TitreDonnee->setText(FreeDataTitle);
+    for (int i = 0; i < 9; ++i)
+        TxtDonnee[i]->setText(FreeDataDefs[i]);
 }
 
 bool FrmParam::LoadUserList()
@@ -747,20 +783,44 @@ void FrmParam::Valider_Click()
     for (int i = 0; i < 9; ++i)
         data.labels[i] = TxtDonnee[i]->text();
 
-    bool ok = SharedDatabase && SharedDatabase->beginTrans();
-    ok = ok && EntityTerms::Save(rows);
-    ok = ok && FreeDefinitionSavers::SaveFreeFieldDefs(fields);
-    ok = ok && FreeDefinitionSavers::SaveFreeDataDefs(data);
-    ok = ok && SharedDatabase->commitTrans();
-    if (!ok) {
-        if (SharedDatabase) {
-            SharedDatabase->rollback();
-            SharedDatabase->clearError();
+    // Where a definition or a word that this window changed was changed by another
+    // workstation too, nothing is saved, and the window shows them as they are stored now.
+    QStringList terms, fieldKeys, dataKeys;
+    enum class Part { Terms, Fields, Data } failed = Part::Terms;
+    const Tx::Outcome r = !SharedDatabase ? Tx::Outcome::WriteFailed : Tx::RunSerialised(*SharedDatabase, QStringLiteral("qx_remplacement"), [&] {
+        // Every part is compared, so that every conflict is named at once.
+        Tx::Outcome worst = Tx::Outcome::Done;
+        const std::pair<Part, std::function<Tx::Outcome()>> parts[] = {
+            {Part::Terms, [&] { return EntityTerms::Save(rows, &ReadTerms, &terms); }},
+            {Part::Fields, [&] { return FreeDefinitionSavers::SaveFreeFieldDefs(fields, &ReadFields, &fieldKeys); }},
+            {Part::Data, [&] { return FreeDefinitionSavers::SaveFreeDataDefs(data, &ReadData, &dataKeys); }}};
+        for (const auto &[part, save] : parts) {
+            const Tx::Outcome o = save();
+            if (o == Tx::Outcome::Done)
+                continue;
+            if (o != Tx::Outcome::Refused) {
+                failed = part;
+                return o;
+            }
+            worst = o;
         }
-        // The words in memory follow the database again.
-        EntityTerms::Read();
+        return worst;
+    });
+    if (r == Tx::Outcome::Refused) {
+        tellConflicts(terms, fieldKeys, dataKeys);
         return;
     }
+    if (r != Tx::Outcome::Done) {
+        Msg::MsgBox(failed == Part::Terms                 ? QStringLiteral("Erreur lors de la mise à jour des champs de remplacement")
+                    : r == Tx::Outcome::ReadFailed        ? QStringLiteral("Erreur lors de la lecture des paramètres")
+                    : failed == Part::Fields              ? QStringLiteral("Erreur lors de la mise à jour des champs libres")
+                                                          : QStringLiteral("Erreur lors de la mise à jour des données libres"),
+                    Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        return;
+    }
+    // Memory follows what is stored now, the other workstation's changes included.
+    if (!EntityTerms::Read() || !lecturesbase::ReadFreeDataDefs())
+        return;
     if (lecturesbase::ReadFreeFieldDefs())
         close();
 }

@@ -6,6 +6,7 @@
 // presentation and re-reads its timers.
 
 #include "core/windowref.h"
+#include "core/helpers/listwrite.h"
 #include "core/sharedstate.h"
 
 #include <QWidget>
@@ -39,6 +40,9 @@ public:
     bool CloseRequested = false;
     bool MailChoiceBusy = false;
     QString StoredLogin, StoredPassword;
+    // The entity words and the definitions as read at the open (or at the last refusal), what
+    // Valider compares with.
+    ListWrite::Rows ReadTerms, ReadFields, ReadData;
 
     // --- Controls ----------------------------------------------------------------------
     QTabWidget *SSTab1 = nullptr;
@@ -99,6 +103,14 @@ public:
     void lbl_genre_Click(int i);
     void PickFolder(QLineEdit *box);
     void ShowStoredDefinitions();
+    // Reads the entity words and the definitions as stored now; false after its message.
+    bool ReadDefinitions();
+    // The definitions and the words as memory holds them.
+    void ShowDefinitions();
+    void ShowEntityWords();
+    // The refusal of a save that met another workstation's changes (the keys of each part
+    // that conflicted), then the window as stored now.
+    void tellConflicts(const QStringList &terms, const QStringList &fieldKeys, const QStringList &dataKeys);
     bool LoadUserList();
 
 protected:

@@ -4,6 +4,9 @@
 #include "core/msgbox.h"
 #include "core/helpers/dberrors.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace EntityTerms {
 namespace {
 const QString kCodes[EntityCount] = {QStringLiteral("Ressource"), QStringLiteral("Client"), QStringLiteral("Societe"),
@@ -28,11 +31,6 @@ void readFailed()
                 QStringLiteral("Erreur"));
 }
 
-void saveFailed()
-{
-    Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des champs de remplacement"), Msg::Ok | Msg::Critical,
-                QStringLiteral("Erreur"));
-}
 } // namespace
 
 QString Code(Entity e) { return kCodes[e]; }
@@ -55,7 +53,45 @@ void SetDefaults()
         Terms(Entity(i)) = kDefaults[i];
 }
 
-bool Read()
+namespace {
+// A row as the settings window shows it: the two indexes and the two words as stored.
+QStringList rowOf(qint64 genre, qint64 voyelle, const QString &singular, const QString &plural)
+{
+    return {genre == 1 ? QStringLiteral("1") : QStringLiteral("0"), voyelle == 1 ? QStringLiteral("1") : QStringLiteral("0"),
+            ListWrite::StoredText(singular), ListWrite::StoredText(plural)};
+}
+
+// The rows of the five codes, by code (exact: case and accents count): as stored (of a code
+// stored twice the first read), or the built-in words for a code without a row, which the
+// settings window shows. present, when given, receives the codes that have a row. False when
+// the read failed (error pending).
+bool readRows(Db::Database &db, bool forUpdate, ListWrite::Rows *rows, QSet<QString> *present = nullptr)
+{
+    rows->clear();
+    Db::SqlStatement s(QStringLiteral("select code, genre, voyelle, libsing, libplur from qx_remplacement"));
+    if (forUpdate)
+        Tx::ForUpdate(s, db.kind());
+    Db::Recordset rs;
+    if (!db.query(s, rs))
+        return false;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const QString code = rs.text(0);
+        for (int i = 0; i < EntityCount; ++i)
+            if (code == kCodes[i] && !rows->contains(code))
+                rows->insert(code, rowOf(rs.toInt(1), rs.toInt(2), shownWord(rs.text(3)), shownWord(rs.text(4))));
+    }
+    if (present)
+        *present = QSet<QString>(rows->keyBegin(), rows->keyEnd());
+    for (int i = 0; i < EntityCount; ++i)
+        if (!rows->contains(kCodes[i])) {
+            const EntityTermArray &d = kDefaults[i];
+            rows->insert(kCodes[i], rowOf(d[2].toInt(), d[3].toInt(), d[0], d[1]));
+        }
+    return true;
+}
+} // namespace
+
+bool Read(ListWrite::Rows *read)
 {
     SetDefaults();
     if (!SharedDatabase || !SharedDatabase->isOpen()) {
@@ -63,71 +99,59 @@ bool Read()
         return false;
     }
     SharedDatabase->clearError();
-    Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement(QStringLiteral(
-                                   "select code, genre, voyelle, libsing, libplur from qx_remplacement")),
-                               rs)) {
+    ListWrite::Rows rows;
+    if (!readRows(*SharedDatabase, false, &rows)) {
         SharedDatabase->clearError();
         readFailed();
         return false;
     }
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const QString code = rs.text(0);
-        for (int i = 0; i < EntityCount; ++i) {
-            if (code == kCodes[i]) { // exact: case and accents count
-                EntityTermArray &t = Terms(Entity(i));
-                t[0] = shownWord(rs.text(3));
-                t[1] = shownWord(rs.text(4));
-                t[2] = QString::number(rs.toInt(1));
-                t[3] = QString::number(rs.toInt(2));
-                break;
-            }
-        }
+    for (int i = 0; i < EntityCount; ++i) {
+        const auto r = rows.constFind(kCodes[i]);
+        EntityTermArray &t = Terms(Entity(i));
+        t[0] = shownWord(r->at(2));
+        t[1] = shownWord(r->at(3));
+        t[2] = r->at(0);
+        t[3] = r->at(1);
     }
+    if (read)
+        *read = rows;
     return true;
 }
 
-bool Save(const std::array<Row, EntityCount> &rows)
+Tx::Outcome Save(const std::array<Row, EntityCount> &rows, const ListWrite::Rows *read, QStringList *conflicts)
 {
-    if (!SharedDatabase || !SharedDatabase->isOpen()) {
-        saveFailed();
-        return false;
-    }
-    for (int i = 0; i < EntityCount; ++i) {
-        const Row &r = rows[i];
-        Db::SqlStatement find(QStringLiteral("select code from qx_remplacement where code = "));
-        find.text(r.code);
-        Db::Recordset rs;
-        if (!SharedDatabase->query(find, rs)) {
-            SharedDatabase->clearError();
-            saveFailed();
-            return false;
-        }
-        Db::SqlStatement write;
-        if (rs.recordCount() > 0) {
-            write.sql(QStringLiteral("update qx_remplacement set genre = ")).integer(r.genre);
-            write.sql(QStringLiteral(", voyelle = ")).integer(r.voyelle);
-            write.sql(QStringLiteral(", libsing = ")).text(r.singular);
-            write.sql(QStringLiteral(", libplur = ")).text(r.plural);
-            write.sql(QStringLiteral(" where code = ")).text(r.code);
-        } else {
-            write.sql(QStringLiteral("insert into qx_remplacement (code, genre, voyelle, libsing, libplur) values ("));
-            write.text(r.code).sql(QStringLiteral(", ")).integer(r.genre).sql(QStringLiteral(", ")).integer(r.voyelle);
-            write.sql(QStringLiteral(", ")).text(r.singular).sql(QStringLiteral(", ")).text(r.plural).sql(QStringLiteral(")"));
-        }
-        if (!SharedDatabase->execute(write)) {
-            DbErrors::Log("entity words write", *SharedDatabase, write);
-            SharedDatabase->clearError();
-            saveFailed();
-            return false;
-        }
-        EntityTermArray &t = Terms(Entity(i));
-        t[0] = r.singular;
-        t[1] = r.plural;
-        t[2] = QString::number(r.genre);
-        t[3] = QString::number(r.voyelle);
-    }
-    return true;
+    if (!SharedDatabase || !SharedDatabase->isOpen())
+        return Tx::Outcome::WriteFailed;
+    Db::Database &db = *SharedDatabase;
+    ListWrite::Rows wanted;
+    for (const Row &r : rows)
+        wanted.insert(r.code, rowOf(r.genre, r.voyelle, r.singular, r.plural));
+    QSet<QString> present;
+    return ListWrite::Apply(
+        read, wanted, [&](ListWrite::Rows *now) { return readRows(db, true, now, &present); },
+        [&](const QVector<ListWrite::Change> &changes) {
+            for (const ListWrite::Change &c : changes) {
+                const Row &r = *std::find_if(rows.cbegin(), rows.cend(), [&](const Row &x) { return x.code == c.key; });
+                Db::SqlStatement write;
+                if (present.contains(c.key)) {
+                    write.sql(QStringLiteral("update qx_remplacement set genre = ")).integer(r.genre);
+                    write.sql(QStringLiteral(", voyelle = ")).integer(r.voyelle);
+                    write.sql(QStringLiteral(", libsing = ")).text(r.singular);
+                    write.sql(QStringLiteral(", libplur = ")).text(r.plural);
+                    write.sql(QStringLiteral(" where code = ")).text(r.code);
+                } else {
+                    write.sql(QStringLiteral("insert into qx_remplacement (code, genre, voyelle, libsing, libplur) values ("));
+                    write.text(r.code).sql(QStringLiteral(", ")).integer(r.genre).sql(QStringLiteral(", ")).integer(r.voyelle);
+                    write.sql(QStringLiteral(", ")).text(r.singular).sql(QStringLiteral(", ")).text(r.plural).sql(QStringLiteral(")"));
+                }
+                if (!db.execute(write)) {
+                    DbErrors::Log("entity words write", db, write);
+                    return false;
+                }
+            }
+            return true;
+        },
+        conflicts);
 }
 
 bool IsFeminine(const EntityTermArray &t) { return t[2] == QLatin1String("1"); }

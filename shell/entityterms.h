@@ -3,6 +3,7 @@
 // shared arrays of core/sharedstate.h, and the French forms captions are built with.
 // Entries of an array: 0 singular, 1 plural, 2 feminine "1"/"0", 3 elision "1"/"0".
 
+#include "core/helpers/listwrite.h"
 #include "core/sharedstate.h"
 #include <QString>
 #include <array>
@@ -21,8 +22,9 @@ EntityTermArray &Terms(Entity e);
 void SetDefaults();
 
 // The defaults, then the rows of qx_remplacement. False after its message when the read
-// fails (the rows read so far stay). A stored "/" (an empty word) is read as empty.
-bool Read();
+// fails (the defaults stay). A stored "/" (an empty word) is read as empty. read, when given,
+// receives the stored rows as Save compares them.
+bool Read(ListWrite::Rows *read = nullptr);
 
 // One row of the settings window: the entity code (the label's tag), the two selected
 // indexes and the two words as typed.
@@ -33,9 +35,12 @@ struct Row {
     QString singular;
     QString plural;
 };
-// Saves the rows in order, each by itself, and applies each saved row to its array at once.
-// Stops with its message at the first failure (earlier rows stay saved and applied).
-bool Save(const std::array<Row, EntityCount> &rows);
+// Inside the caller's transaction, writes the rows that differ from those read (each updated,
+// or inserted when its code has no row; without read, those that differ from the stored ones);
+// Refused, with the codes in *conflicts, when another workstation changed one of them since.
+// No message (a failed statement goes to the log), and the arrays are left as they are: the
+// caller reads them again once committed.
+Tx::Outcome Save(const std::array<Row, EntityCount> &rows, const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 
 // --- Forms ---------------------------------------------------------------------------
 bool IsFeminine(const EntityTermArray &t);

@@ -197,9 +197,10 @@ bool GesGroupeUtil::LoadGroupRights()
     }
     Groupe->setText(name);
     Supprimer->setEnabled(true);
+    QList<Groups::RightRow> read;
     for (int i = 0; i < ListCodes->count(); ++i) {
         m_loading = true;
-        Groups::RightRow row;
+        Groups::RightRow row{ListCodes->item(i)->text()};
         const Users::Lookup found = Groups::ReadRights(number, ListCodes->item(i)->text(), &row);
         if (found == Users::Lookup::Failed) {
             m_loading = false;
@@ -212,7 +213,9 @@ bool GesGroupeUtil::LoadGroupRights()
         setMark(ListSuppr, i, row.remove);
         m_loading = false;
         SyncRightMark(i);
+        read.append(row);
     }
+    m_read = Groups::GroupRows(name, read);
     return true;
 }
 
@@ -267,10 +270,24 @@ bool GesGroupeUtil::SaveGroup()
     if (!Codage::StorableOrSay(Groupe->text(), QStringLiteral("le nom du groupe")))
         return false;
     qint64 saved = -1;
-    switch (Groups::SaveGroup(*SharedDatabase, groupNumber(), Groupe->text(), rights, &saved)) {
+    QStringList conflicts;
+    const qint64 number = groupNumber();
+    switch (Groups::SaveGroup(*SharedDatabase, number, Groupe->text(), rights, &saved, number < 0 ? nullptr : &m_read, &conflicts)) {
     case Groups::Result::Ok:
         m_saved = saved;
         return true;
+    case Groups::Result::Conflict: {
+        // The name as read, and the rights by their captions.
+        const QStringList codes = Groups::EditorCodes(), captions = Groups::EditorCaptions();
+        QStringList names;
+        for (const QString &key : conflicts)
+            names << (key == QLatin1String("nom") ? m_read.value(key).value(0) : captions.value(codes.indexOf(key), key));
+        ListWrite::TellConflict(QStringLiteral("le groupe"), names);
+        LoadGroupWindow();
+        if (m_closeRequested)
+            closeSelf();
+        return false;
+    }
     case Groups::Result::ReadFailed:
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des groupes"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;

@@ -3,6 +3,7 @@
 // each of the ten object types. Opened modally by the users window; memonogroupe holds
 // the number of the group to edit, empty for a new group.
 
+#include "core/helpers/listwrite.h"
 #include "core/windowref.h"
 #include <QDialog>
 #include <array>
@@ -57,6 +58,8 @@ private:
     bool m_closeRequested = false;
     bool m_loading = false;
     qint64 m_saved = -1;
+    // The group as read at the open (or at the last refusal), what Valider compares with.
+    ListWrite::Rows m_read;
     std::array<bool, 3> m_rights {{true, true, true}};
 };
 

@@ -444,7 +444,9 @@ bool GesUtilisateurs::LoadUser()
         critical(QStringLiteral("Erreur lors de la lecture des groupes"));
         return false;
     }
+    QList<qint64> groups;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        groups << rs.toInt(0);
         ListGroupe->addItem(Codage::DecodeText(rs.text(1)));
         CodeGroupe->addItem(QString::number(rs.toInt(0)));
         if (rs.isNull(2))
@@ -453,6 +455,7 @@ bool GesUtilisateurs::LoadUser()
             m_loadedAdmin = true;
     }
     missing.tell();
+    m_read = Users::UserRows(user.label, user.resource, groups);
     Supprimer->setEnabled(true);
     return true;
 }
@@ -788,7 +791,15 @@ bool GesUtilisateurs::SaveUser()
     edit.setPassword = MdpVide->isChecked() || !MotDePasse1->text().isEmpty();
     edit.password = MdpVide->isChecked() ? QString() : MotDePasse1->text();
     edit.groups = numbers(CodeGroupe);
-    return Users::SaveUser(edit);
+    bool conflicted = false;
+    if (Users::SaveUser(edit, m_storedUser ? &m_read : nullptr, &conflicted))
+        return true;
+    if (conflicted) {
+        // The user as stored now.
+        CodeUtil->setEnabled(true);
+        CodeUtil_Validate();
+    }
+    return false;
 }
 
 void GesUtilisateurs::Supprimer_Click()
@@ -848,7 +859,7 @@ void GesUtilisateurs::Command1_Click()
     if (!on && !AdministratorsHavePasswords())
         return;
     GesCodesUtil->setChecked(!on);
-    if (!SaveSwitches())
+    if (!SaveSwitches(GesCodesUtil))
         requestClose();
 }
 
@@ -913,11 +924,11 @@ void GesUtilisateurs::switchClicked(QCheckBox *box, bool stored)
         SettingSwitches = false;
         return void(refuse());
     }
-    if (!SaveSwitches())
+    if (!SaveSwitches(box))
         requestClose();
 }
 
-bool GesUtilisateurs::SaveSwitches()
+bool GesUtilisateurs::SaveSwitches(QCheckBox *box)
 {
     Db::Recordset rs;
     if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement(QStringLiteral("select description from qx_description")), rs)) {
@@ -931,8 +942,15 @@ bool GesUtilisateurs::SaveSwitches()
     const int block = BlockAdm->isChecked() ? 1 : 0;
     Db::SqlStatement w;
     if (rs.recordCount() > 0) {
-        w.sql(QStringLiteral("update qx_description set geslogin = ")).integer(ges);
-        w.sql(QStringLiteral(", afflogin = ")).integer(aff).sql(QStringLiteral(", blocauto = ")).integer(block);
+        // The switch clicked alone: the others may have been changed on another workstation
+        // since this window read them.
+        w.sql(QStringLiteral("update qx_description set "));
+        if (box == GesCodesUtil)
+            w.sql(QStringLiteral("geslogin = ")).integer(ges);
+        else if (box == GesAff)
+            w.sql(QStringLiteral("afflogin = ")).integer(aff);
+        else
+            w.sql(QStringLiteral("blocauto = ")).integer(block);
     } else {
         w.sql(QStringLiteral("insert into qx_description (description, geslogin, afflogin, blocauto) values ("));
         w.text(DatabaseDescription).sql(QStringLiteral(", ")).integer(ges).sql(QStringLiteral(", ")).integer(aff);
@@ -942,11 +960,8 @@ bool GesUtilisateurs::SaveSwitches()
         SharedDatabase->clearError();
         return false;
     }
-    UserManagementOn = ges == 1;
-    OfferUserList = aff == 1;
-    AutoLockPastTasks = block == 1;
-    showManagementState(UserManagementOn);
-    return true;
+    // The three as stored now.
+    return switchesIntoBoxes();
 }
 
 // --- Keyboard --------------------------------------------------------------------------

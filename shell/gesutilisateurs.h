@@ -6,6 +6,7 @@
 // group 0 alone.
 
 #include "core/sharedstate.h"
+#include "core/helpers/listwrite.h"
 #include "core/windowref.h"
 #include <QWidget>
 #include <array>
@@ -73,7 +74,7 @@ public:
     bool LoadUser();
     bool SaveUser();
     bool RefreshGroupNames();
-    bool SaveSwitches();
+    bool SaveSwitches(QCheckBox *box);
     // Before user management is turned on: every administrator has a password (asked for here).
     bool AdministratorsHavePasswords();
     void switchClicked(QCheckBox *box, bool stored);
@@ -121,6 +122,8 @@ private:
     bool m_showsOn = false;
     bool m_storedUser = false;
     bool m_loadedAdmin = false; // the loaded user is a member of group 0
+    // The user as read when it was opened, what Valider compares with.
+    ListWrite::Rows m_read;
     std::array<bool, 3> m_rights {{true, true, true}};
 };
 

@@ -1,5 +1,7 @@
 #include "shell/users.h"
 
+#include <algorithm>
+
 #include "core/clock.h"
 #include "core/connection/scrambler.h"
 #include "core/database.h"
@@ -7,6 +9,7 @@
 #include "core/helpers/transaction.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "shell/entityterms.h"
 
 namespace Users {
 namespace {
@@ -165,8 +168,20 @@ namespace {
 const QString kLastAdmin = QStringLiteral("Il doit rester au moins un membre du groupe des administrateurs");
 }
 
-bool SaveUser(const UserEdit &edit)
+ListWrite::Rows UserRows(const QString &label, qint64 resource, const QList<qint64> &groups)
 {
+    ListWrite::Rows rows;
+    rows.insert(QStringLiteral("libelle"), {label});
+    rows.insert(QStringLiteral("ressource"), {QString::number(resource)});
+    for (qint64 g : groups)
+        rows.insert(QStringLiteral("g%1").arg(g), {});
+    return rows;
+}
+
+bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read, bool *conflicted)
+{
+    if (conflicted)
+        *conflicted = false;
     const QString failed = QStringLiteral("Erreur lors de la mise à jour de l'utilisateur");
     const QString readFailed = QStringLiteral("Erreur lors de la lecture des codes utilisateurs");
     if (!dbReady()) {
@@ -179,15 +194,22 @@ bool SaveUser(const UserEdit &edit)
     const QString code = Codage::EncodeText(edit.code);
     // Hashed before the transaction: the slow hash does not hold the other workstations.
     const QString hash = HashForStorage(edit.password);
-    enum class Why { None, ReadFailed, LastAdmin, Exists };
+    enum class Why { None, ReadFailed, LastAdmin, Exists, Conflict };
     Why why = Why::None;
+    QStringList conflicts;
+    const ListWrite::Rows wanted = UserRows(edit.label, edit.resource, edit.groups);
     Db::Database &db = *SharedDatabase;
     // Savers take turns on a server, so that two workstations creating one code do not both
     // find it free (a database whose stored duplicates keep it from a unique index included).
     const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_utilisateurs"), [&]() {
         why = Why::None;
-        Db::Recordset rs;
-        if (!db.query(whereCode(QStringLiteral("select codeutil from qx_utilisateurs where codeutil = "), edit.code), rs)) {
+        // The user and its memberships as stored now, locked until the commit (a new code needs
+        // no lock: the turn and the unique index keep two creators apart).
+        Db::Recordset rs, gs;
+        Db::SqlStatement find = whereCode(QStringLiteral("select codeutil, libutil, noressource from qx_utilisateurs where codeutil = "), edit.code);
+        if (!edit.creating)
+            Tx::ForUpdate(find, db.kind());
+        if (!db.query(find, rs)) {
             why = Why::ReadFailed;
             return Tx::Outcome::ReadFailed;
         }
@@ -195,6 +217,11 @@ bool SaveUser(const UserEdit &edit)
         if (exists && edit.creating) {
             why = Why::Exists;
             return Tx::Outcome::Refused;
+        }
+        Db::SqlStatement member = whereCode(QStringLiteral("select nogroupe from qx_utilgroupe where codeutil = "), edit.code);
+        if (!db.query(Tx::ForUpdate(member, db.kind()), gs)) {
+            why = Why::ReadFailed;
+            return Tx::Outcome::ReadFailed;
         }
         if (!edit.groups.contains(0)) {
             // Group 0 must keep a member, or the next start would seed a known-password administrator.
@@ -210,16 +237,39 @@ bool SaveUser(const UserEdit &edit)
                 return Tx::Outcome::Refused;
             }
         }
+        QList<qint64> storedGroups;
+        for (gs.moveFirst(); !gs.eof(); gs.moveNext())
+            storedGroups << gs.toInt(0);
+        ListWrite::Rows stored = UserRows(QString(), 0, storedGroups);
+        if (exists) {
+            rs.moveFirst();
+            stored.insert(QStringLiteral("libelle"), {Codage::DecodeText(rs.text(1))});
+            stored.insert(QStringLiteral("ressource"), {QString::number(rs.toInt(2))});
+        } else {
+            stored.remove(QStringLiteral("libelle"));
+            stored.remove(QStringLiteral("ressource"));
+        }
+        const ListWrite::Comparison c = ListWrite::CompareSave(read, exists, stored, wanted, &conflicts);
+        if (!c.conflicts.isEmpty()) {
+            why = Why::Conflict;
+            return Tx::Outcome::Refused;
+        }
+        auto changed = [&](const char *key) {
+            return std::any_of(c.changes.cbegin(), c.changes.cend(), [&](const ListWrite::Change &ch) { return ch.key == QLatin1String(key); });
+        };
         Db::SqlStatement w;
         const bool setPassword = edit.setPassword || !exists;
         if (exists) {
-            w.sql(QStringLiteral("update qx_utilisateurs set libutil = ")).rawText(Codage::EncodeText(edit.label));
-            w.sql(QStringLiteral(", noressource = ")).integer(edit.resource);
+            w.sql(QStringLiteral("update qx_utilisateurs set "));
+            if (changed("libelle"))
+                w.sql(QStringLiteral("libutil = ")).rawText(Codage::EncodeText(edit.label)).sql(QStringLiteral(", "));
+            if (changed("ressource"))
+                w.sql(QStringLiteral("noressource = ")).integer(edit.resource).sql(QStringLiteral(", "));
             if (setPassword) {
-                w.sql(QStringLiteral(", motutil = ")).rawText(QString());
-                w.sql(QStringLiteral(", hashmdp = ")).rawText(hash);
+                w.sql(QStringLiteral("motutil = ")).rawText(QString());
+                w.sql(QStringLiteral(", hashmdp = ")).rawText(hash).sql(QStringLiteral(", "));
             }
-            w.sql(QStringLiteral(", dtmodif = ")).date(Clock::today());
+            w.sql(QStringLiteral("dtmodif = ")).date(Clock::today());
             w.sql(QStringLiteral(", ordimodif = ")).text(ComputerName);
             w.sql(QStringLiteral(" where codeutil = ")).rawText(code);
         } else {
@@ -231,18 +281,28 @@ bool SaveUser(const UserEdit &edit)
             w.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName);
             w.sql(QStringLiteral(", ")).date(Clock::today()).sql(QStringLiteral(", ")).text(ComputerName).sql(QStringLiteral(")"));
         }
-        if (!db.execute(w)) {
+        const bool headChanged = !exists || setPassword || changed("libelle") || changed("ressource");
+        if (headChanged && !db.execute(w)) {
             // The unique index caught a code that another workstation has just stored.
             if (!exists && Tx::DuplicateKey(db.lastError(), db.kind()))
                 why = Why::Exists;
             return Tx::Outcome::WriteFailed;
         }
-        if (!db.execute(whereCode(QStringLiteral("delete from qx_utilgroupe where codeutil = "), edit.code)))
-            return Tx::Outcome::WriteFailed;
+        // The groups taken out, then those added in the window's order (the list shows them so).
+        for (const ListWrite::Change &ch : c.changes) {
+            if (!ch.key.startsWith(QLatin1Char('g')) || ch.kept)
+                continue;
+            Db::SqlStatement m = whereCode(QStringLiteral("delete from qx_utilgroupe where codeutil = "), edit.code);
+            m.sql(QStringLiteral(" and nogroupe = ")).integer(ch.key.mid(1).toLongLong());
+            if (!db.execute(m))
+                return Tx::Outcome::WriteFailed;
+        }
         for (qint64 g : edit.groups) {
-            Db::SqlStatement ins(QStringLiteral("insert into qx_utilgroupe (codeutil, nogroupe) values ("));
-            ins.rawText(code).sql(QStringLiteral(", ")).integer(g).sql(QStringLiteral(")"));
-            if (!db.execute(ins))
+            if (!changed(qPrintable(QStringLiteral("g%1").arg(g))))
+                continue;
+            Db::SqlStatement m(QStringLiteral("insert into qx_utilgroupe (codeutil, nogroupe) values ("));
+            m.rawText(code).sql(QStringLiteral(", ")).integer(g).sql(QStringLiteral(")"));
+            if (!db.execute(m))
                 return Tx::Outcome::WriteFailed;
         }
         return Tx::Outcome::Done;
@@ -250,6 +310,15 @@ bool SaveUser(const UserEdit &edit)
     if (r == Tx::Outcome::Done)
         return true;
     switch (why) {
+    case Why::Conflict: {
+        QStringList names;
+        for (const QString &key : conflicts)
+            names << (key == QLatin1String("libelle") ? (read ? read->value(key).value(0) : edit.label) : EntityTerms::Singular(ResourceTerms));
+        ListWrite::TellConflict(QStringLiteral("l'utilisateur"), names);
+        if (conflicted)
+            *conflicted = true;
+        break;
+    }
     case Why::Exists:
         Msg::MsgBox(QStringLiteral("Le code utilisateur « ") + edit.code.trimmed() + QStringLiteral(" » existe déjà"),
                     Msg::Ok | Msg::Exclamation, QStringLiteral("Impossible"));
@@ -310,7 +379,6 @@ bool DeleteUser(const QString &plainCode)
 
 } // namespace Users
 
-#include "shell/entityterms.h"
 #include "shell/rights.h"
 
 namespace Groups {
@@ -392,15 +460,29 @@ Result toResult(Tx::Outcome r)
 
 } // namespace
 
-Result SaveGroup(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved)
+ListWrite::Rows GroupRows(const QString &name, const QList<RightRow> &rights)
+{
+    ListWrite::Rows rows;
+    rows.insert(QStringLiteral("nom"), {name});
+    for (const RightRow &r : rights)
+        rows.insert(r.code, {r.create ? QStringLiteral("1") : QStringLiteral("0"), r.modify ? QStringLiteral("1") : QStringLiteral("0"),
+                             r.remove ? QStringLiteral("1") : QStringLiteral("0")});
+    return rows;
+}
+
+Result SaveGroup(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved,
+                 const ListWrite::Rows *read, QStringList *conflicts)
 {
     // Savers take turns on a server (the highest number is read from a table without an
     // index); a deadlock that still happens runs the whole save again.
     if (!Codage::FirstUnstorable(name).isEmpty())
         return Result::WriteFailed;
     qint64 n = number;
+    const ListWrite::Rows wanted = GroupRows(name, rights);
+    bool refused = false;
     const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_groupes"), [&]() {
         n = number;
+        refused = false;
         Db::Recordset rs;
         if (n < 0) {
             Db::SqlStatement s(QStringLiteral("select max(nogroupe) from qx_groupes"));
@@ -411,38 +493,74 @@ Result SaveGroup(Db::Database &db, qint64 number, const QString &name, const QLi
             rs.moveFirst();
             n = (rs.recordCount() == 0 || rs.isNull(0)) ? 1 : rs.toInt(0) + 1;
         }
-        Db::SqlStatement find(QStringLiteral("select nogroupe from qx_groupes where nogroupe = "));
+        // The group and its rights as stored now, locked until the commit.
+        Db::SqlStatement find(QStringLiteral("select codegroupe from qx_groupes where nogroupe = "));
         find.integer(n);
-        if (!db.query(find, rs))
+        if (!db.query(Tx::ForUpdate(find, db.kind()), rs))
             return Tx::Outcome::ReadFailed;
-        Db::SqlStatement w;
-        if (rs.recordCount() > 0) {
-            w.sql(QStringLiteral("update qx_groupes set codegroupe = ")).rawText(Codage::EncodeText(name));
-            w.sql(QStringLiteral(" where nogroupe = ")).integer(n);
-        } else {
-            w.sql(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values ("));
-            w.rawText(Codage::EncodeText(name)).sql(QStringLiteral(", ")).integer(n).sql(QStringLiteral(")"));
+        const bool exists = rs.recordCount() > 0;
+        QString storedName;
+        if (exists) {
+            rs.moveFirst();
+            storedName = Codage::DecodeText(rs.text(0));
         }
-        if (!db.execute(w))
-            return Tx::Outcome::WriteFailed;
-        Db::SqlStatement del(QStringLiteral("delete from qx_autgroupe where nogroupe = "));
-        del.integer(n);
-        if (!db.execute(del))
-            return Tx::Outcome::WriteFailed;
-        for (const RightRow &r : rights) {
-            Db::SqlStatement ins(QStringLiteral("insert into qx_autgroupe (nogroupe, typechoix, creat, modif, supp) values ("));
-            ins.integer(n).sql(QStringLiteral(", ")).text(r.code);
-            ins.sql(QStringLiteral(", ")).integer(r.create ? 1 : 0);
-            ins.sql(QStringLiteral(", ")).integer(r.modify ? 1 : 0);
-            ins.sql(QStringLiteral(", ")).integer(r.remove ? 1 : 0).sql(QStringLiteral(")"));
-            if (!db.execute(ins))
+        Db::SqlStatement marks(QStringLiteral("select typechoix, creat, modif, supp from qx_autgroupe where nogroupe = "));
+        marks.integer(n);
+        if (!db.query(Tx::ForUpdate(marks, db.kind()), rs))
+            return Tx::Outcome::ReadFailed;
+        // A stored group's code without a row has no mark, as the editor shows it.
+        QList<RightRow> storedRights;
+        if (exists)
+            for (const QString &code : EditorCodes())
+                storedRights.append({code});
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            storedRights.append({rs.text(0), rs.toInt(1) == 1, rs.toInt(2) == 1, rs.toInt(3) == 1});
+        ListWrite::Rows stored = GroupRows(storedName, storedRights);
+        if (!exists)
+            stored.remove(QStringLiteral("nom"));
+        // A code the editor does not show is left as it is.
+        const ListWrite::Comparison c = ListWrite::CompareSave(read, exists, stored, wanted, conflicts);
+        if (!c.conflicts.isEmpty()) {
+            refused = true;
+            return Tx::Outcome::Refused;
+        }
+        for (const ListWrite::Change &ch : c.changes) {
+            if (ch.key == QLatin1String("nom")) {
+                Db::SqlStatement w;
+                if (exists) {
+                    w.sql(QStringLiteral("update qx_groupes set codegroupe = ")).rawText(Codage::EncodeText(name));
+                    w.sql(QStringLiteral(" where nogroupe = ")).integer(n);
+                } else {
+                    w.sql(QStringLiteral("insert into qx_groupes (codegroupe, nogroupe) values ("));
+                    w.rawText(Codage::EncodeText(name)).sql(QStringLiteral(", ")).integer(n).sql(QStringLiteral(")"));
+                }
+                if (!db.execute(w))
+                    return Tx::Outcome::WriteFailed;
+                continue;
+            }
+            // A code whose marks changed: its stored rows give way to the editor's.
+            Db::SqlStatement del(QStringLiteral("delete from qx_autgroupe where nogroupe = "));
+            del.integer(n).sql(QStringLiteral(" and typechoix = ")).text(ch.key);
+            if (ch.stored && !db.execute(del))
                 return Tx::Outcome::WriteFailed;
+            for (const RightRow &r : rights) {
+                if (r.code != ch.key)
+                    continue;
+                Db::SqlStatement ins(QStringLiteral("insert into qx_autgroupe (nogroupe, typechoix, creat, modif, supp) values ("));
+                ins.integer(n).sql(QStringLiteral(", ")).text(r.code);
+                ins.sql(QStringLiteral(", ")).integer(r.create ? 1 : 0);
+                ins.sql(QStringLiteral(", ")).integer(r.modify ? 1 : 0);
+                ins.sql(QStringLiteral(", ")).integer(r.remove ? 1 : 0).sql(QStringLiteral(")"));
+                if (!db.execute(ins))
+                    return Tx::Outcome::WriteFailed;
+                break;
+            }
         }
         return Tx::Outcome::Done;
     });
     if (r == Tx::Outcome::Done && saved)
         *saved = n;
-    return toResult(r);
+    return refused ? Result::Conflict : toResult(r);
 }
 
 Result DeleteGroup(Db::Database &db, qint64 number)

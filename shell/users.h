@@ -5,6 +5,8 @@
 // hashmdp. A row written before hashes existed keeps its scrambled password in motutil:
 // it is accepted once and rewritten as a hash.
 
+#include "core/helpers/listwrite.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,12 +57,18 @@ struct UserEdit {
     QList<qint64> groups;       // in list order
 };
 
-// One transaction: the user row (inserted or updated) and all its memberships. Shows the
-// messages of the users window and returns false on failure, with nothing changed.
+// The user as SaveUser compares it: its label, its resource and one row a group.
+ListWrite::Rows UserRows(const QString &label, qint64 resource, const QList<qint64> &groups);
+// One transaction: the user row (inserted or updated) and its memberships. Shows the
+// messages of the users window and returns false on failure, with nothing changed. With read
+// (UserRows of the user as the window read it) only the label, the resource and the groups
+// changed since are written (and the password when one is set); when another workstation
+// changed them too nothing is written and *conflicted is set. Without read the user is
+// written as given.
 // Refuses a change that would leave group 0 without a member, a new user whose code exists
 // (also when another workstation has just stored it), and a character that the scrambled
 // code or label cannot hold.
-bool SaveUser(const UserEdit &edit);
+bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read = nullptr, bool *conflicted = nullptr);
 
 // One transaction: memberships, reminders as recipient and as creator (live and undo
 // tables), then the user. Refuses to delete the last member of group 0. Shows its messages.
@@ -85,18 +93,24 @@ struct RightRow {
     bool remove = false;
 };
 
-enum class Result { Ok, ReadFailed, WriteFailed };
+enum class Result { Ok, ReadFailed, WriteFailed, Conflict };
 
 // The plain name of group number; Missing when no row has it.
 Users::Lookup ReadGroupName(qint64 number, QString *name);
 // The stored marks of one group for one code (Missing: no row).
 Users::Lookup ReadRights(qint64 number, const QString &code, RightRow *row);
 
-// Saves a group and all its rights rows in one transaction on db. number < 0 creates a group:
-// its number (highest plus one, 1 when only group 0 exists) is taken inside that transaction,
-// so two workstations creating a group at once get two groups. *saved receives the number.
-// The name is stored as typed, scrambled. Shows nothing (callable from any thread).
-Result SaveGroup(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved = nullptr);
+// The group as SaveGroup compares it: its name, and the marks of each code.
+ListWrite::Rows GroupRows(const QString &name, const QList<RightRow> &rights);
+// Saves a group and its rights rows in one transaction on db. number < 0 creates a group: its
+// number (highest plus one, 1 when only group 0 exists) is taken inside that transaction, so
+// two workstations creating a group at once get two groups. *saved receives the number. The
+// name is stored as typed, scrambled. With read (GroupRows of the group as the editor read it)
+// only the name and the codes whose marks changed since are written; Conflict, with the keys in
+// *conflicts, when another workstation changed one of them too. Without read the editor's
+// codes are written as given. Shows nothing (callable from any thread).
+Result SaveGroup(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved = nullptr,
+                 const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 
 // Removes a group with its memberships and rights rows in one transaction. Group 0 is never
 // removed (WriteFailed). Shows nothing.

@@ -76,8 +76,9 @@ bool WriteDescription()
     const int b = AutoLockPastTasks ? 1 : 0;
     Db::SqlStatement s;
     if (exists) {
-        s.sql("update qx_description set description = ").text(DialogExchange, EmptyTextMarker)
-            .sql(", geslogin = ").integer(g).sql(", afflogin = ").integer(a).sql(", blocauto = ").integer(b);
+        // The switches are the users window's: what this workstation read of them at its start
+        // may be older than what another one stored since.
+        s.sql("update qx_description set description = ").text(DialogExchange, EmptyTextMarker);
     } else {
         s.sql("insert into qx_description (description,geslogin,afflogin,blocauto) values ( ").text(DialogExchange, EmptyTextMarker)
             .sql(", ").integer(g).sql(", ").integer(a).sql(", ").integer(b).sql(")");

@@ -10,8 +10,8 @@ namespace Connection {
 bool ReadDescription();
 // The same read without a message: false, and nothing changed, when the row cannot be read.
 bool RefreshDescription();
-// Writes DialogExchange and the three switches into the row (update, or insert the first
-// time); on success DatabaseDescription takes DialogExchange.
+// Writes DialogExchange into the row's description, or inserts the row the first time with
+// the three switches; on success DatabaseDescription takes DialogExchange.
 bool WriteDescription();
 // Deletes the messages deleted by their sender and their recipient; reports nothing.
 void PurgeDeletedMessages();

@@ -247,6 +247,7 @@ bool GesHoraires::LoadCompanyHours()
     }
     for (int i = 0; i < 7; ++i)
         JourTrav[size_t(i)]->setChecked(h.jourstrav.at(i) == QLatin1Char('1'));
+    ReadRows = WorkTime::CompanyHoursRows(h);
     return true;
 }
 
@@ -263,9 +264,19 @@ bool GesHoraires::SaveCompanyHours()
     h.jourstrav.clear();
     for (QCheckBox *c : JourTrav)
         h.jourstrav += c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
-    switch (SharedDatabase ? WorkTime::SaveCompanyHours(*SharedDatabase, h) : Tx::Outcome::ReadFailed) {
+    QStringList conflicts;
+    switch (SharedDatabase ? WorkTime::SaveCompanyHours(*SharedDatabase, h, &ReadRows, &conflicts) : Tx::Outcome::ReadFailed) {
     case Tx::Outcome::Done:
         return true;
+    case Tx::Outcome::Refused: {
+        QStringList names;
+        for (const QString &key : conflicts)
+            names << (key == QLatin1String("jours") ? QStringLiteral("Jours travaillés") : QStringLiteral("Horaires"));
+        ListWrite::TellConflict(QStringLiteral("les horaires de l'entreprise"), names);
+        if (!LoadCompanyHours())
+            closeLater();
+        return false;
+    }
     case Tx::Outcome::ReadFailed:
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture de la base de données"), Msg::Ok | Msg::Critical, kErr);
         return false;

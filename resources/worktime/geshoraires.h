@@ -4,6 +4,7 @@
 // and the predefined time slots ("&Prédéfinis"). Opened modally by the board's settings
 // menu; it takes no input and hands nothing back but the rows.
 
+#include "core/helpers/listwrite.h"
 #include "core/windowref.h"
 #include "resources/worktime/timefield.h"
 
@@ -42,6 +43,8 @@ public:
     bool Activated = false;
     bool CloseRequested = false;
     bool SpinMinutes = false;   // the spinners step minutes: the last box focused was a minutes box
+    // The company's hours as read at the open (or at the last refusal), what Valider compares with.
+    ListWrite::Rows ReadRows;
 
     bool LoadCompanyHours();
     bool SaveCompanyHours();

@@ -353,6 +353,7 @@ bool GesProfilHoraire::LoadProfile()
         break;
     }
     LibProfil->setText(label);
+    ReadRows = Profile::ProfileRows(label, rows);
     Ranges = rows;
     if (!Ranges.isEmpty())
         NormalizeRanges();
@@ -364,10 +365,25 @@ bool GesProfilHoraire::LoadProfile()
 bool GesProfilHoraire::SaveProfile()
 {
     qint64 number = NoIdProfil->text().toLongLong();
-    switch (SharedDatabase ? Profile::SaveProfile(*SharedDatabase, &number, LibProfil->text(), Ranges) : Tx::Outcome::ReadFailed) {
+    QStringList conflicts;
+    switch (SharedDatabase ? Profile::SaveProfile(*SharedDatabase, &number, LibProfil->text(), Ranges, &ReadRows, &conflicts)
+                           : Tx::Outcome::ReadFailed) {
     case Tx::Outcome::Done:
         NoIdProfil->setText(QString::number(number));
         return true;
+    case Tx::Outcome::Refused: {
+        // The label as read, and the days by their names.
+        QStringList names;
+        for (const QString &key : conflicts)
+            names << (key == QLatin1String("libelle") ? ReadRows.value(key).value(0) : key.mid(1, 1) + key.mid(2).toLower());
+        ListWrite::TellConflict(QStringLiteral("le profil horaire"), names);
+        Ranges.clear();
+        if (!LoadProfile())
+            closeLater();
+        else
+            DrawWeek();
+        return false;
+    }
     case Tx::Outcome::ReadFailed:
         Msg::MsgBox(number <= 0 ? QStringLiteral("ERreur lors de la lecture des profils") : QStringLiteral("Erreur lors de la lecture du profil"),
                     Msg::Ok | Msg::Critical, kErr);

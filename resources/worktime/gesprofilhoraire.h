@@ -50,6 +50,8 @@ public:
     QLabel *LblAfftime = nullptr;
 
     QVector<Profile::Range> Ranges;   // the range list that Tableau shows
+    // The profile as read at the open (or at the last refusal), what Valider compares with.
+    ListWrite::Rows ReadRows;
     bool Activated = false;
     bool SuppressEvents = false;
 

@@ -180,35 +180,64 @@ RangeCheck ValidateRange(const QVector<Range> &ranges, const QString &start, con
 
 // --- Storage ----------------------------------------------------------------------------------
 
-WorkTime::Read LoadProfile(Db::Database &db, qint64 number, QString *label, QVector<Range> *ranges)
+namespace {
+// The label and the ranges of a profile as stored (days upper-cased, times normalised); with
+// forUpdate locked until the commit.
+WorkTime::Read readProfile(Db::Database &db, qint64 number, bool forUpdate, QString *label, QVector<Range> *ranges)
 {
     ranges->clear();
-    db.clearError();
     SqlStatement head("select noidprofil,libprofil from qx_profil  where noidprofil = ");
     head.integer(number);
-    Db::Recordset rs;
-    if (!db.query(head, rs)) {
-        db.clearError();
-        return WorkTime::Read::Failed;
-    }
-    if (rs.recordCount() == 0)
-        return WorkTime::Read::Missing;
-    rs.moveFirst();
-    *label = rs.text(1) == QLatin1String("/") ? QString() : rs.text(1);
     SqlStatement rows("select noidprofil,jour,hdeb,hfin from qx_profildet  where noidprofil = ");
     rows.integer(number).sql(QStringLiteral(" order by jour,hdeb"));
-    if (!db.query(rows, rs)) {
-        db.clearError();
-        return WorkTime::Read::Failed;
+    if (forUpdate) {
+        Tx::ForUpdate(head, db.kind());
+        Tx::ForUpdate(rows, db.kind());
     }
+    Db::Recordset rs;
+    if (!db.query(head, rs))
+        return WorkTime::Read::Failed;
+    const bool found = rs.recordCount() > 0;
+    if (found) {
+        rs.moveFirst();
+        *label = rs.text(1) == QLatin1String("/") ? QString() : rs.text(1);
+    }
+    if (!db.query(rows, rs))
+        return WorkTime::Read::Failed;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         ranges->append({rs.text(1).toUpper(), General::NormalizeTimeText(rs.text(2)), General::NormalizeTimeText(rs.text(3)), {}, {}});
-    return WorkTime::Read::Found;
+    return found ? WorkTime::Read::Found : WorkTime::Read::Missing;
+}
+} // namespace
+
+WorkTime::Read LoadProfile(Db::Database &db, qint64 number, QString *label, QVector<Range> *ranges)
+{
+    db.clearError();
+    const WorkTime::Read r = readProfile(db, number, false, label, ranges);
+    if (r == WorkTime::Read::Failed)
+        db.clearError();
+    if (r == WorkTime::Read::Missing)
+        ranges->clear();
+    return r;
 }
 
-Tx::Outcome SaveProfile(Db::Database &db, qint64 *number, const QString &label, const QVector<Range> &ranges)
+ListWrite::Rows ProfileRows(const QString &label, const QVector<Range> &ranges)
+{
+    ListWrite::Rows rows;
+    rows.insert(QStringLiteral("libelle"), {ListWrite::StoredText(label)});
+    for (const Range &r : ranges)
+        rows[QStringLiteral("j") + r.day.toUpper()] << General::NormalizeTimeText(r.start) + QLatin1Char('-') + General::NormalizeTimeText(r.end);
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        if (it.key() != QLatin1String("libelle"))
+            it->sort();
+    return rows;
+}
+
+Tx::Outcome SaveProfile(Db::Database &db, qint64 *number, const QString &label, const QVector<Range> &ranges, const ListWrite::Rows *read,
+                        QStringList *conflicts)
 {
     qint64 n = *number;
+    const ListWrite::Rows wanted = ProfileRows(label, ranges);
     const Tx::Outcome out = Tx::RunSerialised(db, QStringLiteral("qx_profil"), [&] {
         n = *number;
         if (n <= 0 && !Tx::NextNumber(db, QStringLiteral("qx_profil"), QStringLiteral("noidprofil"), &n))
@@ -216,31 +245,45 @@ Tx::Outcome SaveProfile(Db::Database &db, qint64 *number, const QString &label, 
         n = std::max<qint64>(n, 1);
         if (n > 32767) // the column holds 16 bits
             return Tx::Outcome::WriteFailed;
-        SqlStatement probe("select noidprofil,libprofil from qx_profil  where noidprofil = ");
-        probe.integer(n);
-        Tx::ForUpdate(probe, db.kind());
-        Db::Recordset rs;
-        if (!db.query(probe, rs))
+        QString storedLabel;
+        QVector<Range> storedRanges;
+        const WorkTime::Read found = readProfile(db, n, true, &storedLabel, &storedRanges);
+        if (found == WorkTime::Read::Failed)
             return Tx::Outcome::ReadFailed;
-        SqlStatement head;
-        if (rs.recordCount() > 0) {
-            head.sql(QStringLiteral("update qx_profil set  libprofil = ")).text(label);
-            head.sql(QStringLiteral("  where  noidprofil = ")).integer(n);
-        } else {
-            head.sql(QStringLiteral("insert into qx_profil(noidprofil,libprofil) values (")).integer(n);
-            head.sql(QStringLiteral(",")).text(label).sql(QStringLiteral(")"));
-        }
-        SqlStatement del("delete from qx_profildet where noidprofil = ");
-        del.integer(n);
-        if (!db.execute(head) || !db.execute(del))
-            return Tx::Outcome::WriteFailed;
-        for (const Range &r : ranges) {
-            SqlStatement ins("insert into qx_profildet (noidprofil,jour,hdeb,hfin) values ( ");
-            ins.integer(n).sql(QStringLiteral(",")).text(r.day.toUpper()).sql(QStringLiteral(","));
-            ins.text(General::NormalizeTimeText(r.start)).sql(QStringLiteral(",")).text(General::NormalizeTimeText(r.end));
-            ins.sql(QStringLiteral(")"));
-            if (!db.execute(ins))
+        ListWrite::Rows stored = ProfileRows(storedLabel, storedRanges);
+        if (found == WorkTime::Read::Missing)
+            stored.remove(QStringLiteral("libelle"));
+        const ListWrite::Comparison c = ListWrite::CompareSave(read, found == WorkTime::Read::Found, stored, wanted, conflicts);
+        if (!c.conflicts.isEmpty())
+            return Tx::Outcome::Refused;
+        for (const ListWrite::Change &ch : c.changes) {
+            if (ch.key == QLatin1String("libelle")) {
+                SqlStatement head;
+                if (ch.stored) {
+                    head.sql(QStringLiteral("update qx_profil set  libprofil = ")).text(label);
+                    head.sql(QStringLiteral("  where  noidprofil = ")).integer(n);
+                } else {
+                    head.sql(QStringLiteral("insert into qx_profil(noidprofil,libprofil) values (")).integer(n);
+                    head.sql(QStringLiteral(",")).text(label).sql(QStringLiteral(")"));
+                }
+                if (!db.execute(head))
+                    return Tx::Outcome::WriteFailed;
+                continue;
+            }
+            // A day whose ranges changed: its stored ranges give way to the window's.
+            const QString day = ch.key.mid(1);
+            SqlStatement del("delete from qx_profildet where noidprofil = ");
+            del.integer(n).sql(QStringLiteral(" and jour = ")).text(day);
+            if (ch.stored && !db.execute(del))
                 return Tx::Outcome::WriteFailed;
+            for (const QString &range : ch.values) {
+                SqlStatement ins("insert into qx_profildet (noidprofil,jour,hdeb,hfin) values ( ");
+                ins.integer(n).sql(QStringLiteral(",")).text(day).sql(QStringLiteral(","));
+                ins.text(range.section(QLatin1Char('-'), 0, 0)).sql(QStringLiteral(",")).text(range.section(QLatin1Char('-'), 1, 1));
+                ins.sql(QStringLiteral(")"));
+                if (!db.execute(ins))
+                    return Tx::Outcome::WriteFailed;
+            }
         }
         return Tx::Outcome::Done;
     });

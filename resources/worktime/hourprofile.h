@@ -6,6 +6,7 @@
 // qx_profil / qx_profildet and the display preferences of the section PrefPlan.
 
 #include "core/database.h"
+#include "core/helpers/listwrite.h"
 #include "core/helpers/transaction.h"
 #include "resources/worktime/worktimestore.h"
 
@@ -75,10 +76,16 @@ RangeCheck ValidateRange(const QVector<Range> &ranges, const QString &start, con
 
 // The label and the ranges of a profile (days upper-cased, times normalised), unsorted.
 WorkTime::Read LoadProfile(Db::Database &db, qint64 number, QString *label, QVector<Range> *ranges);
-// Writes the label and replaces the ranges in one transaction; *number 0 gives a new
-// number (the highest plus one). A stored profile deleted meanwhile is written again under
-// its number. ReadFailed for the number or the existence read.
-Tx::Outcome SaveProfile(Db::Database &db, qint64 *number, const QString &label, const QVector<Range> &ranges);
+// The profile as SaveProfile compares it: its label, and the ranges of each day.
+ListWrite::Rows ProfileRows(const QString &label, const QVector<Range> &ranges);
+// Writes the label and the ranges in one transaction; *number 0 gives a new number (the
+// highest plus one). A stored profile deleted meanwhile is written again under its number.
+// With read (ProfileRows of the profile as the window read it) only the label and the days
+// changed since are written; Refused, with the keys in *conflicts, when another workstation
+// changed one of them too. Without read the profile is written as given. ReadFailed for the
+// number or the existence read.
+Tx::Outcome SaveProfile(Db::Database &db, qint64 *number, const QString &label, const QVector<Range> &ranges,
+                        const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 
 // --- Display preferences (PrefPlan) -------------------------------------------------------
 

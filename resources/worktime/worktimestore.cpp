@@ -51,16 +51,6 @@ QString mask(const QString &jourstrav)
     return out;
 }
 
-// The existence read of a write, locking what it read until the commit.
-Read exists(Db::Database &db, SqlStatement st)
-{
-    Tx::ForUpdate(st, db.kind());
-    Db::Recordset rs;
-    if (!db.query(st, rs))
-        return Read::Failed;
-    return rs.recordCount() > 0 ? Read::Found : Read::Missing;
-}
-
 } // namespace
 
 QDate YearlessDate(const QDate &date) { return date.isValid() ? QDate(2000, date.month(), date.day()) : QDate(); }
@@ -76,12 +66,16 @@ CompanyHours DefaultCompanyHours()
     return h;
 }
 
-Read LoadCompanyHours(Db::Database &db, CompanyHours *hours)
+namespace {
+Read readCompanyHours(Db::Database &db, bool forUpdate, CompanyHours *hours)
 {
     *hours = DefaultCompanyHours();
+    SqlStatement st("select hordeb,horfin,durjour,hordmatmens,horfmatmens,hordapmens,"
+                    " horfapmens,hordmatann,horfapann,jourstrav from qx_paramplan");
+    if (forUpdate)
+        Tx::ForUpdate(st, db.kind());
     Db::Recordset rs;
-    if (!readRows(db, SqlStatement("select hordeb,horfin,durjour,hordmatmens,horfmatmens,hordapmens,"
-                                   " horfapmens,hordmatann,horfapann,jourstrav from qx_paramplan"), rs))
+    if (!db.query(st, rs))
         return Read::Failed;
     if (rs.recordCount() == 0)
         return Read::Missing;
@@ -92,19 +86,53 @@ Read LoadCompanyHours(Db::Database &db, CompanyHours *hours)
     hours->jourstrav = mask(rs.text(9));
     return Read::Found;
 }
+} // namespace
 
-Tx::Outcome SaveCompanyHours(Db::Database &db, const CompanyHours &hours)
+Read LoadCompanyHours(Db::Database &db, CompanyHours *hours)
 {
-    return Tx::Run(db, [&] {
-        const Read r = exists(db, SqlStatement("select hordeb,horfin,durjour,jourstrav from qx_paramplan"));
+    db.clearError();
+    const Read r = readCompanyHours(db, false, hours);
+    if (r == Read::Failed)
+        db.clearError();
+    return r;
+}
+
+ListWrite::Rows CompanyHoursRows(const CompanyHours &hours)
+{
+    QStringList times;
+    for (const QString &t : hours.times)
+        times << boundedTime(t);
+    return {{QStringLiteral("heures"), times}, {QStringLiteral("jours"), {mask(hours.jourstrav)}}};
+}
+
+Tx::Outcome SaveCompanyHours(Db::Database &db, const CompanyHours &hours, const ListWrite::Rows *read, QStringList *conflicts)
+{
+    return Tx::RunSerialised(db, QStringLiteral("qx_paramplan"), [&] {
+        CompanyHours now;
+        const Read r = readCompanyHours(db, true, &now);
         if (r == Read::Failed)
             return Tx::Outcome::ReadFailed;
+        const ListWrite::Rows stored = r == Read::Found ? CompanyHoursRows(now) : ListWrite::Rows();
+        // The times, or the working days, that this workstation changed since it read them.
+        const ListWrite::Comparison c = ListWrite::CompareSave(read, r == Read::Found, stored, CompanyHoursRows(hours), conflicts);
+        if (!c.conflicts.isEmpty())
+            return Tx::Outcome::Refused;
+        if (c.changes.isEmpty())
+            return Tx::Outcome::Done;
         SqlStatement st;
         if (r == Read::Found) {
-            // No condition: every row of the table takes the same values.
-            st.sql(QStringLiteral("update qx_paramplan set jourstrav = ")).text(mask(hours.jourstrav));
+            // No condition: every row of the table takes the same values, those this workstation
+            // changed and, for the others, those of the row every reader reads.
+            CompanyHours written = now;
+            for (const ListWrite::Change &ch : c.changes) {
+                if (ch.key == QLatin1String("jours"))
+                    written.jourstrav = hours.jourstrav;
+                else
+                    written.times = hours.times;
+            }
+            st.sql(QStringLiteral("update qx_paramplan set jourstrav = ")).text(mask(written.jourstrav));
             for (int k = 0; k < CompanyTimeCount; ++k)
-                st.sql(QStringLiteral(", ") + QLatin1String(CompanyTimeColumns[k]) + QStringLiteral(" = ")).text(boundedTime(hours.times[size_t(k)]));
+                st.sql(QStringLiteral(", ") + QLatin1String(CompanyTimeColumns[k]) + QStringLiteral(" = ")).text(boundedTime(written.times[size_t(k)]));
         } else {
             st.sql(QStringLiteral("insert into qx_paramplan (hordeb,horfin,durjour,hordmatmens,horfmatmens,hordapmens,horfapmens,"
                                   "hordmatann,horfapann,jourstrav) values ("));

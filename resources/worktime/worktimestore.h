@@ -5,6 +5,7 @@
 // highest plus one, read inside it under the write lock. Messages are the windows'.
 
 #include "core/database.h"
+#include "core/helpers/listwrite.h"
 #include "core/helpers/transaction.h"
 
 #include <QDate>
@@ -32,9 +33,16 @@ struct CompanyHours {
 CompanyHours DefaultCompanyHours();
 // The first row (a null column keeps its default). Missing: the defaults, Monday to Friday.
 Read LoadCompanyHours(Db::Database &db, CompanyHours *hours);
+// The hours as SaveCompanyHours compares them: the nine times together, and the working days.
+ListWrite::Rows CompanyHoursRows(const CompanyHours &hours);
 // Rewrites every row, or inserts the first one. Each time is bounded first (00:00 to 23:59)
-// so that only digits and ":" are ever stored.
-Tx::Outcome SaveCompanyHours(Db::Database &db, const CompanyHours &hours);
+// so that only digits and ":" are ever stored. With read (CompanyHoursRows of the hours as the
+// window read them) the times or the days changed since take the window's values and the others
+// those of the first row as stored now (nothing is written when nothing changed); Refused, with
+// the keys in *conflicts, when another workstation changed them too. Without read, the values
+// that differ from the first row's are written as given.
+Tx::Outcome SaveCompanyHours(Db::Database &db, const CompanyHours &hours, const ListWrite::Rows *read = nullptr,
+                             QStringList *conflicts = nullptr);
 
 // --- Predefined time slots ----------------------------------------------------------------
 

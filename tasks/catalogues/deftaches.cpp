@@ -286,6 +286,10 @@ bool DefTaches::LoadTaskType()
         error(readError);
         return false;
     }
+    QVector<qint64> numbers;
+    for (const TaskTypes::RequiredSkill &s : skills)
+        numbers << s.number;
+    ReadRows = TaskTypes::TypeRows(t, numbers);
     SkillKeyCounter = 0;
     // A skill deleted since stays, marked, and is named.
     StoredChoice::Missing missing;
@@ -331,7 +335,25 @@ bool DefTaches::SaveTaskType()
     QVector<qint64> skills;
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i)
         skills << ListView2->topLevelItem(i)->text(2).toLongLong();
-    return saveReported(TaskTypes::Save(*SharedDatabase, t, skills, nullptr), QStringLiteral("Erreur lors de la lecture des ") + plural(),
+    QStringList conflicts;
+    const Tx::Outcome r = TaskTypes::Save(*SharedDatabase, t, skills, nullptr, creating ? nullptr : &ReadRows, &conflicts);
+    if (r == Tx::Outcome::Refused) {
+        // A skill is required or not: only the type's own values can meet another change.
+        QStringList names;
+        for (const QString &key : conflicts)
+            names << (key == QLatin1String("libelle") ? ReadRows.value(key).value(0)
+                      : key == QLatin1String("fond")  ? QStringLiteral("Couleur de fond")
+                      : key == QLatin1String("texte") ? QStringLiteral("Couleur du texte")
+                                                      : QStringLiteral("Durée"));
+        ListWrite::TellConflict(article() + singular(), names);
+        const QString opened = NoTache->text();
+        clearEditor();
+        NoTache->setText(opened);
+        if (!LoadTaskType())
+            ResetForm();
+        return false;
+    }
+    return saveReported(r, QStringLiteral("Erreur lors de la lecture des ") + plural(),
                         (creating ? QStringLiteral("Erreur lors de la création de ") : QStringLiteral("Erreur lors de la mise à jour de ")) + article()
                             + singular());
 }

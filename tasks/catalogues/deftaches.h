@@ -4,6 +4,7 @@
 // (Open) by the board's settings menu and the task window; it hands nothing back. Rights of
 // "DEFTACHES": opening a type needs modify, saving a new one create, deleting delete.
 
+#include "core/helpers/listwrite.h"
 #include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 #include <array>
@@ -44,6 +45,8 @@ public:
     std::array<bool, 3> WindowRights {{false, false, false}}; // create, modify, delete
     int TimeFieldKind = 0;              // 0 an hour box had the focus last, 1 a minute box
     int SkillKeyCounter = 0;
+    // The type as read when it was opened, what Valider compares with.
+    ListWrite::Rows ReadRows;
 
     void ResetForm() override;
     bool FillTaskTypeList();

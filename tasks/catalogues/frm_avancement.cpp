@@ -233,6 +233,7 @@ bool Frm_Avancement::LoadStep()
     }
     if (found)
         LibEtape->setText(label == EmptyTextMarker ? QString() : label);
+    ReadRows = Steps::StepRows(label, criteria);
     // A criterion whose task type was deleted stays, marked, and is named; the step keeps it.
     StoredChoice::Missing missing;
     for (const Steps::Criterion &c : criteria) {
@@ -350,9 +351,30 @@ bool Frm_Avancement::SaveStep()
         const QTreeWidgetItem *it = ListView1->topLevelItem(i);
         criteria.append({it->text(1).toLongLong(), it->text(2) == PositiveText() ? 1 : 0});
     }
-    switch (Steps::Save(*SharedDatabase, creating ? 0 : NoEtape->text().toLongLong(), LibEtape->text(), criteria, nullptr)) {
+    QStringList conflicts;
+    switch (Steps::Save(*SharedDatabase, creating ? 0 : NoEtape->text().toLongLong(), LibEtape->text(), criteria, nullptr,
+                        creating ? nullptr : &ReadRows, &conflicts)) {
     case Tx::Outcome::Done:
         return true;
+    case Tx::Outcome::Refused: {
+        // The label as read, and the criteria by their task types.
+        QStringList names;
+        for (const QString &key : conflicts) {
+            if (key == QLatin1String("libelle")) {
+                names << ReadRows.value(key).value(0);
+                continue;
+            }
+            QString type = EntityTerms::TypeOf(TaskTerms) + QLatin1Char(' ') + key.mid(1);
+            for (const TaskTypeRow &r : Tableau)
+                if (QString::number(r.number) == key.mid(1))
+                    type = r.label;
+            names << type;
+        }
+        ListWrite::TellConflict(QStringLiteral("l'étape"), names);
+        if (!LoadStep())
+            closeLater();
+        return false;
+    }
     case Tx::Outcome::ReadFailed:
         error(kReadError);
         return false;

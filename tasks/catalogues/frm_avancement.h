@@ -4,6 +4,7 @@
 // step list (Open), for a new step (number 0) or an existing one; it writes the step in one
 // transaction and hands nothing back.
 
+#include "core/helpers/listwrite.h"
 #include "core/windowref.h"
 #include <QDialog>
 #include <QStringList>
@@ -44,6 +45,8 @@ public:
     int TaskTypeEntry = 0;               // position (from 1) of the chosen entry of LibTache
     bool TaskTypesFound = false;
     int CriterionCount = 0;
+    // The step as read at the open (or at the last refusal), what Valider compares with.
+    ListWrite::Rows ReadRows;
     bool ActivationDone = false;
     std::array<bool, 3> Rights {{false, false, false}}; // "ETAPES": create, modify, delete
 

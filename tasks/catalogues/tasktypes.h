@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/helpers/colouredrows.h"
+#include "core/helpers/listwrite.h"
 #include "core/helpers/transaction.h"
 
 #include <QString>
@@ -40,10 +41,16 @@ bool Read(Db::Database &db, qint64 number, TaskType *t, bool *found);
 // The skills the type requires, with their domain labels.
 bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills, QString *errorText = nullptr);
 
-// Writes the type and replaces its required skills in one transaction. t.number < 1 creates
-// a type under the highest number plus one, taken inside the transaction; an opened type
-// that was deleted elsewhere is inserted again under its number. *saved: the number.
-Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &skills, qint64 *saved);
+// The type as Save compares it: its label, each colour, its duration and one row a skill.
+ListWrite::Rows TypeRows(const TaskType &t, const QVector<qint64> &skills);
+// Writes the type and its required skills in one transaction. t.number < 1 creates a type
+// under the highest number plus one, taken inside the transaction; an opened type that was
+// deleted elsewhere is inserted again under its number. With read (TypeRows of the type as the
+// window read it) only what changed since is written; Refused, with the keys in *conflicts,
+// when another workstation changed it too. Without read the type is written as given.
+// *saved: the number.
+Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &skills, qint64 *saved,
+                 const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 
 // Deletes the type when no required skill, task row or undo snapshot uses it, the checks
 // and the delete in one transaction; Refused when it is in use. Task rows are never deleted.

@@ -667,7 +667,10 @@ private slots:
         QCOMPARE(rs.toInt(1), 0);
         QCOMPARE(rs.toInt(3), 1);
 
+        // The switches as this workstation read them may be older than what another one stored:
+        // a description written again leaves them.
         DialogExchange = QStringLiteral("L'agence d'Orléans ");
+        UserManagementOn = true;
         QVERIFY(Connection::WriteDescription());
         QCOMPARE(count(), 1);
         QCOMPARE(DatabaseDescription, QStringLiteral("L'agence d'Orléans "));

@@ -1,6 +1,6 @@
 // Another workstation in a process of its own, on the database of QX_WORKSTATION_DB (an ODBC
-// connect text, or a file's path), doing one user action and saying on its output what the
-// user saw:
+// connect text, or a file's path), doing what a user does and saying on its output what the
+// user saw. One user action:
 //
 //   qx_workstation NAME [--hold PREFIX] lock TASK
 //       opens the task's window: takes its lock, then reads its first slice as the window does
@@ -13,20 +13,68 @@
 // workstation's action comes in between at a point of the caller's choosing.
 // Lines: "S" the action starts, "T" lock taken, "D start end" the slice read, "M" move done, "R" refused or failed,
 // "E text" each message shown. Status 0 when the action ran (granted or refused), 2 otherwise.
+//
+//   qx_workstation NAME windows
+//       works windows, one command a line on its standard input, as a user works them: it reads
+//       what the program reads of the database at its start, opens windows and works their
+//       controls by name. Every message box is printed ("M title|text", a question "Q title|text")
+//       and answered as a user who agrees would answer it (Yes, OK). Each command ends with "ok"
+//       or "error <why>", then "." alone; so does the start.
+//
+//   open <window> [number]       GesCivilites, FrmParam, GesEquipes, GesProfilHoraire, GesHoraires,
+//                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil
+//   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number
+//   click <control>              a button
+//   pick <list> <text>           the row (or item) of a list whose text is given, chosen
+//   open-row <list> <text>       the same, double-clicked
+//   check <list> <row> <0|1>     the tick of an item of a list
+//   range-menu <column> <hh:mm>  the right button on the hour profile's day column at a time
+//   get <control>                "= <text>": what the control shows (a list: its rows' texts, or
+//                                ticks, joined by "|")
+//   closed                       "= 1" once the window has gone, else "= 0"
+#include "clients/civilities.h"
+#include "clients/freedefinitions.h"
+#include "clients/gescivilites.h"
+#include "core/connection/description.h"
 #include "core/database.h"
 #include "core/helpers/locks.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "resources/gesequipes.h"
+#include "resources/worktime/geshoraires.h"
+#include "resources/worktime/gesprofilhoraire.h"
+#include "resources/worktime/profileweek.h"
+#include "settings/frmparam.h"
+#include "shell/entityterms.h"
+#include "shell/gesgroupeutil.h"
+#include "shell/gesutilisateurs.h"
+#include "tasks/catalogues/deftaches.h"
+#include "tasks/catalogues/frm_avancement.h"
 #include "tasks/data/boardwrites.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+#include <QTreeWidget>
+
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
 
 namespace {
 
+// One line of output; a line break inside shows as "\n".
 void line(const QString &text)
 {
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
+    std::fputs((QString(text).replace(QLatin1Char('\n'), QStringLiteral("\\n")) + QLatin1Char('\n')).toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
 
@@ -122,11 +170,233 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
     return 2;
 }
 
+namespace {
+
+// What the program reads of the database at its start, beside the open.
+bool readAtStart()
+{
+    DisplayDateFormat = QStringLiteral("dd/mm/yyyy");
+    EmptyDate = QStringLiteral("01/01/1900");
+    LikeWildcard = QStringLiteral("%");
+    return Connection::ReadDescription() && EntityTerms::Read() && lecturesbase::ReadFreeFieldDefs() && lecturesbase::ReadFreeDataDefs()
+           && CivilitiesTable::Read(*SharedDatabase);
+}
+
+// Lets the window's posted work (a close asked for later, a deferred delete) run.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+QPointer<QWidget> g_window;
+
+// The windows, each opened as its opener opens it (its input written first), but not modal:
+// the next command finds it open.
+QWidget *openWindow(const QString &name, const QString &number)
+{
+    const std::map<QString, std::function<QWidget *()>> windows = {
+        {QStringLiteral("GesCivilites"), [] { CivilitiesFormOpen = true; return static_cast<QWidget *>(GesCivilitesInstance.get()); }},
+        {QStringLiteral("FrmParam"), [] { SettingsFormOpen = true; return static_cast<QWidget *>(FrmParamInstance.get()); }},
+        {QStringLiteral("GesEquipes"), [&] {
+             GesEquipes *w = GesEquipesInstance.fresh(nullptr);
+             w->NoEquipe->setText(number);
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("GesProfilHoraire"), [&] {
+             GesProfilHoraire *w = GesProfilHoraireInstance.fresh(nullptr);
+             w->NoIdProfil->setText(number);
+             HourProfilesOpen = true;
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("GesHoraires"), [] { return static_cast<QWidget *>(GesHorairesInstance.fresh(nullptr)); }},
+        {QStringLiteral("DefTaches"), [] { return static_cast<QWidget *>(DefTachesInstance.fresh(nullptr)); }},
+        {QStringLiteral("Frm_Avancement"), [&] {
+             Frm_Avancement *w = Frm_AvancementInstance.fresh(nullptr);
+             w->NoEtape->setText(number);
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("GesUtilisateurs"), [] { UsersFormOpen = true; return static_cast<QWidget *>(GesUtilisateursInstance.get()); }},
+        {QStringLiteral("GesGroupeUtil"), [&] {
+             GesGroupeUtil *w = GesGroupeUtilInstance.fresh(nullptr);
+             w->memonogroupe->setText(number);
+             return static_cast<QWidget *>(w);
+         }},
+    };
+    const auto it = windows.find(name);
+    if (it == windows.end())
+        return nullptr;
+    QWidget *w = it->second();
+    w->show();
+    return w;
+}
+
+QWidget *control(const QString &name)
+{
+    if (!g_window)
+        return nullptr;
+    return g_window->objectName() == name ? g_window.data() : g_window->findChild<QWidget *>(name);
+}
+
+QString shown(QWidget *w)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(w))
+        return b->isCheckable() ? QString::number(b->isChecked() ? 1 : 0) : b->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return QString::number(c->currentIndex());
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return l->text();
+    if (auto *t = qobject_cast<QTreeWidget *>(w)) {
+        QStringList rows;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            rows << t->topLevelItem(i)->text(0);
+        return rows.join(QLatin1Char('|'));
+    }
+    if (auto *l = qobject_cast<QListWidget *>(w)) {
+        QStringList rows;
+        for (int i = 0; i < l->count(); ++i)
+            rows << (l->item(i)->flags() & Qt::ItemIsUserCheckable ? QString::number(l->item(i)->checkState() == Qt::Checked ? 1 : 0)
+                                                                   : l->item(i)->text());
+        return rows.join(QLatin1Char('|'));
+    }
+    return QString();
+}
+
+// The row of a list whose text (in any column) is text, made current; false when none is.
+bool pick(QWidget *w, const QString &text, bool twice)
+{
+    if (auto *t = qobject_cast<QTreeWidget *>(w)) {
+        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *it = t->topLevelItem(i);
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (it->text(c) == text) {
+                    t->setCurrentItem(it);
+                    it->setSelected(true);
+                    emit t->itemClicked(it, 0);
+                    if (twice)
+                        emit t->itemDoubleClicked(it, 0);
+                    return true;
+                }
+        }
+        return false;
+    }
+    if (auto *l = qobject_cast<QListWidget *>(w)) {
+        const QList<QListWidgetItem *> found = l->findItems(text, Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        l->setCurrentItem(found.first());
+        found.first()->setSelected(true);
+        emit l->itemClicked(found.first());
+        if (twice)
+            emit l->itemDoubleClicked(found.first());
+        return true;
+    }
+    return false;
+}
+
+QString run(const QString &command)
+{
+    const QString verb = command.section(QLatin1Char(' '), 0, 0);
+    const QString first = command.section(QLatin1Char(' '), 1, 1);
+    const QString rest = command.section(QLatin1Char(' '), 2);
+    if (verb == QLatin1String("open")) {
+        g_window = openWindow(first, rest);
+        return g_window ? QString() : QStringLiteral("no window ") + first;
+    }
+    if (verb == QLatin1String("closed")) {
+        line(QStringLiteral("= ") + (g_window && g_window->isVisible() ? QStringLiteral("0") : QStringLiteral("1")));
+        return QString();
+    }
+    if (verb == QLatin1String("range-menu")) {
+        auto *w = qobject_cast<GesProfilHoraire *>(g_window.data());
+        const int column = first.toInt();
+        if (!w || column < 0 || column > 6)
+            return QStringLiteral("no day column ") + first;
+        QWidget *day = w->Week->PicWeek[size_t(column)];
+        const QPoint at(10, w->Week->toPixels(w->TimeToY(rest)));
+        QTest::mousePress(day, Qt::RightButton, {}, at);
+        QTest::mouseRelease(day, Qt::RightButton, {}, at);
+        return QString();
+    }
+    QWidget *w = control(first);
+    if (!w)
+        return QStringLiteral("no control ") + first;
+    if (verb == QLatin1String("get")) {
+        line(QStringLiteral("= ") + shown(w));
+        return QString();
+    }
+    if (verb == QLatin1String("click")) {
+        auto *b = qobject_cast<QAbstractButton *>(w);
+        if (!b || !b->isEnabled())
+            return first + QStringLiteral(" cannot be clicked");
+        b->click();
+        return QString();
+    }
+    if (verb == QLatin1String("set")) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setText(rest);
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            b->setChecked(rest == QLatin1String("1"));
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            c->setCurrentIndex(rest.toInt());
+        else
+            return first + QStringLiteral(" takes no value");
+        return QString();
+    }
+    if (verb == QLatin1String("pick") || verb == QLatin1String("open-row"))
+        return pick(w, rest, verb == QLatin1String("open-row")) ? QString() : QStringLiteral("no row ") + rest;
+    if (verb == QLatin1String("check")) {
+        auto *l = qobject_cast<QListWidget *>(w);
+        const int row = rest.section(QLatin1Char(' '), 0, 0).toInt();
+        if (!l || row < 0 || row >= l->count())
+            return QStringLiteral("no item ") + rest;
+        l->item(row)->setCheckState(rest.section(QLatin1Char(' '), 1, 1) == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+        return QString();
+    }
+    return QStringLiteral("unknown command ") + verb;
+}
+
+} // namespace
+
+// The commands of the standard input, one a line, on windows.
+int windows()
+{
+    Msg::setAnswerer([](const Msg::Message &m) {
+        const bool question = m.buttons == Msg::YesNo || m.buttons == Msg::YesNoCancel;
+        line((question ? QStringLiteral("Q ") : QStringLiteral("M ")) + m.title + QLatin1Char('|') + m.text);
+        return question ? Msg::ResYes : Msg::ResOk;
+    });
+    const bool opened = readAtStart();
+    line(opened ? QStringLiteral("ok") : QStringLiteral("error the database was not read"));
+    line(QStringLiteral("."));
+    if (!opened)
+        return 2;
+    for (std::string input; std::getline(std::cin, input);) {
+        const QString command = QString::fromUtf8(input.c_str()).trimmed();
+        if (command.isEmpty())
+            continue;
+        const QString failed = run(command);
+        settle();
+        line(failed.isEmpty() ? QStringLiteral("ok") : QStringLiteral("error ") + failed);
+        line(QStringLiteral("."));
+    }
+    // The windows go before the database, as the program's end unloads them.
+    WindowRefs::releaseAll();
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.size() < 3)
+    // Windows need the widgets' application; one action needs none.
+    const bool works = argc == 3 && std::strcmp(argv[2], "windows") == 0;
+    std::unique_ptr<QCoreApplication> app(works ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    QCoreApplication::setApplicationName(QStringLiteral("quibrix"));
+    QStringList args = app->arguments().mid(1);
+    if (args.size() < 2 || (!works && args.size() < 3))
         return 2;
     ComputerName = args.takeFirst();
     QString hold;
@@ -136,5 +406,5 @@ int main(int argc, char **argv)
     }
     if (!open(qEnvironmentVariable("QX_WORKSTATION_DB")))
         return 2;
-    return closed(act(hold, args.value(0), args.value(1).toLongLong(), args));
+    return closed(works ? windows() : act(hold, args.value(0), args.value(1).toLongLong(), args));
 }

@@ -8,6 +8,9 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <future>
+
 using namespace ResourcesFixture;
 using namespace Resources;
 
@@ -435,6 +438,85 @@ private slots:
         QCOMPARE(rows(QStringLiteral("qx_ressserv")), stations * each);
         QCOMPARE(rows(QStringLiteral("qx_equipes_ress")), stations * each);
         QCOMPARE(count(Db::SqlStatement(QStringLiteral("select count(*) from qx_ressources where libelle = ")).rawText(QStringLiteral("P3-5 ") + Unicode())), 1);
+    }
+
+    // Eight workstations validate at once the team each of them read: each takes out a member
+    // of its own, and all eight stand; then each renames the team from what it read, and one
+    // name stands while the seven others are refused, none written over. On a cluster the
+    // workstations are spread over its three nodes.
+    void eightWorkstationsOnOneTeam_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+        QTest::newRow("galera") << QStringLiteral("galera");
+    }
+    void eightWorkstationsOnOneTeam()
+    {
+        QFETCH(QString, backend);
+        constexpr int stations = 8;
+        if (backend == QLatin1String("galera")) {
+            QX_REQUIRE_GALERA();
+            QVERIFY(QxTest::openFreshGalera());
+        } else {
+            QX_OPEN_BACKEND(true);
+        }
+        QVector<qint64> members;
+        for (int i = 0; i <= stations; ++i)
+            members << newResource(QStringLiteral("Membre %1 %2").arg(i).arg(Unicode()));
+        qint64 team = 0;
+        QCOMPARE(SaveTeam(*SharedDatabase, &team, QStringLiteral("Équipe Ø"), members, AllRights, nullptr), Tx::Outcome::Done);
+        std::vector<std::unique_ptr<Db::Database>> dbs;
+        for (int s = 0; s < stations; ++s) {
+            dbs.push_back(backend == QLatin1String("galera") ? QxTest::openGaleraNode(s % 3) : QxTest::openSecondConnection());
+            QVERIFY(dbs.back());
+        }
+        // Each workstation's save from the team as read before any of them saved.
+        auto atOnce = [&](const std::function<Tx::Outcome(int, Db::Database &, TeamFault *)> &save, QVector<TeamFault> *faults) {
+            std::promise<void> go;
+            const std::shared_future<void> start = go.get_future().share();
+            std::atomic<int> done{0};
+            faults->fill(TeamFault::None, stations);
+            QList<QThread *> threads;
+            for (int s = 0; s < stations; ++s)
+                threads << QThread::create([&, s] {
+                    start.wait();
+                    if (save(s, *dbs[size_t(s)], &(*faults)[s]) == Tx::Outcome::Done)
+                        ++done;
+                });
+            for (QThread *t : threads)
+                t->start();
+            go.set_value();
+            bool ended = true;
+            for (QThread *t : threads) {
+                ended = t->wait(120000) && ended;
+                delete t;
+            }
+            return ended ? done.load() : -1;
+        };
+        const ListWrite::Rows read = TeamRows(QStringLiteral("Équipe Ø"), members);
+        QVector<TeamFault> faults;
+        QCOMPARE(atOnce([&](int s, Db::Database &db, TeamFault *f) {
+                     qint64 n = team;
+                     QVector<qint64> kept = members;
+                     kept.removeAt(s);
+                     return SaveTeam(db, &n, QStringLiteral("Équipe Ø"), kept, AllRights, f, &read);
+                 }, &faults),
+                 stations);
+        QCOMPARE(rows(QStringLiteral("qx_equipes_ress")), 1);
+        QCOMPARE(count(Db::SqlStatement(QStringLiteral("select noressource from qx_equipes_ress"))), members.last());
+
+        QCOMPARE(atOnce([&](int s, Db::Database &db, TeamFault *f) {
+                     qint64 n = team;
+                     return SaveTeam(db, &n, QStringLiteral("Équipe %1 Ł").arg(s), {members.last()}, AllRights, f, &read);
+                 }, &faults),
+                 1);
+        QCOMPARE(faults.count(TeamFault::Conflict), stations - 1);
+        QString label;
+        QVector<TeamMember> left;
+        QCOMPARE(LoadTeam(*SharedDatabase, team, &label, &left), LoadResult::Loaded);
+        const int winner = faults.indexOf(TeamFault::None);
+        QCOMPARE(label, QStringLiteral("Équipe %1 Ł").arg(winner));
+        QCOMPARE(left.size(), 1);
     }
 };
 

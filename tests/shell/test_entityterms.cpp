@@ -91,8 +91,8 @@ private slots:
         QCOMPARE(rec.count(), 0);
     }
 
-    void saveStoresNormalisedWordsAndAppliesTyped_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
-    void saveStoresNormalisedWordsAndAppliesTyped()
+    void saveStoresNormalisedWords_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void saveStoresNormalisedWords()
     {
         QX_OPEN_BACKEND(true);
         QxTest::MsgRecorder rec;
@@ -101,18 +101,15 @@ private slots:
         rows[1].singular = QStringLiteral("  Patient  ");  // blanks around
         rows[1].plural = QStringLiteral("Patients d'ici");
         rows[1].genre = 1;
-        QVERIFY(Save(rows));
+        QCOMPARE(Save(rows), Tx::Outcome::Done);
         QCOMPARE(stored(QStringLiteral("Ressource"), "libsing"), QStringLiteral("/"));
         QCOMPARE(stored(QStringLiteral("Client"), "libsing"), QStringLiteral("Patient"));
         QCOMPARE(stored(QStringLiteral("Client"), "libplur"), QStringLiteral("Patients d'ici"));
         QCOMPARE(stored(QStringLiteral("Client"), "genre"), QStringLiteral("1"));
-        QCOMPARE(ResourceTerms[0], QString());
-        QCOMPARE(ClientTerms[0], QStringLiteral("  Patient  "));
-        QCOMPARE(ClientTerms[2], QStringLiteral("1"));
 
         // Saved again: the rows are updated, not doubled; after the next read an empty word stays empty.
         rows[1].singular = QStringLiteral("Patient");
-        QVERIFY(Save(rows));
+        QCOMPARE(Save(rows), Tx::Outcome::Done);
         QCOMPARE(stored(QStringLiteral("Client"), "count(*)"), QStringLiteral("1"));
         QVERIFY(Read());
         QCOMPARE(Singular(ResourceTerms), QString());
@@ -133,7 +130,8 @@ private slots:
         QCOMPARE(rec.messages()[0].icon, int(Msg::Critical));
         rec.clear();
 
-        // The first row saved; the second refused by the table: earlier rows stay saved and applied.
+        // The second row refused by the table: in the caller's transaction the first goes with it,
+        // the words in memory stay, and the message is the caller's (the statement goes to the log).
         QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral(
             "create table qx_remplacement (code varchar(20) not null, genre integer not null, voyelle integer not null, "
             "libsing varchar(30) not null, libplur varchar(30) not null check (libsing <> 'Refus'))"))));
@@ -141,14 +139,11 @@ private slots:
         rows[0].singular = QStringLiteral("Agent");
         rows[1].singular = QStringLiteral("Refus");
         rows[2].singular = QStringLiteral("Cabinet");
-        QVERIFY(!Save(rows));
-        QCOMPARE(ResourceTerms[0], QStringLiteral("Agent"));
-        QCOMPARE(ClientTerms[0], QStringLiteral("Client"));
-        QCOMPARE(CompanyTerms[0], QStringLiteral("Société"));
-        QCOMPARE(stored(QStringLiteral("Ressource"), "libsing"), QStringLiteral("Agent"));
+        QCOMPARE(Tx::Run(*SharedDatabase, [&] { return Save(rows); }), Tx::Outcome::WriteFailed);
+        QCOMPARE(ResourceTerms[0], QStringLiteral("Ressource"));
+        QCOMPARE(stored(QStringLiteral("Ressource"), "libsing"), QStringLiteral("<none>"));
         QCOMPARE(stored(QStringLiteral("Societe"), "libsing"), QStringLiteral("<none>"));
-        // The program's message alone: the statement goes to the log.
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la mise à jour des champs de remplacement")});
+        QCOMPARE(rec.count(), 0);
     }
 };
 QX_TEST(TestEntityTerms)

@@ -131,7 +131,7 @@ private slots:
         QVERIFY(!w);
     }
 
-    // A failure at the seventh rights row rolls back the whole save.
+    // A failure at the seventh rights row (one of those changed) rolls back the whole save.
     void failedSaveChangesNothing()
     {
         QVERIFY(QxTest::openFreshSqlite());
@@ -145,6 +145,7 @@ private slots:
         QPointer<GesGroupeUtil> w = openEditor(QStringLiteral("1"));
         w->Groupe->setText(QStringLiteral("Renommé"));
         setMark(w->ListTaches, 3, false);
+        setMark(w->ListTaches, 6, false);
         w->Valider->click();
         flush();
         QVERIFY(w);

@@ -444,6 +444,17 @@ private slots:
         QVERIFY(AutoLockPastTasks);
         QCOMPARE(count(Db::SqlStatement(QStringLiteral("select blocauto from qx_description"))), 1);
         QCOMPARE(count(Db::SqlStatement(QStringLiteral("select count(*) from qx_description"))), 1);
+
+        // A switch that another workstation changed since the window read them stays as it was
+        // stored, and the window shows it.
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other && other->execute(Db::SqlStatement(QStringLiteral("update qx_description set afflogin = 0"))));
+        QVERIFY(w->GesAff->isChecked());
+        w->BlockAdm->click();
+        QCOMPARE(count(Db::SqlStatement(QStringLiteral("select blocauto from qx_description"))), 0);
+        QCOMPARE(count(Db::SqlStatement(QStringLiteral("select afflogin from qx_description"))), 0);
+        QVERIFY(!w->GesAff->isChecked() && !OfferUserList);
+        OfferUserList = true;
         w->Quitter->click();
     }
 

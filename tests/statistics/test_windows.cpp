@@ -7,6 +7,8 @@
 #include "core/connection/description.h"
 #include "messaging/messagepoll.h"
 #include "output/liste.h"
+#include "settings/frmparam.h"
+#include "shell/adminseed.h"
 #include "shell/entityterms.h"
 #include "tasks/data/taskrecord.h"
 #include "statistics/frm_histo.h"
@@ -160,10 +162,16 @@ private slots:
             QVERIFY(!Connection::WriteDescription());
             break;
         case 6: {
-            std::array<EntityTerms::Row, EntityTerms::EntityCount> rows;
-            for (EntityTerms::Row &r : rows)
-                r = {QStringLiteral("RES"), 1, 0, QStringLiteral("Ressource Ł"), QStringLiteral("Ressources Ł")};
-            QVERIFY(!EntityTerms::Save(rows));
+            // The words are written by the settings window, which tells what failed.
+            QVERIFY(lecturesbase::EnsureAdministrators());
+            FrmParam *w = FrmParamInstance.get();
+            w->show();
+            QVERIFY2(w->Activated, qPrintable(rec.texts().join(QLatin1Char('|'))));
+            for (QLineEdit *word : w->remplacementsing)
+                word->setText(QStringLiteral("Ressource Ł"));
+            w->Valider_Click();
+            QVERIFY(w->isVisible());
+            FrmParamInstance.release();
             break;
         }
         case 7: {
