@@ -1,6 +1,6 @@
 #pragma once
 // The one way a window reaches a window, or the main window, of a folder above its own (the
-// order of the folders is in the README's Layout). Each kind has its own signature; the
+// order of the folders is in the Layout of docs/development.md). Each kind has its own signature; the
 // program (app/) registers the openers at start-up, and a caller opens through the opener of
 // its kind here. A window of its own folder or of a folder below is included and opened
 // directly, never through here.

@@ -599,7 +599,7 @@ private slots:
         QVERIFY(killed);
         QCOMPARE(rec.texts(), QStringList{Db::serverMayHaveSaved(true)});
 
-        // Moved to the first node, as the README's cluster section says.
+        // Moved to the first node, as the administrator's page says.
         SharedDatabase->close();
         Db::DbError err;
         SharedDatabase = Db::openOdbc(QxTest::galeraConnectTexts(dbName).first(), &err);
