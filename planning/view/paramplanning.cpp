@@ -119,8 +119,10 @@ ParamPlanning::ParamPlanning(QWidget *parent, const QStringList &boardFonts) : Q
         frames[i]->setFrameShape(QFrame::StyledPanel);
         affLay->addWidget(frames[i]);
     }
+    // Owned by the window: the labels no layout places (their names stay for the language
+    // files) are hidden once the tab is built.
     for (int i = 0; i < 11; ++i) {
-        Lbl_Aff[i] = new QLabel;
+        Lbl_Aff[i] = new QLabel(this);
         Lbl_Aff[i]->setObjectName(QStringLiteral("Lbl_Aff_%1").arg(i));
         Lbl_Aff[i]->setTextFormat(Qt::PlainText);
     }
@@ -176,6 +178,9 @@ ParamPlanning::ParamPlanning(QWidget *parent, const QStringList &boardFonts) : Q
     g0->addWidget(Lbl_Aff[10], 2, 0); g0->addLayout(widths, 2, 1, 1, 3);
     g0->addWidget(Lbl_Aff[9], 3, 0); g0->addWidget(LibTache, 3, 1, 1, 3);
     g0->addWidget(BlocAuto, 4, 0, 1, 4);
+    for (QLabel *l : Lbl_Aff)
+        if (l->parentWidget() == this)
+            l->hide();
     auto *g1 = new QVBoxLayout(frames[1]);
     g1->addWidget(new QLabel(QStringLiteral("Couleur des éléments du planning :"), frames[1]));
     for (int i = 0; i < 4; ++i) {
