@@ -6,6 +6,7 @@
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
 #include "core/helpers/general.h"
+#include "core/helpers/unshownrows.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 
@@ -276,13 +277,18 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
             l.entityLabel = labels[entity];
         l.task = r.toInt(i);
         // The task's number, then the line's (and the client's).
+        const int lineColumn = mode == Mode::ClientTasks ? i + 9 : mode == Mode::ResourceTasks ? i + 8 : i + 10;
         if (mode == Mode::ClientTasks)
-            order.add(r, i + 2, entity, l.task, r.toInt(i + 9), r.toInt(i + 10));
+            order.add(r, i + 2, entity, l.task, r.toInt(lineColumn), r.toInt(i + 10));
         else
-            order.add(r, i + 2, entity, l.task, r.toInt(mode == Mode::ResourceTasks ? i + 8 : i + 10));
+            order.add(r, i + 2, entity, l.task, r.toInt(lineColumn));
         l.type = r.toInt(i + 1);
         int seconds = 0;
-        r.dayTime(i + 2, &l.day, &seconds);
+        // A line whose date is no date is shown with an empty date, and told (a null date is
+        // one the line was saved without).
+        if (!r.dayTime(i + 2, &l.day, &seconds) && !r.isNull(i + 2))
+            UnshownRows::Note(QStringLiteral("tâche %1, ligne de coût %2").arg(l.task).arg(r.toInt(lineColumn)),
+                              QStringLiteral("sa date ") + UnshownRows::Quoted(r.text(i + 2)) + QStringLiteral(" n'est pas une date"));
         // In the balance a charge reads negative.
         const bool negate = mode != Mode::ChargedResource && costKind == -1 && r.toInt(i + 7) == 1;
         l.quantity = texts.quantity(r.value(i + 3));

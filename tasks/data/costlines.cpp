@@ -2,6 +2,7 @@
 #include "tasks/data/taskwrite.h"
 
 #include "core/helpers/general.h"
+#include "core/helpers/unshownrows.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 
@@ -55,6 +56,9 @@ bool ListLines(qint64 task, int kind, QVector<Listed> &lines)
         l.kind = rs.toInt(1) == 0 ? Income : Cost;
         l.item = rs.text(2);
         l.datecout = rs.toDate(3);
+        if (!l.datecout.isValid() && !rs.isNull(3))
+            UnshownRows::Note(QStringLiteral("tâche %1, ligne de coût %2").arg(task).arg(l.rgcout),
+                              QStringLiteral("sa date ") + UnshownRows::Quoted(rs.text(3)) + QStringLiteral(" n'est pas une date"));
         l.resource = rs.toInt(4) == 0 ? QStringLiteral("Aucune") : rs.isNull(5) ? QStringLiteral("????????") : rs.text(5);
         l.libelle = shown(rs.text(6));
         l.quantity = rs.toInt(7);
@@ -62,6 +66,7 @@ bool ListLines(qint64 task, int kind, QVector<Listed> &lines)
         l.total = amount(rs.toDouble(9));
         lines << l;
     }
+    UnshownRows::Tell();
     return true;
 }
 

@@ -526,6 +526,23 @@ private slots:
         w.TypeEtat->setCurrentIndex(1);
         w.Valider_Click();
         QCOMPARE(rec.count(), 1);
+        if (!file)
+            return;
+        // A cost line whose date is no date (but sorts in the period): still a line of the
+        // balance, its date empty, and told.
+        w.Abandonner_Click();
+        w.TypeEtat->setCurrentIndex(8);
+        w.Valider_Click();
+        QCOMPARE(rec.count(), 1);
+        const int lines = w.ListView1->topLevelItemCount();
+        QVERIFY(lines > 0);
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("update qx_taches_couts set datecout = '2026-03-05 vers 10 h' where noidtache = 100 and rgcout = 1")));
+        w.Abandonner_Click();
+        w.Valider_Click();
+        QCOMPARE(rec.count(), 2);
+        QVERIFY2(UnshownRows::Told().contains(QStringLiteral("tâche 100, ligne de coût 1 : sa date « 2026-03-05 vers 10 h » n'est pas une date")),
+                 qPrintable(UnshownRows::Told().join(QLatin1Char('\n'))));
+        QCOMPARE(w.ListView1->topLevelItemCount(), lines);
     }
 
     void clientWindow_data()

@@ -8,6 +8,7 @@
 #include "core/codetables/saistables.h"
 #include "core/connection/registry.h"
 #include "core/helpers/general.h"
+#include "core/helpers/unshownrows.h"
 #include "core/modal.h"
 #include "core/openers.h"
 #include "messaging/frm_sendmail.h"
@@ -345,6 +346,36 @@ private slots:
         child<QPushButton>(w, "Valid_Charge")->click();
         QCOMPARE(rec.count(), 0);
         QCOMPARE(rows(lines), stored);
+    }
+
+    // A cost line whose date another program left as no date is listed with its date empty,
+    // and the user is told once that a row cannot be shown whole (the log names it). A
+    // server's date column holds dates alone: the case is the file's.
+    void costLineWhoseDateIsNoDate()
+    {
+        QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
+        UnshownRows::Forget();
+        QVERIFY(insert(QStringLiteral("qx_couts"), M{{"noid", 1}, {"libcout", "Déplacement"}, {"typecout", 1}, {"mtunit", 0.35}}));
+        Tasks::TaskRecord r = WindowFixture::listedTask();
+        QVERIFY(Tasks::SaveTask(r));
+        QVERIFY(insert(QStringLiteral("qx_taches_couts"), M{{"noidtache", r.noid}, {"rgcout", 1}, {"noidcout", 1}, {"datecout", "2026-03-16 vers 9 h"},
+                                                            {"libelle", "Aller Ø"}, {"noidressource", 0}, {"nbunitcout", 3}, {"mtunitcout", 0.35},
+                                                            {"mttotcout", 1.05}}));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow(r.noid);
+        w->SSTab1->setCurrentIndex(1);
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Attention"));
+        QVERIFY(rec.texts()[0].startsWith(QStringLiteral("Certaines lignes de la base de données ne peuvent pas être affichées (une ligne)")));
+        QCOMPARE(UnshownRows::Told(),
+                 QStringList{QStringLiteral("tâche %1, ligne de coût 1 : sa date « 2026-03-16 vers 9 h » n'est pas une date").arg(r.noid)});
+        auto *listCharge = child<QTreeWidget>(w, "ListViewCharge");
+        QCOMPARE(listCharge->topLevelItemCount(), 1);
+        QCOMPARE(listCharge->topLevelItem(0)->text(1), QString());
+        // Listed again, it is not told again.
+        w->SSTab1->setCurrentIndex(0);
+        w->SSTab1->setCurrentIndex(1);
+        QCOMPARE(rec.count(), 1);
     }
 
     // The client's record opened from the task: a new name shows at once; a client deleted
