@@ -288,7 +288,7 @@ bool buildCosts(Mode mode, int costKind, const Criteria &c, ResultList &rows, Ru
         // one the line was saved without).
         if (!r.dayTime(i + 2, &l.day, &seconds) && !r.isNull(i + 2))
             UnshownRows::Note(QStringLiteral("tâche %1, ligne de coût %2").arg(l.task).arg(r.toInt(lineColumn)),
-                              QStringLiteral("sa date ") + UnshownRows::Quoted(r.text(i + 2)) + QStringLiteral(" n'est pas une date"));
+                              QStringLiteral("sa date ") + UnshownRows::NotADate(r.text(i + 2)));
         // In the balance a charge reads negative.
         const bool negate = mode != Mode::ChargedResource && costKind == -1 && r.toInt(i + 7) == 1;
         l.quantity = texts.quantity(r.value(i + 3));

@@ -39,10 +39,12 @@ QString Quoted(const QString &value)
     return QStringLiteral("« ") + shown + (value.size() > kShown ? QStringLiteral("… »") : QStringLiteral(" »"));
 }
 
+QString NotADate(const QString &value) { return Quoted(value) + QStringLiteral(" n'est pas une date"); }
+
 void NoteDates(const QString &row, const Db::RowView &r, int startColumn, bool startRead, bool endRead)
 {
     const auto why = [&](int column) {
-        return r.isNull(column) ? QStringLiteral("vide") : Quoted(r.text(column)) + QStringLiteral(" n'est pas une date");
+        return r.isNull(column) ? QStringLiteral("vide") : NotADate(r.text(column));
     };
     QStringList parts;
     if (!startRead)

@@ -15,6 +15,8 @@ namespace UnshownRows {
 void Note(const QString &row, const QString &why);
 // A stored value as the log quotes it: its first 40 characters between « », "…" when cut.
 QString Quoted(const QString &value);
+// Why a stored date cannot be read: its value quoted, "n'est pas une date".
+QString NotADate(const QString &value);
 // Notes a slice whose start (at startColumn of r) or end (the column after) is no date.
 void NoteDates(const QString &row, const Db::RowView &r, int startColumn, bool startRead, bool endRead);
 

@@ -58,7 +58,7 @@ bool ListLines(qint64 task, int kind, QVector<Listed> &lines)
         l.datecout = rs.toDate(3);
         if (!l.datecout.isValid() && !rs.isNull(3))
             UnshownRows::Note(QStringLiteral("tâche %1, ligne de coût %2").arg(task).arg(l.rgcout),
-                              QStringLiteral("sa date ") + UnshownRows::Quoted(rs.text(3)) + QStringLiteral(" n'est pas une date"));
+                              QStringLiteral("sa date ") + UnshownRows::NotADate(rs.text(3)));
         l.resource = rs.toInt(4) == 0 ? QStringLiteral("Aucune") : rs.isNull(5) ? QStringLiteral("????????") : rs.text(5);
         l.libelle = shown(rs.text(6));
         l.quantity = rs.toInt(7);
