@@ -483,10 +483,14 @@ bool PrintPages(DrawingData &data, QPrinter &printer, int from, int to, const QD
     to = qBound(1, to, pages);
     if (from > to)
         return true;
+    Impression::FileOutput file(printer);
+    if (!file.open(error))
+        return false;
     QPainter p;
     if (!p.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("L'imprimante ne peut pas être ouverte.");
+            *error = file.toFile() ? QStringLiteral("Impossible d'écrire le fichier ") + file.path()
+                                   : QStringLiteral("L'imprimante ne peut pas être ouverte.");
         return false;
     }
     const QRect device(0, 0, printer.width(), printer.height());
@@ -507,7 +511,7 @@ bool PrintPages(DrawingData &data, QPrinter &printer, int from, int to, const QD
             *error = QStringLiteral("Le document n'a pas pu être terminé.");
         return false;
     }
-    return true;
+    return file.commit(error);
 }
 
 } // namespace PlanningPrint
