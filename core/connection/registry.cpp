@@ -476,7 +476,7 @@ template <typename F> bool changeFile(const QString &path, F change)
     const QByteArray after = s.file().bytes();
     if (after == before && QFileInfo::exists(path))
         return true;
-    WholeFile::Pending out(path, WholeFile::Access::Private);
+    WholeFile::Pending out(path, {WholeFile::Access::Private});
     const bool ok = out.open() && out.write(after) && out.commit();
     reader().forget();
     tellNotWritten(out, path);

@@ -47,8 +47,8 @@ QString NotSaved(const QString &what, const QString &cause)
     return what + QStringLiteral(" n'a pas été enregistré : ") + cause + QLatin1Char('.');
 }
 
-Pending::Pending(const QString &path, Access access, bool sync)
-    : m_path(finalName(path)), m_access(access), m_sync(sync)
+Pending::Pending(const QString &path, const Options &options)
+    : m_path(options.throughLink ? finalName(path) : path), m_options(options)
 {
 }
 
@@ -68,13 +68,14 @@ bool Pending::open()
     m_error = 0;
     m_step = NoStep;
     struct stat old = {};
-    const bool replaces = ::stat(native(m_path).constData(), &old) == 0;
+    const bool replaces = (m_options.throughLink ? ::stat(native(m_path).constData(), &old)
+                                                 : ::lstat(native(m_path).constData(), &old)) == 0;
     if (replaces && S_ISDIR(old.st_mode))
         return fail(EISDIR, RenameStep);
     if (replaces && (readOnlyFile(old) || (!mayAccess(m_path, W_OK) && S_ISREG(old.st_mode))))
         return fail(EACCES, ReadOnlyTarget);
     const QFileInfo target(m_path);
-    const mode_t mode = m_access == Access::Private ? 0600 : 0666;
+    const mode_t mode = m_options.access == Access::Kept ? 0666 : 0600;
     for (int attempt = 0; attempt < 16; ++attempt) {
         // Hidden, and with the name's own ending (a printer takes its format from it).
         const QString part = target.absolutePath() + QStringLiteral("/.")
@@ -89,7 +90,7 @@ bool Pending::open()
     }
     if (m_fd < 0)
         return fail(EEXIST, CreateStep);
-    const mode_t kept = m_access == Access::Private ? 0600 : replaces ? (old.st_mode & 07777) : 0;
+    const mode_t kept = m_options.access == Access::Private ? 0600 : replaces && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0;
     if (kept && ::fchmod(m_fd, kept) != 0)
         return fail(errno, CreateStep);
     return true;
@@ -122,7 +123,7 @@ bool Pending::commit(const std::function<bool(int fd)> &check)
         const bool full = ::fstatvfs(m_fd, &disk) == 0 && disk.f_bavail == 0;
         return fail(full ? ENOSPC : 0, CheckStep);
     }
-    if (m_sync && ::fsync(m_fd) != 0)
+    if (m_options.sync && ::fsync(m_fd) != 0)
         return fail(errno, SyncStep);
     const int fd = m_fd;
     m_fd = -1;
@@ -187,9 +188,9 @@ QString Pending::sentence() const
     return NotSaved(QStringLiteral("Le fichier ") + Quoted(m_path), cause());
 }
 
-bool Write(const QString &path, const QByteArray &bytes, QString *why, Access access, bool sync)
+bool Write(const QString &path, const QByteArray &bytes, QString *why, const Options &options)
 {
-    Pending file(path, access, sync);
+    Pending file(path, options);
     if (file.open() && file.write(bytes) && file.commit())
         return true;
     if (why)

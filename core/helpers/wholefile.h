@@ -13,14 +13,23 @@
 namespace WholeFile {
 
 enum class Access {
-    Kept,    // a new file as the umask gives it; a replaced one keeps its permissions
-    Private, // readable and writable by its owner alone (0600)
+    Kept,       // a new file as the umask gives it; a replaced one keeps its permissions
+    Private,    // readable and writable by its owner alone (0600)
+    NewPrivate, // a new file its owner's alone; a replaced one keeps its permissions
+};
+
+struct Options {
+    Access access = Access::Kept;
+    // Forced to the disk before the rename (off for the many small files of one export).
+    bool sync = true;
+    // A link at the name: its target is written (the user chose the link), or the link itself
+    // is replaced (a file in a folder others write into).
+    bool throughLink = true;
 };
 
 class Pending {
 public:
-    // sync: forced to the disk before the rename (off for the many small files of one export).
-    explicit Pending(const QString &path, Access access = Access::Kept, bool sync = true);
+    explicit Pending(const QString &path, const Options &options = {});
     ~Pending();
     Pending(const Pending &) = delete;
     Pending &operator=(const Pending &) = delete;
@@ -45,16 +54,14 @@ public:
 private:
     bool fail(int error, int step);
     QString m_path, m_part;
-    Access m_access;
-    bool m_sync;
+    Options m_options;
     int m_fd = -1;
     int m_error = 0;
     int m_step = 0;
 };
 
 // The whole of bytes into path. False with the sentence in *why.
-bool Write(const QString &path, const QByteArray &bytes, QString *why = nullptr, Access access = Access::Kept,
-           bool sync = true);
+bool Write(const QString &path, const QByteArray &bytes, QString *why = nullptr, const Options &options = {});
 
 // what (a noun phrase: "Le fichier « x »") followed by " n'a pas été enregistré : ", cause and ".".
 QString NotSaved(const QString &what, const QString &cause);

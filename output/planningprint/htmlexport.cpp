@@ -136,7 +136,7 @@ bool WriteDetailPageFile(const QString &path, const QStringList &lines, QString 
 {
     // Unlike the page and the image, not forced to the disk one by one (an export writes one per
     // task drawn).
-    return WholeFile::Write(path, pageBytes(lines), error, WholeFile::Access::Kept, false);
+    return WholeFile::Write(path, pageBytes(lines), error, {WholeFile::Access::Kept, false});
 }
 
 bool WritePageFile(const QString &path, const QStringList &lines, QString *error)

@@ -147,6 +147,14 @@ private slots:
         QTest::newRow("a section given twice")
             << QByteArray("[UTIL]\nPoste=A\n\n[Mail]\nServeur=s\n\n[UTIL]\nPoste=B\n") << "B" << "" << "C"
             << QByteArray("[UTIL]\n\n[Mail]\nServeur=s\n\n[UTIL]\nPoste=C\npan=2\n");
+        QTest::newRow("a CR inside a value, LF lines")
+            << QByteArray("[UTIL]\nPoste=Accueil\rsalle 2\nCleCodage=x\n") << "Accueil\rsalle 2" << "x" << "Accueil\rsalle 2"
+            << QByteArray("[UTIL]\nPoste=Accueil\rsalle 2\nCleCodage=x\npan=2\n");
+        QTest::newRow("a CR inside a value, CRLF lines")
+            << QByteArray("[UTIL]\r\nPoste=Accueil\rsalle 2\r\nCleCodage=x\r\n") << "Accueil\rsalle 2" << "x" << "Bureau"
+            << QByteArray("[UTIL]\r\nPoste=Bureau\r\nCleCodage=x\r\npan=2\r\n");
+        QTest::newRow("CR lines")
+            << QByteArray("[UTIL]\rPoste=A\rCleCodage=x\r") << "A" << "x" << "B" << QByteArray("[UTIL]\rPoste=B\rCleCodage=x\rpan=2\r");
         QTest::newRow("no line end at the end")
             << QByteArray("[UTIL]\nPoste=A") << "A" << "" << "A" << QByteArray("[UTIL]\nPoste=A\npan=2\n");
         QTest::newRow("a section of its own at the end")

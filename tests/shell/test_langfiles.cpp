@@ -219,7 +219,7 @@ private slots:
         o.close();
         QVERIFY(QFileInfo(ModLang::DumpFile()).isSymLink());
 
-        // Without the link: every window's texts in one write of the one file.
+        // Without the link: every window's texts in one write.
         QVERIFY(QFile::remove(ModLang::DumpFile()));
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(watch >= 0);
@@ -241,7 +241,11 @@ private slots:
                 p += sizeof(struct inotify_event) + e->len;
             }
         ::close(watch);
-        QCOMPARE(events, (QStringList{QStringLiteral("create default.ini"), QStringLiteral("write default.ini")}));
+        // Written whole beside its name, once, then renamed over it.
+        QCOMPARE(events.size(), 3);
+        QVERIFY2(events[0].startsWith(QStringLiteral("create .")) && events[0].endsWith(QStringLiteral(".default.ini")), qPrintable(events[0]));
+        QCOMPARE(events[1], QStringLiteral("write ") + events[0].mid(7));
+        QCOMPARE(events[2], QStringLiteral("move default.ini"));
         QCOMPARE(ModProfile::INIProfileRead(QStringLiteral("Caption"), QString(), QStringLiteral("GesGroupeUtil"), ModLang::DumpFile()),
                  QStringLiteral("Gestion des Groupes Utilisateurs"));
         QCOMPARE(QFileInfo(ModLang::DumpFile()).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
