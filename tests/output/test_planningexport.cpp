@@ -228,6 +228,42 @@ private slots:
             QCOMPARE(QFileInfo(folder + QLatin1Char('/') + name).permissions(), probe.permissions());
     }
 
+    // A row label far wider than the label column (a task type's, in the task types' view) is
+    // cut to the column, and the other rows keep their label size: the image is the one of a
+    // short label, but for that label's own box and bars.
+    void aLabelFarWiderThanItsColumnIsCut()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(buildWeek());
+        QxTest::MsgRecorder rec;
+        auto exportImage = [](const QString &label) {
+            exec(QStringLiteral("update qx_taches set libtache = '") + label + QStringLiteral("' where noidtache = 2"));
+            const QString folder = QxTest::freshDir(QStringLiteral("html"));
+            Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("RepHTML"), folder);
+            std::unique_ptr<DessineImgPicture> w(drawingWindow(2, kMonday, 7, QStringLiteral("Semaine")));
+            w->DessinHtml->setChecked(true);
+            w->force_dessin();
+            return QImage(folder + QStringLiteral("/Semaine_T.jpg"));
+        };
+        const QImage shortLabel = exportImage(QStringLiteral("Visite"));
+        const QImage longLabel = exportImage(QStringLiteral("Longue ").repeated(300));
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(longLabel.size(), QSize(1024, 100 + 2 * 60));
+        QCOMPARE(longLabel.size(), shortLabel.size());
+        auto alike = [&](const QRect &r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb a = shortLabel.pixel(x, y), b = longLabel.pixel(x, y);
+                    if (qAbs(qRed(a) - qRed(b)) > 24 || qAbs(qGreen(a) - qGreen(b)) > 24 || qAbs(qBlue(a) - qBlue(b)) > 24)
+                        return false;
+                }
+            return true;
+        };
+        QVERIFY2(alike(QRect(QPoint(0, 104), QPoint(195, 155))), "the first row's label keeps its size");
+        QVERIFY2(alike(QRect(QPoint(680, 168), QPoint(1016, 212))), "the second row's days hold no label");
+        QVERIFY2(!alike(QRect(QPoint(0, 164), QPoint(195, 215))), "the long label is drawn in its box");
+    }
+
     void exportFailures()
     {
         QVERIFY(QxTest::openFreshSqlite());
