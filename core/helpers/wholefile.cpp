@@ -72,8 +72,10 @@ bool Pending::open()
                                                  : ::lstat(native(m_path).constData(), &old)) == 0;
     if (replaces && S_ISDIR(old.st_mode))
         return fail(EISDIR, RenameStep);
-    if (replaces && (readOnlyFile(old) || (!mayAccess(m_path, W_OK) && S_ISREG(old.st_mode))))
+    if (replaces && readOnlyFile(old))
         return fail(EACCES, ReadOnlyTarget);
+    if (replaces && S_ISREG(old.st_mode) && !mayAccess(m_path, W_OK))
+        return fail(errno == EPERM || errno == EROFS ? errno : EACCES, ReadOnlyTarget); // EPERM: made immutable
     const QFileInfo target(m_path);
     const mode_t mode = m_options.access == Access::Kept ? 0666 : 0600;
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -165,9 +167,9 @@ QString Pending::cause() const
     case EIO: return QStringLiteral("le disque a refusé l'écriture");
     case EACCES:
     case EPERM: {
-        if (m_step == ReadOnlyTarget)
+        if (m_step == ReadOnlyTarget && m_error == EACCES)
             return QStringLiteral("il est en lecture seule");
-        if (m_step == RenameStep)
+        if (m_step == ReadOnlyTarget || m_step == RenameStep)
             return QStringLiteral("il est protégé contre toute modification");
         if (!mayAccess(folder, X_OK))
             return QStringLiteral("vous n'avez pas le droit d'ouvrir le dossier ") + Quoted(folder);
