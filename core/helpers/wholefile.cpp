@@ -119,11 +119,9 @@ bool Pending::commit(const std::function<bool(int fd)> &check)
     if (m_fd < 0)
         return false;
     if (check && !check(m_fd)) {
-        // A writer that reports no error of its own (the printer) left the file short: a disk
-        // with no room left is told as such.
-        struct statvfs disk = {};
-        const bool full = ::fstatvfs(m_fd, &disk) == 0 && disk.f_bavail == 0;
-        return fail(full ? ENOSPC : 0, CheckStep);
+        // A writer that reports no error of its own (the printer) left the file short.
+        abandon();
+        return false;
     }
     if (m_options.sync && ::fsync(m_fd) != 0)
         return fail(errno, SyncStep);
@@ -137,6 +135,15 @@ bool Pending::commit(const std::function<bool(int fd)> &check)
         return fail(errno, RenameStep);
     m_part.clear();
     return true;
+}
+
+void Pending::abandon()
+{
+    if (m_fd < 0)
+        return;
+    struct statvfs disk = {};
+    const bool full = ::fstatvfs(m_fd, &disk) == 0 && disk.f_bavail == 0;
+    fail(full ? ENOSPC : 0, CheckStep);
 }
 
 void Pending::discard()

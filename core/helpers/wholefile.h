@@ -44,6 +44,9 @@ public:
     bool commit(const std::function<bool(int fd)> &check = {});
     // Forgets the new file (the old one stays as it was).
     void discard();
+    // The writer gave up (the printer failed a page): forgets the new file, and keeps as the
+    // cause a disk with no room left, the likely one, when it is so.
+    void abandon();
 
     // The system's error of the step that failed, and why, as a clause ("le disque est plein").
     int error() const { return m_error; }

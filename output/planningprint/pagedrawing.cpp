@@ -508,12 +508,14 @@ bool PrintPages(DrawingData &data, QPrinter &printer, int from, int to, const QD
             p.end();
             if (error)
                 *error = QStringLiteral("L'imprimante a refusé la page ") + QString::number(page + 1) + QLatin1Char('.');
+            file.abandon(error);
             return false;
         }
     }
     if (!p.end()) {
         if (error)
             *error = QStringLiteral("Le document n'a pas pu être terminé.");
+        file.abandon(error);
         return false;
     }
     return file.commit(error);

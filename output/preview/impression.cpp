@@ -281,15 +281,39 @@ bool pdfIsWhole(int fd)
            && QByteArray(xref, 4) == "xref";
 }
 
+
+// A printer whose file write failed writes nothing into its next file (its PDF stream keeps the
+// failure): the current printer is made again, with its name, paper and output file.
+void renewCurrentPrinter()
+{
+    PrinterState &s = state();
+    std::unique_ptr<QPrinter> old = std::move(s.printer);
+    s.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!Driver().select(*s.printer, s.name))
+        Driver().select(*s.printer, Driver().defaultPrinterName());
+    s.printer->setPageLayout(old->pageLayout());
+    if (!s.outputFile.isEmpty() && PrintsToFile())
+        s.printer->setOutputFileName(s.outputFile);
+}
+
 } // namespace
 
-FileOutput::FileOutput(QPrinter &printer) : m_printer(printer), m_path(printer.outputFileName()) {}
+FileOutput::FileOutput(QPrinter &printer) : m_printer(&printer), m_path(printer.outputFileName()) {}
 
 FileOutput::~FileOutput()
 {
     m_file.reset();
-    if (toFile())
-        m_printer.setOutputFileName(m_path);
+    if (toFile() && m_printer)
+        m_printer->setOutputFileName(m_path);
+}
+
+void FileOutput::failed()
+{
+    if (m_printer && m_printer == state().printer.get()) {
+        m_printer->setOutputFileName(m_path);
+        renewCurrentPrinter();
+        m_printer = nullptr;
+    }
 }
 
 bool FileOutput::open(QString *error)
@@ -302,7 +326,7 @@ bool FileOutput::open(QString *error)
             *error = m_file->sentence();
         return false;
     }
-    m_printer.setOutputFileName(m_file->partPath());
+    m_printer->setOutputFileName(m_file->partPath());
     return true;
 }
 
@@ -313,9 +337,20 @@ bool FileOutput::commit(QString *error)
     if (!m_file || !m_file->commit(pdfIsWhole)) {
         if (error && m_file)
             *error = m_file->sentence();
+        failed();
         return false;
     }
     return true;
+}
+
+void FileOutput::abandon(QString *error)
+{
+    if (!m_file)
+        return;
+    m_file->abandon();
+    if (error && m_file->error() != 0)
+        *error = m_file->sentence();
+    failed();
 }
 
 QString PdfNote()

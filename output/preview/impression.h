@@ -112,9 +112,15 @@ public:
     bool open(QString *error);
     // After the painter ended: false with the sentence when the document is not whole on the disk.
     bool commit(QString *error);
+    // The print failed: nothing is left, and a full disk, when it is the cause, says so in
+    // *error (left as it stands otherwise).
+    void abandon(QString *error);
+    // After a failed commit or abandon the current printer is another object (the failed one
+    // writes nothing more): the printer given is no longer to be used.
 
 private:
-    QPrinter &m_printer;
+    void failed();
+    QPrinter *m_printer; // null once the current printer was made again after a failure
     QString m_path;
     std::unique_ptr<WholeFile::Pending> m_file;
 };

@@ -46,6 +46,7 @@ bool PrintOnCurrentPrinter(PreviewDocument &doc, int from, int to, const QDate &
     if (!printed || !ended) {
         if (error)
             *error = QStringLiteral("L'impression sur ") + target + QStringLiteral(" n'a pas pu être terminée");
+        file.abandon(error);
         return false;
     }
     return file.commit(error);
