@@ -35,7 +35,7 @@ QString finalName(const QString &path)
 // A file its owner made read-only is left as it is, by the super-user too.
 bool readOnlyFile(const struct stat &st)
 {
-    return S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() ? !(st.st_mode & S_IWUSR) : false);
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && !(st.st_mode & S_IWUSR);
 }
 
 } // namespace
@@ -127,10 +127,8 @@ bool Pending::commit(const std::function<bool(int fd)> &check)
         return fail(errno, SyncStep);
     const int fd = m_fd;
     m_fd = -1;
-    if (::close(fd) != 0) {
-        m_fd = -1;
+    if (::close(fd) != 0)
         return fail(errno, CloseStep);
-    }
     if (::rename(native(m_part).constData(), native(m_path).constData()) != 0)
         return fail(errno, RenameStep);
     m_part.clear();

@@ -310,7 +310,6 @@ FileOutput::~FileOutput()
 void FileOutput::failed()
 {
     if (m_printer && m_printer == state().printer.get()) {
-        m_printer->setOutputFileName(m_path);
         renewCurrentPrinter();
         m_printer = nullptr;
     }
