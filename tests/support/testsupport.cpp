@@ -248,6 +248,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Secrets go to the settings file, never to the tester's own keyring.
     qputenv("QX_NO_KEYRING", "1");
+    // A program that loses cluster nodes on purpose runs on a cluster of its own, when the run
+    // started one (scripts/run-tests), so that no other program meets a node gone.
+    if (qEnvironmentVariable("QX_TEST_GALERA_SET") == QLatin1String("kills") && !qEnvironmentVariableIsEmpty("QX_TEST_GALERA_KILLS_DSNS")) {
+        for (const char *part : {"DSNS", "USER", "PASSWORD", "DIR"})
+            qputenv((QByteArray("QX_TEST_GALERA_") + part).constData(), qgetenv((QByteArray("QX_TEST_GALERA_KILLS_") + part).constData()));
+    }
     QString base = qEnvironmentVariable("QX_TEST_TMP", QDir::tempPath());
     QTemporaryDir root(base + QStringLiteral("/run-XXXXXX"));
     QxTest::runRoot() = root.path();
