@@ -75,23 +75,12 @@ private slots:
         QFETCH(QStringList, second);
         QFETCH(QString, whenHeldWins);
         QFETCH(QString, whenSecondWins);
-        QString a, b; // the databases of the held workstation and of the second
-        if (backend == QLatin1String("sqlite")) {
-            QVERIFY(QxTest::openFreshSqlite(&a));
-            b = a;
-        } else if (backend == QLatin1String("mariadb")) {
+        if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
-            QString name;
-            QVERIFY(QxTest::openFreshMariaDb(&name));
-            a = b = QxTest::mariaDbConnectText(name);
-        } else {
+        else if (backend == QLatin1String("galera"))
             QX_REQUIRE_GALERA();
-            QString name;
-            QVERIFY(QxTest::openFreshGalera(&name));
-            const QStringList nodes = QxTest::galeraConnectTexts(name);
-            a = nodes[1];
-            b = nodes[0];
-        }
+        QString a, b; // the databases of the held workstation and of the second
+        QVERIFY(QxTest::openForTwoWorkstations(backend, &a, &b));
         QVERIFY(addGroup(0, QStringLiteral("Admin")) && addGroup(1, QStringLiteral("Atelier")));
         QVERIFY(addUser(QStringLiteral("Alice É"), QStringLiteral("Alice"), {0}) && addUser(QStringLiteral("Bob Ø"), QStringLiteral("Bob"), {0})
                 && addUser(QStringLiteral("claude"), QStringLiteral("Claude"), {1}));
@@ -102,16 +91,7 @@ private slots:
                                                + held);
         QVERIFY(first.waitFor(QStringLiteral("H")));
         QxTest::ActionWorkstation other(b, QStringList{QStringLiteral("POSTE-B")} + second);
-        // The second goes as far as it can: on another node to its end, on one server to its
-        // wait for the users' turn; the file keeps it out until the first's commit.
-        const auto asFarAsItGoes = [&] {
-            if (backend == QLatin1String("sqlite"))
-                return other.waitFor(QStringLiteral("S"));
-            return other.finished() || (backend == QLatin1String("mariadb") && QxTest::turnWaitSeen());
-        };
-        for (QDeadlineTimer deadline(30000); !asFarAsItGoes() && !deadline.hasExpired();)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        first.release();
+        QxTest::letSecondComeIn(backend, first, other);
         const QStringList byHeld = first.end(), bySecond = other.end();
         const QString seen = byHeld.join(QStringLiteral(" | ")) + QStringLiteral(" || ") + bySecond.join(QStringLiteral(" | "));
         QVERIFY2(!byHeld.isEmpty() && !bySecond.isEmpty(), qPrintable(seen));

@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/sharedstate.h"
+#include "tests/support/testdb.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -88,6 +89,47 @@ inline bool turnWaitSeen()
     }
     rs.moveFirst();
     return rs.toInt(0) > 0;
+}
+
+// A fresh database of the road ("sqlite", "mariadb" or "galera", whose server the caller has
+// required) opened into SharedDatabase, and what two workstations connect to: one database, or
+// two nodes of the cluster (the first's node 1, the second's node 0).
+inline bool openForTwoWorkstations(const QString &road, QString *first, QString *second)
+{
+    if (road == QLatin1String("sqlite")) {
+        if (!openFreshSqlite(first))
+            return false;
+        *second = *first;
+        return true;
+    }
+    QString name;
+    if (road == QLatin1String("mariadb")) {
+        if (!openFreshMariaDb(&name))
+            return false;
+        *first = *second = mariaDbConnectText(name);
+        return true;
+    }
+    if (!openFreshGalera(&name))
+        return false;
+    const QStringList nodes = galeraConnectTexts(name);
+    *first = nodes.value(1);
+    *second = nodes.value(0);
+    return true;
+}
+
+// With the first workstation held, lets the second go as far as it can (on another node to its
+// end, on one server to its wait for a turn; the file keeps it out until the first's commit),
+// 30 s at most, then releases the first.
+inline void letSecondComeIn(const QString &road, ActionWorkstation &first, ActionWorkstation &second)
+{
+    const auto asFarAsItGoes = [&] {
+        if (road == QLatin1String("sqlite"))
+            return second.waitFor(QStringLiteral("S"));
+        return second.finished() || (road == QLatin1String("mariadb") && turnWaitSeen());
+    };
+    for (QDeadlineTimer deadline(30000); !asFarAsItGoes() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    first.release();
 }
 
 } // namespace QxTest
