@@ -7,9 +7,8 @@
 //   qx_workstation NAME [--hold PREFIX] move TASK START END
 //       drags the task's first slice on the board to START-END (yyyy-MM-ddTHH:mm), from where
 //       the board read it
-//
 //   qx_workstation NAME [--hold PREFIX] delete-user CODE
-//       deletes the user as the users window does (its question answered yes)
+//       deletes the user, as the users window does once its question is answered yes
 //   qx_workstation NAME [--hold PREFIX] set-groups CODE GROUP...
 //       saves the user (its label, resource and password kept) as a member of those groups alone
 //   qx_workstation NAME [--hold PREFIX] delete-tasks TASK...
