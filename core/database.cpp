@@ -388,12 +388,67 @@ bool Database::beginOutermost()
 
 bool Database::commitOutermost() { return rawExecute(QStringLiteral("COMMIT")); }
 
+bool Database::beginReadOutermost()
+{
+    switch (kind()) {
+    case BackendKind::SqliteFile: return rawExecute(QStringLiteral("BEGIN"));
+    // A cluster node's sessions read committed rows statement by statement: the snapshot needs
+    // repeatable reads for this transaction.
+    case BackendKind::MySql:
+        return rawExecute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))
+               && rawExecute(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
+    // Its snapshots need an option of the database: reads go on one by one.
+    case BackendKind::SqlServer: return false;
+    }
+    return false;
+}
+
+void Database::beginRead()
+{
+    if (m_reads++ > 0 || m_depth > 0 || kind() == BackendKind::SqlServer)
+        return;
+    if (!isOpen() && !reconnect())
+        return;
+    // What was pending stays for its owner; a begin that fails leaves the reads as they were,
+    // one by one, and their own failures are told. A server connection found gone is opened
+    // again by the second try.
+    const DbError pending = m_error;
+    for (int attempt = 0; attempt < 2 && !m_readOpen; ++attempt) {
+        clearError();
+        m_readOpen = beginReadOutermost();
+        if (!m_readOpen && !lastError().connectionLost)
+            break;
+    }
+    if (!m_readOpen)
+        outermostEnded();
+    m_error = pending;
+}
+
+void Database::endRead()
+{
+    if (m_reads == 0 || --m_reads > 0)
+        return;
+    endReadForWrite();
+}
+
+void Database::endReadForWrite()
+{
+    if (!m_readOpen)
+        return;
+    m_readOpen = false;
+    const DbError pending = m_error;
+    rawExecute(QStringLiteral("COMMIT"));
+    outermostEnded();
+    m_error = pending;
+}
+
 bool Database::beginTrans()
 {
     if (!isOpen() && !reconnect())
         return false;
     bool ok = false;
     if (m_depth == 0) {
+        endReadForWrite();
         ok = beginOutermost();
         if (!ok)
             outermostEnded();
@@ -454,6 +509,7 @@ bool Database::rollback()
 
 void Database::resetTransactionDepth()
 {
+    m_readOpen = false;
     if (m_depth == 0)
         return;
     m_depth = 0;

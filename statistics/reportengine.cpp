@@ -42,6 +42,9 @@ ReportKind KindOf(Entity entity, int i)
 bool RunReport(ReportKind kind, const Criteria &criteria, ResultList &rows, RunContext &ctx)
 {
     rows.clear();
+    // A builder reads its rows and their look-ups in several statements: a task that another
+    // workstation deletes meanwhile is listed whole or not at all.
+    const Db::ReadState oneState(SharedDatabase.get());
     // The project chosen reaches the tasks of its own row.
     Criteria c = criteria;
     if (!c.projectCode.isEmpty() && kind != ReportKind::None

@@ -1072,6 +1072,9 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
     src.clear();
     if (!SharedDatabase)
         return false;
+    // The bars, then what they show in statements of their own: a task deleted meanwhile by
+    // another workstation is read whole or not at all.
+    const Db::ReadState oneState(SharedDatabase.get());
     SharedDatabase->clearError();
     const QString taskError = QStringLiteral("Erreur lors de la lecture des ") + TaskTerms[1];
     const int pres = state.BoardPresentation;

@@ -397,6 +397,61 @@ private slots:
         QVERIFY(!db.hasError());
     }
 
+    // A read state sees the rows as they stood at its first read, whatever another connection
+    // commits meanwhile; nested ones add nothing; a write, or a write transaction, ends it
+    // (the write lands as it would outside), and what follows reads the rows as they stand.
+    void oneReadState_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void oneReadState()
+    {
+        QX_OPEN_BACKEND(false);
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute("create table qx_t (id integer)"));
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        auto insert = [](Db::Database &d, int id) { return d.execute(Db::SqlStatement("insert into qx_t (id) values (?)", {id})); };
+        const Db::SqlStatement all("select id from qx_t order by id");
+        QVERIFY(insert(db, 1));
+
+        for (const char *ending : {"write", "write transaction"}) {
+            QVERIFY(db.execute("delete from qx_t where id > 1"));
+            {
+                const Db::ReadState outer(&db);
+                QCOMPARE(ids(db, all), QList<qint64>{1});
+                QVERIFY(insert(*other, 2));
+                {
+                    const Db::ReadState inner(&db);
+                    QCOMPARE(ids(db, all), QList<qint64>{1});
+                }
+                QVERIFY(db.readOpen());
+                QCOMPARE(ids(db, all), QList<qint64>{1});
+                if (QLatin1String(ending) == QLatin1String("write")) {
+                    QVERIFY(insert(db, 3));
+                } else {
+                    QVERIFY(db.beginTrans());
+                    QVERIFY(insert(db, 3));
+                    QVERIFY(db.commitTrans());
+                }
+                QVERIFY(!db.readOpen());
+                QCOMPARE(ids(db, all), (QList<qint64>{1, 2, 3}));
+            }
+            QCOMPARE(ids(*other, all), (QList<qint64>{1, 2, 3}));
+        }
+        // Inside a write transaction it is that transaction's state.
+        QVERIFY(db.beginTrans());
+        {
+            const Db::ReadState in(&db);
+            QVERIFY(!db.readOpen());
+            QVERIFY(insert(db, 4));
+        }
+        QVERIFY(db.commitTrans());
+        QCOMPARE(ids(*other, all), (QList<qint64>{1, 2, 3, 4}));
+        QVERIFY(!db.hasError());
+    }
+
     void errorsStayPendingAndMissingObjectsAreToldApart_data()
     {
         QTest::addColumn<QString>("backend");

@@ -3,98 +3,16 @@
 // passed its lock check and is held there, either waits for the first's commit or loses and is
 // told so: a move is never written under the other's lock, which its window's save would undo.
 #include "tests/planning/boardfixture.h"
+#include "tests/support/actionworkstation.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 
 #include "core/sharedstate.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
 
 using namespace BoardFixture;
 
-namespace {
-
-// A workstation of its own process (tests/programs/workstation.cpp): its lines as it prints them.
-class Workstation {
-public:
-    Workstation(const QString &db, const QStringList &args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QX_WORKSTATION_DB"), db);
-        m_p.setProcessEnvironment(env);
-        m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_workstation"), args);
-    }
-    ~Workstation()
-    {
-        if (m_p.state() != QProcess::NotRunning) {
-            m_p.kill();
-            m_p.waitForFinished();
-        }
-    }
-    // Waits for a line that begins with prefix; false when the process ended first.
-    bool waitFor(const QString &prefix)
-    {
-        for (QDeadlineTimer deadline(60000);;) {
-            read();
-            for (const QString &l : m_lines)
-                if (l.startsWith(prefix))
-                    return true;
-            if (m_p.state() == QProcess::NotRunning || deadline.hasExpired()) {
-                qWarning("no line %s from the workstation (status %d): %s", qPrintable(prefix), m_p.exitCode(),
-                         qPrintable(m_lines.join(QStringLiteral(" | "))));
-                return false;
-            }
-            m_p.waitForReadyRead(50);
-        }
-    }
-    bool finished()
-    {
-        read();
-        return m_p.state() == QProcess::NotRunning;
-    }
-    void release() { m_p.write("\n"); }
-    // Everything it printed, once it has ended; empty when it failed.
-    QStringList end()
-    {
-        if (m_p.state() != QProcess::NotRunning)
-            m_p.waitForFinished(60000);
-        const bool ended = m_p.state() == QProcess::NotRunning && m_p.exitStatus() == QProcess::NormalExit && m_p.exitCode() == 0;
-        read();
-        if (!ended)
-            qWarning("the workstation failed (status %d): %s", m_p.exitCode(), qPrintable(m_lines.join(QStringLiteral(" | "))));
-        return ended ? m_lines : QStringList();
-    }
-private:
-    void read()
-    {
-        m_out += m_p.readAllStandardOutput();
-        for (qsizetype e; (e = m_out.indexOf('\n')) >= 0; m_out.remove(0, e + 1))
-            m_lines << QString::fromUtf8(m_out.left(e));
-    }
-    QProcess m_p;
-    QByteArray m_out;
-    QStringList m_lines;
-};
-
-// On a server, whether a workstation of the database is writing a turn's row: it waits for the
-// row, since such a write takes no time otherwise.
-bool turnWaitSeen()
-{
-    Db::Recordset rs;
-    const Db::SqlStatement st("select count(*) from information_schema.processlist where db = database() "
-                              "and id <> connection_id() and info like '%insert into qx_tours%'");
-    if (!SharedDatabase->query(st, rs)) {
-        SharedDatabase->clearError();
-        return false;
-    }
-    rs.moveFirst();
-    return rs.toInt(0) > 0;
-}
-
-} // namespace
+using Workstation = QxTest::ActionWorkstation;
 
 class TestBoardWorkstations : public QObject {
     Q_OBJECT
@@ -127,23 +45,12 @@ private slots:
         QFETCH(QString, held);
         QFETCH(bool, moved);
         QFETCH(bool, mayBeRefused);
-        QString a, b; // the databases of the two workstations
-        if (backend == QLatin1String("sqlite")) {
-            QVERIFY(QxTest::openFreshSqlite(&a));
-            b = a;
-        } else if (backend == QLatin1String("mariadb")) {
+        if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
-            QString name;
-            QVERIFY(QxTest::openFreshMariaDb(&name));
-            a = b = QxTest::mariaDbConnectText(name);
-        } else {
+        else if (backend == QLatin1String("galera"))
             QX_REQUIRE_GALERA();
-            QString name;
-            QVERIFY(QxTest::openFreshGalera(&name));
-            const QStringList nodes = QxTest::galeraConnectTexts(name);
-            a = nodes[1];
-            b = nodes[0];
-        }
+        QString a, b; // the databases of the two workstations
+        QVERIFY(QxTest::openForTwoWorkstations(backend, &a, &b));
         QVERIFY(ensureTables() && addResource(1, QStringLiteral("Technicien Ø")) && addTaskType(1, QStringLiteral("Pose Ł")));
         QVERIFY(addTask(100, 1, at(2027, 3, 3, 9), at(2027, 3, 3, 11)) && linkResource(100, 1));
         const QString before = QStringLiteral("D 2027-03-03T09:00 2027-03-03T11:00");
@@ -162,17 +69,7 @@ private slots:
         QVERIFY(first.waitFor(QStringLiteral("H")));
         Workstation second(moveHeld ? a : b, args(moveHeld ? QStringLiteral("POSTE-A") : QStringLiteral("POSTE-B"),
                                                    moveHeld ? lockArgs : moveArgs, false));
-        // The second goes as far as it can while the first is held: on another node to its end,
-        // on one server to its wait for the first's turn; the file keeps it out until the first's
-        // commit.
-        const auto asFarAsItGoes = [&] {
-            if (backend == QLatin1String("sqlite"))
-                return second.waitFor(QStringLiteral("S"));
-            return second.finished() || (backend == QLatin1String("mariadb") && turnWaitSeen());
-        };
-        for (QDeadlineTimer deadline(30000); !asFarAsItGoes() && !deadline.hasExpired();)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        first.release();
+        QxTest::letSecondComeIn(backend, first, second);
         const QStringList byFirst = first.end(), bySecond = second.end();
         const QStringList byLock = moveHeld ? bySecond : byFirst, byMove = moveHeld ? byFirst : bySecond;
         const QString seen = byLock.join(QStringLiteral(" | ")) + QStringLiteral(" || ") + byMove.join(QStringLiteral(" | "));

@@ -506,4 +506,6 @@ QStringList StatementLog::matching(const QString &pattern) const
     return m_texts.filter(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }
 
+int readStateStatements() { return SharedDatabase && SharedDatabase->kind() == Db::BackendKind::MySql ? 3 : 2; }
+
 } // namespace QxTest

@@ -119,6 +119,10 @@ private:
     unsigned m_previous;
 };
 
+// The statements a read state (Db::ReadState) adds on SharedDatabase: its begin and its end,
+// and on a server the isolation of its transaction.
+int readStateStatements();
+
 // The statements SharedDatabase sends to its engine while the log lives.
 class StatementLog {
 public:
