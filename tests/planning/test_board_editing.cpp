@@ -509,6 +509,17 @@ private slots:
         k = bar(onto, day);
         QVERIFY(k >= 0);
         QVERIFY(placedAsTyped(k));
+
+        // Changed elsewhere by a minute since the board read it: refused, never written over.
+        msgs.clear();
+        auto other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        QVERIFY(other->execute(Db::SqlStatement(QStringLiteral("update qx_taches_dates set datedeb = ? where noid = 300"),
+                                                {Db::DateCodec::encode(on(day, from.addSecs(60)))})));
+        k = bar(300, day);
+        drag(centre(k), centre(k) + dayOffset(1.01));
+        QVERIFY2(msgs.contains(QStringLiteral("modifiée sur un autre poste")), qPrintable(msgs.texts().join(" | ")));
+        QCOMPARE(slice(300).left(16), day.toString(QStringLiteral("dd/MM/yyyy ")) + from.addSecs(60).toString(QStringLiteral("hh:mm")));
     }
 
     void occurrences_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }

@@ -264,6 +264,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Secrets go to the settings file, never to the tester's own keyring.
     qputenv("QX_NO_KEYRING", "1");
+    // A zone whose clock changes twice a year, unless TZ names another: a machine in UTC would
+    // hide what a change does to a date and time. The programs the tests start inherit it.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", "Europe/Paris");
+    tzset();
     QString base = qEnvironmentVariable("QX_TEST_TMP", QDir::tempPath());
     QTemporaryDir root(base + QStringLiteral("/run-XXXXXX"));
     QxTest::runRoot() = root.path();
