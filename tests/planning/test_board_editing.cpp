@@ -150,6 +150,12 @@ class TestBoardEditing : public QObject {
     void openBoard(const QString &dayEnd = QStringLiteral("18:00"))
     {
         QVERIFY(populate(dayEnd));
+        showWeek(QDate(2027, 3, 1));
+        QVERIFY(w->TabPlanning.rowCount() > 0);
+    }
+    // The board on the week from firstDay.
+    void showWeek(const QDate &firstDay)
+    {
         BoardWindows::setLoadersForTests({});
         Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
         Module1::WriteRegistryValue("Planning", "NbHisto", "100");
@@ -158,11 +164,10 @@ class TestBoardEditing : public QObject {
         w->show();
         PlanningOpen = true;
         w->Form_Activate();
-        w->TextDate->setText(QStringLiteral("01/03/2027"));
+        w->TextDate->setText(firstDay.toString(QStringLiteral("dd/MM/yyyy")));
         w->RefreshBoard();
         // The stretch is driven tick by tick here, never by the cursor.
         w->Timer2->setInterval(24 * 3600 * 1000);
-        QVERIFY(w->TabPlanning.rowCount() > 0);
     }
 
 private slots:
@@ -452,15 +457,7 @@ private slots:
         ok = ok && addTask(400, 1, on(day.addDays(-3), from), on(day.addDays(-3), to), {{"noidper", 400}}) && linkResource(400, 2)
              && addDailyRule(400, day.addDays(-3), day.addDays(3), start, end);
         QVERIFY(ok);
-        BoardWindows::setLoadersForTests({});
-        Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
-        w = new Planning;
-        w->resize(1400, 800);
-        w->show();
-        PlanningOpen = true;
-        w->Form_Activate();
-        w->TextDate->setText(day.addDays(-3).toString(QStringLiteral("dd/MM/yyyy")));
-        w->RefreshBoard();
+        showWeek(day.addDays(-3));
         QCOMPARE(w->BoardWorkingHours.HorFin, QStringLiteral("24:00"));
         QxTest::MsgRecorder msgs;
 
