@@ -117,7 +117,7 @@ public:
     qint64 toInt(const QString &name) const;
     double toDouble(int column) const;
     double toDouble(const QString &name) const;
-    QDateTime toDateTime(int column) const;   // through the codec
+    QDateTime toDateTime(int column) const;   // through the codec: zone-free
     QDateTime toDateTime(const QString &name) const;
     QDate toDate(int column) const;
     QDate toDate(const QString &name) const;
@@ -387,7 +387,8 @@ std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error);
 // mark (QString::fromUtf8 drops it).
 QString textFromUtf8(const char *bytes, qsizetype size);
 
-// The one date codec: database form "yyyy-mm-dd hh:mm:ss". An invalid value encodes EmptyDate.
+// The one date codec: database form "yyyy-mm-dd hh:mm:ss". A value with no day or time encodes
+// EmptyDate; decode gives a zone-free value (core/helpers/clocktime.h).
 namespace DateCodec {
 QString encode(const QDateTime &value);
 QString encode(const QDate &value);

@@ -1,5 +1,6 @@
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
@@ -300,7 +301,7 @@ void appendProject(Db::SqlStatement &st, const Criteria &c)
 }
 
 namespace {
-QDateTime endBound(const QDate &to) { return QDateTime(to, QTime(23, 59, 59)); }
+QDateTime endBound(const QDate &to) { return ClockTime::at(to, QTime(23, 59, 59)); }
 }
 
 void appendPeriod(Db::SqlStatement &st, const Criteria &c, const QString &column)

@@ -1,5 +1,6 @@
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/general.h"
 #include "core/sharedstate.h"
 
@@ -86,7 +87,7 @@ private slots:
         QVERIFY(db.query("select id, dt from qx_t order by id", rs));
         QCOMPARE(rs.recordCount(), rows.size());
         for (const auto &r : rows) {
-            QDateTime want = r.second.isValid() ? r.second : QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+            const QDateTime want = ClockTime::of(r.second.isValid() ? r.second : QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
             QCOMPARE(rs.toDateTime("DT"), want);
             rs.moveNext();
         }
@@ -532,11 +533,11 @@ private slots:
     {
         QTest::addColumn<QVariant>("input");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("database form") << QVariant("2026-03-07 09:05:30") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30));
-        QTest::newRow("date alone") << QVariant("2026-03-07") << QDateTime(QDate(2026, 3, 7), QTime(0, 0));
-        QTest::newRow("iso with fraction") << QVariant("2026-03-07T09:05:30.250") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30));
-        QTest::newRow("display form") << QVariant("07/03/2026") << QDateTime(QDate(2026, 3, 7), QTime(0, 0));
-        QTest::newRow("display form with minutes") << QVariant("7/3/2026 09:05") << QDateTime(QDate(2026, 3, 7), QTime(9, 5));
+        QTest::newRow("database form") << QVariant("2026-03-07 09:05:30") << ClockTime::at(QDate(2026, 3, 7), QTime(9, 5, 30));
+        QTest::newRow("date alone") << QVariant("2026-03-07") << ClockTime::at(QDate(2026, 3, 7), QTime(0, 0));
+        QTest::newRow("iso with fraction") << QVariant("2026-03-07T09:05:30.250") << ClockTime::at(QDate(2026, 3, 7), QTime(9, 5, 30));
+        QTest::newRow("display form") << QVariant("07/03/2026") << ClockTime::at(QDate(2026, 3, 7), QTime(0, 0));
+        QTest::newRow("display form with minutes") << QVariant("7/3/2026 09:05") << ClockTime::at(QDate(2026, 3, 7), QTime(9, 5));
         QTest::newRow("impossible date") << QVariant("2026-02-30") << QDateTime();
         QTest::newRow("null") << QVariant() << QDateTime();
     }

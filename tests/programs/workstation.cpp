@@ -194,7 +194,7 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
         return told(all);
     }
     if (action == QLatin1String("move") && args.size() == 4) {
-        const QDateTime start = QDateTime::fromString(args[2], Qt::ISODate), end = QDateTime::fromString(args[3], Qt::ISODate);
+        const QDateTime start = Db::DateCodec::decode(args[2]), end = Db::DateCodec::decode(args[3]);
         if (!firstSlice(task, &ref) || !start.isValid() || !end.isValid())
             return 2;
         line(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours()) ? QStringLiteral("M") : QStringLiteral("R"));

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/database.h"
+#include "core/helpers/clocktime.h"
 #include "core/sharedstate.h"
 #include "tasks/data/taskrecord.h"
 #include "tests/support/testdb.h"
@@ -37,7 +38,7 @@ inline void close()
     QxTest::closeSharedDatabase();
 }
 
-inline QDateTime at(int day, int h, int m = 0) { return QDateTime(QDate(2026, 3, day), QTime(h, m)); }
+inline QDateTime at(int day, int h, int m = 0) { return ClockTime::at(QDate(2026, 3, day), QTime(h, m)); }
 
 // A task of one slice on 16/03/2026 with one resource.
 inline Tasks::TaskRecord simpleTask(const QString &comment = QStringLiteral("Révision"))
