@@ -232,6 +232,12 @@ public:
     virtual bool clusterNode() const { return false; }
     // Tells this connection object from every other one the program made.
     quint64 identity() const { return m_identity; }
+    // While on, the outermost transactions are the program's own bookkeeping (the record
+    // locks), which it makes good itself: one whose commit lost its answer, and whose outcome
+    // cannot be found out now, is settled once the database answers again without a word to
+    // the user, whose operation it is not (see OwnWrites).
+    void setOwnWrites(bool on) { m_ownWrites = on; }
+    bool ownWrites() const { return m_ownWrites; }
 
     // The pending error, kept until clearError().
     const DbError &lastError() const { return m_error; }
@@ -285,6 +291,19 @@ private:
     std::function<void()> m_reconnectedWork;
     quint64 m_workGeneration = 0;
     bool m_inWork = false;
+    bool m_ownWrites = false;
+};
+
+// The program's own writes on a connection for its lifetime (see Database::setOwnWrites).
+class OwnWrites {
+public:
+    explicit OwnWrites(Database &db) : m_db(db), m_was(db.ownWrites()) { db.setOwnWrites(true); }
+    ~OwnWrites() { m_db.setOwnWrites(m_was); }
+    OwnWrites(const OwnWrites &) = delete;
+    OwnWrites &operator=(const OwnWrites &) = delete;
+private:
+    Database &m_db;
+    const bool m_was;
 };
 
 // Tests cut a server's connection at chosen statements: the observer is called before each

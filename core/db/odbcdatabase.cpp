@@ -399,14 +399,17 @@ private:
 namespace {
 // A commit whose answer was lost and whose outcome its session's mark could not tell yet (no
 // node or server answered): kept for the program's next connection to the same database, the
-// same one opened again or a new one (a workstation moved to another node), which reads the
-// mark and tells the user what became of the operation.
+// same one opened again or a new one (a workstation moved to another node), which settles it
+// from the mark and tells the user what became of the operation, unless it was one of the
+// program's own writes (told: false), which the program makes good itself. Each is kept until
+// settled, in the order they came.
 struct Doubt {
     QString where;
     qint64 session = 0, serial = 0;
     QTime at;
+    bool told = true;
 };
-std::optional<Doubt> g_doubt;
+QVector<Doubt> g_doubts;
 // The marks of sessions whose connection went away and that could not delete their row when
 // they closed: the next connection to the same database deletes them when it closes.
 struct LeftMark {
@@ -528,28 +531,96 @@ bool OdbcDatabase::readMark(qint64 session, qint64 *serial)
     return true;
 }
 
-// A commit left in doubt on the same database: its mark, read now, tells whether it landed, and
-// the user is told once (by the connection that takes this one's place when this one is
-// closing: the mark goes with it). A mark that cannot be read yet keeps it for the next
-// connection.
+namespace {
+// How long a verdict waits for the old session's transaction to end.
+constexpr int VerdictWaitSeconds = 10;
+// A server that takes no "set statement" (MySQL): its verdicts wait for its own lock wait timeout.
+bool g_plainVerdicts = false;
+} // namespace
+
+// Whether the commit numbered serial of a session landed, told only once no transaction of that
+// session can still commit. The mark is read locking it: the read waits for the lock that the
+// old session's mark holds until its transaction ends on this server or node. A mark that does
+// not hold serial is then written over in the same transaction, so that the old transaction,
+// were it still to reach the cluster through another node, clashes with that write and cannot
+// land. False when it cannot be told now (error pending): no answer, or the old session still
+// holding its mark after the wait.
+bool OdbcDatabase::markVerdict(qint64 session, qint64 serial, bool *landed)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // On a node, what the cluster committed before is applied first.
+        qint64 seen = 0;
+        if (m_cluster && !readMark(session, &seen))
+            return false;
+        if (!runOnce(SqlStatement(QStringLiteral("START TRANSACTION")), nullptr, nullptr, nullptr))
+            return false;
+        Db::SqlStatement q(g_plainVerdicts ? QString() : QStringLiteral("set statement innodb_lock_wait_timeout = %1 for ").arg(VerdictWaitSeconds));
+        q.sql(QStringLiteral("select numtx from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid = ")).integer(session);
+        q.sql(QStringLiteral(" for update"));
+        Recordset rs;
+        bool done = runOnce(q, &rs, nullptr, nullptr);
+        if (done) {
+            rs.moveFirst();
+            const qint64 found = rs.recordCount() > 0 ? rs.toInt(0) : 0;
+            *landed = found == serial;
+            if (!*landed && found != -serial) {
+                Db::SqlStatement fence(QStringLiteral("insert into ") + QLatin1String(CommitMarkTable) + QStringLiteral(" (noid, numtx) values ("));
+                fence.integer(session).sql(QStringLiteral(", ")).integer(-serial).sql(QStringLiteral(") on duplicate key update numtx = values(numtx)"));
+                done = runOnce(fence, nullptr, nullptr, nullptr);
+            }
+            if (done && runOnce(SqlStatement(QStringLiteral("COMMIT")), nullptr, nullptr, nullptr)) {
+                // The written mark goes with its session when this connection closes.
+                if (session == m_session)
+                    m_marked = true;
+                else if (std::none_of(g_leftMarks.cbegin(), g_leftMarks.cend(), [&](const LeftMark &m) { return m.where == m_where && m.session == session; }))
+                    g_leftMarks.append({m_where, session});
+                return true;
+            }
+        }
+        const DbError failure = lastError();
+        if (failure.connectionLost)
+            return false;
+        runOnce(SqlStatement(QStringLiteral("ROLLBACK")), nullptr, nullptr, nullptr);
+        setError(failure);
+        if (failure.number == 1064 && !g_plainVerdicts) { // a syntax error: no "set statement" here
+            g_plainVerdicts = true;
+            continue;
+        }
+        // A deadlock, or a clash with a commit of the cluster's, is read again; a wait that ran
+        // out leaves the old session holding its mark.
+        if (!failure.lostRace || failure.number == 1205)
+            return false;
+    }
+    return false;
+}
+
+// The commits left in doubt on the same database, settled in the order they came, each user's
+// operation told once (by the connection that takes this one's place when this one is closing:
+// the mark goes with it). A mark that cannot be settled yet keeps it and those after it for the
+// next connection.
 void OdbcDatabase::settleDoubt()
 {
-    if (!g_doubt || g_doubt->where != m_where || !m_dbc || !m_markTable)
+    if (!m_dbc || !m_markTable)
         return;
     const DbError pending = lastError();
-    qint64 serial = 0;
-    if (!readMark(g_doubt->session, &serial)) {
-        if (lastError().connectionLost)
-            dropHandles();
-        setError(pending);
-        return;
+    for (auto it = g_doubts.begin(); it != g_doubts.end();) {
+        if (it->where != m_where) {
+            ++it;
+            continue;
+        }
+        bool landed = false;
+        if (!markVerdict(it->session, it->serial, &landed)) {
+            if (lastError().connectionLost)
+                dropHandles();
+            break;
+        }
+        qWarning("a commit left in doubt %s", landed ? "had landed" : "had not landed");
+        if (it->told)
+            Msg::TellWhenIdle(commitSettled(landed, it->at), Msg::Ok | (landed ? Msg::Information : Msg::Exclamation),
+                              landed ? QStringLiteral("Information") : QStringLiteral("Attention"), m_closing ? 0 : identity());
+        it = g_doubts.erase(it);
     }
     setError(pending);
-    const bool landed = serial == g_doubt->serial;
-    qWarning("a commit left in doubt %s", landed ? "had landed" : "had not landed");
-    Msg::TellWhenIdle(commitSettled(landed, g_doubt->at), Msg::Ok | (landed ? Msg::Information : Msg::Exclamation),
-                      landed ? QStringLiteral("Information") : QStringLiteral("Attention"), m_closing ? 0 : identity());
-    g_doubt.reset();
 }
 
 // Opens the handles with the connect text and sets the session up as every statement of the
@@ -1017,14 +1088,14 @@ bool OdbcDatabase::commitOutermost()
         // Nothing tells whether it landed.
         DbError e = lastError();
         e.commitInDoubt = m_wrote;
-        if (m_wrote) {
+        if (m_wrote && !ownWrites()) {
             e.description = serverMayHaveSaved(false);
             noteDoubt(false);
         }
         setError(e);
         return false;
     }
-    // The answer of the commit was lost: the mark, read on a new connection, tells whether it
+    // The answer of the commit was lost: the mark, settled on a new connection, tells whether it
     // landed. A server that does not answer at once is given two more tries.
     const DbError lost = lastError();
     m_transactionLost = false;
@@ -1032,12 +1103,11 @@ bool OdbcDatabase::commitOutermost()
         m_heldSince = -1;
         if (!m_dbc && !reopen(SqlStatement(QStringLiteral("COMMIT"))))
             continue;
-        qint64 found = 0;
-        if (readMark(m_session, &found)) {
-            const bool done = found == serial;
-            qWarning("a commit whose answer was lost %s", done ? "had landed" : "had not landed");
+        bool landed = false;
+        if (markVerdict(m_session, serial, &landed)) {
+            qWarning("a commit whose answer was lost %s", landed ? "had landed" : "had not landed");
             clearError();
-            if (done) {
+            if (landed) {
                 noteSuccess();
                 return true;
             }
@@ -1046,18 +1116,25 @@ bool OdbcDatabase::commitOutermost()
             setError(e);
             return false;
         }
-        if (!lastError().connectionLost)
+        if (!lastError().connectionLost) {
+            // The old session still holds its mark: the next statement opens a connection again,
+            // which settles it.
+            qWarning("a commit whose answer was lost cannot be settled yet: %s", qPrintable(lastError().description));
+            dropHandles();
             break;
+        }
         dropHandles();
     }
-    // Told once a connection to the database reads the mark: this one opened again, or another.
-    g_doubt = Doubt{m_where, m_session, serial, QTime::currentTime()};
+    // Settled once a connection to the database reads the mark: this one opened again, or another.
+    const bool told = !ownWrites();
+    g_doubts.append(Doubt{m_where, m_session, serial, QTime::currentTime(), told});
     DbError e = lost;
     e.commitInDoubt = true;
-    e.description = serverMayHaveSaved(true);
+    e.description = told ? serverMayHaveSaved(true) : serverNotAnswering();
     setError(e);
     noteTrouble();
-    noteDoubt(true);
+    if (told)
+        noteDoubt(true);
     return false;
 }
 
