@@ -215,8 +215,11 @@ public:
     // The last operation failed because the server's connection went away, and no statement has
     // succeeded since: its messages give way to one notice (see Msg::MsgBox).
     bool connectionTrouble() const { return m_trouble > 0 && m_troubleOpen; }
-    // Grows with each such failure: one notice per value.
-    quint64 troubleId() const { return m_trouble; }
+    // The notice of the last such failure has been shown: one notice per failure. An operation
+    // that fails after it, without trying the server again (see OdbcDatabase), is a failure of
+    // its own.
+    bool troubleTold() const { return m_troubleTold; }
+    void markTroubleTold() { m_troubleTold = true; }
     // The notice that stands for the failed operation's messages: that the server does not
     // answer and the operation was not made, or, for a commit whose answer was lost and whose
     // outcome could not be found out, that it may have been stored.
@@ -262,7 +265,12 @@ protected:
     template <class Text> void countStatement(const Text &text);
     void resetTransactionDepth(); // the engine ended every transaction (close)
     // A failure for a lost connection (a new trouble), and a statement that succeeded.
-    void noteTrouble() { ++m_trouble; m_troubleOpen = true; }
+    void noteTrouble()
+    {
+        ++m_trouble;
+        m_troubleOpen = true;
+        m_troubleTold = false;
+    }
     // The last such failure left a commit whose outcome is not known; toldLater: the program
     // tells it once a connection to the database finds it out.
     void noteDoubt(bool toldLater)
@@ -284,6 +292,7 @@ private:
     qint64 m_statementCount = 0;
     quint64 m_trouble = 0;
     bool m_troubleOpen = false;
+    bool m_troubleTold = false;
     quint64 m_doubtTrouble = 0;
     bool m_doubtToldLater = false;
     quint64 m_generation = 0;

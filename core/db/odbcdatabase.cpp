@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QThread>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -762,14 +765,48 @@ bool OdbcDatabase::reconnect()
 
 namespace {
 // The turns of the event loop: the statements of one operation (one event handled) see the
-// same value, so that a server that does not answer is tried once per operation.
+// same value, so that a server that does not answer is tried once per operation. A turn ends
+// once the loop has gone round, and at each input or timer event that it hands out: those may
+// come in the round of the operation before them (a click that waited while a poll's timer
+// ran), and each is an operation of its own, which tries the server again first.
 quint64 g_turn = 0;
 bool g_turnPosted = false;
+
+class TurnEnds : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::Timer:
+            ++g_turn;
+            break;
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel: case QEvent::Drop:
+            if (e->spontaneous())
+                ++g_turn;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 quint64 currentTurn()
 {
-    if (!g_turnPosted && QCoreApplication::instance()) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return g_turn;
+    static QPointer<TurnEnds> ends;
+    if (!ends && QThread::currentThread() == app->thread()) {
+        ends = new TurnEnds(app);
+        app->installEventFilter(ends);
+    }
+    if (!g_turnPosted) {
         g_turnPosted = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+        QMetaObject::invokeMethod(app, [] {
             g_turnPosted = false;
             ++g_turn;
         }, Qt::QueuedConnection);
@@ -814,6 +851,10 @@ bool OdbcDatabase::reopen(const SqlStatement &cause)
 {
     if (m_heldSince >= 0 && m_heldTurn == currentTurn() && monotonic().elapsed() - m_heldSince < HoldMs) {
         failLost();
+        // An operation that comes after the failure was told (a program without an event loop
+        // whose operations come within the hold) fails on its own, and is told.
+        if (troubleTold())
+            noteTrouble();
         return false;
     }
     dropHandles();

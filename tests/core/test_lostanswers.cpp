@@ -11,12 +11,15 @@
 #include "core/db/odbcdatabase.h"
 #include "core/helpers/locks.h"
 #include "core/sharedstate.h"
+#include "messaging/messagepoll.h"
 #include "tasks/data/taskrecord.h"
 #include "tests/support/holdingproxy.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
@@ -266,6 +269,95 @@ private slots:
         QVERIFY(check);
         QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_verrou where nomordi = 'POSTE-A'")), 0);
         QCOMPARE(lecturesbase::tryTakeLock(*check, QStringLiteral("POSTE-B"), 0, 7), lecturesbase::LockOutcome::Taken);
+    }
+
+    // A save whose connection goes as a statement of its own is on its way (the claim of the
+    // writers' turn on a cluster, the begin, the turn, a read of its body), the server then
+    // away: the save is told not made, once; so is the next one, tried at once.
+    void everyFailedSaveIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("statement"); // the beginning of the one lost
+        QTest::newRow("cluster, claim of the turn") << "cluster" << "select notour from qx_tours";
+        QTest::newRow("server, begin") << "server" << "START TRANSACTION";
+        QTest::newRow("cluster, begin") << "cluster" << "insert into qx_entx";
+        for (const char *where : {"server", "cluster"}) {
+            QTest::addRow("%s, turn", where) << where << "insert into qx_tours";
+            QTest::addRow("%s, read of the save", where) << where << "select utilmaj from qx_refresh";
+        }
+    }
+    void everyFailedSaveIsToldOnce()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, statement);
+        if (where == QLatin1String("server"))
+            QX_REQUIRE_MARIADB();
+        else
+            QX_REQUIRE_GALERA();
+        Through db;
+        QVERIFY(db.open(where));
+        QVERIFY(lecturesbase::ReadChangeStamp());
+        Tasks::TaskRecord first = newTask(QStringLiteral("Tâche Ø d'avant"));
+        QVERIFY(Tasks::SaveTask(first));
+        QxTest::MsgRecorder rec;
+        bool held = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!held && !answered && sql.contains(statement)) {
+                db.proxy->arm();
+                db.proxy->refuse(true);
+                held = true;
+            }
+            return false;
+        });
+        for (int save = 1; save <= 2; ++save) {
+            Tasks::TaskRecord r = newTask(QStringLiteral("Tâche Ω %1").arg(save));
+            QVERIFY(!Tasks::SaveTask(r));
+            QVERIFY(held);
+            QCOMPARE(rec.texts(), QStringList(save, Db::serverNotAnswering()));
+        }
+        Db::setStatementObserver({});
+        db.proxy->dropHeld();
+        db.proxy->refuse(false);
+        std::unique_ptr<Db::Database> check = db.check();
+        QVERIFY(check);
+        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_taches_desc")), 1);
+    }
+
+    // During an outage the message poll tries the server in vain; the server is back, and the
+    // user's click comes in the same turn of the event loop as the poll's try (it waited while
+    // the poll ran): the click's action opens the connection again first, and is done.
+    void anActionAfterAnOutageConnectsFirst()
+    {
+        QX_REQUIRE_MARIADB();
+        QVERIFY(QxTest::openFreshMariaDb());
+        QVERIFY(lecturesbase::ReadChangeStamp());
+        QxTest::ServerOutage outage;
+        QVERIFY(outage.ready());
+        QxTest::MsgRecorder rec;
+        QVERIFY(outage.down());
+        QVERIFY(!lecturesbase::ReadChangeStamp());
+        QCOMPARE(rec.texts(), QStringList{Db::serverNotAnswering()});
+        QCoreApplication::processEvents();
+
+        QWidget window;
+        auto *open = new QPushButton(QStringLiteral("Ouvrir"), &window);
+        bool taken = false;
+        connect(open, &QPushButton::clicked, [&] { taken = lecturesbase::TakeLock(0, 3); });
+        window.show();
+        bool polled = false, back = false;
+        QTimer poll;
+        poll.setSingleShot(true);
+        connect(&poll, &QTimer::timeout, [&] {
+            MessagePoll::ReceiveMessages();
+            polled = true;
+            back = outage.back();
+            QTest::mouseClick(open, Qt::LeftButton);
+        });
+        poll.start(0);
+        QTRY_VERIFY(polled);
+        QVERIFY(back);
+        QVERIFY2(taken, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(rec.count(), 1);
     }
 };
 
