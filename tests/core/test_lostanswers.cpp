@@ -16,6 +16,7 @@
 #include "tests/support/holdingproxy.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "tests/tasks/taskfixture.h"
 
 #include <QPushButton>
 #include <QThread>
@@ -31,17 +32,6 @@ using QxTest::HoldingProxy;
 namespace {
 
 bool mainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
-
-Tasks::TaskRecord newTask(const QString &comment)
-{
-    Tasks::TaskRecord r;
-    r.noidtache = 1;
-    r.commentaire = comment;
-    const QDateTime start(QDate(2026, 3, 17), QTime(9, 0));
-    r.slices << Tasks::TaskSlice{start, start.addSecs(2 * 3600), 0, 2};
-    r.resources << 1;
-    return r;
-}
 
 qint64 count(Db::Database &db, const QString &sql)
 {
@@ -88,6 +78,18 @@ struct Through {
 
 } // namespace
 
+// The workstation's database through the proxy, on the test server or the cluster ("server",
+// "cluster"), with its change stamp read; the test skipped when that server is not there.
+#define THROUGH_OPEN(db, where) \
+    do { \
+        if ((where) == QLatin1String("server")) \
+            QX_REQUIRE_MARIADB(); \
+        else \
+            QX_REQUIRE_GALERA(); \
+        QVERIFY((db).open(where)); \
+        QVERIFY(lecturesbase::ReadChangeStamp()); \
+    } while (0)
+
 class TestLostAnswers : public QObject {
     Q_OBJECT
 
@@ -126,13 +128,8 @@ private slots:
         QFETCH(QString, where);
         QFETCH(bool, moved);
         QFETCH(bool, lands);
-        if (where == QLatin1String("server"))
-            QX_REQUIRE_MARIADB();
-        else
-            QX_REQUIRE_GALERA();
         Through db;
-        QVERIFY(db.open(where));
-        QVERIFY(lecturesbase::ReadChangeStamp());
+        THROUGH_OPEN(db, where);
         const quint16 other = moved ? QxTest::serverPort(db.direct.at(1)) : 0;
         QVERIFY(!moved || other != 0);
         QxTest::RawOdbc watch(db.direct.value(moved ? 1 : 0));
@@ -185,7 +182,7 @@ private slots:
             }
             return false;
         });
-        Tasks::TaskRecord r = newTask(QStringLiteral("Tâche Ø Ł Ω 中 tardive"));
+        Tasks::TaskRecord r = TaskFixture::simpleTask(QStringLiteral("Tâche Ø Ł Ω 中 tardive"));
         const bool saved = Tasks::SaveTask(r);
         Db::setStatementObserver({});
         {
@@ -225,13 +222,8 @@ private slots:
         QFETCH(QString, where);
         QFETCH(QString, write);
         QFETCH(bool, lands);
-        if (where == QLatin1String("server"))
-            QX_REQUIRE_MARIADB();
-        else
-            QX_REQUIRE_GALERA();
         Through db;
-        QVERIFY(db.open(where));
-        QVERIFY(lecturesbase::ReadChangeStamp());
+        THROUGH_OPEN(db, where);
         if (write == QLatin1String("release"))
             QVERIFY(lecturesbase::TakeLock(0, 7));
         QxTest::MsgRecorder rec;
@@ -290,14 +282,9 @@ private slots:
     {
         QFETCH(QString, where);
         QFETCH(QString, statement);
-        if (where == QLatin1String("server"))
-            QX_REQUIRE_MARIADB();
-        else
-            QX_REQUIRE_GALERA();
         Through db;
-        QVERIFY(db.open(where));
-        QVERIFY(lecturesbase::ReadChangeStamp());
-        Tasks::TaskRecord first = newTask(QStringLiteral("Tâche Ø d'avant"));
+        THROUGH_OPEN(db, where);
+        Tasks::TaskRecord first = TaskFixture::simpleTask(QStringLiteral("Tâche Ø d'avant"));
         QVERIFY(Tasks::SaveTask(first));
         QxTest::MsgRecorder rec;
         bool held = false;
@@ -310,7 +297,7 @@ private slots:
             return false;
         });
         for (int save = 1; save <= 2; ++save) {
-            Tasks::TaskRecord r = newTask(QStringLiteral("Tâche Ω %1").arg(save));
+            Tasks::TaskRecord r = TaskFixture::simpleTask(QStringLiteral("Tâche Ω %1").arg(save));
             QVERIFY(!Tasks::SaveTask(r));
             QVERIFY(held);
             QCOMPARE(rec.texts(), QStringList(save, Db::serverNotAnswering()));
