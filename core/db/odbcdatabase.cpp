@@ -544,12 +544,15 @@ bool g_plainVerdicts = false;
 // Whether the commit numbered serial of a session landed, told only once no transaction of that
 // session can still commit. The mark is read locking it: the read waits for the lock that the
 // old session's mark holds until its transaction ends on this server or node. A mark that does
-// not hold serial is then written over in the same transaction, so that the old transaction,
-// were it still to reach the cluster through another node, clashes with that write and cannot
-// land. False when it cannot be told now (error pending): no answer, or the old session still
-// holding its mark after the wait.
+// not hold serial is then written over, in the same transaction and only while it holds what
+// was read, so that the old transaction, were it still to reach the cluster through another
+// node, clashes with that write and cannot land; a mark that changed meanwhile (the old commit
+// applied on this node, which may end the transaction without telling) is read again. False
+// when it cannot be told now (error pending): no answer, or the old session still holding its
+// mark after the wait.
 bool OdbcDatabase::markVerdict(qint64 session, qint64 serial, bool *landed)
 {
+    const QString table = QLatin1String(CommitMarkTable);
     for (int attempt = 0; attempt < 3; ++attempt) {
         // On a node, what the cluster committed before is applied first.
         qint64 seen = 0;
@@ -558,18 +561,27 @@ bool OdbcDatabase::markVerdict(qint64 session, qint64 serial, bool *landed)
         if (!runOnce(SqlStatement(QStringLiteral("START TRANSACTION")), nullptr, nullptr, nullptr))
             return false;
         Db::SqlStatement q(g_plainVerdicts ? QString() : QStringLiteral("set statement innodb_lock_wait_timeout = %1 for ").arg(VerdictWaitSeconds));
-        q.sql(QStringLiteral("select numtx from ") + QLatin1String(CommitMarkTable) + QStringLiteral(" where noid = ")).integer(session);
-        q.sql(QStringLiteral(" for update"));
+        q.sql(QStringLiteral("select numtx from ") + table + QStringLiteral(" where noid = ")).integer(session).sql(QStringLiteral(" for update"));
         Recordset rs;
         bool done = runOnce(q, &rs, nullptr, nullptr);
+        bool changed = false;
         if (done) {
             rs.moveFirst();
-            const qint64 found = rs.recordCount() > 0 ? rs.toInt(0) : 0;
-            *landed = found == serial;
-            if (!*landed && found != -serial) {
-                Db::SqlStatement fence(QStringLiteral("insert into ") + QLatin1String(CommitMarkTable) + QStringLiteral(" (noid, numtx) values ("));
-                fence.integer(session).sql(QStringLiteral(", ")).integer(-serial).sql(QStringLiteral(") on duplicate key update numtx = values(numtx)"));
+            const bool marked = rs.recordCount() > 0;
+            const qint64 found = marked ? rs.toInt(0) : 0;
+            *landed = marked && found == serial;
+            if (!*landed && !(marked && found == -serial)) {
+                Db::SqlStatement fence;
+                if (marked) {
+                    fence.sql(QStringLiteral("update ") + table + QStringLiteral(" set numtx = ")).integer(-serial);
+                    fence.sql(QStringLiteral(" where noid = ")).integer(session).sql(QStringLiteral(" and numtx = ")).integer(found);
+                } else {
+                    fence.sql(QStringLiteral("insert into ") + table + QStringLiteral(" (noid, numtx) values ("));
+                    fence.integer(session).sql(QStringLiteral(", ")).integer(-serial).sql(QStringLiteral(")"));
+                }
                 done = runOnce(fence, nullptr, nullptr, nullptr);
+                changed = marked ? done && m_rowsAffected == 0 : !done && lastError().number == 1062;
+                done = done && !changed;
             }
             if (done && runOnce(SqlStatement(QStringLiteral("COMMIT")), nullptr, nullptr, nullptr)) {
                 // The written mark goes with its session when this connection closes.
@@ -581,10 +593,12 @@ bool OdbcDatabase::markVerdict(qint64 session, qint64 serial, bool *landed)
             }
         }
         const DbError failure = lastError();
-        if (failure.connectionLost)
+        if (!changed && failure.connectionLost)
             return false;
         runOnce(SqlStatement(QStringLiteral("ROLLBACK")), nullptr, nullptr, nullptr);
         setError(failure);
+        if (changed)
+            continue;
         if (failure.number == 1064 && !g_plainVerdicts) { // a syntax error: no "set statement" here
             g_plainVerdicts = true;
             continue;

@@ -137,10 +137,10 @@ private slots:
         QxTest::MsgRecorder rec;
 
         // 1 the commit held, 2 the verdict's read sent, 3 answered; then the held commit goes
-        // to the server (or its session ends) once that read has been answered or waits for a
-        // lock.
+        // to the server (or its session ends) once that read waits for a lock or has been
+        // answered, or, on another node, once the workstation is about to commit after it.
         std::atomic<int> phase{0};
-        std::atomic<bool> over{false};
+        std::atomic<bool> committing{false}, over{false};
         std::mutex m;
         std::condition_variable cv;
         bool released = false;
@@ -153,7 +153,7 @@ private slots:
             const QString waiting = QStringLiteral("select count(*) from information_schema.innodb_trx t join information_schema.processlist p "
                                                    "on p.id = t.trx_mysql_thread_id where t.trx_state = 'LOCK WAIT' and p.db = '%1'")
                                         .arg(db.dbName);
-            while (phase < 3 && !over && watch.scalar(waiting) == 0)
+            while (!(phase == 3 && !moved) && !committing && !over && (moved || watch.scalar(waiting) == 0))
                 std::this_thread::yield();
             if (lands)
                 db.proxy->release();
@@ -177,6 +177,7 @@ private slots:
                 cv.notify_all();
             } else if (phase >= 2 && !answered && sql == QLatin1String("COMMIT")) {
                 // Nothing commits after the verdict's read before the old session's commit ran.
+                committing = true;
                 std::unique_lock<std::mutex> lock(m);
                 cv.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
             }
