@@ -225,8 +225,11 @@ public:
     // The last operation failed because the server's connection went away, and no statement has
     // succeeded since: its messages give way to one notice (see Msg::MsgBox).
     bool connectionTrouble() const { return m_trouble > 0 && m_troubleOpen; }
-    // Grows with each such failure: one notice per value.
-    quint64 troubleId() const { return m_trouble; }
+    // The notice of the last such failure has been shown: one notice per failure. An operation
+    // that fails after it, without trying the server again (see OdbcDatabase), is a failure of
+    // its own.
+    bool troubleTold() const { return m_troubleTold; }
+    void markTroubleTold() { m_troubleTold = true; }
     // The notice that stands for the failed operation's messages: that the server does not
     // answer and the operation was not made, or, for a commit whose answer was lost and whose
     // outcome could not be found out, that it may have been stored.
@@ -242,6 +245,12 @@ public:
     virtual bool clusterNode() const { return false; }
     // Tells this connection object from every other one the program made.
     quint64 identity() const { return m_identity; }
+    // While on, the outermost transactions are the program's own bookkeeping (the record
+    // locks), which it makes good itself: one whose commit lost its answer, and whose outcome
+    // cannot be found out now, is settled once the database answers again without a word to
+    // the user, whose operation it is not (see OwnWrites).
+    void setOwnWrites(bool on) { m_ownWrites = on; }
+    bool ownWrites() const { return m_ownWrites; }
 
     // The pending error, kept until clearError().
     const DbError &lastError() const { return m_error; }
@@ -270,7 +279,12 @@ protected:
     template <class Text> void countStatement(const Text &text);
     void resetTransactionDepth(); // the engine ended every transaction (close)
     // A failure for a lost connection (a new trouble), and a statement that succeeded.
-    void noteTrouble() { ++m_trouble; m_troubleOpen = true; }
+    void noteTrouble()
+    {
+        ++m_trouble;
+        m_troubleOpen = true;
+        m_troubleTold = false;
+    }
     // The last such failure left a commit whose outcome is not known; toldLater: the program
     // tells it once a connection to the database finds it out.
     void noteDoubt(bool toldLater)
@@ -294,6 +308,7 @@ private:
     qint64 m_statementCount = 0;
     quint64 m_trouble = 0;
     bool m_troubleOpen = false;
+    bool m_troubleTold = false;
     quint64 m_doubtTrouble = 0;
     bool m_doubtToldLater = false;
     quint64 m_generation = 0;
@@ -301,6 +316,19 @@ private:
     std::function<void()> m_reconnectedWork;
     quint64 m_workGeneration = 0;
     bool m_inWork = false;
+    bool m_ownWrites = false;
+};
+
+// The program's own writes on a connection for its lifetime (see Database::setOwnWrites).
+class OwnWrites {
+public:
+    explicit OwnWrites(Database &db) : m_db(db), m_was(db.ownWrites()) { db.setOwnWrites(true); }
+    ~OwnWrites() { m_db.setOwnWrites(m_was); }
+    OwnWrites(const OwnWrites &) = delete;
+    OwnWrites &operator=(const OwnWrites &) = delete;
+private:
+    Database &m_db;
+    const bool m_was;
 };
 
 // One state of the database for the reads of a scope (see Database::beginRead): a report, a

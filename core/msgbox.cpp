@@ -12,9 +12,6 @@
 namespace Msg {
 namespace {
 Answerer &answererSlot() { static Answerer a; return a; }
-// The connection trouble whose notice has been shown, and the connection it was on: each
-// connection counts its troubles from zero.
-quint64 g_noticed = 0, g_noticedOn = 0;
 bool g_aboutAnother = false;
 // What was left out in a transaction that lost a race, as it was asked for.
 struct LeftOut {
@@ -68,10 +65,9 @@ Result MsgBox(const QString &text, int flags, const QString &title)
     }
     if (m.buttons == Ok && !g_aboutAnother && SharedDatabase && SharedDatabase->connectionTrouble()) {
         qWarning("message left out for the lost server connection: %s", qPrintable(m.text));
-        if (SharedDatabase->troubleId() == g_noticed && SharedDatabase->identity() == g_noticedOn)
+        if (SharedDatabase->troubleTold())
             return ResOk;
-        g_noticed = SharedDatabase->troubleId();
-        g_noticedOn = SharedDatabase->identity();
+        SharedDatabase->markTroubleTold();
         m.text = SharedDatabase->troubleNotice();
         m.title = QStringLiteral("Erreur");
         m.icon = Exclamation;

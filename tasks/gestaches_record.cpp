@@ -373,8 +373,9 @@ bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Task
     if (!Tasks::SaveTask(r, options))
         return false;
     PlanningNeedsRedraw = true;
-    // A task this window created is kept from other workstations while it stays open.
-    if (m_lockedTask == 0 && lecturesbase::TakeLock(0, r.noid))
+    // A task this window created is kept from other workstations while it stays open (taken
+    // again by the next save when the take fails).
+    if (m_lockedTask == 0 && lecturesbase::TakeOwnLock(0, r.noid))
         m_lockedTask = r.noid;
     NoTache->setText(QString::number(r.noid));
     RgAlerte->setText(NoTache->text());

@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QThread>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -399,14 +402,17 @@ private:
 namespace {
 // A commit whose answer was lost and whose outcome its session's mark could not tell yet (no
 // node or server answered): kept for the program's next connection to the same database, the
-// same one opened again or a new one (a workstation moved to another node), which reads the
-// mark and tells the user what became of the operation.
+// same one opened again or a new one (a workstation moved to another node), which settles it
+// from the mark and tells the user what became of the operation, unless it was one of the
+// program's own writes (told: false), which the program makes good itself. Each is kept until
+// settled, in the order they came.
 struct Doubt {
     QString where;
     qint64 session = 0, serial = 0;
     QTime at;
+    bool told = true;
 };
-std::optional<Doubt> g_doubt;
+QVector<Doubt> g_doubts;
 // The marks of sessions whose connection went away and that could not delete their row when
 // they closed: the next connection to the same database deletes them when it closes.
 struct LeftMark {
@@ -528,28 +534,110 @@ bool OdbcDatabase::readMark(qint64 session, qint64 *serial)
     return true;
 }
 
-// A commit left in doubt on the same database: its mark, read now, tells whether it landed, and
-// the user is told once (by the connection that takes this one's place when this one is
-// closing: the mark goes with it). A mark that cannot be read yet keeps it for the next
-// connection.
+namespace {
+// How long a verdict waits for the old session's transaction to end.
+constexpr int VerdictWaitSeconds = 10;
+// A server that takes no "set statement" (MySQL): its verdicts wait for its own lock wait timeout.
+bool g_plainVerdicts = false;
+} // namespace
+
+// Whether the commit numbered serial of a session landed, told only once no transaction of that
+// session can still commit. The mark is read locking it: the read waits for the lock that the
+// old session's mark holds until its transaction ends on this server or node. A mark that does
+// not hold serial is then written over, in the same transaction and only while it holds what
+// was read, so that the old transaction, were it still to reach the cluster through another
+// node, clashes with that write and cannot land; a mark that changed meanwhile (the old commit
+// applied on this node, which may end the transaction without telling) is read again. False
+// when it cannot be told now (error pending): no answer, or the old session still holding its
+// mark after the wait.
+bool OdbcDatabase::markVerdict(qint64 session, qint64 serial, bool *landed)
+{
+    const QString table = QLatin1String(CommitMarkTable);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // On a node, what the cluster committed before is applied first.
+        qint64 seen = 0;
+        if (m_cluster && !readMark(session, &seen))
+            return false;
+        if (!runOnce(SqlStatement(QStringLiteral("START TRANSACTION")), nullptr, nullptr, nullptr))
+            return false;
+        Db::SqlStatement q(g_plainVerdicts ? QString() : QStringLiteral("set statement innodb_lock_wait_timeout = %1 for ").arg(VerdictWaitSeconds));
+        q.sql(QStringLiteral("select numtx from ") + table + QStringLiteral(" where noid = ")).integer(session).sql(QStringLiteral(" for update"));
+        Recordset rs;
+        bool done = runOnce(q, &rs, nullptr, nullptr);
+        bool changed = false;
+        if (done) {
+            rs.moveFirst();
+            const bool marked = rs.recordCount() > 0;
+            const qint64 found = marked ? rs.toInt(0) : 0;
+            *landed = marked && found == serial;
+            if (!*landed && !(marked && found == -serial)) {
+                Db::SqlStatement fence;
+                if (marked) {
+                    fence.sql(QStringLiteral("update ") + table + QStringLiteral(" set numtx = ")).integer(-serial);
+                    fence.sql(QStringLiteral(" where noid = ")).integer(session).sql(QStringLiteral(" and numtx = ")).integer(found);
+                } else {
+                    fence.sql(QStringLiteral("insert into ") + table + QStringLiteral(" (noid, numtx) values ("));
+                    fence.integer(session).sql(QStringLiteral(", ")).integer(-serial).sql(QStringLiteral(")"));
+                }
+                done = runOnce(fence, nullptr, nullptr, nullptr);
+                changed = marked ? done && m_rowsAffected == 0 : !done && lastError().number == 1062;
+                done = done && !changed;
+            }
+            if (done && runOnce(SqlStatement(QStringLiteral("COMMIT")), nullptr, nullptr, nullptr)) {
+                // The written mark goes with its session when this connection closes.
+                if (session == m_session)
+                    m_marked = true;
+                else if (std::none_of(g_leftMarks.cbegin(), g_leftMarks.cend(), [&](const LeftMark &m) { return m.where == m_where && m.session == session; }))
+                    g_leftMarks.append({m_where, session});
+                return true;
+            }
+        }
+        const DbError failure = lastError();
+        if (!changed && failure.connectionLost)
+            return false;
+        runOnce(SqlStatement(QStringLiteral("ROLLBACK")), nullptr, nullptr, nullptr);
+        setError(failure);
+        if (changed)
+            continue;
+        if (failure.number == 1064 && !g_plainVerdicts) { // a syntax error: no "set statement" here
+            g_plainVerdicts = true;
+            continue;
+        }
+        // A deadlock, or a clash with a commit of the cluster's, is read again; a wait that ran
+        // out leaves the old session holding its mark.
+        if (!failure.lostRace || failure.number == 1205)
+            return false;
+    }
+    return false;
+}
+
+// The commits left in doubt on the same database, settled in the order they came, each user's
+// operation told once (by the connection that takes this one's place when this one is closing:
+// the mark goes with it). A mark that cannot be settled yet keeps it and those after it for the
+// next connection.
 void OdbcDatabase::settleDoubt()
 {
-    if (!g_doubt || g_doubt->where != m_where || !m_dbc || !m_markTable)
+    if (!m_dbc || !m_markTable)
         return;
     const DbError pending = lastError();
-    qint64 serial = 0;
-    if (!readMark(g_doubt->session, &serial)) {
-        if (lastError().connectionLost)
-            dropHandles();
-        setError(pending);
-        return;
+    for (auto it = g_doubts.begin(); it != g_doubts.end();) {
+        if (it->where != m_where) {
+            ++it;
+            continue;
+        }
+        bool landed = false;
+        if (!markVerdict(it->session, it->serial, &landed)) {
+            if (lastError().connectionLost)
+                dropHandles();
+            break;
+        }
+        qWarning("a commit left in doubt %s", landed ? "had landed" : "had not landed");
+        if (it->told)
+            Msg::TellWhenIdle(commitSettled(landed, it->at), Msg::Ok | (landed ? Msg::Information : Msg::Exclamation),
+                              landed ? QStringLiteral("Information") : QStringLiteral("Attention"), m_closing ? 0 : identity());
+        it = g_doubts.erase(it);
     }
     setError(pending);
-    const bool landed = serial == g_doubt->serial;
-    qWarning("a commit left in doubt %s", landed ? "had landed" : "had not landed");
-    Msg::TellWhenIdle(commitSettled(landed, g_doubt->at), Msg::Ok | (landed ? Msg::Information : Msg::Exclamation),
-                      landed ? QStringLiteral("Information") : QStringLiteral("Attention"), m_closing ? 0 : identity());
-    g_doubt.reset();
 }
 
 // Opens the handles with the connect text and sets the session up as every statement of the
@@ -691,14 +779,48 @@ bool OdbcDatabase::reconnect()
 
 namespace {
 // The turns of the event loop: the statements of one operation (one event handled) see the
-// same value, so that a server that does not answer is tried once per operation.
+// same value, so that a server that does not answer is tried once per operation. A turn ends
+// once the loop has gone round, and at each input or timer event that it hands out: those may
+// come in the round of the operation before them (a click that waited while a poll's timer
+// ran), and each is an operation of its own, which tries the server again first.
 quint64 g_turn = 0;
 bool g_turnPosted = false;
+
+class TurnEnds : public QObject {
+public:
+    using QObject::QObject;
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::Timer:
+            ++g_turn;
+            break;
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel: case QEvent::Drop:
+            if (e->spontaneous())
+                ++g_turn;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 quint64 currentTurn()
 {
-    if (!g_turnPosted && QCoreApplication::instance()) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return g_turn;
+    static QPointer<TurnEnds> ends;
+    if (!ends && QThread::currentThread() == app->thread()) {
+        ends = new TurnEnds(app);
+        app->installEventFilter(ends);
+    }
+    if (!g_turnPosted) {
         g_turnPosted = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
+        QMetaObject::invokeMethod(app, [] {
             g_turnPosted = false;
             ++g_turn;
         }, Qt::QueuedConnection);
@@ -743,6 +865,10 @@ bool OdbcDatabase::reopen(const SqlStatement &cause)
 {
     if (m_heldSince >= 0 && m_heldTurn == currentTurn() && monotonic().elapsed() - m_heldSince < HoldMs) {
         failLost();
+        // An operation that comes after the failure was told (a program without an event loop
+        // whose operations come within the hold) fails on its own, and is told.
+        if (troubleTold())
+            noteTrouble();
         return false;
     }
     dropHandles();
@@ -1022,14 +1148,14 @@ bool OdbcDatabase::commitOutermost()
         // Nothing tells whether it landed.
         DbError e = lastError();
         e.commitInDoubt = m_wrote;
-        if (m_wrote) {
+        if (m_wrote && !ownWrites()) {
             e.description = serverMayHaveSaved(false);
             noteDoubt(false);
         }
         setError(e);
         return false;
     }
-    // The answer of the commit was lost: the mark, read on a new connection, tells whether it
+    // The answer of the commit was lost: the mark, settled on a new connection, tells whether it
     // landed. A server that does not answer at once is given two more tries.
     const DbError lost = lastError();
     m_transactionLost = false;
@@ -1037,12 +1163,11 @@ bool OdbcDatabase::commitOutermost()
         m_heldSince = -1;
         if (!m_dbc && !reopen(SqlStatement(QStringLiteral("COMMIT"))))
             continue;
-        qint64 found = 0;
-        if (readMark(m_session, &found)) {
-            const bool done = found == serial;
-            qWarning("a commit whose answer was lost %s", done ? "had landed" : "had not landed");
+        bool landed = false;
+        if (markVerdict(m_session, serial, &landed)) {
+            qWarning("a commit whose answer was lost %s", landed ? "had landed" : "had not landed");
             clearError();
-            if (done) {
+            if (landed) {
                 noteSuccess();
                 return true;
             }
@@ -1051,18 +1176,25 @@ bool OdbcDatabase::commitOutermost()
             setError(e);
             return false;
         }
-        if (!lastError().connectionLost)
+        if (!lastError().connectionLost) {
+            // The old session still holds its mark: the next statement opens a connection again,
+            // which settles it.
+            qWarning("a commit whose answer was lost cannot be settled yet: %s", qPrintable(lastError().description));
+            dropHandles();
             break;
+        }
         dropHandles();
     }
-    // Told once a connection to the database reads the mark: this one opened again, or another.
-    g_doubt = Doubt{m_where, m_session, serial, QTime::currentTime()};
+    // Settled once a connection to the database reads the mark: this one opened again, or another.
+    const bool told = !ownWrites();
+    g_doubts.append(Doubt{m_where, m_session, serial, QTime::currentTime(), told});
     DbError e = lost;
     e.commitInDoubt = true;
-    e.description = serverMayHaveSaved(true);
+    e.description = told ? serverMayHaveSaved(true) : serverNotAnswering();
     setError(e);
     noteTrouble();
-    noteDoubt(true);
+    if (told)
+        noteDoubt(true);
     return false;
 }
 

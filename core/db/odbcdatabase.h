@@ -46,6 +46,7 @@ private:
     bool transactionGone();
     void markRaced(DbError e);
     bool readMark(qint64 session, qint64 *serial);
+    bool markVerdict(qint64 session, qint64 serial, bool *landed);
     void settleDoubt();
     void deleteMarks();
 

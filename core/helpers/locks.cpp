@@ -62,6 +62,8 @@ bool sameComputer(const QString &a, const QString &b) { return trimmedName(a).co
 bool deleteLocks(Db::Database &db, const QString &computerName, int lockType, std::optional<qint64> recordId,
                  const QSet<qint64> &spared = {})
 {
+    // A release whose commit is left in doubt is kept and made again (see keepRelease).
+    const Db::OwnWrites own(db);
     const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_verrou")), [&]() {
         Db::SqlStatement del(QStringLiteral("delete from qx_verrou where typeverrou = %1 and ").arg(lockType));
         if (recordId)
@@ -181,6 +183,9 @@ LockOutcome tryTakeLock(Db::Database &db, const QString &computerName, int lockT
     // same free record at once exactly one obtains it.
     bool busy = false;
     bool held = false;
+    // A take whose commit is left in doubt fails: its row, which may be stored, is released again
+    // by the caller (see keepRelease).
+    const Db::OwnWrites own(db);
     const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_verrou")), [&]() {
         busy = false;
         held = false;
@@ -246,10 +251,13 @@ bool tryReleaseLocks(Db::Database &db, const QString &computerName, int lockType
     return deleteLocks(db, computerName, lockType, std::nullopt);
 }
 
-bool TakeLock(int lockType, qint64 recordId)
+namespace {
+// A take, told (a user's opening of a record) or not (a record this computer made itself).
+bool take(int lockType, qint64 recordId, bool tell)
 {
     if (!SharedDatabase) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des verrous"), Msg::Ok | Msg::Critical, ErrTitle);
+        if (tell)
+            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des verrous"), Msg::Ok | Msg::Critical, ErrTitle);
         return false;
     }
     Db::Database &db = *SharedDatabase;
@@ -262,6 +270,8 @@ bool TakeLock(int lockType, qint64 recordId)
     else if (outcome == LockOutcome::WriteFailed && !held)
         // A take whose commit's answer was lost may have stored its row, which no window holds.
         keepRelease(db, ComputerName, lockType, recordId);
+    if (!tell)
+        return outcome == LockOutcome::Taken;
     switch (outcome) {
     case LockOutcome::Taken:
         return true;
@@ -277,6 +287,11 @@ bool TakeLock(int lockType, qint64 recordId)
     }
     return false;
 }
+} // namespace
+
+bool TakeLock(int lockType, qint64 recordId) { return take(lockType, recordId, true); }
+
+bool TakeOwnLock(int lockType, qint64 recordId) { return take(lockType, recordId, false); }
 
 namespace {
 // A release of one record or of every record of the type. One that fails is kept and made as

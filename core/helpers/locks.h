@@ -9,6 +9,11 @@ namespace lecturesbase {
 // Lock types: 0 a task or leave entry, 1 a client, 2 none (released at login), 3 a resource.
 // True: this computer holds the lock and may open the record. False: a message was shown.
 bool TakeLock(int lockType, qint64 recordId);
+// The take of a record that this computer has just made (a task its window created): the
+// user asked for the record's save, not for its lock, and is told nothing of the take. False
+// when not taken: the record is then free, and a row the take may have stored is released
+// again as a failed release is.
+bool TakeOwnLock(int lockType, qint64 recordId);
 // Releases every lock of that type that this computer holds. False when the database did not
 // answer: the release is then kept, without a message.
 bool ReleaseLocks(int lockType);

@@ -1,5 +1,6 @@
 // The task window driven by its control names: opening as the board opens it, dates, times,
 // spin buttons, counts, slices, predefined slots, validation messages, saving and deleting.
+#include "tests/support/holdingproxy.h"
 #include "tests/support/testsupport.h"
 #include "tests/tasks/windowfixture.h"
 
@@ -55,6 +56,63 @@ private slots:
         delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TaskFixture::close();
+    }
+
+    // A new task saved by Valider, whose lock take's commit then loses its answer with the server
+    // away (a proxy holds it back): the user asked for the save, which is stored and closes the
+    // window, and is told nothing of the take; once the server is back, nothing more is told and
+    // no lock of this computer's is left on the task, whether the take landed late or not.
+    void aNewTasksLockTakeLeftInDoubtTellsNothing_data()
+    {
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("landing") << true;
+        QTest::newRow("dropped") << false;
+    }
+    void aNewTasksLockTakeLeftInDoubtTellsNothing()
+    {
+        QFETCH(bool, lands);
+        QX_REQUIRE_MARIADB();
+        QVERIFY(WindowFixture::open(QStringLiteral("mariadb")));
+        const QString text = QxTest::mariaDbConnectText(SharedDatabase->databaseName());
+        QxTest::HoldingProxy proxy(QxTest::serverPort(text));
+        QVERIFY(proxy.ready());
+        Db::DbError err;
+        SharedDatabase = Db::openOdbc(proxy.through(text), &err);
+        QVERIFY(SharedDatabase);
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        w->Commentaire->setPlainText(QStringLiteral("Créée Ø Ł Ω 中"));
+        bool taking = false, held = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            taking = taking || sql.startsWith(QLatin1String("insert into qx_verrou"));
+            if (taking && !held && !answered && sql == QLatin1String("COMMIT")) {
+                proxy.arm();
+                proxy.refuse(true);
+                held = true;
+            }
+            return false;
+        });
+        QPointer<GesTaches> alive(w.data());
+        w->Valider->click();
+        Db::setStatementObserver({});
+        QVERIFY(held && proxy.holding());
+        QCOMPARE(rec.count(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+
+        if (lands)
+            QVERIFY(proxy.release());
+        else
+            proxy.dropHeld();
+        proxy.refuse(false);
+        QCoreApplication::processEvents();
+        QVERIFY(SharedDatabase->reconnect()); // as the polls do
+        QVERIFY(lecturesbase::ReadChangeStamp());
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select commentaire from qx_taches_desc")), QStringList{QStringLiteral("Créée Ø Ł Ω 中")});
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_verrou")), 0);
+        TaskFixture::close(); // while the proxy is there
     }
 
     void newTaskFromTheBoard_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }

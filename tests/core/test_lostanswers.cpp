@@ -1,0 +1,353 @@
+// Answers lost on the way, made certain by a proxy between the workstation and its server (or a
+// node of the cluster) that holds a statement back from the server and cuts the workstation's
+// connection: the server's session then goes on after the workstation has lost it. A commit
+// whose answer was lost is settled only once the old session can no longer commit; the
+// program's own lock writes left in doubt are settled by the program, never told as the
+// user's save; every operation that fails is told once; an action after an outage connects
+// again first.
+
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/db/odbcdatabase.h"
+#include "core/helpers/locks.h"
+#include "core/sharedstate.h"
+#include "messaging/messagepoll.h"
+#include "tasks/data/taskrecord.h"
+#include "tests/support/holdingproxy.h"
+#include "tests/support/testdb.h"
+#include "tests/support/testsupport.h"
+#include "tests/tasks/taskfixture.h"
+
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using QxTest::HoldingProxy;
+
+namespace {
+
+bool mainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+qint64 count(Db::Database &db, const QString &sql)
+{
+    Db::Recordset rs;
+    if ((db.clusterNode() && !db.execute(Db::SqlStatement("set session wsrep_sync_wait = 15"))) || !db.query(Db::SqlStatement(sql), rs)
+        || rs.recordCount() != 1) {
+        db.clearError();
+        return -1;
+    }
+    rs.moveFirst();
+    return rs.toInt(0);
+}
+
+// The workstation's database, through the proxy: on the test server, or on the first node of
+// the cluster (the proxy may then send new connections to the second). The direct connect
+// texts stay for the checks.
+struct Through {
+    QString dbName;
+    QStringList direct; // the server, or the cluster's nodes
+    std::unique_ptr<HoldingProxy> proxy;
+    // The workstation's connection closes while its proxy is there.
+    ~Through() { QxTest::closeSharedDatabase(); }
+
+    bool open(const QString &where)
+    {
+        const bool cluster = where == QLatin1String("cluster");
+        if (cluster ? !QxTest::openFreshGalera(&dbName) : !QxTest::openFreshMariaDb(&dbName))
+            return false;
+        direct = cluster ? QxTest::galeraConnectTexts(dbName) : QStringList{QxTest::mariaDbConnectText(dbName)};
+        proxy = std::make_unique<HoldingProxy>(QxTest::serverPort(direct.first()));
+        if (!proxy->ready())
+            return false;
+        Db::DbError err;
+        SharedDatabase = Db::openOdbc(proxy->through(direct.first()), &err);
+        return SharedDatabase != nullptr;
+    }
+    // A connection of the checks, straight to the server or to a node.
+    std::unique_ptr<Db::Database> check(int node = 0) const
+    {
+        Db::DbError err;
+        return Db::openOdbc(direct.value(node), &err);
+    }
+};
+
+} // namespace
+
+// The workstation's database through the proxy, on the test server or the cluster ("server",
+// "cluster"), with its change stamp read; the test skipped when that server is not there.
+#define THROUGH_OPEN(db, where) \
+    do { \
+        if ((where) == QLatin1String("server")) \
+            QX_REQUIRE_MARIADB(); \
+        else \
+            QX_REQUIRE_GALERA(); \
+        QVERIFY((db).open(where)); \
+        QVERIFY(lecturesbase::ReadChangeStamp()); \
+    } while (0)
+
+class TestLostAnswers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ComputerName = QStringLiteral("POSTE-A");
+        CurrentUserCode = QStringLiteral("dupont");
+        Clock::setFixed(QDateTime(QDate(2026, 3, 16), QTime(14, 5, 59)));
+    }
+    void cleanup()
+    {
+        Db::setStatementObserver({});
+        Clock::setFixed(QDateTime());
+        QxTest::closeSharedDatabase();
+    }
+
+    // A save whose COMMIT the server runs only after the workstation lost its answer: the
+    // workstation, on a new connection (to the same server or node, or moved to another node),
+    // reads the save's mark while the old session may still commit. Its verdict waits until
+    // the old session can no longer commit: the save is reported saved, and is stored once.
+    void aCommitLandingLateIsStoredOnce_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<bool>("lands"); // the old session commits, or ends without its commit
+        for (bool lands : {true, false}) {
+            const char *how = lands ? "landing" : "dropped";
+            QTest::addRow("server, %s", how) << "server" << false << lands;
+            QTest::addRow("cluster, same node, %s", how) << "cluster" << false << lands;
+            QTest::addRow("cluster, moved to another node, %s", how) << "cluster" << true << lands;
+        }
+    }
+    void aCommitLandingLateIsStoredOnce()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, moved);
+        QFETCH(bool, lands);
+        Through db;
+        THROUGH_OPEN(db, where);
+        const quint16 other = moved ? QxTest::serverPort(db.direct.at(1)) : 0;
+        QVERIFY(!moved || other != 0);
+        QxTest::RawOdbc watch(db.direct.value(moved ? 1 : 0));
+        QVERIFY(watch.ready());
+        QxTest::MsgRecorder rec;
+
+        // 1 the commit held, 2 the verdict's read sent, 3 answered; then the held commit goes
+        // to the server (or its session ends) once that read waits for a lock or has been
+        // answered, or, on another node, once the workstation is about to commit after it.
+        std::atomic<int> phase{0};
+        std::atomic<bool> committing{false}, over{false};
+        std::mutex m;
+        std::condition_variable cv;
+        bool released = false;
+        std::thread helper([&] {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return phase >= 2 || released; }) || released)
+                    return;
+            }
+            const QString waiting = QStringLiteral("select count(*) from information_schema.innodb_trx t join information_schema.processlist p "
+                                                   "on p.id = t.trx_mysql_thread_id where t.trx_state = 'LOCK WAIT' and p.db = '%1'")
+                                        .arg(db.dbName);
+            while (!(phase == 3 && !moved) && !committing && !over && (moved || watch.scalar(waiting) == 0))
+                std::this_thread::yield();
+            if (lands)
+                db.proxy->release();
+            else
+                db.proxy->dropHeld();
+            std::lock_guard<std::mutex> lock(m);
+            released = true;
+            cv.notify_all();
+        });
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!mainThread())
+                return false;
+            if (phase == 0 && !answered && sql == QLatin1String("COMMIT")) {
+                db.proxy->arm();
+                if (moved)
+                    db.proxy->sendTo(other);
+                phase = 1;
+            } else if (phase >= 1 && phase < 3 && sql.contains(QLatin1String("numtx from ") + QLatin1String(Db::CommitMarkTable))) {
+                std::lock_guard<std::mutex> lock(m);
+                phase = answered ? 3 : 2;
+                cv.notify_all();
+            } else if (phase >= 2 && !answered && sql == QLatin1String("COMMIT")) {
+                // Nothing commits after the verdict's read before the old session's commit ran.
+                committing = true;
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+            }
+            return false;
+        });
+        Tasks::TaskRecord r = TaskFixture::simpleTask(QStringLiteral("Tâche Ø Ł Ω 中 tardive"));
+        const bool saved = Tasks::SaveTask(r);
+        Db::setStatementObserver({});
+        {
+            std::lock_guard<std::mutex> lock(m);
+            over = true;
+            released = released || phase < 2;
+            cv.notify_all();
+        }
+        helper.join();
+        QVERIFY(phase >= 2);
+        std::unique_ptr<Db::Database> check = db.check(moved ? 1 : 0);
+        QVERIFY(check);
+        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_taches_desc where commentaire = 'Tâche Ø Ł Ω 中 tardive'")), 1);
+        QVERIFY2(saved, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(rec.count(), 0);
+    }
+
+    // The commit of one of the program's own lock writes loses its answer while the server
+    // stays away (the take of a record the user opens, the take of a task its window has just
+    // created, the release of a window that closes), and the old session commits it, or not,
+    // once the server answers again. The user is told of what they asked for alone: an opening
+    // not made, nothing else; no word of a save that may have been stored or has to be made
+    // again. The program settles the write itself: no lock of this computer's is left on the
+    // record, which another computer then takes.
+    void aLockWriteLeftInDoubtIsTheProgramsOwn_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("lands");
+        for (const char *where : {"server", "cluster"})
+            for (const char *write : {"take", "own take", "release"})
+                for (bool lands : {true, false})
+                    QTest::addRow("%s, %s, %s", where, write, lands ? "landing" : "dropped") << where << write << lands;
+    }
+    void aLockWriteLeftInDoubtIsTheProgramsOwn()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, write);
+        QFETCH(bool, lands);
+        Through db;
+        THROUGH_OPEN(db, where);
+        if (write == QLatin1String("release"))
+            QVERIFY(lecturesbase::TakeLock(0, 7));
+        QxTest::MsgRecorder rec;
+        bool held = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!held && !answered && sql == QLatin1String("COMMIT")) {
+                db.proxy->arm();
+                db.proxy->refuse(true);
+                held = true;
+            }
+            return false;
+        });
+        if (write == QLatin1String("take"))
+            QVERIFY(!lecturesbase::TakeLock(0, 7));
+        else if (write == QLatin1String("own take"))
+            QVERIFY(!lecturesbase::TakeOwnLock(0, 7));
+        else
+            QVERIFY(!lecturesbase::ReleaseLock(0, 7));
+        Db::setStatementObserver({});
+        QVERIFY(held && db.proxy->holding());
+        const QStringList told = write == QLatin1String("take") ? QStringList{Db::serverNotAnswering()} : QStringList();
+        QCOMPARE(rec.texts(), told);
+
+        if (lands)
+            QVERIFY(db.proxy->release());
+        else
+            db.proxy->dropHeld();
+        db.proxy->refuse(false);
+        QCoreApplication::processEvents();
+        QVERIFY(SharedDatabase->reconnect()); // as the polls do
+        QVERIFY(lecturesbase::ReadChangeStamp());
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.texts(), told);
+        std::unique_ptr<Db::Database> check = db.check();
+        QVERIFY(check);
+        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_verrou where nomordi = 'POSTE-A'")), 0);
+        QCOMPARE(lecturesbase::tryTakeLock(*check, QStringLiteral("POSTE-B"), 0, 7), lecturesbase::LockOutcome::Taken);
+    }
+
+    // A save whose connection goes as a statement of its own is on its way (the claim of the
+    // writers' turn on a cluster, the begin, the turn, a read of its body), the server then
+    // away: the save is told not made, once; so is the next one, tried at once.
+    void everyFailedSaveIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("statement"); // the beginning of the one lost
+        QTest::newRow("cluster, claim of the turn") << "cluster" << "select notour from qx_tours";
+        QTest::newRow("server, begin") << "server" << "START TRANSACTION";
+        QTest::newRow("cluster, begin") << "cluster" << "insert into qx_entx";
+        for (const char *where : {"server", "cluster"}) {
+            QTest::addRow("%s, turn", where) << where << "insert into qx_tours";
+            QTest::addRow("%s, read of the save", where) << where << "select utilmaj from qx_refresh";
+        }
+    }
+    void everyFailedSaveIsToldOnce()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, statement);
+        Through db;
+        THROUGH_OPEN(db, where);
+        Tasks::TaskRecord first = TaskFixture::simpleTask(QStringLiteral("Tâche Ø d'avant"));
+        QVERIFY(Tasks::SaveTask(first));
+        QxTest::MsgRecorder rec;
+        bool held = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!held && !answered && sql.contains(statement)) {
+                db.proxy->arm();
+                db.proxy->refuse(true);
+                held = true;
+            }
+            return false;
+        });
+        for (int save = 1; save <= 2; ++save) {
+            Tasks::TaskRecord r = TaskFixture::simpleTask(QStringLiteral("Tâche Ω %1").arg(save));
+            QVERIFY(!Tasks::SaveTask(r));
+            QVERIFY(held);
+            QCOMPARE(rec.texts(), QStringList(save, Db::serverNotAnswering()));
+        }
+        Db::setStatementObserver({});
+        db.proxy->dropHeld();
+        db.proxy->refuse(false);
+        std::unique_ptr<Db::Database> check = db.check();
+        QVERIFY(check);
+        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_taches_desc")), 1);
+    }
+
+    // During an outage the message poll tries the server in vain; the server is back, and the
+    // user's click comes in the same turn of the event loop as the poll's try (it waited while
+    // the poll ran): the click's action opens the connection again first, and is done.
+    void anActionAfterAnOutageConnectsFirst()
+    {
+        QX_REQUIRE_MARIADB();
+        QVERIFY(QxTest::openFreshMariaDb());
+        QVERIFY(lecturesbase::ReadChangeStamp());
+        QxTest::ServerOutage outage;
+        QVERIFY(outage.ready());
+        QxTest::MsgRecorder rec;
+        QVERIFY(outage.down());
+        QVERIFY(!lecturesbase::ReadChangeStamp());
+        QCOMPARE(rec.texts(), QStringList{Db::serverNotAnswering()});
+        QCoreApplication::processEvents();
+
+        QWidget window;
+        auto *open = new QPushButton(QStringLiteral("Ouvrir"), &window);
+        bool taken = false;
+        connect(open, &QPushButton::clicked, [&] { taken = lecturesbase::TakeLock(0, 3); });
+        window.show();
+        bool polled = false, back = false;
+        QTimer poll;
+        poll.setSingleShot(true);
+        connect(&poll, &QTimer::timeout, [&] {
+            MessagePoll::ReceiveMessages();
+            polled = true;
+            back = outage.back();
+            QTest::mouseClick(open, Qt::LeftButton);
+        });
+        poll.start(0);
+        QTRY_VERIFY(polled);
+        QVERIFY(back);
+        QVERIFY2(taken, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(rec.count(), 1);
+    }
+};
+
+QX_TEST(TestLostAnswers)
+#include "test_lostanswers.moc"
