@@ -48,6 +48,19 @@ void CatalogueWindow::colourRow(QTreeWidgetItem *it, int columns, qint32 text, q
     }
 }
 
+bool CatalogueWindow::selectListRow(int column, const QString &text)
+{
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *it = ListView1->topLevelItem(i);
+        if (it->text(column) == text) {
+            ListView1->setCurrentItem(it);
+            it->setSelected(true);
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 constexpr int RankRole = Qt::UserRole + 64;
 }

@@ -70,6 +70,9 @@ protected:
     QGroupBox *buildFramedList(const QString &frameTitle, const QStringList &titles, std::function<void()> open);
     // A list row in the colours of its record, across its columns.
     static void colourRow(QTreeWidgetItem *it, int columns, qint32 text, qint32 back);
+    // The list row whose column holds text made current and selected (the entry shown again
+    // after the list was read again); false when none does.
+    bool selectListRow(int column, const QString &text);
     // After the list's refill: the focus on withRows (the list by default) when it has rows,
     // else on firstField. A failed refill closes the window once it has been shown; false.
     bool listRefilled(bool filled, QWidget *firstField, QWidget *withRows = nullptr);

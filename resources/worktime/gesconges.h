@@ -31,6 +31,8 @@ public:
 
     bool ListFailed = false;
     WorkTime::Rights FormRights = {false, false, false};
+    // The type as the entry read it (empty for a code not found), what Valider compares with.
+    ListWrite::Rows ReadEntry;
 
     void ResetForm() override;
     void SetEditMode(bool editing);
@@ -45,6 +47,10 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    // After a refused save: the list read again, and the entry of code as stored.
+    void showStored(const QString &code, int rank);
 };
 
 inline WindowRef<GesConges> GesCongesInstance;

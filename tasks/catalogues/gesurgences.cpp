@@ -148,6 +148,7 @@ bool GesUrgences::LoadUrgency()
         error(kReadError);
         return false;
     }
+    ReadEntry = found ? Urgencies::EntryRows(u) : ListWrite::Rows();
     if (found) {
         keepRank(CodeUrgence->text(), u.rank);
         LibUrgence->setText(u.label);
@@ -194,7 +195,27 @@ bool GesUrgences::SaveUrgency()
     }
     const Urgencies::Urgency u {CodeUrgence->text(), LibUrgence->text(), PicUrgence->value(), PicTexte->value(),
                                 chosenRank(CodeUrgence->text())};
-    return saveReported(Urgencies::Save(*SharedDatabase, u), kReadError, QStringLiteral("Erreur lors de la mise à jour du code urgence"));
+    QStringList conflicts;
+    const Tx::Outcome saved = Urgencies::Save(*SharedDatabase, u, &ReadEntry, &conflicts);
+    if (saved == Tx::Outcome::Refused) {
+        const QString code = CodeUrgence->text().trimmed();
+        if (ListWrite::TellEntryRefused(QStringLiteral("l'urgence"), code, conflicts))
+            showStored(code, u.rank);
+        else
+            ResetForm();
+        return false;
+    }
+    return saveReported(saved, kReadError, QStringLiteral("Erreur lors de la mise à jour du code urgence"));
+}
+
+void GesUrgences::showStored(const QString &code, int rank)
+{
+    ResetForm();
+    if (CloseRequested)
+        return;
+    CodeUrgence->setText(code);
+    keepRank(code, rank);
+    ValidateCode();
 }
 
 void GesUrgences::Valider_Click()
