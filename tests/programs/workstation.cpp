@@ -46,6 +46,7 @@
 #include "core/database.h"
 #include "core/helpers/locks.h"
 #include "core/msgbox.h"
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
 #include "core/widgets/clientwidgets.h"
 #include "resources/gesequipes.h"
@@ -188,14 +189,16 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
 
 namespace {
 
-// What the program reads of the database at its start, beside the open.
+// What the program reads of the database at its start, beside the open: its schema routine
+// (on a current database the reads of what its index step left, the ranks of codes an older
+// database holds twice included), then the description and the words.
 bool readAtStart()
 {
     DisplayDateFormat = QStringLiteral("dd/mm/yyyy");
     EmptyDate = QStringLiteral("01/01/1900");
     LikeWildcard = QStringLiteral("%");
-    return Connection::ReadDescription() && EntityTerms::Read() && lecturesbase::ReadFreeFieldDefs() && lecturesbase::ReadFreeDataDefs()
-           && CivilitiesTable::Read(*SharedDatabase);
+    return Connection::CreateOrUpgradeSchema() && Connection::ReadDescription() && EntityTerms::Read() && lecturesbase::ReadFreeFieldDefs()
+           && lecturesbase::ReadFreeDataDefs() && CivilitiesTable::Read(*SharedDatabase);
 }
 
 // Lets the window's posted work (a close asked for later, a deferred delete) run.

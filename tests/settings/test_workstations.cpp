@@ -373,6 +373,59 @@ private slots:
         QCOMPARE(b.value(d.check), d.checked);
     }
 
+    // A code an older database stored twice ("Adhérent" first, then "Abonnée"): the later row is
+    // the entity's word, as every workstation reads it at its start and the settings window
+    // shows it; a change writes that row alone, beside another workstation's change of another
+    // code, and a change of the same word is refused, naming the word read.
+    void entityWordOfACodeStoredTwice_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("sameWord");
+        for (const QString &b : QxTest::backends())
+            for (bool same : {false, true})
+                QTest::newRow(qPrintable(b + (same ? QStringLiteral("/same word") : QStringLiteral("/other word")))) << b << same;
+    }
+    void entityWordOfACodeStoredTwice()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, sameWord);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openForWorkstations(backend, &db));
+        {
+            QxTest::MsgRecorder told;
+            const QString insert = QStringLiteral("insert into qx_remplacement (code, genre, voyelle, libsing, libplur) values ('Client', %1, 0, '%2', '%3')");
+            QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_remplacement"),
+                                              {insert.arg(0).arg(QStringLiteral("Adhérent"), QStringLiteral("Adhérents")),
+                                               insert.arg(1).arg(QStringLiteral("Abonnée"), QStringLiteral("Abonnées"))}));
+            QCOMPARE(told.count(), 1);
+            QVERIFY2(told.contains(QStringLiteral("Mots des entités :\n«\u00a0Client\u00a0», «\u00a0Client\u00a0»")), qPrintable(told.texts().join('|')));
+        }
+        const QString stored = QStringLiteral("select code, libsing from qx_remplacement order by code, ") + QLatin1String(Schema::DuplicateRankColumn);
+        Workstation a(QStringLiteral("POSTE-A"), db), b(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(a.ready() && b.ready(), qPrintable(a.failure() + b.failure()));
+        const QStringList open{QStringLiteral("open FrmParam")};
+        QVERIFY2(a.run(open), qPrintable(a.failure()));
+        QVERIFY2(b.run(open), qPrintable(b.failure()));
+        QCOMPARE(a.get(QStringLiteral("remplacementsing_1")), QStringLiteral("Abonnée"));
+        QCOMPARE(b.get(QStringLiteral("lbl_genre_1")), QStringLiteral("1"));
+
+        QVERIFY2(a.run({QStringLiteral("set remplacementsing_1 Membre Ω"), kValider}), qPrintable(a.failure()));
+        QCOMPARE(rows(stored), QStringLiteral("Client|Adhérent;Client|Membre Ω"));
+        QVERIFY2(b.run({sameWord ? QStringLiteral("set remplacementsing_1 Sociétaire") : QStringLiteral("set remplacementsing_0 Agent"), kValider}),
+                 qPrintable(b.failure()));
+        QCOMPARE(a.messages(), QStringList());
+        if (!sameWord) {
+            QCOMPARE(b.messages(), QStringList());
+            QCOMPARE(rows(stored), QStringLiteral("Client|Adhérent;Client|Membre Ω;Ressource|Agent"));
+            return;
+        }
+        QCOMPARE(rows(stored), QStringLiteral("Client|Adhérent;Client|Membre Ω"));
+        QCOMPARE(b.messages(), QStringList{QStringLiteral("Attention|") + ListWrite::ConflictText(QStringLiteral("les paramètres"), {QStringLiteral("Abonnée")})});
+        QCOMPARE(b.get(QStringLiteral("remplacementsing_1")), QStringLiteral("Membre Ω"));
+    }
+
     // The refusal as the user sees it: a box over the window, closed by Enter, then the row as
     // the other workstation stored it.
     void refusalBoxOverItsWindow()
