@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/tasks/cataloguesfixture.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workstations.h"
 #include "clients/defzones.h"
 #include "clients/gescontrats.h"
 #include "resources/gesressources.h"
@@ -23,16 +24,19 @@
 #include "tasks/catalogues/tasktypes.h"
 #include "tasks/catalogues/urgencies.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace CataloguesFixture;
@@ -197,6 +201,54 @@ private slots:
         QCOMPARE(u.label, QStringLiteral("Basse Ø Ł Ω 中"));
         QCOMPARE(u.back, Urgencies::DefaultBackColour);
         QCOMPARE(u.text, Urgencies::DefaultTextColour);
+    }
+
+    // A new code that another workstation stored meanwhile, as the user sees it: a box over the
+    // window, closed by Enter, then the entry as stored, which Esc abandons.
+    void refusedEntryBoxOverItsWindow()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        bool driven = false;
+        QxTest::ModalDriver drive([&](QWidget *w) {
+            auto *u = qobject_cast<GesUrgences *>(w);
+            QVERIFY(u);
+            u->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(u));
+            typeAndEnter(u->CodeUrgence, QStringLiteral("U9"));
+            u->LibUrgence->setText(QStringLiteral("Critique B"));
+            std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+            QVERIFY(other && other->execute(Db::SqlStatement("insert into qx_urgences (code, libelle, coulfond, coultexte) values ('U9', 'Urgente Ø', 255, 0)")));
+            QPointer<QWidget> owner;
+            QRect box;
+            QString text, picture;
+            QxTest::RealMessageBoxes real;
+            QTimer::singleShot(0, [&] {
+                auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                QVERIFY(b);
+                owner = b->parentWidget();
+                box = b->frameGeometry();
+                text = b->windowTitle() + QLatin1Char('|') + b->text();
+                picture = QxTest::saveWindowPicture(b, QStringLiteral("entry_refused"));
+                QTest::keyClick(b, Qt::Key_Return);
+            });
+            u->Valider->click();
+            QCOMPARE(owner.data(), static_cast<QWidget *>(u));
+            QVERIFY(u->frameGeometry().contains(box.center()));
+            QVERIFY(!picture.isEmpty());
+            QCOMPARE(text, QStringLiteral("Attention|") + ListWrite::EntryRefusalText(QStringLiteral("l'urgence"), QStringLiteral("U9"), {ListWrite::ExistsKey}));
+            QCOMPARE(rows(u->ListView1), QStringList{QStringLiteral("U9")});
+            QVERIFY(!u->CodeUrgence->isEnabled());
+            QCOMPARE(u->LibUrgence->text(), QStringLiteral("Urgente Ø"));
+            QVERIFY(u->Supprimer->isEnabled());
+            QTest::keyClick(u->LibUrgence, Qt::Key_Escape);
+            QVERIFY(u->CodeUrgence->isEnabled());
+            QCOMPARE(u->LibUrgence->text(), QString());
+            u->close();
+            driven = true;
+        });
+        GesUrgences::Open(nullptr);
+        QVERIFY(driven);
+        QCOMPARE(QxTest::storedRows(QStringLiteral("select code, libelle from qx_urgences")), QStringLiteral("U9|Urgente Ø"));
     }
 
     // Cleaning a time box as leaving it does, and the spin steps.
