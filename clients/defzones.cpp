@@ -156,13 +156,10 @@ bool DefZones::SaveZone()
     const Tx::Outcome saved = Zones::Save(*SharedDatabase, number, LibZone->text(), PicFond->value(), PicTexte->value(), nullptr,
                                           creating ? &none : &ReadEntry, &conflicts);
     if (saved == Tx::Outcome::Refused) {
-        const bool stored = ListWrite::TellEntryRefused(QStringLiteral("la zone"), ReadEntry.value(QStringLiteral("libzone")).value(0), conflicts);
-        ResetForm();
-        if (stored) {
+        entryRefused(QStringLiteral("la zone"), ReadEntry.value(QStringLiteral("libzone")).value(0), conflicts, [&] {
             NoZone->setText(QString::number(number));
-            if (!LoadZone())
-                ResetForm();
-        }
+            return LoadZone();
+        });
         return false;
     }
     return saveReported(saved, QStringLiteral("Erreur lors de la lecture des zones"),

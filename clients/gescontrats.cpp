@@ -183,13 +183,14 @@ bool GesContrats::SaveContract()
         StoredChoice::Value(DureeContrat, StoredChoice::Positions(DureeContrat->count()), QStringLiteral("0")).toInt(), rank, &ReadEntry,
         &conflicts);
     if (saved == Tx::Outcome::Refused) {
-        const bool stored = ListWrite::TellEntryRefused(QStringLiteral("le type de contrat"), code, conflicts);
-        ResetForm();
-        if (stored && !LoadFailed) {
-            CodeContrat->setText(code);
-            keepRank(code, rank);
-            codeLeft();
-        }
+        entryRefused(QStringLiteral("le type de contrat"), code, conflicts, [&] {
+            if (!LoadFailed) {
+                CodeContrat->setText(code);
+                keepRank(code, rank);
+                codeLeft();
+            }
+            return true;
+        });
         return false;
     }
     return saveReported(saved, kReadError, QStringLiteral("Erreur lors de la mise à jour des contrats"));

@@ -150,16 +150,16 @@ void SaisTables::SaveCode()
     case Tx::Outcome::Done:
         LoadCodeTable();
         return;
-    case Tx::Outcome::Refused: {
-        const bool stored = ListWrite::TellEntryRefused(QStringLiteral("le code"), typed, conflicts);
-        LoadCodeTable();
-        if (stored && !LoadFailed) {
-            code->setText(typed);
-            keepRank(typed, rank);
-            codeLeft();
-        }
+    case Tx::Outcome::Refused:
+        entryRefused(QStringLiteral("le code"), typed, conflicts, [&] {
+            if (!LoadFailed) {
+                code->setText(typed);
+                keepRank(typed, rank);
+                codeLeft();
+            }
+            return true;
+        });
         return;
-    }
     case Tx::Outcome::ReadFailed:
         Msg::MsgBox(error, Msg::Ok | Msg::Critical, QStringLiteral("Erreur SQL"));
         return;

@@ -1,6 +1,7 @@
 #include "core/widgets/cataloguewindow.h"
 
 #include "core/helpers/boardsettings.h"
+#include "core/helpers/listwrite.h"
 #include "core/msgbox.h"
 #include "core/widgets/clientwidgets.h"
 
@@ -252,4 +253,12 @@ bool CatalogueWindow::saveReported(Tx::Outcome outcome, const QString &readError
         return true;
     error(outcome == Tx::Outcome::ReadFailed ? readError : writeError);
     return false;
+}
+
+void CatalogueWindow::entryRefused(const QString &what, const QString &entry, const QStringList &conflicts, const std::function<bool()> &reopen)
+{
+    const bool stored = ListWrite::TellEntryRefused(what, entry, conflicts);
+    ResetForm();
+    if (stored && !reopen())
+        ResetForm();
 }

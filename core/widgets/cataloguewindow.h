@@ -147,6 +147,11 @@ protected:
     // The message of a save that did not complete (readError when its read failed,
     // writeError otherwise); true when it was done.
     static bool saveReported(Tx::Outcome outcome, const QString &readError, const QString &writeError);
+    // A save of one entry refused for another workstation's change (conflicts as the save left
+    // them): its box (what: the entry's kind, "l'urgence"; entry: the entry as the user knows
+    // it), then the list read again and, unless the entry has gone, reopen shows it as stored
+    // (false: it could not, the entry is left empty).
+    void entryRefused(const QString &what, const QString &entry, const QStringList &conflicts, const std::function<bool()> &reopen);
 
 private:
     QWidget *const m_window;

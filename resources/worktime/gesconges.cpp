@@ -267,10 +267,14 @@ bool GesConges::SaveLeaveType()
     QStringList conflicts;
     const Tx::Outcome saved = SharedDatabase ? WorkTime::SaveLeaveType(*SharedDatabase, t, FormRights, &ReadEntry, &conflicts) : Tx::Outcome::ReadFailed;
     if (saved == Tx::Outcome::Refused && !conflicts.isEmpty()) {
-        if (ListWrite::TellEntryRefused(QStringLiteral("le type de congé"), t.code, conflicts))
-            showStored(t.code, t.rank);
-        else
-            ResetForm();
+        entryRefused(QStringLiteral("le type de congé"), t.code, conflicts, [&] {
+            if (!ListFailed) {
+                CodeConge->setText(t.code);
+                keepRank(t.code, t.rank);
+                ValidateCode();
+            }
+            return true;
+        });
         return false;
     }
     if (saved == Tx::Outcome::Refused) {
@@ -280,15 +284,6 @@ bool GesConges::SaveLeaveType()
     return saveReported(saved, kReadError, failed);
 }
 
-void GesConges::showStored(const QString &code, int rank)
-{
-    ResetForm();
-    if (ListFailed)
-        return;
-    CodeConge->setText(code);
-    keepRank(code, rank);
-    ValidateCode();
-}
 
 void GesConges::Valider_Click()
 {

@@ -47,10 +47,6 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
-    // After a refused save: the list read again, and the entry of code as stored.
-    void showStored(const QString &code, int rank);
 };
 
 inline WindowRef<GesConges> GesCongesInstance;

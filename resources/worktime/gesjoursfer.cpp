@@ -218,10 +218,8 @@ bool GesJoursFer::SaveHoliday()
     const Tx::Outcome saved =
         SharedDatabase ? WorkTime::SaveHoliday(*SharedDatabase, &h, FormRights, h.number < 1 ? &none : &ReadEntry, &conflicts) : Tx::Outcome::ReadFailed;
     if (saved == Tx::Outcome::Refused && !conflicts.isEmpty()) {
-        const bool stored = ListWrite::TellEntryRefused(QStringLiteral("le jour férié"), ReadEntry.value(QStringLiteral("libelle")).value(0), conflicts);
-        ResetForm();
-        if (stored && selectListRow(3, QString::number(h.number)) && !ReadHoliday())
-            ResetForm();
+        entryRefused(QStringLiteral("le jour férié"), ReadEntry.value(QStringLiteral("libelle")).value(0), conflicts,
+                     [&] { return selectListRow(3, QString::number(h.number)) && ReadHoliday(); });
         return false;
     }
     return saveReported(saved, kReadError,

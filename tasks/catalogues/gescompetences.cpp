@@ -224,11 +224,8 @@ bool GesCompetences::SaveSkill()
     const Tx::Outcome saved = Skills::Save(*SharedDatabase, number, StoredChoice::Value(LibDomaine, CodeDomaine, QStringLiteral("/")),
                                            LibCompetence->text(), nullptr, number < 1 ? &none : &ReadEntry, &conflicts);
     if (saved == Tx::Outcome::Refused) {
-        const bool stored = ListWrite::TellEntryRefused(QStringLiteral("la compétence"), ReadEntry.value(QStringLiteral("libelle")).value(0),
-                                                        conflicts);
-        ResetForm();
-        if (stored && selectListRow(2, QString::number(number)) && !LoadSelectedSkill())
-            ResetForm();
+        entryRefused(QStringLiteral("la compétence"), ReadEntry.value(QStringLiteral("libelle")).value(0), conflicts,
+                     [&] { return selectListRow(2, QString::number(number)) && LoadSelectedSkill(); });
         return false;
     }
     if (saved == Tx::Outcome::ReadFailed && number >= 1) {

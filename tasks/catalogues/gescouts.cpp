@@ -183,11 +183,9 @@ bool GesCouts::SaveCostItem()
     const Tx::Outcome saved = CostItems::Save(*SharedDatabase, number, LibCout->text(), Mode(), amount, nullptr,
                                               number < 1 ? &none : &ReadEntry, &conflicts);
     if (saved == Tx::Outcome::Refused) {
-        const bool stored = ListWrite::TellEntryRefused(Mode() == CostItems::IncomeMode ? QStringLiteral("le produit") : QStringLiteral("le coût"),
-                                                        ReadEntry.value(QStringLiteral("libcout")).value(0), conflicts);
-        ResetForm();
-        if (stored && selectListRow(3, QString::number(number)) && !LoadCostItem())
-            ResetForm();
+        entryRefused(Mode() == CostItems::IncomeMode ? QStringLiteral("le produit") : QStringLiteral("le coût"),
+                     ReadEntry.value(QStringLiteral("libcout")).value(0), conflicts,
+                     [&] { return selectListRow(3, QString::number(number)) && LoadCostItem(); });
         return false;
     }
     return saveReported(saved,

@@ -199,23 +199,17 @@ bool GesUrgences::SaveUrgency()
     const Tx::Outcome saved = Urgencies::Save(*SharedDatabase, u, &ReadEntry, &conflicts);
     if (saved == Tx::Outcome::Refused) {
         const QString code = CodeUrgence->text().trimmed();
-        if (ListWrite::TellEntryRefused(QStringLiteral("l'urgence"), code, conflicts))
-            showStored(code, u.rank);
-        else
-            ResetForm();
+        entryRefused(QStringLiteral("l'urgence"), code, conflicts, [&] {
+            if (!CloseRequested) {
+                CodeUrgence->setText(code);
+                keepRank(code, u.rank);
+                ValidateCode();
+            }
+            return true;
+        });
         return false;
     }
     return saveReported(saved, kReadError, QStringLiteral("Erreur lors de la mise à jour du code urgence"));
-}
-
-void GesUrgences::showStored(const QString &code, int rank)
-{
-    ResetForm();
-    if (CloseRequested)
-        return;
-    CodeUrgence->setText(code);
-    keepRank(code, rank);
-    ValidateCode();
 }
 
 void GesUrgences::Valider_Click()

@@ -49,8 +49,6 @@ protected:
 
 private:
     void resetColours();
-    // After a refused save: the list read again, and the entry of code as stored.
-    void showStored(const QString &code, int rank);
 };
 
 inline WindowRef<GesUrgences> GesUrgencesInstance;

@@ -18,13 +18,9 @@
 #include "tasks/catalogues/steps.h"
 #include "tasks/catalogues/tasktypes.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -439,25 +435,15 @@ private slots:
         std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
         QVERIFY(other && other->execute(Db::SqlStatement("update qx_civilites set comp = 'Madame Ø' where numero = 1")));
         w->Comp[1]->setText(QStringLiteral("Madame 中"));
-        QPointer<QWidget> owner;
-        QRect box;
-        QString text, picture;
+        QxTest::SeenBox box;
         QxTest::RealMessageBoxes real;
-        QTimer::singleShot(0, [&] {
-            auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(b);
-            owner = b->parentWidget();
-            box = b->frameGeometry();
-            text = b->windowTitle() + QLatin1Char('|') + b->text();
-            picture = QxTest::saveWindowPicture(b, QStringLiteral("list_refused"));
-            QTest::keyClick(b, Qt::Key_Return);
-        });
+        QxTest::closeNextBox(&box, QStringLiteral("list_refused"));
         w->Valider->click();
         QVERIFY(w);
-        QCOMPARE(owner.data(), w.data());
-        QVERIFY(w->frameGeometry().contains(box.center()));
-        QVERIFY(!picture.isEmpty());
-        QCOMPARE(text, QStringLiteral("Attention|") + ListWrite::ConflictText(QStringLiteral("les civilités"), {QStringLiteral("Madame")}));
+        QCOMPARE(box.owner.data(), w.data());
+        QVERIFY(w->frameGeometry().contains(box.frame.center()));
+        QVERIFY(!box.picture.isEmpty());
+        QCOMPARE(box.text, QStringLiteral("Attention|") + ListWrite::ConflictText(QStringLiteral("les civilités"), {QStringLiteral("Madame")}));
         QCOMPARE(w->Comp[1]->text(), QStringLiteral("Madame Ø"));
         QCOMPARE(Civilities[1][1], QStringLiteral("Madame Ø"));
         GesCivilitesInstance.release();

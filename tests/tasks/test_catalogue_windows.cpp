@@ -24,19 +24,16 @@
 #include "tasks/catalogues/tasktypes.h"
 #include "tasks/catalogues/urgencies.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace CataloguesFixture;
@@ -218,24 +215,14 @@ private slots:
             u->LibUrgence->setText(QStringLiteral("Critique B"));
             std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
             QVERIFY(other && other->execute(Db::SqlStatement("insert into qx_urgences (code, libelle, coulfond, coultexte) values ('U9', 'Urgente Ø', 255, 0)")));
-            QPointer<QWidget> owner;
-            QRect box;
-            QString text, picture;
+            QxTest::SeenBox box;
             QxTest::RealMessageBoxes real;
-            QTimer::singleShot(0, [&] {
-                auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                QVERIFY(b);
-                owner = b->parentWidget();
-                box = b->frameGeometry();
-                text = b->windowTitle() + QLatin1Char('|') + b->text();
-                picture = QxTest::saveWindowPicture(b, QStringLiteral("entry_refused"));
-                QTest::keyClick(b, Qt::Key_Return);
-            });
+            QxTest::closeNextBox(&box, QStringLiteral("entry_refused"));
             u->Valider->click();
-            QCOMPARE(owner.data(), static_cast<QWidget *>(u));
-            QVERIFY(u->frameGeometry().contains(box.center()));
-            QVERIFY(!picture.isEmpty());
-            QCOMPARE(text, QStringLiteral("Attention|") + ListWrite::EntryRefusalText(QStringLiteral("l'urgence"), QStringLiteral("U9"), {ListWrite::ExistsKey}));
+            QCOMPARE(box.owner.data(), static_cast<QWidget *>(u));
+            QVERIFY(u->frameGeometry().contains(box.frame.center()));
+            QVERIFY(!box.picture.isEmpty());
+            QCOMPARE(box.text, QStringLiteral("Attention|") + ListWrite::EntryRefusalText(QStringLiteral("l'urgence"), QStringLiteral("U9"), {ListWrite::ExistsKey}));
             QCOMPARE(rows(u->ListView1), QStringList{QStringLiteral("U9")});
             QVERIFY(!u->CodeUrgence->isEnabled());
             QCOMPARE(u->LibUrgence->text(), QStringLiteral("Urgente Ø"));
