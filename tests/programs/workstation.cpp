@@ -29,26 +29,38 @@
 //       or "error <why>", then "." alone; so does the start.
 //
 //   open <window> [number]       GesCivilites, FrmParam, GesEquipes, GesProfilHoraire, GesHoraires,
-//                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil
-//   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number
+//                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil, ListEquipes,
+//                                ListEtapes, GesUrgences, GesConges, DefZones, GesCompetences, GesJoursFer,
+//                                GesContrats; GesCouts <mode>, SaisTables <table>
+//   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number, a
+//                                colour's value, a tab's number
+//   key <control> <Enter|Esc>    the key pressed in the control
 //   click <control>              a button
 //   pick <list> <text>           the row (or item) of a list whose text is given, chosen
 //   open-row <list> <text>       the same, double-clicked
 //   check <list> <row> <0|1>     the tick of an item of a list
 //   range-menu <column> <hh:mm>  the right button on the hour profile's day column at a time
 //   get <control>                "= <text>": what the control shows (a list: its rows' texts, or
-//                                ticks, joined by "|")
+//                                ticks, joined by "|"; a colour: its value)
 //   closed                       "= 1" once the window has gone, else "= 0"
 #include "clients/civilities.h"
+#include "clients/defzones.h"
 #include "clients/freedefinitions.h"
 #include "clients/gescivilites.h"
+#include "clients/gescontrats.h"
+#include "core/codetables/saistables.h"
 #include "core/connection/description.h"
 #include "core/database.h"
 #include "core/helpers/locks.h"
 #include "core/msgbox.h"
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
+#include "core/widgets/clientwidgets.h"
 #include "resources/gesequipes.h"
+#include "resources/listequipes.h"
+#include "resources/worktime/gesconges.h"
 #include "resources/worktime/geshoraires.h"
+#include "resources/worktime/gesjoursfer.h"
 #include "resources/worktime/gesprofilhoraire.h"
 #include "resources/worktime/profileweek.h"
 #include "settings/frmparam.h"
@@ -58,6 +70,10 @@
 #include "shell/users.h"
 #include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/frm_avancement.h"
+#include "tasks/catalogues/gescompetences.h"
+#include "tasks/catalogues/gescouts.h"
+#include "tasks/catalogues/gesurgences.h"
+#include "tasks/catalogues/listetapes.h"
 #include "tasks/data/boardwrites.h"
 #include "tasks/data/taskrecord.h"
 
@@ -68,6 +84,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -205,14 +222,16 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
 
 namespace {
 
-// What the program reads of the database at its start, beside the open.
+// What the program reads of the database at its start, beside the open: its schema routine
+// (on a current database the reads of what its index step left, the ranks of codes an older
+// database holds twice included), then the description and the words.
 bool readAtStart()
 {
     DisplayDateFormat = QStringLiteral("dd/mm/yyyy");
     EmptyDate = QStringLiteral("01/01/1900");
     LikeWildcard = QStringLiteral("%");
-    return Connection::ReadDescription() && EntityTerms::Read() && lecturesbase::ReadFreeFieldDefs() && lecturesbase::ReadFreeDataDefs()
-           && CivilitiesTable::Read(*SharedDatabase);
+    return Connection::CreateOrUpgradeSchema() && Connection::ReadDescription() && EntityTerms::Read() && lecturesbase::ReadFreeFieldDefs()
+           && lecturesbase::ReadFreeDataDefs() && CivilitiesTable::Read(*SharedDatabase);
 }
 
 // Lets the window's posted work (a close asked for later, a deferred delete) run.
@@ -257,6 +276,24 @@ QWidget *openWindow(const QString &name, const QString &number)
              w->memonogroupe->setText(number);
              return static_cast<QWidget *>(w);
          }},
+        {QStringLiteral("ListEquipes"), [] { TeamListOpen = true; return static_cast<QWidget *>(ListEquipesInstance.get()); }},
+        {QStringLiteral("ListEtapes"), [] { StepListOpen = true; return static_cast<QWidget *>(ListEtapesInstance.get()); }},
+        {QStringLiteral("GesUrgences"), [] { return static_cast<QWidget *>(GesUrgencesInstance.fresh(nullptr)); }},
+        {QStringLiteral("GesConges"), [] { return static_cast<QWidget *>(GesCongesInstance.fresh(nullptr)); }},
+        {QStringLiteral("DefZones"), [] { return static_cast<QWidget *>(DefZonesInstance.fresh(nullptr)); }},
+        {QStringLiteral("GesCompetences"), [] { SkillsFormOpen = true; return static_cast<QWidget *>(GesCompetencesInstance.get()); }},
+        {QStringLiteral("GesJoursFer"), [] { HolidaysFormOpen = true; return static_cast<QWidget *>(GesJoursFerInstance.fresh(nullptr)); }},
+        {QStringLiteral("GesContrats"), [] { ContractTypesFormOpen = true; return static_cast<QWidget *>(GesContratsInstance.get()); }},
+        {QStringLiteral("GesCouts"), [&] {
+             GesCouts *w = GesCoutsInstance.fresh(nullptr);
+             w->Tag = number;
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("SaisTables"), [&] {
+             SaisTables *w = SaisTablesInstance.fresh(nullptr);
+             w->Tag = number;
+             return static_cast<QWidget *>(w);
+         }},
     };
     const auto it = windows.find(name);
     if (it == windows.end())
@@ -275,6 +312,8 @@ QWidget *control(const QString &name)
 
 QString shown(QWidget *w)
 {
+    if (auto *c = qobject_cast<ClientWidgets::ColourBox *>(w))
+        return QString::number(c->value());
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text();
     if (auto *b = qobject_cast<QAbstractButton *>(w))
@@ -376,8 +415,18 @@ QString run(const QString &command)
             b->setChecked(rest == QLatin1String("1"));
         else if (auto *c = qobject_cast<QComboBox *>(w))
             c->setCurrentIndex(rest.toInt());
+        else if (auto *c = qobject_cast<ClientWidgets::ColourBox *>(w))
+            c->setValue(rest.toInt());
+        else if (auto *t = qobject_cast<QTabWidget *>(w))
+            t->setCurrentIndex(rest.toInt());
         else
             return first + QStringLiteral(" takes no value");
+        return QString();
+    }
+    if (verb == QLatin1String("key")) {
+        if (rest != QLatin1String("Enter") && rest != QLatin1String("Esc"))
+            return QStringLiteral("no key ") + rest;
+        QTest::keyClick(w, rest == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
         return QString();
     }
     if (verb == QLatin1String("pick") || verb == QLatin1String("open-row"))
