@@ -5,79 +5,16 @@
 #include "tests/planning/boardfixture.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/workstation.h"
 
 #include "core/sharedstate.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QProcess>
 
 using namespace BoardFixture;
 
 namespace {
-
-// A workstation of its own process (tests/programs/workstation.cpp): its lines as it prints them.
-class Workstation {
-public:
-    Workstation(const QString &db, const QStringList &args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QX_WORKSTATION_DB"), db);
-        m_p.setProcessEnvironment(env);
-        m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_workstation"), args);
-    }
-    ~Workstation()
-    {
-        if (m_p.state() != QProcess::NotRunning) {
-            m_p.kill();
-            m_p.waitForFinished();
-        }
-    }
-    // Waits for a line that begins with prefix; false when the process ended first.
-    bool waitFor(const QString &prefix)
-    {
-        for (QDeadlineTimer deadline(60000);;) {
-            read();
-            for (const QString &l : m_lines)
-                if (l.startsWith(prefix))
-                    return true;
-            if (m_p.state() == QProcess::NotRunning || deadline.hasExpired()) {
-                qWarning("no line %s from the workstation (status %d): %s", qPrintable(prefix), m_p.exitCode(),
-                         qPrintable(m_lines.join(QStringLiteral(" | "))));
-                return false;
-            }
-            m_p.waitForReadyRead(50);
-        }
-    }
-    bool finished()
-    {
-        read();
-        return m_p.state() == QProcess::NotRunning;
-    }
-    void release() { m_p.write("\n"); }
-    // Everything it printed, once it has ended; empty when it failed.
-    QStringList end()
-    {
-        if (m_p.state() != QProcess::NotRunning)
-            m_p.waitForFinished(60000);
-        const bool ended = m_p.state() == QProcess::NotRunning && m_p.exitStatus() == QProcess::NormalExit && m_p.exitCode() == 0;
-        read();
-        if (!ended)
-            qWarning("the workstation failed (status %d): %s", m_p.exitCode(), qPrintable(m_lines.join(QStringLiteral(" | "))));
-        return ended ? m_lines : QStringList();
-    }
-private:
-    void read()
-    {
-        m_out += m_p.readAllStandardOutput();
-        for (qsizetype e; (e = m_out.indexOf('\n')) >= 0; m_out.remove(0, e + 1))
-            m_lines << QString::fromUtf8(m_out.left(e));
-    }
-    QProcess m_p;
-    QByteArray m_out;
-    QStringList m_lines;
-};
 
 // On a server, whether a workstation of the database is writing a turn's row: it waits for the
 // row, since such a write takes no time otherwise.
@@ -157,10 +94,10 @@ private slots:
             return QStringList{name} + (holds ? QStringList{QStringLiteral("--hold"), hold} : QStringList()) + action;
         };
 
-        Workstation first(moveHeld ? b : a, args(moveHeld ? QStringLiteral("POSTE-B") : QStringLiteral("POSTE-A"),
+        QxTest::ActionWorkstation first(moveHeld ? b : a, args(moveHeld ? QStringLiteral("POSTE-B") : QStringLiteral("POSTE-A"),
                                                   moveHeld ? moveArgs : lockArgs, true));
         QVERIFY(first.waitFor(QStringLiteral("H")));
-        Workstation second(moveHeld ? a : b, args(moveHeld ? QStringLiteral("POSTE-A") : QStringLiteral("POSTE-B"),
+        QxTest::ActionWorkstation second(moveHeld ? a : b, args(moveHeld ? QStringLiteral("POSTE-A") : QStringLiteral("POSTE-B"),
                                                    moveHeld ? lockArgs : moveArgs, false));
         // The second goes as far as it can while the first is held: on another node to its end,
         // on one server to its wait for the first's turn; the file keeps it out until the first's

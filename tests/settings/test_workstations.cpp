@@ -3,6 +3,7 @@
 // A's; a change of A's row is refused, told to B, and B's window shows A's row.
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workstation.h"
 #include "clients/freedefinitions.h"
 #include "clients/gescivilites.h"
 #include "core/helpers/listwrite.h"
@@ -21,84 +22,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
-
-// A workstation process (tests/programs/workstation.cpp), with settings of its own.
-class Workstation {
-public:
-    // db: the database file, or a server's connect text.
-    Workstation(const QString &name, const QString &db)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QxTest::freshDir(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), QxTest::freshDir(QStringLiteral("data")));
-        env.insert(QStringLiteral("QX_WORKSTATION_DB"), db);
-        m_p.setProcessEnvironment(env);
-        m_p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_workstation"), {name, QStringLiteral("windows")});
-        m_ready = answer().endsWith(QLatin1String("ok"));
-    }
-    ~Workstation()
-    {
-        m_p.closeWriteChannel();
-        if (!m_p.waitForFinished(10000))
-            m_p.kill();
-        m_p.waitForFinished();
-    }
-    bool ready() const { return m_ready; }
-    // Runs the commands in order; the first that fails is in failure().
-    bool run(const QStringList &commands)
-    {
-        for (const QString &c : commands) {
-            m_p.write((c + QLatin1Char('\n')).toUtf8());
-            const QStringList said = answer();
-            if (said.isEmpty() || said.last() != QLatin1String("ok")) {
-                m_failure = c + QStringLiteral(": ") + said.join(QLatin1Char('\n')) + QString::fromUtf8(m_p.readAllStandardError());
-                return false;
-            }
-        }
-        return true;
-    }
-    QString get(const QString &control)
-    {
-        m_p.write((QStringLiteral("get ") + control + QLatin1Char('\n')).toUtf8());
-        const QStringList said = answer();
-        for (const QString &l : said)
-            if (l.startsWith(QLatin1String("= ")))
-                return l.mid(2);
-        return QStringLiteral("<none>");
-    }
-    // The message boxes shown since the last call, "title|text" each.
-    QStringList messages() { return std::exchange(m_messages, {}); }
-    QString failure() const { return m_failure; }
-
-private:
-    // The lines of one answer, up to its ".", the boxes kept apart.
-    QStringList answer()
-    {
-        QStringList lines;
-        for (;;) {
-            while (!m_p.canReadLine())
-                if (!m_p.waitForReadyRead(60000))
-                    return lines << QStringLiteral("no answer: ") + QString::fromUtf8(m_p.readAllStandardError());
-            const QString line = QString::fromUtf8(m_p.readLine()).chopped(1);
-            if (line == QLatin1String("."))
-                return lines;
-            // The questions (a user says yes to them) are not kept.
-            if (line.startsWith(QLatin1String("M ")))
-                m_messages << line.mid(2).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-            else if (!line.startsWith(QLatin1String("Q ")))
-                lines << line;
-        }
-    }
-    QProcess m_p;
-    bool m_ready = false;
-    QStringList m_messages;
-    QString m_failure;
-};
 
 // A statement's rows, each as its texts joined by "|", joined by ";".
 QString rows(const QString &sql)
@@ -329,15 +256,10 @@ private slots:
         QFETCH(QString, backend);
         QFETCH(QString, window);
         QFETCH(bool, sameRow);
-        QString db;
-        if (backend == QLatin1String("mariadb")) {
+        if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
-            QString name;
-            QVERIFY(QxTest::openFreshMariaDb(&name));
-            db = QxTest::mariaDbConnectText(name);
-        } else {
-            QVERIFY(QxTest::openFreshSqlite(&db));
-        }
+        QString db;
+        QVERIFY(QxTest::openFreshShared(backend, &db));
         // Rights are not tested here: user management is off.
         QVERIFY(exec(QStringLiteral("delete from qx_description"))
                 && exec(QStringLiteral("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
@@ -347,7 +269,7 @@ private slots:
             QVERIFY(c.fill());
             QCOMPARE(quiet.count(), 0);
         }
-        Workstation a(QStringLiteral("POSTE-A"), db), b(QStringLiteral("POSTE-B"), db);
+        QxTest::WindowsWorkstation a(QStringLiteral("POSTE-A"), db), b(QStringLiteral("POSTE-B"), db);
         QVERIFY2(a.ready() && b.ready(), qPrintable(a.failure() + b.failure()));
         QVERIFY2(a.run(c.open), qPrintable(a.failure()));
         QVERIFY2(b.run(c.open), qPrintable(b.failure()));

@@ -1,0 +1,152 @@
+#include "tests/support/workstation.h"
+#include "tests/support/testdb.h"
+#include "tests/support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace QxTest {
+
+namespace {
+
+QString program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/qx_workstation"); }
+
+} // namespace
+
+bool openFreshShared(const QString &backend, QString *target)
+{
+    if (backend == QLatin1String("sqlite"))
+        return openFreshSqlite(target);
+    QString name;
+    if (backend != QLatin1String("mariadb") || !openFreshMariaDb(&name))
+        return false;
+    *target = mariaDbConnectText(name);
+    return true;
+}
+
+WindowsWorkstation::WindowsWorkstation(const QString &name, const QString &db)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), freshDir(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), freshDir(QStringLiteral("data")));
+    env.insert(QStringLiteral("QX_WORKSTATION_DB"), db);
+    m_p.setProcessEnvironment(env);
+    m_p.start(program(), {name, QStringLiteral("windows")});
+    m_ready = answer().endsWith(QLatin1String("ok"));
+    if (!m_ready)
+        m_failure = QStringLiteral("the workstation did not start: ") + QString::fromUtf8(m_p.readAllStandardError());
+}
+
+WindowsWorkstation::~WindowsWorkstation()
+{
+    m_p.closeWriteChannel();
+    if (!m_p.waitForFinished(10000))
+        m_p.kill();
+    m_p.waitForFinished();
+}
+
+bool WindowsWorkstation::run(const QStringList &commands)
+{
+    for (const QString &c : commands) {
+        m_p.write((c + QLatin1Char('\n')).toUtf8());
+        const QStringList said = answer();
+        if (said.isEmpty() || said.last() != QLatin1String("ok")) {
+            m_failure = c + QStringLiteral(": ") + said.join(QLatin1Char('\n')) + QString::fromUtf8(m_p.readAllStandardError());
+            return false;
+        }
+    }
+    return true;
+}
+
+QString WindowsWorkstation::get(const QString &control)
+{
+    m_p.write((QStringLiteral("get ") + control + QLatin1Char('\n')).toUtf8());
+    const QStringList said = answer();
+    for (const QString &l : said)
+        if (l.startsWith(QLatin1String("= ")))
+            return l.mid(2);
+    return QStringLiteral("<none>");
+}
+
+QStringList WindowsWorkstation::answer()
+{
+    QStringList lines;
+    for (;;) {
+        while (!m_p.canReadLine())
+            if (!m_p.waitForReadyRead(60000))
+                return lines << QStringLiteral("no answer: ") + QString::fromUtf8(m_p.readAllStandardError());
+        const QString line = QString::fromUtf8(m_p.readLine()).chopped(1);
+        if (line == QLatin1String("."))
+            return lines;
+        // The questions (a user says yes to them) are not kept.
+        if (line.startsWith(QLatin1String("M ")))
+            m_messages << line.mid(2).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        else if (!line.startsWith(QLatin1String("Q ")))
+            lines << line;
+    }
+}
+
+ActionWorkstation::ActionWorkstation(const QString &db, const QStringList &args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QX_WORKSTATION_DB"), db);
+    m_p.setProcessEnvironment(env);
+    m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_p.start(program(), args);
+}
+
+ActionWorkstation::~ActionWorkstation()
+{
+    if (m_p.state() != QProcess::NotRunning) {
+        m_p.kill();
+        m_p.waitForFinished();
+    }
+}
+
+bool ActionWorkstation::waitFor(const QString &prefix)
+{
+    for (QDeadlineTimer deadline(60000);;) {
+        read();
+        for (const QString &l : m_lines)
+            if (l.startsWith(prefix))
+                return true;
+        if (m_p.state() == QProcess::NotRunning || deadline.hasExpired()) {
+            qWarning("no line %s from the workstation (status %d): %s", qPrintable(prefix), m_p.exitCode(),
+                     qPrintable(m_lines.join(QStringLiteral(" | "))));
+            return false;
+        }
+        m_p.waitForReadyRead(50);
+    }
+}
+
+bool ActionWorkstation::finished()
+{
+    read();
+    return m_p.state() == QProcess::NotRunning;
+}
+
+QStringList ActionWorkstation::end()
+{
+    if (m_p.state() != QProcess::NotRunning)
+        m_p.waitForFinished(60000);
+    const bool ended = m_p.state() == QProcess::NotRunning && m_p.exitStatus() == QProcess::NormalExit && m_p.exitCode() == 0;
+    read();
+    if (!ended)
+        qWarning("the workstation failed (status %d): %s", m_p.exitCode(), qPrintable(m_lines.join(QStringLiteral(" | "))));
+    return ended ? m_lines : QStringList();
+}
+
+void ActionWorkstation::read()
+{
+    m_out += m_p.readAllStandardOutput();
+    for (qsizetype e; (e = m_out.indexOf('\n')) >= 0; m_out.remove(0, e + 1))
+        m_lines << QString::fromUtf8(m_out.left(e));
+}
+
+QStringList runAction(const QString &db, const QStringList &args)
+{
+    ActionWorkstation w(db, args);
+    return w.end();
+}
+
+} // namespace QxTest
