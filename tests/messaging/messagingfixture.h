@@ -5,6 +5,7 @@
 #include "core/connection/scrambler.h"
 #include "core/sharedstate.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workstation.h"
 #include "tests/tasks/windowfixture.h"
 
 #include <QLocale>
@@ -38,10 +39,12 @@ inline bool seed()
                                                                  {"nomcont", "/"}, {"prenomcont", "/"}});
 }
 
-inline bool open(const QString &backend)
+// target, when given, receives what another workstation opens the database by.
+inline bool open(const QString &backend, QString *target = nullptr)
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    if (!QxTest::openFreshBackend(backend) || !seed())
+    QString shared;
+    if (!QxTest::openFreshShared(backend, target ? target : &shared) || !seed())
         return false;
     CurrentUserCode = QStringLiteral("jd");
     UserManagementOn = true;

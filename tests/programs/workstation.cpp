@@ -21,8 +21,10 @@
 //       and answered as a user who agrees would answer it (Yes, OK). Each command ends with "ok"
 //       or "error <why>", then "." alone; so does the start.
 //
+//   user <code>                  logs the user in (the code the windows work as)
 //   open <window> [number]       GesCivilites, FrmParam, GesEquipes, GesProfilHoraire, GesHoraires,
-//                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil
+//                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil,
+//                                GesUrgences, GesTaches (the task's number), Frm_GesBoiteLettres
 //   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number
 //   click <control>              a button
 //   pick <list> <text>           the row (or item) of a list whose text is given, chosen
@@ -40,6 +42,7 @@
 #include "core/helpers/locks.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
+#include "messaging/frm_gesboitelettres.h"
 #include "resources/gesequipes.h"
 #include "resources/worktime/geshoraires.h"
 #include "resources/worktime/gesprofilhoraire.h"
@@ -50,7 +53,9 @@
 #include "shell/gesutilisateurs.h"
 #include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/frm_avancement.h"
+#include "tasks/catalogues/gesurgences.h"
 #include "tasks/data/boardwrites.h"
+#include "tasks/gestaches.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,6 +63,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
@@ -224,6 +230,13 @@ QWidget *openWindow(const QString &name, const QString &number)
              w->memonogroupe->setText(number);
              return static_cast<QWidget *>(w);
          }},
+        {QStringLiteral("GesUrgences"), [] { return static_cast<QWidget *>(GesUrgencesInstance.fresh(nullptr)); }},
+        {QStringLiteral("GesTaches"), [&] {
+             GesTaches *w = GesTachesInstance.fresh(nullptr);
+             w->NoTache->setText(number);
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("Frm_GesBoiteLettres"), [] { return static_cast<QWidget *>(Frm_GesBoiteLettresInstance.fresh(nullptr)); }},
     };
     const auto it = windows.find(name);
     if (it == windows.end())
@@ -250,6 +263,8 @@ QString shown(QWidget *w)
         return QString::number(c->currentIndex());
     if (auto *l = qobject_cast<QLabel *>(w))
         return l->text();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return t->toPlainText();
     if (auto *t = qobject_cast<QTreeWidget *>(w)) {
         QStringList rows;
         for (int i = 0; i < t->topLevelItemCount(); ++i)
@@ -303,6 +318,10 @@ QString run(const QString &command)
     const QString verb = command.section(QLatin1Char(' '), 0, 0);
     const QString first = command.section(QLatin1Char(' '), 1, 1);
     const QString rest = command.section(QLatin1Char(' '), 2);
+    if (verb == QLatin1String("user")) {
+        CurrentUserCode = first;
+        return QString();
+    }
     if (verb == QLatin1String("open")) {
         g_window = openWindow(first, rest);
         return g_window ? QString() : QStringLiteral("no window ") + first;
@@ -339,6 +358,8 @@ QString run(const QString &command)
     if (verb == QLatin1String("set")) {
         if (auto *e = qobject_cast<QLineEdit *>(w))
             e->setText(rest);
+        else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+            t->setPlainText(rest);
         else if (auto *b = qobject_cast<QAbstractButton *>(w))
             b->setChecked(rest == QLatin1String("1"));
         else if (auto *c = qobject_cast<QComboBox *>(w))
