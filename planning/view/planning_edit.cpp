@@ -851,6 +851,9 @@ void Planning::deleteBar()
     r.presentation = pres;
     r.rowKey = SelectedRowKey;
     r.slice = HoveredDateRow;
+    r.readStart = GrabbedReadStart;
+    r.readEnd = GrabbedReadEnd;
+    r.occurrence = series && HoveredOccurrence > 0;
     Tasks::BoardWrites::DeleteFromBoard(r);
     RefreshBoard();
 }

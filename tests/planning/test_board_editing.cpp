@@ -1,9 +1,11 @@
 // The board's mouse editing: its arithmetic as tables of cases, then the real window on a
 // fixture database of both back-ends, driven by mouse events (hover, press, move, release,
-// double click, right click on each menu item), with the rows written read back; and what
-// one refresh of that window reads.
+// double click, right click on each menu item), with the rows written read back; what one
+// refresh of that window reads; and its edits of bars that another workstation (a process of
+// its own) changed since the board drew them.
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workstation.h"
 #include "tests/planning/boardfixture.h"
 #include "planning/view/boardediting.h"
 #include "planning/view/frmmenu.h"
@@ -70,6 +72,32 @@ QString slice(qint64 task, int noiddate = 1, bool hours = false)
 }
 
 qint64 snapshots() { return count(QStringLiteral("select count(*) from histo_taches_desc")); }
+
+// What the board shows of a task: its slices and its resources.
+QString stored(qint64 task)
+{
+    QStringList out;
+    for (int k = 1; k <= 3; ++k)
+        out << slice(task, k);
+    Db::Recordset rs;
+    if (SharedDatabase->query(Db::SqlStatement(QStringLiteral("select noidressource from qx_taches_ressources where noid = ? order by noidressource"), {task}), rs))
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << QStringLiteral("R") + rs.text(0);
+    return out.join(QStringLiteral(" | "));
+}
+
+// Another workstation's one action on the board's database (tests/programs/workstation.cpp),
+// to its end: true when it was done.
+bool otherDoes(const QString &db, const QString &action)
+{
+    const QStringList said = QxTest::runAction(db, QStringList{QStringLiteral("POSTE-B")} + action.split(QLatin1Char(' ')));
+    if (said.endsWith(QStringLiteral("M")))
+        return true;
+    qWarning("the other workstation's %s: %s", qPrintable(action), qPrintable(said.join(QStringLiteral(" | "))));
+    return false;
+}
+
+const QString kChangedElsewhere = QStringLiteral("La Tâche a été modifiée sur un autre poste : le planning est relu.");
 
 bool populate(const QString &dayEnd = QStringLiteral("18:00"))
 {
@@ -682,6 +710,122 @@ private slots:
         QCOMPARE(w->refreshCount(), reloads);
         QVERIFY(w->TabPlanning.bar(bar(100, QDate(2027, 3, 2))).inSelection);
         QVERIFY(!w->TabPlanning.bar(bar(101, QDate(2027, 3, 4))).inSelection);
+    }
+
+    // B's board drew a bar; another workstation (a process of its own) then moved the task:
+    // B's delete of that bar (the whole task, its slice or its row) is refused as a stale move
+    // is, nothing is deleted, and B's board shows the task where it now stands.
+    void deleteOfABarChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<qint64>("task");
+        QTest::addColumn<QDate>("drawn");     // the bar B deletes: its task and day
+        QTest::addColumn<QString>("other");   // what the other workstation did to it before
+        QTest::addColumn<QDate>("shown");     // where B's board shows it after
+        const struct {
+            const char *tag;
+            qint64 task;
+            int drawn;
+            const char *other;
+            int shown;
+        } cases[] = {
+            {"whole task, dates moved", 100, 2, "move 100 2027-03-03T10:00 2027-03-03T11:00", 3},
+            {"whole task, row moved", 100, 2, "move-row 100 0 1 2", 2},
+            {"slice, dates moved", 102, 3, "move 102 2027-03-05T16:00 2027-03-05T17:00 2", 5},
+            {"slice, row moved", 102, 3, "move-row 102 0 5 4", 3},
+            {"row link, dates moved", 101, 4, "move 101 2027-03-05T10:00 2027-03-05T12:00", 5},
+            {"row link, row moved", 101, 4, "move-row 101 0 2 4", 4},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + QLatin1Char('/') + b))
+                    << b << c.task << QDate(2027, 3, c.drawn) << QString::fromLatin1(c.other) << QDate(2027, 3, c.shown);
+    }
+    void deleteOfABarChangedElsewhere()
+    {
+        QFETCH(QString, backend);
+        QFETCH(qint64, task);
+        QFETCH(QDate, drawn);
+        QFETCH(QString, other);
+        QFETCH(QDate, shown);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openFreshShared(backend, &db));
+        openBoard();
+        const int k = bar(task, drawn);
+        QVERIFY(k >= 0);
+        QVERIFY(otherDoes(db, other));
+        const QString moved = stored(task);
+        const qint64 before = snapshots();
+        QxTest::MsgRecorder msgs; // Yes to every question: this row, this slice, the confirmation
+        menuChoice = QStringLiteral("SUPP");
+        press(centre(k), Qt::RightButton);
+        QVERIFY2(msgs.contains(kChangedElsewhere), qPrintable(msgs.texts().join(QStringLiteral(" | "))));
+        QCOMPARE(stored(task), moved);
+        QCOMPARE(snapshots(), before);
+        QVERIFY(bar(task, shown) >= 0);
+    }
+
+    // A's board drew a periodic master's occurrence; another workstation (a process of its
+    // own) then saved the master with another rule: A's move (taken out of the rule) or delete
+    // of that occurrence alone is refused as a stale slice is, nothing is written, and A's
+    // board shows what the rule now makes. A change that leaves the occurrence where it was
+    // lets the edit through.
+    void editOfAnOccurrenceTheRuleNoLongerMakes_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("edit");    // "move" or "delete"
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("shownThatDay"); // A's board shows an occurrence on that Wednesday after
+        const struct {
+            const char *tag, *other;
+            bool refused, shown;
+        } changes[] = {
+            {"hours changed", "rule 200 14:00 17:00 1010100", true, true},
+            {"weekday dropped", "rule 200 09:00 11:00 1000100", true, false},
+            {"comment changed", "comment 200 Série Ω modifiée", false, false},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const char *edit : {"move", "delete"})
+                for (const auto &c : changes)
+                    QTest::newRow(qPrintable(QLatin1String(edit) + QStringLiteral(", ") + QLatin1String(c.tag) + QLatin1Char('/') + b))
+                        << b << QString::fromLatin1(edit) << QString::fromUtf8(c.other) << c.refused << c.shown;
+    }
+    void editOfAnOccurrenceTheRuleNoLongerMakes()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, edit);
+        QFETCH(QString, other);
+        QFETCH(bool, refused);
+        QFETCH(bool, shownThatDay);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openFreshShared(backend, &db));
+        openBoard();
+        const QDate wednesday(2027, 3, 3);
+        const int k = bar(200, wednesday);
+        QVERIFY(k >= 0);
+        QVERIFY(otherDoes(db, other));
+        const qint64 rows = count("select count(*) from qx_taches_desc");
+        const qint64 before = snapshots();
+        QxTest::MsgRecorder msgs; // Yes: out of the rule, this occurrence alone
+        if (edit == QLatin1String("move")) {
+            drag(centre(k), centre(k) + dayOffset(1.02));
+        } else {
+            menuChoice = QStringLiteral("SUPP");
+            press(centre(k), Qt::RightButton);
+        }
+        QCOMPARE(msgs.contains(kChangedElsewhere), refused);
+        QCOMPARE(count("select count(*) from qx_taches_desc"), rows + (refused ? 0 : 1));
+        QCOMPARE(snapshots(), before + (refused ? 0 : 1));
+        QCOMPARE(count("select count(*) from qx_taches_desc where noidper = 200 and dtdebper = ?", {Db::DateCodec::encode(at(2027, 3, 3, 9))}),
+                 refused ? 0 : 1);
+        QCOMPARE(bar(200, wednesday) >= 0, shownThatDay);
+        if (refused && shownThatDay)
+            QCOMPARE(w->TabPlanning.bar(bar(200, wednesday)).start, at(2027, 3, 3, 14));
     }
 
     void headerAndKeys_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(QStringLiteral("x")); }

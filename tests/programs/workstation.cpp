@@ -4,9 +4,16 @@
 //
 //   qx_workstation NAME [--hold PREFIX] lock TASK
 //       opens the task's window: takes its lock, then reads its first slice as the window does
-//   qx_workstation NAME [--hold PREFIX] move TASK START END
-//       drags the task's first slice on the board to START-END (yyyy-MM-ddTHH:mm), from where
-//       the board read it
+//   qx_workstation NAME [--hold PREFIX] move TASK START END [SLICE]
+//       drags the task's first slice (or slice number SLICE) on the board to START-END
+//       (yyyy-MM-ddTHH:mm), from where the board read it
+//   qx_workstation NAME move-row TASK PRESENTATION FROM TO
+//       drops the task's bar from the board's row FROM on the row TO (resources, clients or
+//       task types: presentation 0, 1 or 2)
+//   qx_workstation NAME rule TASK HORDEB HORFIN WEEKDAYS
+//       saves the periodic master with its rule's hours and weekday mask changed, as its window saves it
+//   qx_workstation NAME comment TASK TEXT
+//       saves the task with its comment changed, as its window saves it
 //
 // --hold stops the action once the first statement whose text begins with PREFIX has been
 // answered, before the next one: it prints "H" and goes on when a line comes on its standard input, so that another
@@ -54,7 +61,9 @@
 #include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/frm_avancement.h"
 #include "tasks/catalogues/gesurgences.h"
+#include "planning/periodicity/periodicity.h"
 #include "tasks/data/boardwrites.h"
+#include "tasks/data/taskrecord.h"
 #include "tasks/gestaches.h"
 
 #include <QAbstractButton>
@@ -102,11 +111,15 @@ bool open(const QString &target)
     return true;
 }
 
-// The task's first slice: its number and stored dates, as the board and the window read them.
-bool firstSlice(qint64 task, Tasks::BoardWrites::SliceRef *ref)
+// The task's first slice (or slice number slice): its number and stored dates, as the board
+// and the window read them.
+bool firstSlice(qint64 task, Tasks::BoardWrites::SliceRef *ref, qint64 slice = 0)
 {
     Db::SqlStatement st(QStringLiteral("select noiddate, datedeb, datefin from qx_taches_dates where noid = "));
-    st.integer(task).sql(QStringLiteral(" order by noiddate"));
+    st.integer(task);
+    if (slice > 0)
+        st.sql(QStringLiteral(" and noiddate = ")).integer(slice);
+    st.sql(QStringLiteral(" order by noiddate"));
     Db::Recordset rs;
     if (!SharedDatabase->query(st, rs) || rs.recordCount() == 0)
         return false;
@@ -166,12 +179,34 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
         line(QStringLiteral("D ") + minute(ref.readStart) + QLatin1Char(' ') + minute(ref.readEnd));
         return 0;
     }
-    if (action == QLatin1String("move") && args.size() == 4) {
-        const QDateTime start = QDateTime::fromString(args[2], Qt::ISODate), end = QDateTime::fromString(args[3], Qt::ISODate);
-        if (!firstSlice(task, &ref) || !start.isValid() || !end.isValid())
-            return 2;
-        line(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours()) ? QStringLiteral("M") : QStringLiteral("R"));
+    auto done = [](bool ok) {
+        line(ok ? QStringLiteral("M") : QStringLiteral("R"));
         return 0;
+    };
+    if (action == QLatin1String("move") && (args.size() == 4 || args.size() == 5)) {
+        const QDateTime start = QDateTime::fromString(args[2], Qt::ISODate), end = QDateTime::fromString(args[3], Qt::ISODate);
+        if (!firstSlice(task, &ref, args.value(4).toLongLong()) || !start.isValid() || !end.isValid())
+            return 2;
+        return done(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours()));
+    }
+    if (action == QLatin1String("move-row") && args.size() == 5) {
+        const Tasks::BoardWrites::RowChange row{args[2].toInt(), args[3].toLongLong(), args[4].toLongLong(), QString()};
+        return done(Tasks::BoardWrites::MoveBar(task, nullptr, QDateTime(), QDateTime(), row, Tasks::PlanningHours()));
+    }
+    if ((action == QLatin1String("rule") && args.size() == 5) || (action == QLatin1String("comment") && args.size() >= 3)) {
+        Tasks::TaskRecord r;
+        if (Tasks::LoadTask(task, r) != Tasks::LoadResult::Loaded)
+            return 2;
+        if (action == QLatin1String("comment")) {
+            r.commentaire = args.mid(2).join(QLatin1Char(' '));
+        } else {
+            if (!r.rule.HasPeriodicity || r.rule.DetPeriode.size() <= Periodicity::ItemJour)
+                return 2;
+            r.rule.DetPeriode[Periodicity::ItemHordeb] = args[2];
+            r.rule.DetPeriode[Periodicity::ItemHorfin] = args[3];
+            r.rule.DetPeriode[Periodicity::ItemJour] = args[4];
+        }
+        return done(Tasks::SaveTask(r));
     }
     return 2;
 }
