@@ -155,10 +155,26 @@ bool notOnRow(qint64 task, const RowChange &row, Failure &f)
     return true;
 }
 
-// A bar dropped on another row: it still stands on the row it was drawn on, and not yet on the new one.
+// The record of the new row still stands, checked as a task window's save checks it.
+bool rowStands(const RowChange &row, Failure &f)
+{
+    TaskRecord r;
+    ReferenceNames names;
+    if (row.presentation == 2) {
+        r.noidtache = row.to;
+        names.taskType = row.toLabel;
+    } else {
+        (row.presentation == 1 ? r.clients : r.resources) << row.to;
+        (row.presentation == 1 ? names.clients : names.resources).insert(row.to, row.toLabel);
+    }
+    return ReferencesStand(r, nullptr, names, f);
+}
+
+// A bar dropped on another row: it still stands on the row it was drawn on, not yet on the
+// new one, and the new one's record stands.
 bool rowMoves(qint64 task, const RowChange &row, Failure &f)
 {
-    return !row.changes() || (rowAsRead(task, row.presentation, row.from, f) && notOnRow(task, row, f));
+    return !row.changes() || (rowAsRead(task, row.presentation, row.from, f) && notOnRow(task, row, f) && rowStands(row, f));
 }
 
 bool moveRow(qint64 task, const RowChange &row, Failure &f)

@@ -828,6 +828,40 @@ private slots:
             QCOMPARE(w->TabPlanning.bar(bar(200, wednesday)).start, at(2027, 3, 3, 14));
     }
 
+    // B's board shows the task types as rows; another workstation (a process of its own)
+    // deletes a type in its window; B drops a task on that type's row: refused as the task
+    // window refuses it, the task keeps its type, and the board no longer shows the row.
+    void dropOnARowDeletedElsewhere_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void dropOnARowDeletedElsewhere()
+    {
+        QFETCH(QString, backend);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openFreshShared(backend, &db));
+        QVERIFY(ensureTables() && addTaskType(2, QStringLiteral("Dépannage Ω")));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_description"))
+                && SharedDatabase->execute(Db::SqlStatement("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
+        Module1::WriteRegistryValue("Planning", "Presentation", "2");
+        openBoard();
+        QCOMPARE(w->state.BoardPresentation, 2);
+        QCOMPARE(w->ListViewRessource.rows.size(), 2);
+        const int k = bar(100, QDate(2027, 3, 2));
+        QVERIFY(k >= 0);
+        QxTest::WindowsWorkstation other(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(other.ready() && other.run({QStringLiteral("open DefTaches"), QStringLiteral("open-row ListView1 Dépannage Ω"), QStringLiteral("click Supprimer")}),
+                 qPrintable(other.failure()));
+        QCOMPARE(count("select count(*) from qx_taches where noidtache = 2"), 0);
+        QxTest::MsgRecorder msgs;
+        const qint64 before = snapshots();
+        const int rowDown = w->ListViewRessource.rows.at(0).recordNo == 1 ? 1 : -1;
+        drag(centre(k), centre(k) + dayOffset(0.02, rowDown));
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Le Type de Tâche « Dépannage Ω » n'existe plus : choisissez-en un autre pour enregistrer.")});
+        QCOMPARE(count("select noidtache from qx_taches_desc where noid = 100"), 1);
+        QCOMPARE(snapshots(), before);
+        QCOMPARE(w->ListViewRessource.rows.size(), 1);
+    }
+
     void headerAndKeys_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(QStringLiteral("x")); }
     void headerAndKeys()
     {

@@ -32,7 +32,7 @@
 //   open <window> [number]       GesCivilites, FrmParam, GesEquipes, GesProfilHoraire, GesHoraires,
 //                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil,
 //                                GesUrgences, GesTaches (the task's number), Frm_GesBoiteLettres
-//   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number
+//   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number (chosen)
 //   click <control>              a button
 //   pick <list> <text>           the row (or item) of a list whose text is given, chosen
 //   open-row <list> <text>       the same, double-clicked
@@ -397,8 +397,11 @@ QString run(const QString &command)
             t->setPlainText(rest);
         else if (auto *b = qobject_cast<QAbstractButton *>(w))
             b->setChecked(rest == QLatin1String("1"));
-        else if (auto *c = qobject_cast<QComboBox *>(w))
+        else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            // Chosen as a user chooses: the window hears of it.
             c->setCurrentIndex(rest.toInt());
+            emit c->activated(c->currentIndex());
+        }
         else
             return first + QStringLiteral(" takes no value");
         return QString();

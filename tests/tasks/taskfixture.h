@@ -8,14 +8,17 @@
 #include "core/sharedstate.h"
 #include "tasks/data/taskrecord.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workstation.h"
 
 #include <QStringList>
 
 namespace TaskFixture {
 
-inline bool open(const QString &backend)
+// target, when given, receives what another workstation opens the database by.
+inline bool open(const QString &backend, QString *target = nullptr)
 {
-    if (!QxTest::openFreshBackend(backend))
+    QString shared;
+    if (!QxTest::openFreshShared(backend, target ? target : &shared))
         return false;
     ComputerName = QStringLiteral("POSTE-A");
     CurrentUserCode = QStringLiteral("dupont");
