@@ -7,10 +7,17 @@
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
+#include "shell/entityterms.h"
 
+#include <QCryptographicHash>
+#include <QHash>
 #include <QStringList>
+#include <QVector>
+
+#include <iterator>
 
 using Tasks::Write::Failure;
+using Tasks::Write::noteSnapshot;
 
 namespace {
 
@@ -75,6 +82,55 @@ qint64 lastNumber(Failure &f)
     return rs.recordCount() == 0 || rs.isNull(0) ? 0 : rs.toInt(0);
 }
 
+// The condition that selects the live rows of task id in table t, as a snapshot copies them.
+void ownRows(Db::SqlStatement &st, const Twin *t, qint64 id)
+{
+    if (t == &kReminders) {
+        // The reminder set named by the task row.
+        st.sql(QStringLiteral("noid in (select noalerte from qx_taches_desc where noid = ")).integer(id);
+        st.sql(QStringLiteral(" and noalerte <> 0)"));
+    } else {
+        st.sql(str(t->key) + QStringLiteral(" = ")).integer(id);
+    }
+}
+
+// The rows of a task, each table's (in kCopyOrder) sorted, in one text of fixed size: the
+// same rows read in another engine's order give the same text.
+QString printOf(const QVector<QStringList> &tables)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int i = 0; i < int(std::size(kCopyOrder)); ++i) {
+        hash.addData(QByteArray(kCopyOrder[i]->live) + '\x1d');
+        hash.addData(tables.value(i).join(QChar(0x1e)).toUtf8() + '\x1d');
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// What the live rows of task id hold (every row a snapshot copies), read under lock; null after
+// a failed read.
+QString fingerprint(qint64 id, Failure &f)
+{
+    QVector<QStringList> tables;
+    for (const Twin *t : kCopyOrder) {
+        Db::SqlStatement st(QStringLiteral("select ") + str(t->columns) + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
+        ownRows(st, t, id);
+        st.sql(Tasks::Write::forUpdate());
+        Db::Recordset rs;
+        if (!Tasks::Write::query(st, rs, f))
+            return QString();
+        QStringList rows;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            QStringList cells;
+            for (int c = 0; c < rs.columnCount(); ++c)
+                cells << (rs.isNull(c) ? QStringLiteral("\x01") : rs.text(c));
+            rows << cells.join(QChar(0x1f));
+        }
+        rows.sort();
+        tables << rows;
+    }
+    return printOf(tables);
+}
+
 // Removes snapshots of this computer: all (n < 0), number n (then the later ones move one
 // down), or, with upTo, numbers 1..n (the later ones move n down).
 bool dropIn(int n, bool upTo, Failure &f)
@@ -110,7 +166,11 @@ bool stamp(Failure &f)
     return lecturesbase::WriteChangeStamp();
 }
 
-bool snapshot(qint64 id, int kind, Failure &f)
+namespace {
+
+// The copies of a snapshot, without what the write leaves beside it; *copied: whether the
+// history (not switched off) took it.
+bool copySnapshot(qint64 id, int kind, Failure &f, bool *copied = nullptr)
 {
     const int depth = lecturesbase::TaskHistoryDepth();
     if (depth == 0)
@@ -137,13 +197,53 @@ bool snapshot(qint64 id, int kind, Failure &f)
         if (t == &kDesc)
             st.integer(kind).sql(QStringLiteral(", "));
         st.sql(columnsOf(t) + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
-        if (t == &kReminders) {
-            // The reminder set named by the task row.
-            st.sql(QStringLiteral("noid in (select noalerte from qx_taches_desc where noid = ")).integer(id);
-            st.sql(QStringLiteral(" and noalerte <> 0)"));
-        } else {
-            st.sql(str(t->key) + QStringLiteral(" = ")).integer(id);
+        ownRows(st, t, id);
+        if (!exec(st, f)) {
+            f.addFailed(*SharedDatabase, st, QStringLiteral("Erreur lors de la mise à jour des historiques"));
+            return false;
         }
+    }
+    if (copied)
+        *copied = true;
+    return true;
+}
+
+} // namespace
+
+bool snapshot(qint64 id, int kind, Failure &f)
+{
+    bool copied = false;
+    if (!copySnapshot(id, kind, f, &copied))
+        return false;
+    if (copied)
+        noteSnapshot(id);
+    return true;
+}
+
+bool sealSnapshots(const QVector<qint64> &tasks, Failure &f)
+{
+    if (tasks.isEmpty())
+        return true;
+    // The write's snapshots are this computer's newest, in the order taken; the first of them
+    // may have been dropped to make room for the later ones.
+    const qint64 top = lastNumber(f);
+    if (top < 0)
+        return false;
+    QHash<qint64, QString> prints;
+    qint64 n = top;
+    for (int i = int(tasks.size()) - 1; i >= 0 && n >= 1; --i, --n) {
+        const qint64 id = tasks.at(i);
+        if (!prints.contains(id)) {
+            const QString print = fingerprint(id, f);
+            if (print.isNull()) {
+                f.add(QStringLiteral("Erreur lors de la mise à jour des historiques"));
+                return false;
+            }
+            prints.insert(id, print);
+        }
+        Db::SqlStatement st(QStringLiteral("update histo_taches_desc set empreinte = "));
+        st.rawText(prints.value(id)).sql(QStringLiteral(" where nomordi = ")).rawText(computer());
+        st.sql(QStringLiteral(" and nohisto = ")).integer(n).sql(QStringLiteral(" and noid = ")).integer(id);
         if (!exec(st, f)) {
             f.addFailed(*SharedDatabase, st, QStringLiteral("Erreur lors de la mise à jour des historiques"));
             return false;
@@ -168,8 +268,10 @@ int TaskHistoryDepth()
 
 bool SaveTaskSnapshot(qint64 id, SnapshotKind kind)
 {
+    // The change it comes before is another write's: what that leaves is not known here, and
+    // the undo of this snapshot compares nothing.
     return Tasks::Write::run([&](Failure &f) {
-        return Tasks::Write::stamp(f) && Tasks::Write::snapshot(id, int(kind), f);
+        return Tasks::Write::stamp(f) && Tasks::Write::copySnapshot(id, int(kind), f);
     });
 }
 
@@ -198,8 +300,11 @@ int TaskSnapshotCount()
 bool UndoLastTaskChange()
 {
     bool refused = false;
+    // The task changed or went since the undone change: that change is no longer undone.
+    enum class Since { Same, Changed, Deleted } since = Since::Same;
     const bool ok = Tasks::Write::run([&](Failure &f) {
         refused = false;
+        since = Since::Same;
         if (!Tasks::Write::stamp(f))
             return false;
         const qint64 last = lastNumber(f);
@@ -208,15 +313,36 @@ bool UndoLastTaskChange()
         if (last == 0)
             return true; // nothing to undo
         Db::Recordset rs;
-        Db::SqlStatement head = mine(QStringLiteral("select typehisto, noid from histo_taches_desc"));
+        Db::SqlStatement head = mine(QStringLiteral("select typehisto, noid, empreinte from histo_taches_desc"));
         head.sql(QStringLiteral(" and nohisto = ")).integer(last);
         if (!Tasks::Write::query(head, rs, f) || rs.recordCount() == 0)
             return false;
         rs.moveFirst();
         const int kind = int(rs.toInt(0));
         const qint64 id = rs.toInt(1);
+        // What the undone change left (none in the snapshots of older builds), against what
+        // is stored now, read under lock.
+        const QString left = rs.isNull(2) ? QString() : rs.text(2).trimmed();
+        bool asLeft = false;
+        if (!left.isEmpty()) {
+            Db::SqlStatement row(QStringLiteral("select noid from qx_taches_desc where noid = "));
+            row.integer(id).sql(Tasks::Write::forUpdate());
+            Db::Recordset locked;
+            const QString now = Tasks::Write::query(row, locked, f) ? fingerprint(id, f) : QString();
+            if (now.isNull()) {
+                f.add(QStringLiteral("Erreur lors de la lecture de l'historique"));
+                return false;
+            }
+            asLeft = now == left;
+            // A deletion's snapshot of a whole task whose number is in use again keeps the
+            // refusal below.
+            if (!asLeft && (kind != SnapshotDeletion || locked.recordCount() == 0 || left != printOf({}))) {
+                since = locked.recordCount() == 0 ? Since::Deleted : Since::Changed;
+                return dropIn(int(last), false, f);
+            }
+        }
 
-        if (kind == SnapshotDeletion) {
+        if (kind == SnapshotDeletion && !asLeft) {
             Db::SqlStatement probe(QStringLiteral("select noid from qx_taches_desc where noid = "));
             probe.integer(id);
             Db::Recordset found;
@@ -258,6 +384,13 @@ bool UndoLastTaskChange()
     });
     if (ok && refused) {
         Msg::MsgBox(QStringLiteral("Impossible de réinitialiser l'historique"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
+        return false;
+    }
+    if (ok && since != Since::Same) {
+        Msg::MsgBox(EntityTerms::ArticleCapital(TaskTerms) + TaskTerms[0]
+                        + (since == Since::Deleted ? QStringLiteral(" a été supprimé") : QStringLiteral(" a été modifié"))
+                        + EntityTerms::Agreement(TaskTerms) + QStringLiteral(" depuis ce changement : il ne peut plus être annulé."),
+                    Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
         return false;
     }
     return ok;

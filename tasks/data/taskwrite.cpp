@@ -34,6 +34,17 @@ QString forUpdate()
 
 QString computer() { return General::NormalizeSqlText(ComputerName); }
 
+namespace {
+int g_runDepth = 0;
+QVector<qint64> g_snapshots; // of the outermost run's body, in order
+} // namespace
+
+void noteSnapshot(qint64 id)
+{
+    if (g_runDepth > 0)
+        g_snapshots << id;
+}
+
 bool run(const std::function<bool(Failure &)> &body)
 {
     if (!SharedDatabase) {
@@ -43,12 +54,22 @@ bool run(const std::function<bool(Failure &)> &body)
     Db::Database &db = *SharedDatabase;
     Failure f;
     bool began = false, bodyDone = false;
+    const bool outermost = g_runDepth == 0;
+    struct Depth {
+        Depth() { ++g_runDepth; }
+        ~Depth() { --g_runDepth; }
+    } depth;
     // Task writers take their turns on a server from before the change stamp, which every task
     // write takes first: the first stamp of an empty table then has no rival.
     const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_refresh"), [&]() {
         f = Failure();
         began = true;
-        bodyDone = body(f);
+        if (outermost)
+            g_snapshots.clear();
+        const int noted = g_snapshots.size();
+        bodyDone = body(f) && (!outermost || sealSnapshots(g_snapshots, f));
+        if (!bodyDone)
+            g_snapshots.resize(noted); // rolled back with the body
         return bodyDone ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
     if (r == Tx::Outcome::Done)

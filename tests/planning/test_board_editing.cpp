@@ -97,6 +97,22 @@ bool otherDoes(const QString &db, const QString &action)
     return false;
 }
 
+// A statement's rows, each as its texts joined by "|".
+QStringList TaskFixtureRows(const QString &sql)
+{
+    Db::Recordset rs;
+    QStringList out;
+    if (!SharedDatabase->query(Db::SqlStatement(sql), rs))
+        return {QStringLiteral("<failed>")};
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList r;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            r << rs.text(c);
+        out << r.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 const QString kChangedElsewhere = QStringLiteral("La Tâche a été modifiée sur un autre poste : le planning est relu.");
 
 bool populate(const QString &dayEnd = QStringLiteral("18:00"))
@@ -175,11 +191,13 @@ class TestBoardEditing : public QObject {
     }
     QPoint dayOffset(double days, double rows = 0) const { return px(days * w->DayWidth, rows * w->RowHeight); }
 
-    void openBoard(const QString &dayEnd = QStringLiteral("18:00"))
+    // presentation: the board's rows, "0" resources, "2" task types.
+    void openBoard(const QString &dayEnd = QStringLiteral("18:00"), const QString &presentation = QStringLiteral("0"))
     {
         QVERIFY(populate(dayEnd));
         BoardWindows::setLoadersForTests({});
         Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
+        Module1::WriteRegistryValue("Planning", "Presentation", presentation);
         Module1::WriteRegistryValue("Planning", "NbHisto", "100");
         w = new Planning;
         w->resize(1400, 800);
@@ -842,8 +860,7 @@ private slots:
         QVERIFY(ensureTables() && addTaskType(2, QStringLiteral("Dépannage Ω")));
         QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_description"))
                 && SharedDatabase->execute(Db::SqlStatement("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
-        Module1::WriteRegistryValue("Planning", "Presentation", "2");
-        openBoard();
+        openBoard(QStringLiteral("18:00"), QStringLiteral("2"));
         QCOMPARE(w->state.BoardPresentation, 2);
         QCOMPARE(w->ListViewRessource.rows.size(), 2);
         const int k = bar(100, QDate(2027, 3, 2));
@@ -860,6 +877,94 @@ private slots:
         QCOMPARE(count("select noidtache from qx_taches_desc where noid = 100"), 1);
         QCOMPARE(snapshots(), before);
         QCOMPARE(w->ListViewRessource.rows.size(), 1);
+    }
+
+    // A changed a task on its board; another workstation (a process of its own, in its task
+    // window) then changed or deleted it: A's "Annuler" is refused with a box saying so, and
+    // nothing is written over B's change. A's own change made after B's is undone, and so is a
+    // slice deleted on the board.
+    void undoOverAnotherWorkstationsChange_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<qint64>("task");
+        QTest::addColumn<QStringList>("before"); // B's task window, before A's change
+        QTest::addColumn<QStringList>("after");  // B's task window, after it
+        QTest::addColumn<QString>("told");       // A's box ("" when undone)
+        const QString changed = QStringLiteral("La Tâche a été modifiée depuis ce changement : il ne peut plus être annulé.");
+        const QStringList comment{QStringLiteral("open GesTaches %1"), QStringLiteral("set Commentaire Commentaire de B Ω"), QStringLiteral("click Valider")};
+        const struct {
+            const char *tag;
+            qint64 task;
+            QStringList before, after;
+            QString told;
+        } cases[] = {
+            {"comment changed after", 100, {}, comment, changed},
+            {"type changed after", 100, {}, {QStringLiteral("open GesTaches %1"), QStringLiteral("set LibTache 1"), QStringLiteral("click Valider")}, changed},
+            {"deleted after", 100, {}, {QStringLiteral("open GesTaches %1"), QStringLiteral("click Supprimer")},
+             QStringLiteral("La Tâche a été supprimée depuis ce changement : il ne peut plus être annulé.")},
+            {"comment changed before", 100, comment, {}, QString()},
+            {"slice deleted", 102, {}, {}, QString()},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + QLatin1Char('/') + b)) << b << c.task << c.before << c.after << c.told;
+    }
+    void undoOverAnotherWorkstationsChange()
+    {
+        QFETCH(QString, backend);
+        QFETCH(qint64, task);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, told);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openFreshShared(backend, &db));
+        QVERIFY(ensureTables() && addTaskType(2, QStringLiteral("Dépannage Ω")));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_description"))
+                && SharedDatabase->execute(Db::SqlStatement("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
+        openBoard();
+        QxTest::WindowsWorkstation b(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(b.ready(), qPrintable(b.failure()));
+        auto bDoes = [&](const QStringList &commands) {
+            QStringList filled;
+            for (const QString &c : commands)
+                filled << (c.contains(QLatin1String("%1")) ? c.arg(task) : c);
+            return b.run(filled);
+        };
+        const QString desc = QStringLiteral("select noidtache, commentaire from qx_taches_desc where noid = %1").arg(task);
+        QVERIFY2(bDoes(before), qPrintable(b.failure()));
+        w->RefreshBoard();
+        const QStringList unchanged = TaskFixtureRows(desc);
+        const QString drawn = stored(task);
+        QxTest::MsgRecorder msgs;
+        if (task == 100) {
+            const int k = bar(100, QDate(2027, 3, 2));
+            QVERIFY(k >= 0);
+            drag(centre(k), centre(k) + dayOffset(1.02));
+            QCOMPARE(slice(100), QStringLiteral("03/03/2027 10:00 - 03/03/2027 11:00"));
+        } else {
+            menuChoice = QStringLiteral("SUPP");
+            press(centre(bar(task, QDate(2027, 3, 3))), Qt::RightButton);
+            QCOMPARE(slice(task, 2), QStringLiteral("none"));
+        }
+        QVERIFY2(bDoes(after), qPrintable(b.failure()));
+        QCOMPARE(b.messages(), QStringList());
+        const QStringList byB = TaskFixtureRows(desc);
+        const QString storedByB = stored(task);
+        const qint64 mine = count("select count(*) from histo_taches_desc where nomordi = 'POSTE-A'");
+        msgs.clear();
+        w->item(QStringLiteral("MenAnnulation"))->trigger();
+        QCOMPARE(msgs.texts(), told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(count("select count(*) from histo_taches_desc where nomordi = 'POSTE-A'"), mine - 1);
+        if (told.isEmpty()) {
+            QCOMPARE(stored(task), drawn);
+            QCOMPARE(TaskFixtureRows(desc), unchanged);
+        } else {
+            QCOMPARE(stored(task), storedByB);
+            QCOMPARE(TaskFixtureRows(desc), byB);
+            QVERIFY(byB != unchanged || after.contains(QStringLiteral("click Supprimer")));
+        }
     }
 
     void headerAndKeys_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(QStringLiteral("x")); }

@@ -142,9 +142,13 @@ private slots:
         loaded.resources = {8};
         loaded.reminder.recipients = {QStringLiteral("zoé"), QStringLiteral("léa")};
         loaded.rule.DetPeriode[Periodicity::ItemJour] = QStringLiteral("0100000");
-        QVERIFY(SaveTask(loaded));
-        QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("update qx_taches_desc set blocadm = 0 where noid = ?"), {a.noid})));
-        QVERIFY(TaskFixture::addCostLine(a.noid, 2, QStringLiteral("Déplacement")));
+        // The change's own parts, written in its transaction as a cost tab writes its lines.
+        SaveOptions parts;
+        parts.thenWrite = [](qint64 n, Write::Failure &) {
+            return SharedDatabase->execute(Db::SqlStatement(QStringLiteral("update qx_taches_desc set blocadm = 0 where noid = ?"), {n}))
+                   && TaskFixture::addCostLine(n, 2, QStringLiteral("Déplacement"));
+        };
+        QVERIFY(SaveTask(loaded, parts));
         QVERIFY(dump(a.noid) != before);
         QVERIFY(lecturesbase::UndoLastTaskChange());
         QCOMPARE(dump(a.noid), before);
