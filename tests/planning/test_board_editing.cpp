@@ -192,6 +192,14 @@ class TestBoardEditing : public QObject {
     QPoint dayOffset(double days, double rows = 0) const { return px(days * w->DayWidth, rows * w->RowHeight); }
 
     // presentation: the board's rows, "0" resources, "2" task types.
+    // A fresh database that another workstation opens by *db, with a second task type,
+    // Dépannage Ω (no task has it), and no user management.
+    static bool openShared(const QString &backend, QString *db)
+    {
+        return QxTest::openFreshShared(backend, db) && ensureTables() && addTaskType(2, QStringLiteral("Dépannage Ω"))
+               && QxTest::withoutUserManagement();
+    }
+
     void openBoard(const QString &dayEnd = QStringLiteral("18:00"), const QString &presentation = QStringLiteral("0"))
     {
         QVERIFY(populate(dayEnd));
@@ -856,10 +864,7 @@ private slots:
         if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
         QString db;
-        QVERIFY(QxTest::openFreshShared(backend, &db));
-        QVERIFY(ensureTables() && addTaskType(2, QStringLiteral("Dépannage Ω")));
-        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_description"))
-                && SharedDatabase->execute(Db::SqlStatement("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
+        QVERIFY(openShared(backend, &db));
         openBoard(QStringLiteral("18:00"), QStringLiteral("2"));
         QCOMPARE(w->state.BoardPresentation, 2);
         QCOMPARE(w->ListViewRessource.rows.size(), 2);
@@ -919,10 +924,7 @@ private slots:
         if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
         QString db;
-        QVERIFY(QxTest::openFreshShared(backend, &db));
-        QVERIFY(ensureTables() && addTaskType(2, QStringLiteral("Dépannage Ω")));
-        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_description"))
-                && SharedDatabase->execute(Db::SqlStatement("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
+        QVERIFY(openShared(backend, &db));
         openBoard();
         QxTest::WindowsWorkstation b(QStringLiteral("POSTE-B"), db);
         QVERIFY2(b.ready(), qPrintable(b.failure()));

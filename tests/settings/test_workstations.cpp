@@ -260,9 +260,7 @@ private slots:
             QX_REQUIRE_MARIADB();
         QString db;
         QVERIFY(QxTest::openFreshShared(backend, &db));
-        // Rights are not tested here: user management is off.
-        QVERIFY(exec(QStringLiteral("delete from qx_description"))
-                && exec(QStringLiteral("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
+        QVERIFY(QxTest::withoutUserManagement());
         const Case c = cases().at(window);
         {
             QxTest::MsgRecorder quiet;

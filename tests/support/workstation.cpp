@@ -1,6 +1,7 @@
 #include "tests/support/workstation.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "core/sharedstate.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,6 +23,12 @@ bool openFreshShared(const QString &backend, QString *target)
         return false;
     *target = mariaDbConnectText(name);
     return true;
+}
+
+bool withoutUserManagement()
+{
+    return SharedDatabase->execute(Db::SqlStatement("delete from qx_description"))
+           && SharedDatabase->execute(Db::SqlStatement("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)"));
 }
 
 WindowsWorkstation::WindowsWorkstation(const QString &name, const QString &db)

@@ -15,6 +15,10 @@ namespace QxTest {
 // SharedDatabase; *target: what another workstation opens it by.
 bool openFreshShared(const QString &backend, QString *target);
 
+// The database's description row with user management off, as the workstations read it at
+// their start: no login, and every right (the tests that use it test no right).
+bool withoutUserManagement();
+
 // A workstation that works windows: one command a line on its standard input, each answered
 // up to its "." line. It has settings of its own; its message boxes are kept apart.
 class WindowsWorkstation {

@@ -401,9 +401,7 @@ private slots:
             QX_REQUIRE_MARIADB();
         QString db;
         QVERIFY(WindowFixture::open(backend, &db));
-        // Rights are not tested here: user management is off.
-        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_description"))
-                && SharedDatabase->execute(Db::SqlStatement("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
+        QVERIFY(QxTest::withoutUserManagement());
         qint64 stored = 0;
         if (chosen == QLatin1String("stored urgency")) {
             Tasks::TaskRecord r = WindowFixture::listedTask();
