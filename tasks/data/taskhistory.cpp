@@ -106,28 +106,53 @@ QString printOf(const QVector<QStringList> &tables)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-// What the live rows of task id hold (every row a snapshot copies), read under lock; null after
-// a failed read.
-QString fingerprint(qint64 id, Failure &f)
+int columnCount(const Twin *t) { return int(str(t->columns).count(QLatin1Char(','))) + 1; }
+
+// What the live rows of task id hold (every row a snapshot copies), read under lock in one
+// statement, each table's columns in places of their own (the others null, so that no engine
+// turns one type into another), its first column the table's place in kCopyOrder; null after
+// a failed read. *taskRow: whether the task's own row stands.
+QString fingerprint(qint64 id, Failure &f, bool *taskRow = nullptr)
 {
-    QVector<QStringList> tables;
-    for (const Twin *t : kCopyOrder) {
-        Db::SqlStatement st(QStringLiteral("select ") + str(t->columns) + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
+    const bool server = SharedDatabase->kind() == Db::BackendKind::MySql;
+    int width = 0;
+    for (const Twin *t : kCopyOrder)
+        width += columnCount(t);
+    Db::SqlStatement st;
+    int before = 0;
+    for (int i = 0; i < int(std::size(kCopyOrder)); ++i) {
+        const Twin *t = kCopyOrder[i];
+        const int n = columnCount(t);
+        QString head = (i ? QStringLiteral(" union all ") : QString()) + (server ? QStringLiteral("(") : QString())
+                       + QStringLiteral("select ") + QString::number(i);
+        head += QStringLiteral(", null").repeated(before) + QStringLiteral(", ") + str(t->columns)
+                + QStringLiteral(", null").repeated(width - before - n);
+        st.sql(head + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
         ownRows(st, t, id);
-        st.sql(Tasks::Write::forUpdate());
-        Db::Recordset rs;
-        if (!Tasks::Write::query(st, rs, f))
-            return QString();
-        QStringList rows;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            QStringList cells;
-            for (int c = 0; c < rs.columnCount(); ++c)
-                cells << (rs.isNull(c) ? QStringLiteral("\x01") : rs.text(c));
-            rows << cells.join(QChar(0x1f));
-        }
-        rows.sort();
-        tables << rows;
+        if (server)
+            st.sql(QStringLiteral(" for update)"));
+        before += n;
     }
+    Db::Recordset rs;
+    if (!Tasks::Write::query(st, rs, f))
+        return QString();
+    QVector<QStringList> tables(int(std::size(kCopyOrder)));
+    QVector<int> first;
+    for (int i = 0, at = 1; i < int(std::size(kCopyOrder)); at += columnCount(kCopyOrder[i]), ++i)
+        first << at;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const int i = int(rs.toInt(0));
+        if (i < 0 || i >= tables.size())
+            continue;
+        QStringList cells;
+        for (int c = first[i]; c < first[i] + columnCount(kCopyOrder[i]); ++c)
+            cells << (rs.isNull(c) ? QStringLiteral("\x01") : rs.text(c));
+        tables[i] << cells.join(QChar(0x1f));
+    }
+    for (QStringList &rows : tables)
+        rows.sort();
+    if (taskRow)
+        *taskRow = !tables.first().isEmpty();
     return printOf(tables);
 }
 
@@ -168,9 +193,9 @@ bool stamp(Failure &f)
 
 namespace {
 
-// The copies of a snapshot, without what the write leaves beside it; *copied: whether the
-// history (not switched off) took it.
-bool copySnapshot(qint64 id, int kind, Failure &f, bool *copied = nullptr)
+// The copies of a snapshot, without what the write leaves beside it; *number: the number it
+// took (0 when the history is switched off).
+bool copySnapshot(qint64 id, int kind, Failure &f, qint64 *number = nullptr)
 {
     const int depth = lecturesbase::TaskHistoryDepth();
     if (depth == 0)
@@ -203,8 +228,8 @@ bool copySnapshot(qint64 id, int kind, Failure &f, bool *copied = nullptr)
             return false;
         }
     }
-    if (copied)
-        *copied = true;
+    if (number)
+        *number = next;
     return true;
 }
 
@@ -212,25 +237,20 @@ bool copySnapshot(qint64 id, int kind, Failure &f, bool *copied = nullptr)
 
 bool snapshot(qint64 id, int kind, Failure &f)
 {
-    bool copied = false;
-    if (!copySnapshot(id, kind, f, &copied))
+    qint64 number = 0;
+    if (!copySnapshot(id, kind, f, &number))
         return false;
-    if (copied)
-        noteSnapshot(id);
+    if (number > 0)
+        noteSnapshot(id, number);
     return true;
 }
 
-bool sealSnapshots(const QVector<qint64> &tasks, Failure &f)
+bool sealSnapshots(const QVector<qint64> &tasks, qint64 newest, Failure &f)
 {
-    if (tasks.isEmpty())
-        return true;
     // The write's snapshots are this computer's newest, in the order taken; the first of them
     // may have been dropped to make room for the later ones.
-    const qint64 top = lastNumber(f);
-    if (top < 0)
-        return false;
     QHash<qint64, QString> prints;
-    qint64 n = top;
+    qint64 n = newest;
     for (int i = int(tasks.size()) - 1; i >= 0 && n >= 1; --i, --n) {
         const qint64 id = tasks.at(i);
         if (!prints.contains(id)) {
@@ -321,14 +341,12 @@ bool UndoLastTaskChange()
         const int kind = int(rs.toInt(0));
         const qint64 id = rs.toInt(1);
         // What the undone change left (none in the snapshots of older builds), against what
-        // is stored now, read under lock.
+        // is stored now.
         const QString left = rs.isNull(2) ? QString() : rs.text(2).trimmed();
         bool asLeft = false;
         if (!left.isEmpty()) {
-            Db::SqlStatement row(QStringLiteral("select noid from qx_taches_desc where noid = "));
-            row.integer(id).sql(Tasks::Write::forUpdate());
-            Db::Recordset locked;
-            const QString now = Tasks::Write::query(row, locked, f) ? fingerprint(id, f) : QString();
+            bool stands = false;
+            const QString now = fingerprint(id, f, &stands);
             if (now.isNull()) {
                 f.add(QStringLiteral("Erreur lors de la lecture de l'historique"));
                 return false;
@@ -336,8 +354,8 @@ bool UndoLastTaskChange()
             asLeft = now == left;
             // A deletion's snapshot of a whole task whose number is in use again keeps the
             // refusal below.
-            if (!asLeft && (kind != SnapshotDeletion || locked.recordCount() == 0 || left != printOf({}))) {
-                since = locked.recordCount() == 0 ? Since::Deleted : Since::Changed;
+            if (!asLeft && (kind != SnapshotDeletion || !stands || left != printOf({}))) {
+                since = stands ? Since::Changed : Since::Deleted;
                 return dropIn(int(last), false, f);
             }
         }

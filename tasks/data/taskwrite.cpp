@@ -37,12 +37,15 @@ QString computer() { return General::NormalizeSqlText(ComputerName); }
 namespace {
 int g_runDepth = 0;
 QVector<qint64> g_snapshots; // of the outermost run's body, in order
+qint64 g_newest = 0;         // the number of the last
 } // namespace
 
-void noteSnapshot(qint64 id)
+void noteSnapshot(qint64 id, qint64 newest)
 {
-    if (g_runDepth > 0)
-        g_snapshots << id;
+    if (g_runDepth == 0)
+        return;
+    g_snapshots << id;
+    g_newest = newest;
 }
 
 bool run(const std::function<bool(Failure &)> &body)
@@ -66,10 +69,14 @@ bool run(const std::function<bool(Failure &)> &body)
         began = true;
         if (outermost)
             g_snapshots.clear();
-        const int noted = g_snapshots.size();
-        bodyDone = body(f) && (!outermost || sealSnapshots(g_snapshots, f));
-        if (!bodyDone)
-            g_snapshots.resize(noted); // rolled back with the body
+        const qsizetype noted = g_snapshots.size();
+        const qint64 newest = g_newest;
+        bodyDone = body(f) && (!outermost || sealSnapshots(g_snapshots, g_newest, f));
+        if (!bodyDone) {
+            // Rolled back with the body.
+            g_snapshots.resize(noted);
+            g_newest = newest;
+        }
         return bodyDone ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
     if (r == Tx::Outcome::Done)

@@ -65,10 +65,10 @@ bool stamp(Failure &f);
 // that its undo can tell a later change of the task.
 bool snapshot(qint64 id, int kind, Failure &f);
 
-// The tasks whose snapshots the running write took, in order (noted by snapshot), and the
-// step that writes beside them what the write left of them, run at the end of the outermost
-// body; false after a failed statement.
-void noteSnapshot(qint64 id);
-bool sealSnapshots(const QVector<qint64> &tasks, Failure &f);
+// The tasks whose snapshots the running write took, in order, the last under number newest
+// (noted by snapshot), and the step that writes beside them what the write left of them, run
+// at the end of the outermost body; false after a failed statement.
+void noteSnapshot(qint64 id, qint64 newest);
+bool sealSnapshots(const QVector<qint64> &tasks, qint64 newest, Failure &f);
 
 } // namespace Tasks::Write
