@@ -7,6 +7,7 @@
 #include "core/connection/secrets.h"
 #include "core/connection/choixbase.h"
 #include "core/connection/connection.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
 #include "core/modal.h"
@@ -906,8 +907,8 @@ void Principal::Timer2_Timer()
         ReceiveMessages();
         return;
     }
-    const QDateTime lastAt(last, QTime::fromString(LastPollTime, QStringLiteral("HH:mm:ss")));
-    if (lastAt.secsTo(QDateTime(now.date(), QTime::fromString(t, QStringLiteral("HH:mm:ss")))) > PollSeconds) {
+    const QDateTime lastAt = ClockTime::at(last, QTime::fromString(LastPollTime, QStringLiteral("HH:mm:ss")));
+    if (lastAt.secsTo(ClockTime::at(now.date(), QTime::fromString(t, QStringLiteral("HH:mm:ss")))) > PollSeconds) {
         ReceiveMessages();
         const QDateTime after = Clock::now();
         LastPollTime = after.time().toString(QStringLiteral("HH:mm:ss"));

@@ -1,7 +1,9 @@
 // Writes the program's icon, as its windows and tray draw it, into an icon theme folder:
 // <folder>/<n>x<n>/apps/quibrix.png for each size the hicolor theme lists. Run by the build.
 #include "shell/tray.h"
+#include "core/helpers/wholefile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -16,8 +18,11 @@ int main(int argc, char **argv)
     }
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString dir = QStringLiteral("%1/%2x%2/apps").arg(args[1]).arg(size);
-        if (!QDir().mkpath(dir) || !Tray::IconImage(size).save(dir + QStringLiteral("/quibrix.png"))) {
-            std::fprintf(stderr, "cannot write the icons in %s\n", qPrintable(dir));
+        QBuffer png;
+        QString why;
+        if (!QDir().mkpath(dir) || !png.open(QIODevice::WriteOnly) || !Tray::IconImage(size).save(&png, "PNG")
+            || !WholeFile::Write(dir + QStringLiteral("/quibrix.png"), png.data(), &why)) {
+            std::fprintf(stderr, "cannot write the icons in %s %s\n", qPrintable(dir), qPrintable(why));
             return 1;
         }
     }

@@ -337,6 +337,8 @@ bool ContractMatches(const ContractCriterion &c, const QVector<StoredContract> &
 bool Read(Db::Database &db, const Criteria &c, const RowWords &words, QVector<Row> *rows, Db::SqlStatement *failed, bool *contractsFailed)
 {
     rows->clear();
+    // The sectors, the contracts and the clients of one state of the database.
+    const Db::ReadState oneState(&db);
     if (contractsFailed)
         *contractsFailed = false;
     // The sectors ticked reach the clients of their own rows.

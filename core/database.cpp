@@ -1,4 +1,5 @@
 #include "core/database.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/general.h"
 #include "core/sharedstate.h"
 
@@ -297,9 +298,7 @@ QDateTime RowView::toDateTime(int column) const
 {
     QDate d;
     int s = 0;
-    if (!dayTime(column, &d, &s))
-        return QDateTime();
-    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(s * 1000));
+    return dayTime(column, &d, &s) ? ClockTime::at(d, s) : QDateTime();
 }
 
 namespace {
@@ -388,12 +387,67 @@ bool Database::beginOutermost()
 
 bool Database::commitOutermost() { return rawExecute(QStringLiteral("COMMIT")); }
 
+bool Database::beginReadOutermost()
+{
+    switch (kind()) {
+    case BackendKind::SqliteFile: return rawExecute(QStringLiteral("BEGIN"));
+    // A cluster node's sessions read committed rows statement by statement: the snapshot needs
+    // repeatable reads for this transaction.
+    case BackendKind::MySql:
+        return rawExecute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))
+               && rawExecute(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
+    // Its snapshots need an option of the database: reads go on one by one.
+    case BackendKind::SqlServer: return false;
+    }
+    return false;
+}
+
+void Database::beginRead()
+{
+    if (m_reads++ > 0 || m_depth > 0 || kind() == BackendKind::SqlServer)
+        return;
+    if (!isOpen() && !reconnect())
+        return;
+    // What was pending stays for its owner; a begin that fails leaves the reads as they were,
+    // one by one, and their own failures are told. A server connection found gone is opened
+    // again by the second try.
+    const DbError pending = m_error;
+    for (int attempt = 0; attempt < 2 && !m_readOpen; ++attempt) {
+        clearError();
+        m_readOpen = beginReadOutermost();
+        if (!m_readOpen && !lastError().connectionLost)
+            break;
+    }
+    if (!m_readOpen)
+        outermostEnded();
+    m_error = pending;
+}
+
+void Database::endRead()
+{
+    if (m_reads == 0 || --m_reads > 0)
+        return;
+    endReadForWrite();
+}
+
+void Database::endReadForWrite()
+{
+    if (!m_readOpen)
+        return;
+    m_readOpen = false;
+    const DbError pending = m_error;
+    rawExecute(QStringLiteral("COMMIT"));
+    outermostEnded();
+    m_error = pending;
+}
+
 bool Database::beginTrans()
 {
     if (!isOpen() && !reconnect())
         return false;
     bool ok = false;
     if (m_depth == 0) {
+        endReadForWrite();
         ok = beginOutermost();
         if (!ok)
             outermostEnded();
@@ -454,6 +508,7 @@ bool Database::rollback()
 
 void Database::resetTransactionDepth()
 {
+    m_readOpen = false;
     if (m_depth == 0)
         return;
     m_depth = 0;
@@ -470,13 +525,17 @@ QDateTime emptyDateTime()
     QDate d = QDate::fromString(EmptyDate, QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid())
         d = QDate(1900, 1, 1);
-    return QDateTime(d, QTime(0, 0));
+    return ClockTime::at(d, QTime(0, 0));
 }
 }
 
 QString encode(const QDateTime &value)
 {
-    QDateTime v = value.isValid() ? value : emptyDateTime();
+    // The value's texts, whatever its kind: a local value that the zone made invalid (a time
+    // the clock skips) still names its day and time, and is stored as it reads.
+    QDateTime v = ClockTime::of(value);
+    if (!v.isValid())
+        v = emptyDateTime();
     QTime t = v.time();
     return v.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
         + QTime(t.hour(), t.minute(), t.second()).toString(QStringLiteral("HH:mm:ss"));
@@ -484,7 +543,7 @@ QString encode(const QDateTime &value)
 
 QString encode(const QDate &value)
 {
-    return encode(value.isValid() ? QDateTime(value, QTime(0, 0)) : QDateTime());
+    return encode(ClockTime::at(value, QTime(0, 0)));
 }
 
 bool decodeParts(const QVariant &value, QDate *day, QTime *time)
@@ -501,7 +560,7 @@ bool decodeParts(const QVariant &value, QDate *day, QTime *time)
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        return dt.isValid() && give(dt.date(), dt.time());
+        return give(dt.date(), dt.time());
     }
     case QMetaType::QDate: return give(value.toDate(), QTime(0, 0));
     default: break;
@@ -558,11 +617,9 @@ bool decodeParts(const QVariant &value, QDate *day, QTime *time)
 
 QDateTime decode(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
     QDate d;
     QTime t;
-    return decodeParts(value, &d, &t) ? QDateTime(d, t) : QDateTime();
+    return decodeParts(value, &d, &t) ? ClockTime::at(d, t) : QDateTime();
 }
 
 } // namespace DateCodec

@@ -117,7 +117,7 @@ public:
     qint64 toInt(const QString &name) const;
     double toDouble(int column) const;
     double toDouble(const QString &name) const;
-    QDateTime toDateTime(int column) const;   // through the codec
+    QDateTime toDateTime(int column) const;   // through the codec: zone-free
     QDateTime toDateTime(const QString &name) const;
     QDate toDate(int column) const;
     QDate toDate(const QString &name) const;
@@ -199,6 +199,16 @@ public:
     bool rollback();
     int transactionDepth() const { return m_depth; }
 
+    // Reads of several statements that make one result see one state of the database (use
+    // ReadState): outside any transaction they run in one read transaction, a deferred one on
+    // the file and a consistent snapshot on a server, so that what another workstation commits
+    // meanwhile is seen whole or not at all. Inside a transaction, or inside another read, they
+    // add nothing. Nothing is written in one: a write, or a write transaction, ends it first.
+    // A server connection lost meanwhile fails the reads that follow until the end.
+    void beginRead();
+    void endRead();
+    bool readOpen() const { return m_readOpen; }
+
     // A server connection that went away is opened again, with the same connect text and
     // session settings, by the next statement: a read outside a transaction runs again once on
     // the new connection; inside a transaction every statement fails until the caller's
@@ -247,6 +257,10 @@ protected:
     // The statements of the outermost transaction; a back-end may do more around them.
     virtual bool beginOutermost();
     virtual bool commitOutermost();
+    // The statements of a read transaction; false when the back-end has none to offer.
+    virtual bool beginReadOutermost();
+    // Called by a back-end before a write outside a transaction: the read transaction ends.
+    void endReadForWrite();
     // The outermost transaction has ended (committed, rolled back or lost).
     virtual void outermostEnded() {}
     void setError(const DbError &e) { m_error = e; }
@@ -275,6 +289,8 @@ protected:
 private:
     DbError m_error;
     int m_depth = 0;
+    int m_reads = 0;         // beginRead calls not yet ended
+    bool m_readOpen = false; // the read transaction they run in
     qint64 m_statementCount = 0;
     quint64 m_trouble = 0;
     bool m_troubleOpen = false;
@@ -285,6 +301,27 @@ private:
     std::function<void()> m_reconnectedWork;
     quint64 m_workGeneration = 0;
     bool m_inWork = false;
+};
+
+// One state of the database for the reads of a scope (see Database::beginRead): a report, a
+// board's or a print's load. A null database is left alone.
+class ReadState {
+public:
+    explicit ReadState(Database *db) : m_db(db)
+    {
+        if (m_db)
+            m_db->beginRead();
+    }
+    ~ReadState()
+    {
+        if (m_db)
+            m_db->endRead();
+    }
+    ReadState(const ReadState &) = delete;
+    ReadState &operator=(const ReadState &) = delete;
+
+private:
+    Database *m_db;
 };
 
 // Tests cut a server's connection at chosen statements: the observer is called before each
@@ -350,7 +387,8 @@ std::unique_ptr<Database> openOdbc(const QString &connectText, DbError *error);
 // mark (QString::fromUtf8 drops it).
 QString textFromUtf8(const char *bytes, qsizetype size);
 
-// The one date codec: database form "yyyy-mm-dd hh:mm:ss". An invalid value encodes EmptyDate.
+// The one date codec: database form "yyyy-mm-dd hh:mm:ss". A value with no day or time encodes
+// EmptyDate; decode gives a zone-free value (core/helpers/clocktime.h).
 namespace DateCodec {
 QString encode(const QDateTime &value);
 QString encode(const QDate &value);

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/connection/scrambler.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/general.h"
 #include "core/helpers/transaction.h"
 #include "core/sharedstate.h"
@@ -252,8 +253,9 @@ bool IsDue(const MessageRow &row, const QDateTime &now)
     const QTime t = QTime::fromString(row.hdest, QStringLiteral("HH:mm"));
     if (!row.dtdest.isValid() || !t.isValid())
         return true; // a delayed row without a valid moment is not held back for ever
-    const QDateTime due(row.dtdest, t);
-    const QDateTime present(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    // Clock texts compared: a delivery time the clock skips is due once the clock has passed it.
+    const QDateTime due = ClockTime::at(row.dtdest, t);
+    const QDateTime present = ClockTime::at(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     return present >= due;
 }
 

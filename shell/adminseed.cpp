@@ -72,7 +72,7 @@ bool seed(bool user, bool group)
     const QString admin = Codage::EncodeText(kAdmin);
     const QString hash = user ? Users::HashForStorage(InitialAdminPassword()) : QString();
     QString failure;
-    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_utilisateurs"), [&]() {
+    const Tx::Outcome r = Tx::RunSerialised(db, QLatin1String(Users::UsersTurn), [&]() {
         Db::Recordset rs;
         if (user) {
             failure = userReadFailed;

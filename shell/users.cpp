@@ -28,15 +28,6 @@ Db::SqlStatement whereCode(const QString &head, const QString &plainCode)
     return s;
 }
 
-// Rolls the open transaction back, clears the error and shows text.
-bool failTransaction(const QString &text)
-{
-    SharedDatabase->rollback();
-    SharedDatabase->clearError();
-    error(text);
-    return false;
-}
-
 } // namespace
 
 Lookup ReadUser(const QString &plainCode, UserRecord *out)
@@ -201,7 +192,7 @@ bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read, bool *conflicte
     Db::Database &db = *SharedDatabase;
     // Savers take turns on a server, so that two workstations creating one code do not both
     // find it free (a database whose stored duplicates keep it from a unique index included).
-    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_utilisateurs"), [&]() {
+    const Tx::Outcome r = Tx::RunSerialised(db, QLatin1String(UsersTurn), [&]() {
         why = Why::None;
         // The user and its memberships as stored now, locked until the commit (a new code needs
         // no lock: the turn and the unique index keep two creators apart).
@@ -343,38 +334,44 @@ bool DeleteUser(const QString &plainCode)
         error(failed);
         return false;
     }
-    if (!SharedDatabase->beginTrans()) {
-        SharedDatabase->clearError();
-        error(failed);
-        return false;
-    }
-    bool readFailed = false;
-    if (IsAdminGroupMember(plainCode, &readFailed)) {
-        const int others = OtherAdminCount(plainCode);
-        if (others < 0)
-            return failTransaction(failed);
-        if (others == 0) {
-            SharedDatabase->rollback();
-            Msg::MsgBox(kLastAdmin, Msg::Ok | Msg::Critical, QStringLiteral("Impossible"));
-            return false;
+    Db::Database &db = *SharedDatabase;
+    bool lastAdmin = false;
+    // In the users' turn, as every write that may take a member from group 0: two workstations
+    // deleting the last two administrators at once are told apart, the second refused.
+    const Tx::Outcome r = Tx::RunSerialised(db, QLatin1String(UsersTurn), [&]() {
+        lastAdmin = false;
+        bool readFailed = false;
+        if (IsAdminGroupMember(plainCode, &readFailed)) {
+            const int others = OtherAdminCount(plainCode);
+            if (others < 0)
+                return Tx::Outcome::ReadFailed;
+            if (others == 0) {
+                lastAdmin = true;
+                return Tx::Outcome::Refused;
+            }
+        } else if (readFailed) {
+            return Tx::Outcome::ReadFailed;
         }
-    } else if (readFailed) {
-        return failTransaction(failed);
-    }
-    const QString heads[] = {
-        QStringLiteral("delete from qx_utilgroupe where codeutil = "),
-        QStringLiteral("delete from qx_alertes where codeutil = "),
-        QStringLiteral("delete from qx_alertes where codeutilcreat = "),
-        QStringLiteral("delete from histo_alertes where codeutil = "),
-        QStringLiteral("delete from histo_alertes where codeutilcreat = "),
-        QStringLiteral("delete from qx_utilisateurs where codeutil = "),
-    };
-    for (const QString &head : heads)
-        if (!SharedDatabase->execute(whereCode(head, plainCode)))
-            return failTransaction(failed);
-    if (!SharedDatabase->commitTrans())
-        return failTransaction(failed);
-    return true;
+        const QString heads[] = {
+            QStringLiteral("delete from qx_utilgroupe where codeutil = "),
+            QStringLiteral("delete from qx_alertes where codeutil = "),
+            QStringLiteral("delete from qx_alertes where codeutilcreat = "),
+            QStringLiteral("delete from histo_alertes where codeutil = "),
+            QStringLiteral("delete from histo_alertes where codeutilcreat = "),
+            QStringLiteral("delete from qx_utilisateurs where codeutil = "),
+        };
+        for (const QString &head : heads)
+            if (!db.execute(whereCode(head, plainCode)))
+                return Tx::Outcome::WriteFailed;
+        return Tx::Outcome::Done;
+    });
+    if (r == Tx::Outcome::Done)
+        return true;
+    if (lastAdmin)
+        Msg::MsgBox(kLastAdmin, Msg::Ok | Msg::Critical, QStringLiteral("Impossible"));
+    else
+        error(failed);
+    return false;
 }
 
 } // namespace Users

@@ -13,6 +13,11 @@
 
 namespace Users {
 
+// The turn (Tx::RunSerialised) of every write that may add a member to group 0 or take one
+// from it: the saves and deletions of users and the seeding of the first administrator. The
+// check that group 0 keeps a member and the write it allows then see each other's commits.
+inline constexpr const char *UsersTurn = "qx_utilisateurs";
+
 struct UserRecord {
     QString code;         // plain
     QString label;        // plain; a stored empty text reads "/"

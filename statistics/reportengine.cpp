@@ -1,5 +1,6 @@
 #include "statistics/reportengine.h"
 #include "statistics/reportsupport.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
@@ -42,6 +43,9 @@ ReportKind KindOf(Entity entity, int i)
 bool RunReport(ReportKind kind, const Criteria &criteria, ResultList &rows, RunContext &ctx)
 {
     rows.clear();
+    // A builder reads its rows and their look-ups in several statements: a task that another
+    // workstation deletes meanwhile is listed whole or not at all.
+    const Db::ReadState oneState(SharedDatabase.get());
     // The project chosen reaches the tasks of its own row.
     Criteria c = criteria;
     if (!c.projectCode.isEmpty() && kind != ReportKind::None
@@ -297,7 +301,7 @@ void appendProject(Db::SqlStatement &st, const Criteria &c)
 }
 
 namespace {
-QDateTime endBound(const QDate &to) { return QDateTime(to, QTime(23, 59, 59)); }
+QDateTime endBound(const QDate &to) { return ClockTime::at(to, QTime(23, 59, 59)); }
 }
 
 void appendPeriod(Db::SqlStatement &st, const Criteria &c, const QString &column)

@@ -10,7 +10,6 @@
 #include "statistics/reportsupport.h"
 #include "core/helpers/unshownrows.h"
 #include "core/helpers/general.h"
-#include "core/helpers/localtimes.h"
 #include "core/sharedstate.h"
 
 #include <QVarLengthArray>
@@ -124,15 +123,14 @@ StatementOrder entityOrder(const Criteria &c)
 
 // The completion of a task (columns effect, dteffect and commenteffect from `i`): the day it
 // was done and its comment, " " when one of them is null.
-QString completionText(const Db::RowView &r, int i, LocalDateTimes &times)
+QString completionText(const Db::RowView &r, int i)
 {
     if (r.isNull(i) || r.isNull(i + 1) || r.isNull(i + 2))
         return QStringLiteral(" ");
     QString text;
     QDate day;
     int seconds = 0;
-    // The day as a local date-time gives it: none for a time the local clock skips.
-    const QString shown = r.dayTime(i + 1, &day, &seconds) && times.at(day, seconds).isValid() ? dayText(day) : EmptyDate;
+    const QString shown = r.dayTime(i + 1, &day, &seconds) ? dayText(day) : EmptyDate;
     if (shown != EmptyDate)
         text = shown + QStringLiteral("\r\n");
     const QString comment = r.text(i + 2);
@@ -153,7 +151,7 @@ public:
             return m_blank;
         QByteArrayView comment, day;
         if (!r.utf8(i + 2, &comment))
-            return m_rows.add(completionText(r, i, m_times));
+            return m_rows.add(completionText(r, i));
         // The day as stored (a file's text), or as read (a server's date), then the comment:
         // written in place, a key is made for every row.
         m_key.resize(0);
@@ -171,14 +169,13 @@ public:
         appendBytes(m_key, comment);
         auto it = m_texts.constFind(m_key);
         if (it == m_texts.constEnd())
-            it = m_texts.insert(m_key, m_rows.add(completionText(r, i, m_times)));
+            it = m_texts.insert(m_key, m_rows.add(completionText(r, i)));
         return *it;
     }
 
 private:
     ResultList &m_rows;
     const Text m_blank;
-    LocalDateTimes m_times;
     QByteArray m_key;
     QHash<QByteArray, Text> m_texts;
 };
@@ -384,7 +381,7 @@ public:
             Expanded e;
             QVector<Periodicity::Occurrence> occurrences;
             e.ok = Periodicity::ExpandPeriodicTask(m_rules, m_exceptions, master, m_c.from, m_c.to, m_c.workingDays,
-                                                   occurrences, &m_times);
+                                                   occurrences);
             e.slices.reserve(occurrences.size());
             // The occurrence grid's texts (Occurrence::startText), the day written without the locale;
             // masters of the same rule share their occurrences' texts.
@@ -429,7 +426,6 @@ private:
     };
     QHash<qint64, Expanded> m_expanded;
     QHash<OccurrenceTimes, ShownSlice> m_slices;
-    LocalDateTimes m_times;
 };
 
 // The look-ups of the task lists: task types and the other side of every task.

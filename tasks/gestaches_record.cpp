@@ -6,6 +6,7 @@
 
 #include "core/connection/registry.h"
 #include "core/connection/scrambler.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
 #include "core/helpers/locks.h"
@@ -31,10 +32,12 @@ namespace {
 QString dayText(const QDate &d) { return Periodicity::FormatDisplayDate(d); }
 QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
+// The boxes' day and time as typed; an hour or minute out of range is bounded as its box's
+// own rule bounds it (25 is 23), never wrapped into another time.
 QDateTime periodAt(const QString &date, const QString &hours, const QString &minutes)
 {
     const QDate d = General::ParseDayFirstDate(date);
-    return QDateTime(d, QTime(General::KeepDigits(hours).toInt() % 24, General::KeepDigits(minutes).toInt() % 60));
+    return ClockTime::at(d, QTime(General::BoundTimeText(hours, true).toInt(), General::BoundTimeText(minutes, false).toInt()));
 }
 
 double count(const QString &text) { return General::FormatDecimalForSql(2, text).toDouble(); }

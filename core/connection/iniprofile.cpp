@@ -2,6 +2,7 @@
 #include "core/connection/initext.h"
 #include "core/helpers/ownfile.h"
 #include "core/helpers/general.h"
+#include "core/helpers/wholefile.h"
 #include "core/msgbox.h"
 
 #include <QCoreApplication>
@@ -167,39 +168,36 @@ bool WriteIniValues(const QVector<IniValue> &values, const QString &file, QStrin
     QString &error = why ? *why : reason;
     const QString path = fileOrDefault(file);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Opened as the program's own files beside others' are: never through a link, and only a
+    // Read as the program's own files beside others' are: never through a link, and only a
     // plain file of one name of this user's (a file put in the folder by someone else is not
-    // written into).
+    // written over). Written whole beside it and renamed over its name, never in place.
     struct stat st = {};
     OwnFile::Refusal refusal;
     int number = 0;
-    const int fd = OwnFile::Open(QFile::encodeName(path), &st, &refusal, &number);
-    if (fd < 0) {
+    QByteArray bytes;
+    if (!OwnFile::Read(QFile::encodeName(path), &bytes, &st, &refusal, &number)) {
         error = refusalText(refusal, number);
         return false;
     }
-    if (st.st_uid != ::geteuid()) {
+    if (st.st_ino != 0 && st.st_uid != ::geteuid()) {
         error = QStringLiteral("il appartient à un autre utilisateur");
-        ::close(fd);
         return false;
     }
-    QByteArray bytes;
-    bool ok = OwnFile::ReadAll(fd, &bytes);
-    if (ok) {
-        IniText::File text = IniText::File::Parse(bytes);
-        for (const IniValue &v : values) {
-            if (v.key.trimmed().isEmpty())
-                continue;
-            QString flat = v.value;
-            flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            setValue(text, sectionOrDefault(v.section), v.key, flat);
-        }
-        const QByteArray written = text.bytes();
-        ok = written == bytes || OwnFile::Replace(fd, written);
+    IniText::File text = IniText::File::Parse(bytes);
+    for (const IniValue &v : values) {
+        if (v.key.trimmed().isEmpty())
+            continue;
+        QString flat = v.value;
+        flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        setValue(text, sectionOrDefault(v.section), v.key, flat);
     }
+    const QByteArray written = text.bytes();
+    if (st.st_ino != 0 && written == bytes)
+        return true;
+    WholeFile::Pending out(path, {WholeFile::Access::NewPrivate, true, false});
+    const bool ok = out.open() && out.write(written) && out.commit();
     if (!ok)
-        error = refusalText(OwnFile::Refusal::System, errno);
-    ::close(fd);
+        error = out.cause();
     cache() = ParsedFile();
     return ok;
 }

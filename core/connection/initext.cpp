@@ -63,13 +63,16 @@ File File::Parse(const QByteArray &data)
         rest = rest.sliced(3);
     }
     bool cp1252 = false, utf8 = false;
+    // Lines end in LF (or CR LF) where the file holds a LF: a CR alone is then a character of its
+    // line (typed inside a value). A file without any LF has CR endings.
+    const char breaks = rest.contains('\n') ? '\n' : '\r';
     while (!rest.isEmpty()) {
         qsizetype end = 0;
-        while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r')
+        while (end < rest.size() && rest[end] != breaks)
             ++end;
-        qsizetype next = end;
-        if (next < rest.size())
-            next += rest[next] == '\r' && next + 1 < rest.size() && rest[next + 1] == '\n' ? 2 : 1;
+        qsizetype next = end < rest.size() ? end + 1 : end;
+        if (breaks == '\n' && end < rest.size() && end > 0 && rest[end - 1] == '\r')
+            --end;
         Line l;
         l.bytes = rest.first(end).toByteArray();
         l.ending = rest.sliced(end, next - end).toByteArray();

@@ -1,6 +1,7 @@
 #pragma once
 // The lines of an INI file as an editor leaves them, for the readers and writers of such files
-// (the settings file, the language files): a UTF-8 byte-order mark, CRLF, LF or CR endings, ";"
+// (the settings file, the language files): a UTF-8 byte-order mark, CRLF, LF or CR endings (a CR
+// alone is a character of its line in a file whose lines end in LF or CRLF), ";"
 // and "#" comments, and lines in UTF-8 or in Windows-1252 (a file made or copied on another
 // system, or a line typed in an editor of another code page) are all taken. A change touches the
 // lines it sets, inserts or removes; every other line is written back byte for byte.

@@ -1,5 +1,6 @@
 #include "core/connection/registry.h"
 #include "core/connection/initext.h"
+#include "core/helpers/wholefile.h"
 #include "core/msgbox.h"
 
 #include <QCoreApplication>
@@ -10,15 +11,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Module1 {
 namespace {
@@ -444,32 +442,44 @@ private:
 
 CachedReader &reader() { static CachedReader r; return r; }
 
-// The file holds secrets (scrambled passwords): readable by its owner alone, from its
-// creation on.
-void preparePrivateFile(const QString &path)
+// A change of the settings that was not written (a full disk, a file its owner made read-only):
+// told once, and again only after a write that went through, so that a run that cannot write
+// them is not a box for every value.
+void tellNotWritten(const WholeFile::Pending &file, const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    static bool told = false;
+    if (file.error() == 0) {
+        told = false;
+        return;
+    }
+    if (told)
+        return;
+    told = true;
+    Msg::TellWhenIdle(WholeFile::NotSaved(QStringLiteral("Le fichier des réglages ") + WholeFile::Quoted(path), file.cause())
+                          + QStringLiteral("\nLes réglages changés ne sont pas gardés."),
+                      Msg::Ok | Msg::Exclamation, QString(), 0);
 }
 
 // A change of the file: read, changed and written back whole under the lock file that the Qt
 // format's writers take too, so that two writers never lose each other's values. change says
-// whether there is anything to write. True when the file was written.
+// whether there is anything to write. The file holds secrets (scrambled passwords): readable by
+// its owner alone. True when the file holds the change.
 template <typename F> bool changeFile(const QString &path, F change)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.lock();
-    Settings s(readBytes(path));
+    const QByteArray before = readBytes(path);
+    Settings s(before);
     if (!change(s))
         return false;
-    QSaveFile out(path);
-    const bool ok = out.open(QIODevice::WriteOnly) && out.write(s.file().bytes()) >= 0 && out.commit();
+    const QByteArray after = s.file().bytes();
+    if (after == before && QFileInfo::exists(path))
+        return true;
+    WholeFile::Pending out(path, {WholeFile::Access::Private});
+    const bool ok = out.open() && out.write(after) && out.commit();
     reader().forget();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    tellNotWritten(out, path);
     return ok;
 }
 
@@ -609,7 +619,6 @@ bool WriteRegistryValue(const QString &section, const QString &valueName, const 
     if (valueName.isEmpty())
         return false;
     const QString path = SettingsFilePath();
-    preparePrivateFile(path);
     return changeFile(path, [&](Settings &s) {
         s.write(settingsKey(section, valueName), value);
         return true;
@@ -644,17 +653,13 @@ bool AddToWindowsStartup(const QString &args)
         command += QLatin1Char(' ') + args;
     const QString path = StartupEntryPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
     QString content;
     content += QStringLiteral("[Desktop Entry]\n");
     content += QStringLiteral("Type=Application\n");
     content += QStringLiteral("Name=") + desktopValue(Msg::applicationTitle()) + QLatin1Char('\n');
     content += QStringLiteral("Exec=") + desktopValue(command) + QLatin1Char('\n');
     content += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
-    f.write(content.toUtf8());
-    return f.commit();
+    return WholeFile::Write(path, content.toUtf8());
 }
 
 bool RemoveFromWindowsStartup()

@@ -3,14 +3,16 @@
 // configuration folder (the registry of the original). Section paths and value names are
 // matched without regard to case, as the registry does: "Protect" and "protect" are one
 // section, whichever way the file spells it (a file written by hand, or by an older build in
-// lower case), and a write leaves one entry a name. Nothing here shows a message or throws.
+// lower case), and a write leaves one entry a name. Nothing here throws; a change that could not
+// be written (a full disk, a file its owner made read-only, whose values are still read) is told
+// once, when the event loop turns, and the file stays as it was.
 
 #include <QString>
 
 namespace Module1 {
 
 // The settings file: GenericConfigLocation + "/quibrix/quibrix.ini", resolved at each call
-// so that a changed XDG_CONFIG_HOME (tests) takes effect at once. Created with mode 0600.
+// so that a changed XDG_CONFIG_HOME (tests) takes effect at once. Written with mode 0600.
 QString SettingsFilePath();
 
 // Joins the non-empty parts with "\"; any run of "\" and "/" becomes one "\", and leading
@@ -23,7 +25,7 @@ QString BuildKeyPath(const QString &part1, const QString &part2 = QString(),
 QString ReadRegistryValue(const QString &section, const QString &valueName, const QString &defaultValue = QString());
 
 // Stores value as text, creating the section (and parents) when missing. True only when
-// the file was written.
+// the file holds it.
 bool WriteRegistryValue(const QString &section, const QString &valueName, const QString &value);
 
 // Non-empty valueName: deletes that value; True when it existed and is gone.

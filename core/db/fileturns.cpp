@@ -72,6 +72,12 @@ int openTurnFile(const QByteArray &path, const QString &databasePath, QString *w
     }
     struct stat db = {};
     const bool dbKnown = ::stat(QFile::encodeName(databasePath).constData(), &db) == 0;
+    // The super-user writing another user's database: its turn file stays that user's, whose
+    // own program could not open it otherwise (and would write without turns).
+    if (dbKnown && st.st_uid == ::geteuid() && db.st_uid != st.st_uid && ::fchown(fd, db.st_uid, db.st_gid) == 0) {
+        st.st_uid = db.st_uid;
+        st.st_gid = db.st_gid;
+    }
     if (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH))
         *why = QStringLiteral("other users may read or write it");
     else if (st.st_uid != ::geteuid() && (!dbKnown || db.st_uid != st.st_uid))

@@ -10,7 +10,8 @@
 // lock still keeps them one at a time. The same where something else stands in its place (a
 // link, a second name of another file, a file that is not this user's nor the database
 // owner's, a file that other users may read or write, the database itself): nothing is written
-// through it. A turn that ends writes to the file, which wakes the waiters that watch it
+// through it. The super-user writing another user's database gives the turn file to the
+// database's owner, as the engine does with its own files. A turn that ends writes to the file, which wakes the waiters that watch it
 // (inotify) at once.
 
 #include <QString>

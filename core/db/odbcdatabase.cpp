@@ -777,7 +777,11 @@ QString OdbcDatabase::databaseName() const { return m_catalog; }
 
 bool OdbcDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr, nullptr); }
 
-bool OdbcDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullptr, nullptr); }
+bool OdbcDatabase::execute(const SqlStatement &stmt)
+{
+    endReadForWrite();
+    return run(stmt, nullptr, nullptr);
+}
 
 bool OdbcDatabase::query(const SqlStatement &stmt, Recordset &rs)
 {
@@ -879,7 +883,8 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
         return false;
     }
     dropHandles();
-    if (inTransaction) {
+    // A read transaction's state went with it too: a read on a new connection would mix two.
+    if (inTransaction || readOpen()) {
         // The server rolled the transaction back: nothing more runs in it, nor outside it in
         // its place, until the caller has ended it.
         m_transactionLost = true;

@@ -589,7 +589,11 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
 
 bool SqliteDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr, nullptr); }
 
-bool SqliteDatabase::execute(const SqlStatement &stmt) { return run(stmt, nullptr, nullptr); }
+bool SqliteDatabase::execute(const SqlStatement &stmt)
+{
+    endReadForWrite();
+    return run(stmt, nullptr, nullptr);
+}
 
 bool SqliteDatabase::query(const SqlStatement &stmt, Recordset &rs)
 {

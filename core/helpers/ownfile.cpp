@@ -6,6 +6,15 @@
 
 namespace OwnFile {
 
+namespace {
+Refusal standing(const struct stat &st)
+{
+    if (!S_ISREG(st.st_mode))
+        return Refusal::NotPlain;
+    return st.st_nlink != 1 ? Refusal::SecondName : Refusal::None;
+}
+} // namespace
+
 int Open(const QByteArray &path, struct stat *st, Refusal *refusal, int *error)
 {
     *refusal = Refusal::None;
@@ -21,11 +30,8 @@ int Open(const QByteArray &path, struct stat *st, Refusal *refusal, int *error)
         *refusal = errno == ELOOP ? Refusal::Link : errno == EISDIR ? Refusal::NotPlain : Refusal::System;
         return -1;
     }
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode))
-        *refusal = Refusal::NotPlain;
-    else if (st->st_nlink != 1)
-        *refusal = Refusal::SecondName;
-    else
+    *refusal = ::fstat(fd, st) != 0 ? Refusal::NotPlain : standing(*st);
+    if (*refusal == Refusal::None)
         return fd;
     ::close(fd);
     return -1;
@@ -60,18 +66,29 @@ bool ReadAll(int fd, QByteArray *bytes)
     }
 }
 
-bool Replace(int fd, const QByteArray &bytes)
+bool Read(const QByteArray &path, QByteArray *bytes, struct stat *st, Refusal *refusal, int *error)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += put;
+    bytes->clear();
+    *refusal = Refusal::None;
+    *error = 0;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        *st = {};
+        return true;
     }
-    return ::ftruncate(fd, off_t(bytes.size())) == 0;
+    if (fd < 0) {
+        *error = errno;
+        *refusal = errno == ELOOP ? Refusal::Link : Refusal::System;
+        return false;
+    }
+    *refusal = ::fstat(fd, st) != 0 ? Refusal::NotPlain : standing(*st);
+    bool ok = *refusal == Refusal::None && ReadAll(fd, bytes);
+    if (*refusal == Refusal::None && !ok) {
+        *error = errno;
+        *refusal = Refusal::System;
+    }
+    ::close(fd);
+    return ok;
 }
 
 } // namespace OwnFile

@@ -1,7 +1,7 @@
 #pragma once
-// Files the program writes beside others' (a database's turn file, the dumped language file):
+// Files the program keeps beside others' (a database's turn file, the dumped language file):
 // opened where they stand, never through a link, so that nothing put in their place (a link, a
-// second name of another file) takes what is written.
+// second name of another file) takes what is written or gives what is read.
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +21,8 @@ QString LogText(Refusal refusal, int error);
 
 // The whole file, read through fd from its start.
 bool ReadAll(int fd, QByteArray *bytes);
-// The file through fd becomes bytes, in one write.
-bool Replace(int fd, const QByteArray &bytes);
+// The whole file at path, read where it stands under the same rules as Open (nothing is made:
+// a missing file reads empty, with st->st_ino 0). False with the reason otherwise.
+bool Read(const QByteArray &path, QByteArray *bytes, struct stat *st, Refusal *refusal, int *error);
 
 } // namespace OwnFile

@@ -273,6 +273,9 @@ bool DessineImgPicture::loadData()
     // The colour mode comes from the opener.
     Data.display.CoulAffTache = CoulAffTache->text().trimmed();
     const QFont rowFont = Board::twipsFont(Data.display.settings.DateRess, 15);
+    // The rows and their bars of one state of the database: a row that another workstation
+    // deletes meanwhile goes with its bars.
+    const Db::ReadState oneState(SharedDatabase.get());
     if (!PlanningPrint::LoadBoardRows(Data.in, Data.rows, &Data.longestRowLabel, rowFont))
         return false;
     if (!PlanningPrint::LoadPublicHolidays(Data.holidays))

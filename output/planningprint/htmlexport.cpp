@@ -2,16 +2,12 @@
 #include "output/planningprint/dibsection.h"
 #include "output/planningprint/htmlentities.h"
 #include "output/planningprint/jpegwriter.h"
+#include "core/helpers/wholefile.h"
 #include "core/sharedstate.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace PlanningPrint {
 
@@ -138,57 +134,14 @@ QByteArray pageBytes(const QStringList &lines)
 
 bool WriteDetailPageFile(const QString &path, const QStringList &lines, QString *error)
 {
-    const QByteArray bytes = pageBytes(lines);
-    const QFileInfo target(path);
-    // A hidden name of its own beside the page, created new: the user's umask applies, as to
-    // any file the program writes.
-    QFile tmp;
-    for (int attempt = 0;; ++attempt) {
-        tmp.setFileName(target.dir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.')
-                                              + QString::number(QRandomGenerator::global()->generate(), 36)));
-        if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            break;
-        if (attempt >= 8 || !tmp.exists()) {
-            *error = tmp.errorString();
-            return false;
-        }
-    }
-    const bool written = tmp.write(bytes) == bytes.size() && tmp.flush();
-    if (!written)
-        *error = tmp.errorString();
-    tmp.close();
-    if (!written) {
-        tmp.remove();
-        return false;
-    }
-    // Renamed over its name whole; unlike the page and the image, not forced to the disk one
-    // by one (an export writes one per task drawn).
-    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-        tmp.remove();
-        return false;
-    }
-    return true;
+    // Unlike the page and the image, not forced to the disk one by one (an export writes one per
+    // task drawn).
+    return WholeFile::Write(path, pageBytes(lines), error, {WholeFile::Access::Kept, false});
 }
 
 bool WritePageFile(const QString &path, const QStringList &lines, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        *error = f.errorString();
-        return false;
-    }
-    const QByteArray bytes = pageBytes(lines);
-    if (f.write(bytes) != bytes.size()) {
-        *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        *error = f.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::Write(path, pageBytes(lines), error);
 }
 
 HtmlExportResult WriteHtmlExport(DrawingData &data, const QString &folder, const QString &baseName, const QDate &today)

@@ -1,11 +1,12 @@
 #include "output/planningprint/jpegwriter.h"
 #include "output/planningprint/dibsection.h"
+#include "core/helpers/wholefile.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace mIntelJPEGLibrary {
 
@@ -20,24 +21,20 @@ bool SaveDibAsJpeg(const cDIBSection &dib, const QString &fileName, int quality,
         return fail(QStringLiteral("(aucune image)"));
     const QFileInfo old(fileName);
     const bool existed = old.exists();
-    const QFileDevice::Permissions perms = existed ? old.permissions() : QFileDevice::Permissions();
     const QDateTime accessed = existed ? old.lastRead() : QDateTime();
     const QDateTime modified = existed ? old.lastModified() : QDateTime();
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    QImageWriter writer(&file, "jpeg");
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, "jpeg");
     writer.setQuality(quality);
-    if (!writer.write(dib.toImage())) {
-        file.cancelWriting();
+    if (!writer.write(dib.toImage()))
         return fail(writer.errorString());
-    }
-    if (!file.commit())
-        return fail(file.errorString());
+    QString why;
+    if (!WholeFile::Write(fileName, encoded.data(), &why))
+        return fail(why);
     if (existed) {
         QFile f(fileName);
-        f.setPermissions(perms);
         if (f.open(QIODevice::ReadWrite)) {
             f.setFileTime(accessed, QFileDevice::FileAccessTime);
             f.setFileTime(modified, QFileDevice::FileModificationTime);

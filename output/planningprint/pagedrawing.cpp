@@ -330,11 +330,13 @@ PageResult DrawPage(QPainter &p, DrawingData &d, const PageGeometry &g, int page
     if (S >= kIconCap)
         S = kIconCap;
 
-    // The label size of the page.
+    // The label size of the page. A label too wide for its column even at the smallest size is
+    // cut to the column, as the board window does, and leaves the other labels their size.
     int lz = g.printer ? 10 : 15;
     while (heightOf(fontOf(s.DateRess, lz)) > band && lz >= 4)
         --lz;
-    while (widthOf(fontOf(s.DateRess, lz), d.longestRowLabel) > LCW - S - 10 && lz >= 4)
+    const bool widestFits = widthOf(fontOf(s.DateRess, 3), d.longestRowLabel) <= LCW - S - 10;
+    while (widestFits && widthOf(fontOf(s.DateRess, lz), d.longestRowLabel) > LCW - S - 10 && lz >= 4)
         --lz;
     const QFont labelFont = fontOf(s.DateRess, lz);
 
@@ -376,7 +378,10 @@ PageResult DrawPage(QPainter &p, DrawingData &d, const PageGeometry &g, int page
         if (!icon.isNull() && S > 0)
             p.drawImage(QRectF(0, y + band / 2 - S / 2, S, S), icon);
         const QColor labelColour = colour(row.textColour);
+        p.save();
+        p.setClipRect(QRectF(0, y, LCW, band), Qt::IntersectClip);
         textAt(p, labelFont, S + 10, y + band / 2 - heightOf(labelFont) / 2, row.text, labelColour);
+        p.restore();
         if (i == 0)
             line(p, 0, y, g.width, y, labelColour);
 
@@ -483,10 +488,14 @@ bool PrintPages(DrawingData &data, QPrinter &printer, int from, int to, const QD
     to = qBound(1, to, pages);
     if (from > to)
         return true;
+    Impression::FileOutput file(printer);
+    if (!file.open(error))
+        return false;
     QPainter p;
     if (!p.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("L'imprimante ne peut pas être ouverte.");
+            *error = file.toFile() ? QStringLiteral("Impossible d'écrire le fichier ") + file.path()
+                                   : QStringLiteral("L'imprimante ne peut pas être ouverte.");
         return false;
     }
     const QRect device(0, 0, printer.width(), printer.height());
@@ -499,15 +508,17 @@ bool PrintPages(DrawingData &data, QPrinter &printer, int from, int to, const QD
             p.end();
             if (error)
                 *error = QStringLiteral("L'imprimante a refusé la page ") + QString::number(page + 1) + QLatin1Char('.');
+            file.abandon(error);
             return false;
         }
     }
     if (!p.end()) {
         if (error)
             *error = QStringLiteral("Le document n'a pas pu être terminé.");
+        file.abandon(error);
         return false;
     }
-    return true;
+    return file.commit(error);
 }
 
 } // namespace PlanningPrint

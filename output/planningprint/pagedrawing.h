@@ -86,8 +86,9 @@ QString WidestDayName(const QString &family);
 class QPrinter;
 namespace PlanningPrint {
 // Prints pages from..to (1-based, clamped to the pages) as one job on the printer, whose
-// orientation and paper are set; each page laid out on the printer's printable area. False
-// with the reason when the printer cannot be opened or refuses a page.
+// orientation and paper are set; each page laid out on the printer's printable area. A printer
+// that prints into a file writes it as Impression::FileOutput says. False with the reason when
+// the printer (or its file) cannot be opened, refuses a page, or the file is not whole.
 bool PrintPages(DrawingData &data, QPrinter &printer, int from, int to, const QDate &today, QString *error,
                 int *printed = nullptr);
 } // namespace PlanningPrint

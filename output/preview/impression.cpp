@@ -1,4 +1,5 @@
 #include "output/preview/impression.h"
+#include "core/helpers/wholefile.h"
 #include "core/msgbox.h"
 
 #include <QGuiApplication>
@@ -6,6 +7,7 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <cmath>
+#include <unistd.h>
 
 namespace Impression {
 
@@ -249,6 +251,105 @@ QString OutputFile()
 {
     ensurePrinter();
     return state().outputFile;
+}
+
+namespace {
+
+// A PDF file is whole when it ends with its end mark and the cross-reference table that its end
+// names stands where it says: a block the printer could not write (it tells no failure of its
+// own) leaves the end mark out, or the table elsewhere.
+bool pdfIsWhole(int fd)
+{
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    char head[5] = {};
+    if (size < 32 || ::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || QByteArray(head, 5) != "%PDF-")
+        return false;
+    QByteArray tail(int(qMin<off_t>(size, 1024)), '\0');
+    if (::pread(fd, tail.data(), size_t(tail.size()), size - tail.size()) != ssize_t(tail.size()))
+        return false;
+    while (tail.endsWith('\n') || tail.endsWith('\r'))
+        tail.chop(1);
+    if (!tail.endsWith("%%EOF"))
+        return false;
+    const int mark = int(tail.lastIndexOf("startxref"));
+    if (mark < 0)
+        return false;
+    bool number = false;
+    const qint64 at = tail.mid(mark + 9, tail.size() - 5 - mark - 9).trimmed().toLongLong(&number);
+    char xref[4] = {};
+    return number && at > 0 && at < size && ::pread(fd, xref, sizeof xref, at) == ssize_t(sizeof xref)
+           && QByteArray(xref, 4) == "xref";
+}
+
+
+// A printer whose file write failed writes nothing into its next file (its PDF stream keeps the
+// failure): the current printer is made again, with its name, paper and output file.
+void renewCurrentPrinter()
+{
+    PrinterState &s = state();
+    std::unique_ptr<QPrinter> old = std::move(s.printer);
+    s.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!Driver().select(*s.printer, s.name))
+        Driver().select(*s.printer, Driver().defaultPrinterName());
+    s.printer->setPageLayout(old->pageLayout());
+    if (!s.outputFile.isEmpty() && PrintsToFile())
+        s.printer->setOutputFileName(s.outputFile);
+}
+
+} // namespace
+
+FileOutput::FileOutput(QPrinter &printer) : m_printer(&printer), m_path(printer.outputFileName()) {}
+
+FileOutput::~FileOutput()
+{
+    m_file.reset();
+    if (toFile() && m_printer)
+        m_printer->setOutputFileName(m_path);
+}
+
+void FileOutput::failed()
+{
+    if (m_printer && m_printer == state().printer.get()) {
+        renewCurrentPrinter();
+        m_printer = nullptr;
+    }
+}
+
+bool FileOutput::open(QString *error)
+{
+    if (!toFile())
+        return true;
+    m_file = std::make_unique<WholeFile::Pending>(m_path);
+    if (!m_file->open()) {
+        if (error)
+            *error = m_file->sentence();
+        return false;
+    }
+    m_printer->setOutputFileName(m_file->partPath());
+    return true;
+}
+
+bool FileOutput::commit(QString *error)
+{
+    if (!toFile())
+        return true;
+    if (!m_file || !m_file->commit(pdfIsWhole)) {
+        if (error && m_file)
+            *error = m_file->sentence();
+        failed();
+        return false;
+    }
+    return true;
+}
+
+void FileOutput::abandon(QString *error)
+{
+    if (!m_file)
+        return;
+    m_file->abandon();
+    if (error && m_file->error() != 0)
+        *error = m_file->sentence();
+    failed();
 }
 
 QString PdfNote()

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QPrinter;
+namespace WholeFile { class Pending; }
 
 namespace Impression {
 
@@ -92,6 +93,37 @@ void SetOutputFile(const QString &path);
 QString OutputFile();
 // What the print windows say when printing goes into a PDF file; empty otherwise.
 QString PdfNote();
+
+// A print into the file that a printer names (its output file: the PDF output): the printer
+// writes into a new file beside that name, which takes the name once the document is whole on
+// the disk, as every file of the program is written (core/helpers/wholefile.h). An older file
+// stays as it was until then, and a print that fails leaves nothing. Nothing is done for a
+// printer that prints to a device. The printer names the chosen file again afterwards.
+class FileOutput {
+public:
+    explicit FileOutput(QPrinter &printer);
+    ~FileOutput();
+    FileOutput(const FileOutput &) = delete;
+    FileOutput &operator=(const FileOutput &) = delete;
+    bool toFile() const { return !m_path.isEmpty(); }
+    // The chosen file.
+    QString path() const { return m_path; }
+    // Before the painter begins: false with the sentence that says why the file cannot be made.
+    bool open(QString *error);
+    // After the painter ended: false with the sentence when the document is not whole on the disk.
+    bool commit(QString *error);
+    // The print failed: nothing is left, and a full disk, when it is the cause, says so in
+    // *error (left as it stands otherwise).
+    void abandon(QString *error);
+    // After a failed commit or abandon the current printer is another object (the failed one
+    // writes nothing more): the printer given is no longer to be used.
+
+private:
+    void failed();
+    QPrinter *m_printer; // null once the current printer was made again after a failure
+    QString m_path;
+    std::unique_ptr<WholeFile::Pending> m_file;
+};
 
 // Gives the current printer a paper; false with a description when it refuses.
 bool SetPaperSize(int code, QString *error = nullptr);

@@ -27,12 +27,15 @@ bool PrintOnCurrentPrinter(PreviewDocument &doc, int from, int to, const QDate &
     if (doc.pageCount <= 0)
         return false;
     QPrinter &printer = Impression::CurrentPrinter();
-    const QString target = Impression::PrintsToFile() ? printer.outputFileName() : printer.printerName();
+    Impression::FileOutput file(printer);
+    if (!file.open(error))
+        return false;
+    const QString target = file.toFile() ? file.path() : printer.printerName();
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = Impression::PrintsToFile() ? QStringLiteral("Impossible d'écrire le fichier ") + target
-                                                : QStringLiteral("Impossible d'imprimer sur ") + target;
+            *error = file.toFile() ? QStringLiteral("Impossible d'écrire le fichier ") + target
+                                   : QStringLiteral("Impossible d'imprimer sur ") + target;
         return false;
     }
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -43,9 +46,10 @@ bool PrintOnCurrentPrinter(PreviewDocument &doc, int from, int to, const QDate &
     if (!printed || !ended) {
         if (error)
             *error = QStringLiteral("L'impression sur ") + target + QStringLiteral(" n'a pas pu être terminée");
+        file.abandon(error);
         return false;
     }
-    return true;
+    return file.commit(error);
 }
 
 } // namespace Preview

@@ -18,7 +18,8 @@ QImage RenderPreviewPage(PreviewDocument &doc, int page, const QSize &pixels, do
                          int *shown = nullptr);
 
 // Prints pages from..to of a laid-out document on the current printer. False, with a
-// French description, when the printer (or the PDF file) could not be written; also false
+// French description, when the printer (or the PDF file, written as Impression::FileOutput
+// says) could not be written; also false
 // without a description when there is nothing to print.
 bool PrintOnCurrentPrinter(PreviewDocument &doc, int from, int to, const QDate &today, QString *error);
 

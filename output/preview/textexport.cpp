@@ -1,10 +1,11 @@
 #include "output/preview/textexport.h"
 #include "output/preview/previewcell.h"
 #include "core/connection/scrambler.h"
+#include "core/helpers/wholefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 
 namespace Preview {
 
@@ -54,15 +55,21 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, int *errorNumb
         return fail(76, QStringLiteral("Chemin d'accès introuvable"));
     if (info.isDir())
         return fail(75, QStringLiteral("Erreur d'accès chemin/fichier"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (file.error() == QFileDevice::PermissionsError)
-            return fail(70, QStringLiteral("Permission refusée"));
-        return fail(75, QStringLiteral("Erreur d'accès chemin/fichier"));
+    WholeFile::Pending file(path);
+    if (file.open() && file.write(bytes) && file.commit())
+        return true;
+    QString sentence = file.sentence();
+    sentence.chop(1); // the number follows
+    switch (file.error()) {
+    case ENOSPC:
+    case EDQUOT: return fail(61, sentence);
+    case EACCES:
+    case EPERM:
+    case EROFS: return fail(70, sentence);
+    case ENOENT: return fail(76, sentence);
+    case EISDIR: return fail(75, sentence);
+    default: return fail(57, sentence);
     }
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return fail(57, QStringLiteral("Erreur d'entrée/sortie de périphérique"));
-    return true;
 }
 
 } // namespace Preview

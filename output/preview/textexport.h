@@ -24,8 +24,9 @@ QString TableText(const Tableau &table, bool multiLine, const QString &rowEnd, c
 // is lost and spreadsheets still read it.
 QByteArray TableFileBytes(const Tableau &table, bool multiLine, const RowProgress &progress = {});
 
-// Writes bytes into path, replacing it whole only once everything is written. On failure an
-// error number and its French description, as the save reports them.
+// Writes bytes into path, replacing it whole only once everything is written (an older file stays
+// as it was when the write fails). On failure an error number and its French description, as the
+// save reports them: 61 a full disk, 70 a refusal, 75 and 76 a wrong path, 57 anything else.
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, int *errorNumber, QString *description);
 
 } // namespace Preview

@@ -2,7 +2,7 @@
 #include "planning/board/bartexts.h"
 #include "planning/periodicity/periodicity_workingtime.h"
 #include "core/clock.h"
-#include "core/helpers/localtimes.h"
+#include "core/helpers/clocktime.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 #include "core/helpers/dberrors.h"
@@ -18,7 +18,7 @@ namespace BoardData {
 namespace {
 
 // Seconds from a fixed origin, so that periods compare as integers.
-qint64 dayTimeKey(const QDate &d, int seconds) { return LocalDateTimes::keyOf(d, seconds); }
+qint64 dayTimeKey(const QDate &d, int seconds) { return d.toJulianDay() * 86400 + seconds; }
 
 // A catalogue row read: its label (column 1) and, withColours, its colours (2 and 3).
 CatalogueEntry catalogueEntry(const Db::RowView &r, bool withColours)
@@ -419,11 +419,10 @@ qint64 readDateKey(const Db::RowView &r, int column)
     return r.dayTime(column, &day, &seconds) ? dayTimeKey(day, seconds) : 0;
 }
 
-// The local date and time of a key of readDateKey (none for 0).
-const QDateTime &dateTimeOfKey(LocalDateTimes &times, qint64 key)
+// The date and time of a key of readDateKey (none for 0).
+QDateTime dateTimeOfKey(qint64 key)
 {
-    static const QDateTime none;
-    return key == 0 ? none : times.atKey(key);
+    return key == 0 ? QDateTime() : ClockTime::at(QDate::fromJulianDay(key / 86400), int(key % 86400));
 }
 
 // A slice whose start or end is no date (null, a text, a number) has no place on any board.
@@ -1072,6 +1071,9 @@ bool ReadBoardSource(const BoardState &state, const QDate &from, const QDate &to
     src.clear();
     if (!SharedDatabase)
         return false;
+    // The bars, then what they show in statements of their own: a task deleted meanwhile by
+    // another workstation is read whole or not at all.
+    const Db::ReadState oneState(SharedDatabase.get());
     SharedDatabase->clearError();
     const QString taskError = QStringLiteral("Erreur lors de la lecture des ") + TaskTerms[1];
     const int pres = state.BoardPresentation;
@@ -1157,7 +1159,6 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
 
     QHash<qint64, QVector<Periodicity::Occurrence>> expansions;
     QHash<qint64, bool> expanded;
-    LocalDateTimes times; // occurrences repeat their times on many rows
     grid.bars().reserve(src.records.size() + src.records.size() / 8 + 16);
     // The clients and resources of each task row, found once rather than for each of its bars.
     QVector<qint64> taskOfRow(src.tasks.size());
@@ -1180,8 +1181,8 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         b.ownBar = noUserResource || (pres == 0 && isUser(row.rowKey));
         b.task = r.task;
         b.rowKey = row.rowKey;
-        b.start = dateTimeOfKey(times, sl.startKey);
-        b.end = dateTimeOfKey(times, sl.endKey);
+        b.start = dateTimeOfKey(sl.startKey);
+        b.end = dateTimeOfKey(sl.endKey);
         b.taskType = r.taskType;
         b.leave = leaveCode[r.leaveCode];
         b.slice = sl.slice;
@@ -1269,7 +1270,7 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
             QVector<Periodicity::Occurrence> occ;
             const bool ok = src.rulesRead
                             && Periodicity::ExpandPeriodicTask(src.rules, src.exceptions, b.master, from, last,
-                                                               src.workingDays, occ, &times);
+                                                               src.workingDays, occ);
             expanded.insert(b.master, ok);
             if (ok)
                 expansions.insert(b.master, occ);
@@ -1282,8 +1283,8 @@ void BuildBoardGrid(const std::shared_ptr<const BoardSource> &source, const Boar
         for (int k = 0; k < occ.size(); ++k) {
             BoardBar &o = grid.append(b);
             // An occurrence whose time is not a time stands at 00:00 of its day.
-            o.start = occ[k].start.isValid() ? occ[k].start : times.at(occ[k].startDay, 0);
-            o.end = occ[k].end.isValid() ? occ[k].end : times.at(occ[k].endDay, 0);
+            o.start = occ[k].start.isValid() ? occ[k].start : ClockTime::at(occ[k].startDay, 0);
+            o.end = occ[k].end.isValid() ? occ[k].end : ClockTime::at(occ[k].endDay, 0);
             o.occurrence = k + 1;
             // The administrative lock is for past tasks: it covers an occurrence that started by
             // yesterday 00:00, as the locking of past tasks does, not the future of the series.

@@ -393,6 +393,8 @@ bool LoadBoardRows(BoardState &state, BoardRowList &list, Reload mode)
     if (!SharedDatabase)
         return false;
     SharedDatabase->clearError();
+    // The team, the filters and the rows of one state of the database.
+    const Db::ReadState oneState(SharedDatabase.get());
     state.ImagesFolder = readUtilValue(QStringLiteral("Images"));
 
     // Team members.

@@ -1,5 +1,6 @@
 #include "planning/board/tabplanning.h"
 #include "planning/board/bartexts.h"
+#include "core/helpers/clocktime.h"
 
 namespace BoardData {
 
@@ -18,7 +19,7 @@ bool endsAtMidnight(const QDateTime &end) { return end.isValid() && end.time() =
 // Dates written into columns 3-6 keep the time of the other column of the pair.
 QDateTime withDate(const QDateTime &dt, const QDate &d)
 {
-    return QDateTime(d, dt.isValid() ? dt.time() : QTime(0, 0));
+    return ClockTime::at(d, dt.isValid() ? dt.time() : QTime(0, 0));
 }
 QDateTime withTime(const QDateTime &dt, const QString &hhmm)
 {
@@ -27,8 +28,8 @@ QDateTime withTime(const QDateTime &dt, const QString &hhmm)
     const int m = parts.value(1).toInt();
     const QDate d = dt.isValid() ? dt.date() : QDate(1900, 1, 1);
     if (h >= 24)
-        return QDateTime(d.addDays(1), QTime(0, m));
-    return QDateTime(d, QTime(h, m));
+        return ClockTime::at(d.addDays(1), QTime(0, m));
+    return ClockTime::at(d, QTime(h, m));
 }
 } // namespace
 
@@ -215,12 +216,12 @@ void TabPlanning::setCellText(int row, int col, const QString &text)
     case ColEndDate: {
         // The shown end date is the day before a midnight end: keep that rule on the way back.
         const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        b.end = endsAtMidnight(b.end) ? QDateTime(d.addDays(1), QTime(0, 0)) : withDate(b.end, d);
+        b.end = endsAtMidnight(b.end) ? ClockTime::at(d.addDays(1), QTime(0, 0)) : withDate(b.end, d);
         break;
     }
     case ColEndTime: {
         const QDate shown = b.shownEndDate();
-        b.end = withTime(QDateTime(shown, QTime(0, 0)), t);
+        b.end = withTime(ClockTime::at(shown, QTime(0, 0)), t);
         break;
     }
     case ColTaskType: b.taskType = t.toLongLong(); break;

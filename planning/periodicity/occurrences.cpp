@@ -1,5 +1,5 @@
 #include "planning/periodicity/occurrences.h"
-#include "core/helpers/localtimes.h"
+#include "core/helpers/clocktime.h"
 
 #include <algorithm>
 
@@ -87,8 +87,7 @@ bool ExceptionSet::contains(const QDate &startDay, const QTime &start, const QDa
 }
 
 Expansion ExpandOccurrences(const PeriodicityRule &rule, const QDate &rangeStart, const QDate &rangeEnd,
-                            const WorkingDays &workingDays, ExpansionMode mode, const ExceptionSet &exceptions,
-                            LocalDateTimes *times)
+                            const WorkingDays &workingDays, ExpansionMode mode, const ExceptionSet &exceptions)
 {
     Expansion result;
     const QDate S = rule.datedeb;
@@ -120,10 +119,8 @@ Expansion ExpandOccurrences(const PeriodicityRule &rule, const QDate &rangeStart
             return;
         o.startTime = rule.hordeb;
         o.endTime = rule.horfin;
-        if (h0.isValid())
-            o.start = times ? times->at(o.startDay, h0) : QDateTime(o.startDay, h0);
-        if (h1.isValid())
-            o.end = times ? times->at(o.endDay, h1) : QDateTime(o.endDay, h1);
+        o.start = ClockTime::at(o.startDay, h0);
+        o.end = ClockTime::at(o.endDay, h1);
         result.occurrences << o;
     };
     // The window test. Stored rules list an occurrence that ends in the window, except daily
@@ -215,7 +212,7 @@ Expansion ExpandOccurrences(const PeriodicityRule &rule, const QDate &rangeStart
 
 bool ExpandPeriodicTask(const QHash<qint64, PeriodicityRule> &rules, const QHash<qint64, ExceptionSet> &exceptions,
                         qint64 taskNumber, const QDate &windowStart, const QDate &windowEnd,
-                        const WorkingDays &workingDays, QVector<Occurrence> &occurrences, LocalDateTimes *times)
+                        const WorkingDays &workingDays, QVector<Occurrence> &occurrences)
 {
     occurrences.clear();
     const auto r = rules.constFind(taskNumber);
@@ -223,7 +220,7 @@ bool ExpandPeriodicTask(const QHash<qint64, PeriodicityRule> &rules, const QHash
         return false;
     const auto e = exceptions.constFind(taskNumber);
     Expansion ex = ExpandOccurrences(*r, windowStart, windowEnd, workingDays, ExpansionMode::Stored,
-                                     e == exceptions.constEnd() ? ExceptionSet() : *e, times);
+                                     e == exceptions.constEnd() ? ExceptionSet() : *e);
     if (!ex.ruleValid)
         return false;
     occurrences = ex.occurrences;

@@ -14,8 +14,6 @@
 #include <QVector>
 #include <array>
 
-class LocalDateTimes;
-
 namespace Db {
 class Database;
 class SqlStatement;
@@ -42,7 +40,7 @@ struct Occurrence {
     QDate endDay;         // startDay + jourfin
     QString startTime;    // hordeb as stored
     QString endTime;      // horfin as stored
-    QDateTime start;      // day + time; invalid when the time text is not a time
+    QDateTime start;      // day + time, zone-free; invalid when the time text is not a time
     QDateTime end;
     // The occurrence grid's texts: "dd/mm/yyyy hh:mm" (date in characters 1-10, time 12-16).
     QString startText() const;
@@ -71,11 +69,9 @@ struct Expansion {
 };
 
 // The pure core: no database, no message. windowStart..windowEnd are calendar days (inclusive).
-// times, when given, makes the occurrences' date-times (a caller expanding many rules shares
-// the values they repeat).
 Expansion ExpandOccurrences(const PeriodicityRule &rule, const QDate &windowStart, const QDate &windowEnd,
                             const WorkingDays &workingDays, ExpansionMode mode,
-                            const ExceptionSet &exceptions = ExceptionSet(), LocalDateTimes *times = nullptr);
+                            const ExceptionSet &exceptions = ExceptionSet());
 
 // --- Database readers ----------------------------------------------------------------------
 
@@ -123,8 +119,7 @@ bool ExpandPeriodicTask(Db::Database &db, qint64 taskNumber, const QDate &window
 // A master absent from rules gives false.
 bool ExpandPeriodicTask(const QHash<qint64, PeriodicityRule> &rules, const QHash<qint64, ExceptionSet> &exceptions,
                         qint64 taskNumber, const QDate &windowStart, const QDate &windowEnd,
-                        const WorkingDays &workingDays, QVector<Occurrence> &occurrences,
-                        LocalDateTimes *times = nullptr);
+                        const WorkingDays &workingDays, QVector<Occurrence> &occurrences);
 
 // The same inside a writer's transaction: no message, the error left pending for the writer,
 // and with forUpdate the row locked until its commit.

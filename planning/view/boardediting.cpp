@@ -1,6 +1,7 @@
 #include "planning/view/boardediting.h"
 #include "planning/view/periodkinds.h"
 #include "core/helpers/boardsettings.h"
+#include "core/helpers/clocktime.h"
 
 #include <cmath>
 
@@ -108,8 +109,8 @@ QString DayTime::timeText() const { return twoDigits(minutes / 60) + QLatin1Char
 QDateTime DayTime::toDateTime() const
 {
     if (minutes >= 1440)
-        return QDateTime(date.addDays(minutes / 1440), QTime(0, 0).addSecs((minutes % 1440) * 60));
-    return QDateTime(date, QTime(0, 0).addSecs(qMax(0, minutes) * 60));
+        return ClockTime::at(date.addDays(minutes / 1440), (minutes % 1440) * 60);
+    return ClockTime::at(date, qMax(0, minutes) * 60);
 }
 
 int minutesOf(const QString &time)

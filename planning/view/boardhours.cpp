@@ -39,6 +39,9 @@ QString normaliseWorkingTime(const QString &text, int column)
 {
     QString h = text.mid(0, 2);
     QString m = text.mid(3, 2);
+    // The end of the day may be the midnight that ends it; no time of the day lies beyond.
+    if (column == 1 && digitsValue(h) == 24)
+        return QStringLiteral("24:00");
     if (digitsValue(h) > 23)
         h = QStringLiteral("23");
     if (digitsValue(m) > 59)

@@ -30,7 +30,7 @@ struct BoardWorkingHours {
 float HoursBetween(const QString &from, const QString &to, bool *ok = nullptr);
 
 // Normalises one stored time: column 0 (start of the day) drops minutes, column 1 (end of
-// the day) takes minutes up to the next hour and writes midnight as "24:00".
+// the day) takes minutes up to the next hour and writes midnight ("00:00", "24:00") as "24:00".
 QString normaliseWorkingTime(const QString &text, int column);
 
 // Fills the record from the nine columns of a qx_paramplan row (hordeb .. jourstrav).

@@ -1,6 +1,7 @@
 #include "resources/worktime/gesindispo.h"
 
 #include "core/widgets/clientwidgets.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/storedchoice.h"
 #include "core/helpers/general.h"
@@ -413,8 +414,8 @@ bool GesIndispo::SaveLeaveEntry()
     e.resource = CodeRessource.at(SelectedResourceIndex - 1).toLongLong();
     e.code = StoredChoice::Value(LibConge, CodeConge, QStringLiteral("/"));
     e.comment = Commentaire->text();
-    e.start = QDateTime(from, startTime);
-    e.end = QDateTime(to, endTime);
+    e.start = ClockTime::at(from, startTime);
+    e.end = ClockTime::at(to, endTime);
     e.days = General::FormatDecimalForSql(2, NbJours->text()).toDouble();
     e.hours = General::FormatDecimalForSql(2, NbHeures->text()).toDouble();
     e.blocked = BlocTache->isChecked();

@@ -1,16 +1,10 @@
 #include "resources/worktime/leaveentry.h"
 
+#include "core/helpers/clocktime.h"
 #include "core/sharedstate.h"
 #include "tasks/data/taskrecord.h"
 
 namespace Leave {
-
-namespace {
-QDateTime toMinute(const QDateTime &t)
-{
-    return t.isValid() ? QDateTime(t.date(), QTime(t.time().hour(), t.time().minute())) : QDateTime();
-}
-} // namespace
 
 LoadResult LoadLeaveEntry(qint64 number, LeaveEntry *entry)
 {
@@ -58,7 +52,7 @@ Fault SaveLeaveEntry(LeaveEntry *entry, const WorkTime::Rights &rights)
     r.commentaire = entry->comment;
     r.origine = std::nullopt;
     r.blocadm = entry->blocked ? 1 : 0;  // written only when the row is created
-    r.slices = {Tasks::TaskSlice{toMinute(entry->start), toMinute(entry->end), entry->days, entry->hours}};
+    r.slices = {Tasks::TaskSlice{ClockTime::toMinute(entry->start), ClockTime::toMinute(entry->end), entry->days, entry->hours}};
     r.resources = {entry->resource};
     if (!r.isLeave() || entry->resource <= 0)
         return Fault::Failed;

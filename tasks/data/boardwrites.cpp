@@ -3,6 +3,7 @@
 #include "tasks/data/taskrecord.h"
 #include "tasks/data/taskwrite.h"
 
+#include "core/helpers/clocktime.h"
 #include "core/helpers/locks.h"
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
@@ -23,10 +24,7 @@ QString theTask() { return EntityTerms::TheSingular(TaskTerms); }
 QString readError() { return QStringLiteral("Erreur lors de la lecture de ") + theTask(); }
 QString moveError() { return QStringLiteral("Erreur lors du déplacement de ") + theTask(); }
 
-QDateTime toMinute(const QDateTime &t)
-{
-    return t.isValid() ? QDateTime(t.date(), QTime(t.time().hour(), t.time().minute())) : QDateTime();
-}
+using ClockTime::toMinute;
 
 // Refused while another computer has the task's window open: what it shows would be saved
 // over the edit.

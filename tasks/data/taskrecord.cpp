@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/connection/scrambler.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
@@ -26,11 +27,7 @@ QString readErrorText() { return QStringLiteral("Erreur lors de la lecture des "
 QString childReadErrorText() { return QStringLiteral("Erreur lors de la lecture ") + EntityTerms::OfSingular(TaskTerms); }
 QString reminderErrorText() { return QStringLiteral("Erreur lors de la mise à jour des alertes"); }
 
-// A date and time to the minute, as every task column stores it.
-QDateTime toMinute(const QDateTime &t)
-{
-    return t.isValid() ? QDateTime(t.date(), QTime(t.time().hour(), t.time().minute())) : QDateTime();
-}
+using ClockTime::toMinute;
 
 // The highest number of the live and the history tables, plus one (1 when both are empty);
 // -1 when the read fails.

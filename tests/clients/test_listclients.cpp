@@ -210,7 +210,7 @@ private slots:
         SharedDatabase->resetStatementCount();
         QVector<ClientList::Row> rows;
         QVERIFY(ClientList::Read(*SharedDatabase, c, words(), &rows));
-        QCOMPARE(SharedDatabase->statementCount(), 2);
+        QCOMPARE(SharedDatabase->statementCount(), 2 + QxTest::readStateStatements()); // the contracts, the clients
     }
 
     // A client with several contracts passes when any one of them does, whichever comes first;

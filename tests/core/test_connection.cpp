@@ -1,5 +1,6 @@
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/owndisk.h"
 #include "core/connection/connection.h"
 #include "core/connection/connectionstring.h"
 #include "core/connection/description.h"
@@ -17,11 +18,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <linux/capability.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -81,58 +78,6 @@ QString otherProcess(const QString &path, const QString &sql)
         return QStringLiteral("did not end");
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
-
-// The super-user is granted every file right by the kernel: for its lifetime this thread goes
-// without those rights (out of its effective capabilities, and back after), so that the modes of
-// files and folders hold for it as for any user. Nothing to do for another user.
-class WithoutRootsFileRights {
-public:
-    WithoutRootsFileRights()
-    {
-        if (::geteuid() != 0)
-            return;
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            lowered[cap / 32].effective &= ~(1u << (cap % 32));
-        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~WithoutRootsFileRights()
-    {
-        if (m_lowered)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    bool holds() const { return ::geteuid() != 0 || m_lowered; }
-
-private:
-    __user_cap_header_struct m_header = {_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_lowered = false;
-};
-
-// A small file system of its own at a folder (a memory one, of the size given), seen by this
-// thread alone: its mounts live in a namespace of the thread's, gone with the process. Takes the
-// right to mount (root, with CAP_SYS_ADMIN).
-class OwnFileSystem {
-public:
-    OwnFileSystem(const QString &folder, const QByteArray &size) : m_folder(QFile::encodeName(folder))
-    {
-        static const bool apart = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_SLAVE, nullptr) == 0;
-        m_mounted = apart && ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, ("mode=0700,size=" + size).constData()) == 0;
-    }
-    ~OwnFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    bool readOnly() { return ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
 
 } // namespace
 
@@ -397,9 +342,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray("le texte d'un autre fichier. ").repeated(200));
         }
-        std::unique_ptr<OwnFileSystem> disk;
+        std::unique_ptr<QxTest::OwnFileSystem> disk;
         if (kind.endsWith(QLatin1String(" disk"))) {
-            disk = std::make_unique<OwnFileSystem>(dir, kind == QLatin1String("full disk") ? "64k" : "1m");
+            disk = std::make_unique<QxTest::OwnFileSystem>(dir, kind == QLatin1String("full disk") ? "64k" : "1m");
             if (!disk->mounted())
                 QSKIP("a file system of its own (a full or read-only disk) takes the right to mount, which this run does not have");
         }
@@ -423,11 +368,7 @@ private slots:
         } else if (kind == QLatin1String("read-only disk")) {
             QVERIFY(disk->readOnly());
         } else if (kind == QLatin1String("full disk")) {
-            QFile fill(dir + QStringLiteral("/rempli"));
-            QVERIFY(fill.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'x');
-            while (fill.write(block) == block.size() && fill.flush()) {
-            }
+            QVERIFY(QxTest::FillDisk(dir));
         }
 
         setBase("Chemin", path);
@@ -437,7 +378,7 @@ private slots:
         QxTest::MsgRecorder rec;
         bool opened = true;
         {
-            WithoutRootsFileRights asAnyUser;
+            QxTest::WithoutRootsFileRights asAnyUser;
             QVERIFY(asAnyUser.holds());
             opened = Connection::OpenDatabase(false);
         }
@@ -512,7 +453,7 @@ private slots:
         QxTest::MsgRecorder rec;
         bool opened = true;
         {
-            WithoutRootsFileRights asAnyUser;
+            QxTest::WithoutRootsFileRights asAnyUser;
             QVERIFY(asAnyUser.holds());
             opened = Connection::OpenDatabase(true);
         }

@@ -1,5 +1,6 @@
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "core/helpers/clocktime.h"
 #include "core/helpers/general.h"
 #include "core/sharedstate.h"
 
@@ -86,7 +87,7 @@ private slots:
         QVERIFY(db.query("select id, dt from qx_t order by id", rs));
         QCOMPARE(rs.recordCount(), rows.size());
         for (const auto &r : rows) {
-            QDateTime want = r.second.isValid() ? r.second : QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+            const QDateTime want = ClockTime::of(r.second.isValid() ? r.second : QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
             QCOMPARE(rs.toDateTime("DT"), want);
             rs.moveNext();
         }
@@ -397,6 +398,61 @@ private slots:
         QVERIFY(!db.hasError());
     }
 
+    // A read state sees the rows as they stood at its first read, whatever another connection
+    // commits meanwhile; nested ones add nothing; a write, or a write transaction, ends it
+    // (the write lands as it would outside), and what follows reads the rows as they stand.
+    void oneReadState_data()
+    {
+        QxTest::addBackendColumn();
+        QxTest::addBackendRows();
+    }
+    void oneReadState()
+    {
+        QX_OPEN_BACKEND(false);
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute("create table qx_t (id integer)"));
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        auto insert = [](Db::Database &d, int id) { return d.execute(Db::SqlStatement("insert into qx_t (id) values (?)", {id})); };
+        const Db::SqlStatement all("select id from qx_t order by id");
+        QVERIFY(insert(db, 1));
+
+        for (const char *ending : {"write", "write transaction"}) {
+            QVERIFY(db.execute("delete from qx_t where id > 1"));
+            {
+                const Db::ReadState outer(&db);
+                QCOMPARE(ids(db, all), QList<qint64>{1});
+                QVERIFY(insert(*other, 2));
+                {
+                    const Db::ReadState inner(&db);
+                    QCOMPARE(ids(db, all), QList<qint64>{1});
+                }
+                QVERIFY(db.readOpen());
+                QCOMPARE(ids(db, all), QList<qint64>{1});
+                if (QLatin1String(ending) == QLatin1String("write")) {
+                    QVERIFY(insert(db, 3));
+                } else {
+                    QVERIFY(db.beginTrans());
+                    QVERIFY(insert(db, 3));
+                    QVERIFY(db.commitTrans());
+                }
+                QVERIFY(!db.readOpen());
+                QCOMPARE(ids(db, all), (QList<qint64>{1, 2, 3}));
+            }
+            QCOMPARE(ids(*other, all), (QList<qint64>{1, 2, 3}));
+        }
+        // Inside a write transaction it is that transaction's state.
+        QVERIFY(db.beginTrans());
+        {
+            const Db::ReadState in(&db);
+            QVERIFY(!db.readOpen());
+            QVERIFY(insert(db, 4));
+        }
+        QVERIFY(db.commitTrans());
+        QCOMPARE(ids(*other, all), (QList<qint64>{1, 2, 3, 4}));
+        QVERIFY(!db.hasError());
+    }
+
     void errorsStayPendingAndMissingObjectsAreToldApart_data()
     {
         QTest::addColumn<QString>("backend");
@@ -477,11 +533,11 @@ private slots:
     {
         QTest::addColumn<QVariant>("input");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("database form") << QVariant("2026-03-07 09:05:30") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30));
-        QTest::newRow("date alone") << QVariant("2026-03-07") << QDateTime(QDate(2026, 3, 7), QTime(0, 0));
-        QTest::newRow("iso with fraction") << QVariant("2026-03-07T09:05:30.250") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 30));
-        QTest::newRow("display form") << QVariant("07/03/2026") << QDateTime(QDate(2026, 3, 7), QTime(0, 0));
-        QTest::newRow("display form with minutes") << QVariant("7/3/2026 09:05") << QDateTime(QDate(2026, 3, 7), QTime(9, 5));
+        QTest::newRow("database form") << QVariant("2026-03-07 09:05:30") << ClockTime::at(QDate(2026, 3, 7), QTime(9, 5, 30));
+        QTest::newRow("date alone") << QVariant("2026-03-07") << ClockTime::at(QDate(2026, 3, 7), QTime(0, 0));
+        QTest::newRow("iso with fraction") << QVariant("2026-03-07T09:05:30.250") << ClockTime::at(QDate(2026, 3, 7), QTime(9, 5, 30));
+        QTest::newRow("display form") << QVariant("07/03/2026") << ClockTime::at(QDate(2026, 3, 7), QTime(0, 0));
+        QTest::newRow("display form with minutes") << QVariant("7/3/2026 09:05") << ClockTime::at(QDate(2026, 3, 7), QTime(9, 5));
         QTest::newRow("impossible date") << QVariant("2026-02-30") << QDateTime();
         QTest::newRow("null") << QVariant() << QDateTime();
     }

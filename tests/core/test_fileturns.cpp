@@ -268,6 +268,32 @@ private slots:
         turns.release();
     }
 
+    // The super-user writing another user's database leaves its turn file that user's, made
+    // then or left by an earlier run: the owner's own program still takes its turns.
+    void theSuperUserLeavesTheTurnFileTheOwners()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving files to another user takes the super-user");
+        const QString path = QxTest::freshDir(QStringLiteral("turns")) + QStringLiteral("/t.db");
+        QVERIFY(open(path, true));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 4242, 4343), 0);
+        const QByteArray turns = QFile::encodeName(Db::FileTurns::pathFor(path));
+        for (bool before : {false, true}) {
+            if (!before)
+                QCOMPARE(::unlink(turns.constData()), 0);
+            else
+                QCOMPARE(::chown(turns.constData(), 0, 0), 0);
+            auto db = open(path);
+            QVERIFY(db);
+            QVERIFY(db->execute(Db::SqlStatement("create table if not exists qx_t (n integer)")));
+            struct stat st = {};
+            QCOMPARE(::stat(turns.constData(), &st), 0);
+            QCOMPARE(int(st.st_uid), 4242);
+            QCOMPARE(int(st.st_gid), 4343);
+            QCOMPARE(int(st.st_mode & 0777), 0600);
+        }
+    }
+
     // Another process holds the door (a read lock is enough), running or stopped: a writer
     // waits for it no longer than its time, draws no ticket (it then goes on under the
     // engine's lock), and draws one again once the holder is gone.

@@ -386,6 +386,48 @@ private slots:
         QCOMPARE(messages.count(), 0);
     }
 
+    // A read state whose connection is cut part way: its reads that follow fail, as one failure
+    // told once, rather than read another state on a new connection; the next reads go on. One
+    // whose connection had gone before it began begins on a new one, untold.
+    void aReadStateCutPartWayFails()
+    {
+        Cutter cut(m_dbName);
+        QVERIFY(cut.ready());
+        QxTest::MsgRecorder messages;
+        Db::Database &db = *SharedDatabase;
+        QVERIFY(db.execute(Db::SqlStatement("create table qx_t (id integer)")));
+        QVERIFY(db.execute(Db::SqlStatement("insert into qx_t (id) values (1), (3)")));
+        const Db::SqlStatement count("select count(*) from qx_t");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database connection lost")));
+        cut.arm(3, Cutter::When::Before); // its isolation, its start, a read, then the cut
+        {
+            const Db::ReadState one(&db);
+            Db::Recordset rs;
+            QVERIFY(db.query(count, rs));
+            QVERIFY(!db.query(count, rs));
+            QVERIFY(db.lastError().connectionLost);
+            QVERIFY(!db.query(count, rs));
+            QCOMPARE(cut.cuts(), 1);
+            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des données"), Msg::Ok | Msg::Critical);
+            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des données"), Msg::Ok | Msg::Critical);
+        }
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.messages()[0].text, Db::serverNotAnswering());
+        db.clearError();
+        QCOMPARE(scalar(QStringLiteral("select count(*) from qx_t")), 2);
+
+        messages.clear();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^database connection lost")));
+        cut.arm(0, Cutter::When::Before);
+        {
+            const Db::ReadState one(&db);
+            QVERIFY(db.readOpen());
+            QCOMPARE(scalar(QStringLiteral("select count(*) from qx_t")), 2);
+        }
+        QCOMPARE(cut.cuts(), 1);
+        QCOMPARE(messages.count(), 0);
+    }
+
     // A session's commit mark goes when it closes, also after its connection went away (then on
     // a new connection), so that the table holds the marks of open sessions only.
     void theCommitMarkGoesWithItsSession_data()

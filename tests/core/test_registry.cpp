@@ -1,3 +1,5 @@
+#include "tests/support/owndisk.h"
+#include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 #include "core/connection/registry.h"
 
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <sys/stat.h>
 
 using namespace Module1;
 
@@ -147,6 +150,14 @@ private slots:
         QTest::newRow("a section given twice")
             << QByteArray("[UTIL]\nPoste=A\n\n[Mail]\nServeur=s\n\n[UTIL]\nPoste=B\n") << "B" << "" << "C"
             << QByteArray("[UTIL]\n\n[Mail]\nServeur=s\n\n[UTIL]\nPoste=C\npan=2\n");
+        QTest::newRow("a CR inside a value, LF lines")
+            << QByteArray("[UTIL]\nPoste=Accueil\rsalle 2\nCleCodage=x\n") << "Accueil\rsalle 2" << "x" << "Accueil\rsalle 2"
+            << QByteArray("[UTIL]\nPoste=Accueil\rsalle 2\nCleCodage=x\npan=2\n");
+        QTest::newRow("a CR inside a value, CRLF lines")
+            << QByteArray("[UTIL]\r\nPoste=Accueil\rsalle 2\r\nCleCodage=x\r\n") << "Accueil\rsalle 2" << "x" << "Bureau"
+            << QByteArray("[UTIL]\r\nPoste=Bureau\r\nCleCodage=x\r\npan=2\r\n");
+        QTest::newRow("CR lines")
+            << QByteArray("[UTIL]\rPoste=A\rCleCodage=x\r") << "A" << "x" << "B" << QByteArray("[UTIL]\rPoste=B\rCleCodage=x\rpan=2\r");
         QTest::newRow("no line end at the end")
             << QByteArray("[UTIL]\nPoste=A") << "A" << "" << "A" << QByteArray("[UTIL]\nPoste=A\npan=2\n");
         QTest::newRow("a section of its own at the end")
@@ -251,8 +262,83 @@ private slots:
     {
         // A folder where the file should be: the store cannot be written.
         QVERIFY(QDir().mkpath(SettingsFilePath()));
+        QxTest::MsgRecorder rec;
         QVERIFY(!WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("x"), QStringLiteral("1")));
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Le fichier des réglages « %1 » n'a pas été enregistré : c'est un dossier, pas un fichier.\n"
+                                                         "Les réglages changés ne sont pas gardés.").arg(SettingsFilePath())});
         QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    }
+
+    // A full disk, or a settings file its owner made read-only: the file stays byte for byte
+    // (its values still read), the change is not made, and that is told once for all the values
+    // written, again only after a write went through.
+    void aFileThatCannotBeWrittenStaysAsItIs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a full disk") << "full" << "le disque est plein";
+        QTest::newRow("4 KB left") << "4k" << "le disque est plein";
+        QTest::newRow("a file of mode 0400") << "0400" << "il est en lecture seule";
+    }
+    void aFileThatCannotBeWrittenStaysAsItIs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        const QString path = SettingsFilePath();
+        const QString dir = QFileInfo(path).absolutePath();
+        QVERIFY(QDir().mkpath(dir));
+        std::unique_ptr<QxTest::OwnFileSystem> disk;
+        if (kind != QLatin1String("0400")) {
+            disk = std::make_unique<QxTest::OwnFileSystem>(dir, "256k");
+            if (!disk->mounted())
+                QSKIP("a file system of its own (a full disk) takes the right to mount, which this run does not have");
+        }
+        QxTest::MsgRecorder rec;
+        QVERIFY(WriteRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin"), QStringLiteral("/srv/base Ø/quibrix.db")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("Accueil")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("Mail"), QStringLiteral("Serveur"), QString(2500, QLatin1Char('s'))));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        if (kind == QLatin1String("0400"))
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0400), 0);
+        else
+            QVERIFY(QxTest::FillDisk(dir, kind == QLatin1String("4k") ? 4096 : 0));
+
+        const QString told = QStringLiteral("Le fichier des réglages « %1 » n'a pas été enregistré : %2.\n"
+                                            "Les réglages changés ne sont pas gardés.").arg(path, cause);
+        QVERIFY(!WriteRegistryValue(QStringLiteral("Mail"), QStringLiteral("Serveur"), QString(4000, QLatin1Char('t'))));
+        QVERIFY(!WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("Bureau")));
+        QVERIFY(!DeleteRegistryEntry(QStringLiteral("Base"), QStringLiteral("Chemin")));
+        // A value written as it stands changes nothing.
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("Accueil")));
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.texts(), QStringList{told});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        f.close();
+        QCOMPARE(QxTest::fileMode(path), kind == QLatin1String("0400") ? 0400 : 0600);
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("quibrix.ini")} << (disk ? QStringList{QStringLiteral("rempli")} : QStringList())));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin")), QStringLiteral("/srv/base Ø/quibrix.db"));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste")), QStringLiteral("Accueil"));
+
+        // Writable again: the change is made; a later refusal is told again.
+        if (kind == QLatin1String("0400"))
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::remove(dir + QStringLiteral("/rempli")));
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("Bureau")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste")), QStringLiteral("Bureau"));
+        rec.clear();
+        if (kind == QLatin1String("0400"))
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0400), 0);
+        else
+            QVERIFY(QxTest::FillDisk(dir));
+        QVERIFY(!WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("Salle 2")));
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.count(), 1);
     }
 
     void deletingValuesAndSections()

@@ -5,6 +5,7 @@
 #include "core/connection/scrambler.h"
 #include "core/sharedstate.h"
 #include "tests/support/testdb.h"
+#include "tests/support/actionworkstation.h"
 #include "tests/support/workstation.h"
 #include "tests/tasks/windowfixture.h"
 
@@ -43,8 +44,8 @@ inline bool seed()
 inline bool open(const QString &backend, QString *target = nullptr)
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    QString shared;
-    if (!QxTest::openFreshShared(backend, target ? target : &shared) || !seed())
+    QString first, second;
+    if (!QxTest::openForTwoWorkstations(backend, target ? target : &first, &second) || !seed())
         return false;
     CurrentUserCode = QStringLiteral("jd");
     UserManagementOn = true;

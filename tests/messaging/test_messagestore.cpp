@@ -150,23 +150,31 @@ private slots:
     void dueMoment_data()
     {
         QTest::addColumn<int>("decale");
+        QTest::addColumn<QString>("dest");
         QTest::addColumn<QString>("now");
         QTest::addColumn<bool>("due");
-        QTest::newRow("not delayed") << 0 << "14/12/2026 08:00:00" << true;
-        QTest::newRow("one second early") << 1 << "14/12/2026 14:04:59" << false;
-        QTest::newRow("the minute") << 1 << "14/12/2026 14:05:00" << true;
-        QTest::newRow("the day before") << 1 << "13/12/2026 23:59:59" << false;
-        QTest::newRow("the day after") << 1 << "15/12/2026 00:00:00" << true;
+        QTest::newRow("not delayed") << 0 << "14/12/2026 14:05" << "14/12/2026 08:00:00" << true;
+        QTest::newRow("one second early") << 1 << "14/12/2026 14:05" << "14/12/2026 14:04:59" << false;
+        QTest::newRow("the minute") << 1 << "14/12/2026 14:05" << "14/12/2026 14:05:00" << true;
+        QTest::newRow("the day before") << 1 << "14/12/2026 14:05" << "13/12/2026 23:59:59" << false;
+        QTest::newRow("the day after") << 1 << "14/12/2026 14:05" << "15/12/2026 00:00:00" << true;
+        // In Paris the clock skips 02:00 to 03:00 on 29/03/2026 and shows it twice on 25/10/2026.
+        QTest::newRow("a time the clock skips, the day before") << 1 << "29/03/2026 02:30" << "28/03/2026 12:00:00" << false;
+        QTest::newRow("a time the clock skips, once passed") << 1 << "29/03/2026 02:30" << "29/03/2026 03:00:00" << true;
+        QTest::newRow("the repeated hour, a second early") << 1 << "25/10/2026 02:30" << "25/10/2026 02:29:59" << false;
+        QTest::newRow("the repeated hour, the minute") << 1 << "25/10/2026 02:30" << "25/10/2026 02:30:00" << true;
     }
     void dueMoment()
     {
+        QxTest::LocalZone paris;
         QFETCH(int, decale);
+        QFETCH(QString, dest);
         QFETCH(QString, now);
         QFETCH(bool, due);
         MessageRow r;
         r.decale = decale;
-        r.dtdest = QDate(2026, 12, 14);
-        r.hdest = QStringLiteral("14:05");
+        r.dtdest = QDate::fromString(dest.left(10), QStringLiteral("dd/MM/yyyy"));
+        r.hdest = dest.mid(11);
         QCOMPARE(IsDue(r, QDateTime::fromString(now, QStringLiteral("dd/MM/yyyy HH:mm:ss"))), due);
     }
 

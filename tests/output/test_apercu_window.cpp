@@ -1,3 +1,4 @@
+#include "tests/support/owndisk.h"
 #include "tests/support/testsupport.h"
 #include "tests/output/fakeprinters.h"
 #include "tests/output/pdfreader.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +191,48 @@ private slots:
         msgs.clear();
         w->Imprimer_Click();
         QCOMPARE(msgs.count(), 0);
+    }
+
+    // On a disk with 4 KB left, the table's text and its PDF are told not saved, never saved, and
+    // the older files stay byte for byte; with no older file, none is left under the name.
+    void aFullDiskKeepsTheOlderFiles()
+    {
+        QxTest::OwnFileSystem disk(m_dir, "1m");
+        if (!disk.mounted())
+            QSKIP("a file system of its own (a full disk) takes the right to mount, which this run does not have");
+        QxTest::MsgRecorder msgs;
+        apercu *w = open(clients(400));
+        const QString text = m_dir + QStringLiteral("/clients.txt"), pdf = m_dir + QStringLiteral("/clients.pdf");
+        m_chosen = text;
+        w->Enregistrer_Click();
+        m_chosen = pdf;
+        w->Imprimer_Click();
+        const QByteArray olderText = readFile(text), olderPdf = readFile(pdf);
+        QVERIFY(olderText.size() > 8192 && olderPdf.size() > 8192);
+        QVERIFY(QxTest::FillDisk(m_dir, 4096));
+        for (bool older : {true, false}) {
+            msgs.clear();
+            m_chosen = text;
+            w->Enregistrer_Click();
+            m_chosen = pdf;
+            w->Imprimer_Click();
+            QStringList told{QStringLiteral("Erreur : Le fichier « %1 » n'a pas été enregistré : le disque est plein (61)").arg(text),
+                             QStringLiteral("Le fichier « %1 » n'a pas été enregistré : le disque est plein.").arg(pdf)};
+            if (older)
+                told.prepend(QStringLiteral("Ce fichier existe déjà\nVoulez-vous le remplacer ?"));
+            QCOMPARE(msgs.texts(), told);
+            QCOMPARE(msgs.messages().last().title, QStringLiteral("Erreur imprimante"));
+            QCOMPARE(readFile(text), older ? olderText : QByteArray());
+            QCOMPARE(readFile(pdf), older ? olderPdf : QByteArray());
+            QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden).size(), older ? 3 : 1);
+            QVERIFY(QFile::remove(text) && QFile::remove(pdf) && QxTest::FillDisk(m_dir) || !older);
+        }
+        // With room again, the next print is whole.
+        QVERIFY(QFile::remove(m_dir + QStringLiteral("/rempli")));
+        msgs.clear();
+        w->Imprimer_Click();
+        QCOMPARE(PdfReader::pageCount(pdf), w->PageA->text().toInt());
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Le document est enregistré dans ") + pdf});
     }
 
     void printsARangeChosenInTheDialog()

@@ -3,6 +3,7 @@
 // board's print items. On both back-ends.
 #include "tests/planning/boardfixture.h"
 #include "tests/support/testdb.h"
+#include "tests/support/owndisk.h"
 #include "tests/support/testsupport.h"
 #include "tests/output/fakeprinters.h"
 #include "tests/output/pdfreader.h"
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace BoardFixture;
 using namespace PlanningPrint;
@@ -226,6 +228,138 @@ private slots:
         probe.close();
         for (const QString &name : files)
             QCOMPARE(QFileInfo(folder + QLatin1Char('/') + name).permissions(), probe.permissions());
+    }
+
+    // A row label far wider than the label column (a task type's, in the task types' view) is
+    // cut to the column, and the other rows keep their label size: the image is the one of a
+    // short label, but for that label's own box and bars.
+    void aLabelFarWiderThanItsColumnIsCut()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(buildWeek());
+        QxTest::MsgRecorder rec;
+        auto exportImage = [](const QString &label) {
+            exec(QStringLiteral("update qx_taches set libtache = '") + label + QStringLiteral("' where noidtache = 2"));
+            const QString folder = QxTest::freshDir(QStringLiteral("html"));
+            Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("RepHTML"), folder);
+            std::unique_ptr<DessineImgPicture> w(drawingWindow(2, kMonday, 7, QStringLiteral("Semaine")));
+            w->DessinHtml->setChecked(true);
+            w->force_dessin();
+            return QImage(folder + QStringLiteral("/Semaine_T.jpg"));
+        };
+        const QImage shortLabel = exportImage(QStringLiteral("Visite"));
+        const QImage longLabel = exportImage(QStringLiteral("Longue ").repeated(300));
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(longLabel.size(), QSize(1024, 100 + 2 * 60));
+        QCOMPARE(longLabel.size(), shortLabel.size());
+        auto alike = [&](const QRect &r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb a = shortLabel.pixel(x, y), b = longLabel.pixel(x, y);
+                    if (qAbs(qRed(a) - qRed(b)) > 24 || qAbs(qGreen(a) - qGreen(b)) > 24 || qAbs(qBlue(a) - qBlue(b)) > 24)
+                        return false;
+                }
+            return true;
+        };
+        QVERIFY2(alike(QRect(QPoint(0, 104), QPoint(195, 155))), "the first row's label keeps its size");
+        QVERIFY2(alike(QRect(QPoint(680, 168), QPoint(1016, 212))), "the second row's days hold no label");
+        QVERIFY2(!alike(QRect(QPoint(0, 164), QPoint(195, 215))), "the long label is drawn in its box");
+    }
+
+    // The drawing printed into a PDF that cannot be written: a read-only folder, a disk with 4 KB
+    // left over an older PDF (kept byte for byte). Each is told as such, never as saved, and the
+    // next print into a folder with room is whole.
+    void drawingPrintIntoAFileThatCannotBeWritten()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(buildWeek());
+        QVERIFY(PdfReader::available());
+        QxTest::MsgRecorder rec;
+        std::unique_ptr<DessineImgPicture> w(drawingWindow(0, kMonday, 7, QStringLiteral("Semaine")));
+        w->show();
+        QVERIFY(w->ActivationDone);
+        QString chosen;
+        DessineImgPicture::ChooseSaveFile() = [&chosen](QWidget *, const QString &, const QString &, const QString &) { return chosen; };
+        auto readFile = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        };
+
+        const QString readOnly = QxTest::freshDir(QStringLiteral("ro"));
+        chosen = readOnly + QStringLiteral("/planning.pdf");
+        QCOMPARE(::chmod(QFile::encodeName(readOnly).constData(), 0500), 0);
+        {
+            QxTest::WithoutRootsFileRights asAnyUser;
+            QVERIFY(asAnyUser.holds());
+            w->Command2_Click();
+        }
+        ::chmod(QFile::encodeName(readOnly).constData(), 0700);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Le fichier « %1 » n'a pas été enregistré : le dossier « %2 » est en lecture seule.")
+                                              .arg(chosen, readOnly)});
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Erreur imprimante"));
+        QVERIFY(QDir(readOnly).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+        const QString small = QxTest::freshDir(QStringLiteral("full"));
+        QxTest::OwnFileSystem disk(small, "512k");
+        if (disk.mounted()) {
+            chosen = small + QStringLiteral("/planning.pdf");
+            rec.clear();
+            w->Command2_Click();
+            const QByteArray older = readFile(chosen);
+            QVERIFY(older.startsWith("%PDF-"));
+            QVERIFY(QxTest::FillDisk(small, 4096));
+            rec.clear();
+            w->Command2_Click();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Le fichier « %1 » n'a pas été enregistré : le disque est plein.").arg(chosen)});
+            QCOMPARE(readFile(chosen), older);
+            QCOMPARE(QDir(small).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("planning.pdf"), QStringLiteral("rempli")}));
+        }
+
+        chosen = QxTest::freshDir(QStringLiteral("room")) + QStringLiteral("/planning.pdf");
+        rec.clear();
+        w->Command2_Click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Le document est enregistré dans ") + chosen});
+        QCOMPARE(PdfReader::pageCount(chosen), 1);
+        QVERIFY(PdfReader::pageTexts(chosen).value(0).contains(QStringLiteral("Alice")));
+        if (!disk.mounted())
+            QSKIP("a file system of its own (a full disk) takes the right to mount, which this run does not have");
+    }
+
+    // The HTML export on a disk with 4 KB left: told, not counted as done, and the older page and
+    // image stay byte for byte.
+    void htmlExportOnAFullDisk()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(buildWeek());
+        const QString folder = QxTest::freshDir(QStringLiteral("html"));
+        QxTest::OwnFileSystem disk(folder, "1m");
+        if (!disk.mounted())
+            QSKIP("a file system of its own (a full disk) takes the right to mount, which this run does not have");
+        Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("RepHTML"), folder);
+        QxTest::MsgRecorder rec;
+        auto exportWeek = [&] {
+            std::unique_ptr<DessineImgPicture> w(drawingWindow(0, kMonday, 7, QStringLiteral("Semaine")));
+            w->DessinHtml->setChecked(true);
+            w->force_dessin();
+        };
+        exportWeek();
+        QVERIFY2(DialogExchange.isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        auto readFile = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        };
+        const QString page = folder + QStringLiteral("/Semaine_R.htm"), image = folder + QStringLiteral("/Semaine_R.jpg");
+        const QByteArray olderPage = readFile(page), olderImage = readFile(image);
+        QVERIFY(olderImage.size() > 8192);
+        QVERIFY(QxTest::FillDisk(folder, 4096));
+        exportWeek();
+        QCOMPARE(DialogExchange, QStringLiteral("Erreur fichier"));
+        QCOMPARE(rec.count(), 1);
+        QVERIFY2(rec.texts()[0].endsWith(QStringLiteral(" n'a pas été enregistré : le disque est plein.")), qPrintable(rec.texts()[0]));
+        QCOMPARE(readFile(page), olderPage);
+        QCOMPARE(readFile(image), olderImage);
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(files.filter(QRegularExpression(QStringLiteral("^\\."))).isEmpty(), qPrintable(files.join(QLatin1Char(' '))));
     }
 
     void exportFailures()

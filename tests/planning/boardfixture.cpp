@@ -181,7 +181,7 @@ bool insert(const QString &table, const QVariantMap &values)
     return true;
 }
 
-QDateTime at(int y, int m, int d, int h, int min) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+QDateTime at(int y, int m, int d, int h, int min) { return ClockTime::at(QDate(y, m, d), QTime(h, min)); }
 
 bool addResource(qint64 noid, const QString &libelle, int type, qint64 back, qint64 text, const QVariantMap &more)
 {

@@ -4,6 +4,7 @@
 // value by type), on the SQLite file or on MariaDB.
 
 #include "core/database.h"
+#include "core/helpers/clocktime.h"
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -33,6 +34,7 @@ bool addWeeklyRule(qint64 master, const QDate &from, const QDate &to, const QStr
 bool addDailyRule(qint64 master, const QDate &from, const QDate &to, const QString &hordeb = QStringLiteral("08:00"),
                   const QString &horfin = QStringLiteral("10:00"));
 
+// A zone-free date and time, as the program makes them.
 QDateTime at(int y, int m, int d, int h = 0, int min = 0);
 
 } // namespace BoardFixture

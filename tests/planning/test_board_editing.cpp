@@ -5,6 +5,7 @@
 // its own) changed since the board drew them.
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
+#include "tests/support/actionworkstation.h"
 #include "tests/support/workstation.h"
 #include "tests/planning/boardfixture.h"
 #include "planning/view/boardediting.h"
@@ -191,18 +192,25 @@ class TestBoardEditing : public QObject {
     }
     QPoint dayOffset(double days, double rows = 0) const { return px(days * w->DayWidth, rows * w->RowHeight); }
 
-    // presentation: the board's rows, "0" resources, "2" task types.
     // A fresh database that another workstation opens by *db, with a second task type,
     // Dépannage Ω (no task has it), and no user management.
     static bool openShared(const QString &backend, QString *db)
     {
-        return QxTest::openFreshShared(backend, db) && ensureTables() && addTaskType(2, QStringLiteral("Dépannage Ω"))
+        QString same;
+        return QxTest::openForTwoWorkstations(backend, db, &same) && ensureTables() && addTaskType(2, QStringLiteral("Dépannage Ω"))
                && QxTest::withoutUserManagement();
     }
 
+    // presentation: the board's rows, "0" resources, "2" task types.
     void openBoard(const QString &dayEnd = QStringLiteral("18:00"), const QString &presentation = QStringLiteral("0"))
     {
         QVERIFY(populate(dayEnd));
+        showWeek(QDate(2027, 3, 1), presentation);
+        QVERIFY(w->TabPlanning.rowCount() > 0);
+    }
+    // The board on the week from firstDay.
+    void showWeek(const QDate &firstDay, const QString &presentation = QStringLiteral("0"))
+    {
         BoardWindows::setLoadersForTests({});
         Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
         Module1::WriteRegistryValue("Planning", "Presentation", presentation);
@@ -212,11 +220,10 @@ class TestBoardEditing : public QObject {
         w->show();
         PlanningOpen = true;
         w->Form_Activate();
-        w->TextDate->setText(QStringLiteral("01/03/2027"));
+        w->TextDate->setText(firstDay.toString(QStringLiteral("dd/MM/yyyy")));
         w->RefreshBoard();
         // The stretch is driven tick by tick here, never by the cursor.
         w->Timer2->setInterval(24 * 3600 * 1000);
-        QVERIFY(w->TabPlanning.rowCount() > 0);
     }
 
 private slots:
@@ -358,7 +365,7 @@ private slots:
         QCOMPARE(e.at.date, QDate(2027, 3, 2));
         e = stretchEdge(1, endGuide + 100 * 2.5 / 18, 100, endGuide, s9, {QDate(2027, 3, 2), 660}, true, g);
         QCOMPARE(e.at.timeText(), QStringLiteral("12:00"));
-        QCOMPARE((DayTime{QDate(2027, 3, 2), 1440}).toDateTime(), QDateTime(QDate(2027, 3, 3), QTime(0, 0)));
+        QCOMPARE((DayTime{QDate(2027, 3, 2), 1440}).toDateTime(), ClockTime::at(QDate(2027, 3, 3), QTime(0, 0)));
     }
 
     void creationRanges()
@@ -481,6 +488,91 @@ private slots:
         QVERIFY(msgs.contains(QStringLiteral("modifiée sur un autre poste")));
         QCOMPARE(slice(100), QStringLiteral("03/03/2027 09:00 - 03/03/2027 11:00"));
         QVERIFY(bar(100, QDate(2027, 3, 3)) >= 0);
+    }
+
+    // On the nights the clock changes, a bar at a time the clock skips, or in the hour it
+    // repeats, is placed, moved and taken out of its series as the same time any other night.
+    void clockChangeMoves_data() { QxTest::addClockChangeRows(); }
+    void clockChangeMoves()
+    {
+        QxTest::LocalZone paris;
+        QX_OPEN_BACKEND(true);
+        QFETCH(QDate, day);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        const QTime from = QTime::fromString(start, QStringLiteral("hh:mm")), to = QTime::fromString(end, QStringLiteral("hh:mm"));
+        auto on = [&](const QDate &d, const QTime &t) { return ClockTime::at(d, t); };
+        // A working day round the clock; 300 the day before, 400 a daily series over the week shown.
+        bool ok = ensureTables() && SharedDatabase->execute(Db::SqlStatement("delete from qx_paramplan"))
+                  && insert("qx_paramplan", {{"hordeb", "00:00"}, {"horfin", "24:00"}, {"hordmatmens", "00:00"}, {"horfmatmens", "12:00"},
+                                             {"hordapmens", "12:00"}, {"horfapmens", "24:00"}, {"hordmatann", "00:00"},
+                                             {"horfapann", "24:00"}, {"jourstrav", "1111111"}})
+                  && addTaskType(1, QStringLiteral("Pose"), 65280, 0) && addResource(1, QStringLiteral("Technicien 1"), 0, 16777215, 0)
+                  && addResource(2, QStringLiteral("Technicien 2"), 0, 16777215, 0);
+        ok = ok && addTask(300, 1, on(day.addDays(-1), from), on(day.addDays(-1), to)) && linkResource(300, 1);
+        ok = ok && addTask(400, 1, on(day.addDays(-3), from), on(day.addDays(-3), to), {{"noidper", 400}}) && linkResource(400, 2)
+             && addDailyRule(400, day.addDays(-3), day.addDays(3), start, end);
+        QVERIFY(ok);
+        showWeek(day.addDays(-3));
+        QCOMPARE(w->BoardWorkingHours.HorFin, QStringLiteral("24:00"));
+        QxTest::MsgRecorder msgs;
+
+        // Placed at its time of day on the day shown fourth.
+        auto placedAsTyped = [&](int k) {
+            const BoardData::BoardBar &b = w->TabPlanning.bar(k);
+            const double l = b.left / w->DayWidth - 3, r = b.right / w->DayWidth - 3;
+            return qAbs(l - from.msecsSinceStartOfDay() / 86400000.0) < 1e-4 && qAbs(r - to.msecsSinceStartOfDay() / 86400000.0) < 1e-4;
+        };
+        int k = bar(400, day);
+        QVERIFY(k >= 0);
+        QVERIFY(placedAsTyped(k));
+
+        // The bar of the day before, one day right.
+        k = bar(300, day.addDays(-1));
+        QVERIFY(k >= 0);
+        drag(centre(k), centre(k) + dayOffset(1.01));
+        QCOMPARE(msgs.texts(), QStringList());
+        const QString typed = day.toString(QStringLiteral("dd/MM/yyyy ")) + start + QStringLiteral(" - ") + day.toString(QStringLiteral("dd/MM/yyyy ")) + end;
+        QCOMPARE(slice(300), typed);
+        k = bar(300, day);
+        QVERIFY(k >= 0);
+        QVERIFY(placedAsTyped(k));
+
+        // The series' occurrence of that night taken out to the next day: it leaves that night.
+        k = bar(400, day);
+        msgs.answer(Msg::ResYes);
+        drag(centre(k), centre(k) + dayOffset(1.01));
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Sortir la date de la périodicité ?")});
+        const qint64 out = count("select max(noid) from qx_taches_desc");
+        QCOMPARE(count("select count(*) from qx_taches_desc where noid = ? and noidper = 400 and dtdebper = ? and dtfinper = ?",
+                       {out, Db::DateCodec::encode(on(day, from)), Db::DateCodec::encode(on(day, to))}),
+                 1);
+        QCOMPARE(bar(400, day), -1);
+        QVERIFY(bar(out, day.addDays(1)) >= 0);
+
+        // The occurrence of the day before moved onto that night.
+        msgs.clear();
+        k = bar(400, day.addDays(-1));
+        QVERIFY(k >= 0);
+        msgs.answer(Msg::ResYes);
+        drag(centre(k), centre(k) + dayOffset(1.01));
+        QCOMPARE(msgs.count(), 1);
+        const qint64 onto = count("select max(noid) from qx_taches_desc");
+        QCOMPARE(slice(onto), typed);
+        k = bar(onto, day);
+        QVERIFY(k >= 0);
+        QVERIFY(placedAsTyped(k));
+
+        // Changed elsewhere by a minute since the board read it: refused, never written over.
+        msgs.clear();
+        auto other = QxTest::openSecondConnection();
+        QVERIFY(other);
+        QVERIFY(other->execute(Db::SqlStatement(QStringLiteral("update qx_taches_dates set datedeb = ? where noid = 300"),
+                                                {Db::DateCodec::encode(on(day, from.addSecs(60)))})));
+        k = bar(300, day);
+        drag(centre(k), centre(k) + dayOffset(1.01));
+        QVERIFY2(msgs.contains(QStringLiteral("modifiée sur un autre poste")), qPrintable(msgs.texts().join(" | ")));
+        QCOMPARE(slice(300).left(16), day.toString(QStringLiteral("dd/MM/yyyy ")) + from.addSecs(60).toString(QStringLiteral("hh:mm")));
     }
 
     void occurrences_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
@@ -776,8 +868,8 @@ private slots:
         QFETCH(QDate, shown);
         if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
-        QString db;
-        QVERIFY(QxTest::openFreshShared(backend, &db));
+        QString db, same;
+        QVERIFY(QxTest::openForTwoWorkstations(backend, &db, &same));
         openBoard();
         const int k = bar(task, drawn);
         QVERIFY(k >= 0);
@@ -828,8 +920,8 @@ private slots:
         QFETCH(bool, shownThatDay);
         if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
-        QString db;
-        QVERIFY(QxTest::openFreshShared(backend, &db));
+        QString db, same;
+        QVERIFY(QxTest::openForTwoWorkstations(backend, &db, &same));
         openBoard();
         const QDate wednesday(2027, 3, 3);
         const int k = bar(200, wednesday);

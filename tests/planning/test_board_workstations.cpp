@@ -3,35 +3,16 @@
 // passed its lock check and is held there, either waits for the first's commit or loses and is
 // told so: a move is never written under the other's lock, which its window's save would undo.
 #include "tests/planning/boardfixture.h"
+#include "tests/support/actionworkstation.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
-#include "tests/support/workstation.h"
 
 #include "core/sharedstate.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 using namespace BoardFixture;
 
-namespace {
-
-// On a server, whether a workstation of the database is writing a turn's row: it waits for the
-// row, since such a write takes no time otherwise.
-bool turnWaitSeen()
-{
-    Db::Recordset rs;
-    const Db::SqlStatement st("select count(*) from information_schema.processlist where db = database() "
-                              "and id <> connection_id() and info like '%insert into qx_tours%'");
-    if (!SharedDatabase->query(st, rs)) {
-        SharedDatabase->clearError();
-        return false;
-    }
-    rs.moveFirst();
-    return rs.toInt(0) > 0;
-}
-
-} // namespace
+using Workstation = QxTest::ActionWorkstation;
 
 class TestBoardWorkstations : public QObject {
     Q_OBJECT
@@ -64,23 +45,12 @@ private slots:
         QFETCH(QString, held);
         QFETCH(bool, moved);
         QFETCH(bool, mayBeRefused);
-        QString a, b; // the databases of the two workstations
-        if (backend == QLatin1String("sqlite")) {
-            QVERIFY(QxTest::openFreshSqlite(&a));
-            b = a;
-        } else if (backend == QLatin1String("mariadb")) {
+        if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
-            QString name;
-            QVERIFY(QxTest::openFreshMariaDb(&name));
-            a = b = QxTest::mariaDbConnectText(name);
-        } else {
+        else if (backend == QLatin1String("galera"))
             QX_REQUIRE_GALERA();
-            QString name;
-            QVERIFY(QxTest::openFreshGalera(&name));
-            const QStringList nodes = QxTest::galeraConnectTexts(name);
-            a = nodes[1];
-            b = nodes[0];
-        }
+        QString a, b; // the databases of the two workstations
+        QVERIFY(QxTest::openForTwoWorkstations(backend, &a, &b));
         QVERIFY(ensureTables() && addResource(1, QStringLiteral("Technicien Ø")) && addTaskType(1, QStringLiteral("Pose Ł")));
         QVERIFY(addTask(100, 1, at(2027, 3, 3, 9), at(2027, 3, 3, 11)) && linkResource(100, 1));
         const QString before = QStringLiteral("D 2027-03-03T09:00 2027-03-03T11:00");
@@ -94,22 +64,12 @@ private slots:
             return QStringList{name} + (holds ? QStringList{QStringLiteral("--hold"), hold} : QStringList()) + action;
         };
 
-        QxTest::ActionWorkstation first(moveHeld ? b : a, args(moveHeld ? QStringLiteral("POSTE-B") : QStringLiteral("POSTE-A"),
+        Workstation first(moveHeld ? b : a, args(moveHeld ? QStringLiteral("POSTE-B") : QStringLiteral("POSTE-A"),
                                                   moveHeld ? moveArgs : lockArgs, true));
         QVERIFY(first.waitFor(QStringLiteral("H")));
-        QxTest::ActionWorkstation second(moveHeld ? a : b, args(moveHeld ? QStringLiteral("POSTE-A") : QStringLiteral("POSTE-B"),
+        Workstation second(moveHeld ? a : b, args(moveHeld ? QStringLiteral("POSTE-A") : QStringLiteral("POSTE-B"),
                                                    moveHeld ? lockArgs : moveArgs, false));
-        // The second goes as far as it can while the first is held: on another node to its end,
-        // on one server to its wait for the first's turn; the file keeps it out until the first's
-        // commit.
-        const auto asFarAsItGoes = [&] {
-            if (backend == QLatin1String("sqlite"))
-                return second.waitFor(QStringLiteral("S"));
-            return second.finished() || (backend == QLatin1String("mariadb") && turnWaitSeen());
-        };
-        for (QDeadlineTimer deadline(30000); !asFarAsItGoes() && !deadline.hasExpired();)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        first.release();
+        QxTest::letSecondComeIn(backend, first, second);
         const QStringList byFirst = first.end(), bySecond = second.end();
         const QStringList byLock = moveHeld ? bySecond : byFirst, byMove = moveHeld ? byFirst : bySecond;
         const QString seen = byLock.join(QStringLiteral(" | ")) + QStringLiteral(" || ") + byMove.join(QStringLiteral(" | "));

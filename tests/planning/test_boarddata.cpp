@@ -709,7 +709,7 @@ private slots:
             QVERIFY(small[pres] > 0 && large > 0);
             QCOMPARE(large / 1000000, small[pres] / 1000000); // statements
             QVERIFY(large % 1000000 >= 10 * (small[pres] % 1000000) - 30); // many more bars
-            QVERIFY(large / 1000000 < 20);
+            QVERIFY(large / 1000000 < 20 + 2 * QxTest::readStateStatements()); // the rows and the bars in a read state each
         }
     }
 

@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 #include "planning/periodicity/occurrences.h"
+#include "core/helpers/clocktime.h"
 
 using namespace Periodicity;
 
@@ -242,7 +243,7 @@ private slots:
         QCOMPARE(o.number, 1);
         QCOMPARE(o.startText(), QStringLiteral("31/12/2024 22:00"));
         QCOMPARE(o.endText(), QStringLiteral("01/01/2025 06:00"));
-        QCOMPARE(o.end, QDateTime(QDate(2025, 1, 1), QTime(6, 0)));
+        QCOMPARE(o.end, ClockTime::at(QDate(2025, 1, 1), QTime(6, 0)));
     }
 
     void exceptionsRemoveMatchingOccurrencesOnly()

@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 #include "tests/planning/test_periodicity_fixture.h"
+#include "core/helpers/clocktime.h"
 #include "planning/periodicity/occurrences.h"
 #include "planning/periodicity/periodicity_workingtime.h"
 
@@ -12,7 +13,7 @@ const QStringList kDailyRule = QStringLiteral("|09:00|18:00|0|0|0|1|1|0000000|0|
 
 QDateTime at(int d, int h, int m = 0)
 {
-    return QDateTime(QDate(2024, 1, d), QTime(h, m));
+    return ClockTime::at(QDate(2024, 1, d), QTime(h, m));
 }
 
 QStringList starts(const QVector<Occurrence> &occ)
@@ -82,6 +83,47 @@ private slots:
         QVERIFY(PeriodicityFixture::addException(17, 10, at(5, 9), at(5, 18), -1));
         QVERIFY(ExpandPeriodicTask(db, 10, QDate(2024, 1, 1), QDate(2024, 1, 5), DefaultWorkingDays(), occ));
         QVERIFY(occ.isEmpty());
+        QCOMPARE(rec.count(), 0);
+    }
+
+    // A weekly series on Sundays lists the nights the clock changes at its times as typed, and
+    // their exception rows match them.
+    void clockChangeOccurrences_data() { QxTest::addClockChangeRows(); }
+    void clockChangeOccurrences()
+    {
+        QxTest::LocalZone paris;
+        QFETCH(QString, backend);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QVERIFY(PeriodicityFixture::open(backend));
+        QFETCH(QDate, day);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QxTest::MsgRecorder rec;
+        Db::Database &db = *SharedDatabase;
+        const QDate weekBefore = day.addDays(-7);
+        QVERIFY(SavePeriodRule(db, 10, QStringList{QString(), start, end, "0", "1", "0", "1", "1", "0000001", "0", "1", "0", "111111111111", "1", "0",
+                                                   FormatDisplayDate(day.addDays(-21)), FormatDisplayDate(day.addDays(21))}));
+        const QTime from = QTime::fromString(start, QStringLiteral("hh:mm")), to = QTime::fromString(end, QStringLiteral("hh:mm"));
+        auto times = [](const QVector<Occurrence> &occ) {
+            QStringList out;
+            for (const Occurrence &o : occ)
+                out << o.start.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + QLatin1Char('-') + o.end.toString(QStringLiteral("hh:mm"))
+                           + QLatin1Char(' ') + QString::number(o.start.secsTo(o.end) / 60);
+            return out;
+        };
+        auto typed = [&](const QDate &d) {
+            return d.toString(QStringLiteral("dd/MM/yyyy ")) + start + QLatin1Char('-') + end + QLatin1Char(' ') + QString::number(from.secsTo(to) / 60);
+        };
+        QVector<Occurrence> occ;
+        QVERIFY(ExpandPeriodicTask(db, 10, weekBefore, day, DefaultWorkingDays(), occ));
+        QCOMPARE(times(occ), (QStringList{typed(weekBefore), typed(day)}));
+        QCOMPARE(occ.last().start, ClockTime::at(day, from));
+
+        // That night's occurrence moved alone: listed no more, the week before still.
+        QVERIFY(PeriodicityFixture::addException(11, 10, occ.last().start, occ.last().end, 0));
+        QVERIFY(ExpandPeriodicTask(db, 10, weekBefore, day, DefaultWorkingDays(), occ));
+        QCOMPARE(times(occ), QStringList{typed(weekBefore)});
         QCOMPARE(rec.count(), 0);
     }
 

@@ -141,6 +141,9 @@ private slots:
         QTest::newRow("end to next hour") << "17:30" << 1 << "18:00";
         QTest::newRow("end midnight") << "00:00" << 1 << "24:00";
         QTest::newRow("end 23:45") << "23:45" << 1 << "24:00";
+        QTest::newRow("end 24:00 stays") << "24:00" << 1 << "24:00";
+        QTest::newRow("end 24:30 is midnight") << "24:30" << 1 << "24:00";
+        QTest::newRow("start 24:00") << "24:00" << 0 << "23:00";
         QTest::newRow("start 25:70") << "25:70" << 0 << "23:00";
         QTest::newRow("half-day 25:70") << "25:70" << 2 << "23:59";
         QTest::newRow("one digit") << "9" << 0 << "09:00";

@@ -7,19 +7,26 @@
 //   qx_workstation NAME [--hold PREFIX] move TASK START END [SLICE]
 //       drags the task's first slice (or slice number SLICE) on the board to START-END
 //       (yyyy-MM-ddTHH:mm), from where the board read it
-//   qx_workstation NAME move-row TASK PRESENTATION FROM TO
+//   qx_workstation NAME [--hold PREFIX] move-row TASK PRESENTATION FROM TO
 //       drops the task's bar from the board's row FROM on the row TO (resources, clients or
 //       task types: presentation 0, 1 or 2)
-//   qx_workstation NAME rule TASK HORDEB HORFIN WEEKDAYS
+//   qx_workstation NAME [--hold PREFIX] rule TASK HORDEB HORFIN WEEKDAYS
 //       saves the periodic master with its rule's hours and weekday mask changed, as its window saves it
-//   qx_workstation NAME comment TASK TEXT
+//   qx_workstation NAME [--hold PREFIX] comment TASK TEXT
 //       saves the task with its comment changed, as its window saves it
+//   qx_workstation NAME [--hold PREFIX] delete-user CODE
+//       deletes the user, as the users window does once its question is answered yes
+//   qx_workstation NAME [--hold PREFIX] set-groups CODE GROUP...
+//       saves the user (its label, resource and password kept) as a member of those groups alone
+//   qx_workstation NAME [--hold PREFIX] delete-tasks TASK...
+//       deletes the tasks one after the other, as the task window does
 //
 // --hold stops the action once the first statement whose text begins with PREFIX has been
 // answered, before the next one: it prints "H" and goes on when a line comes on its standard input, so that another
 // workstation's action comes in between at a point of the caller's choosing.
-// Lines: "S" the action starts, "T" lock taken, "D start end" the slice read, "M" move done, "R" refused or failed,
-// "E text" each message shown. Status 0 when the action ran (granted or refused), 2 otherwise.
+// Lines: "S" the action starts, "T" lock taken, "D start end" the slice read, "M" move done, "U" the user's or the
+// tasks' write done, "R" refused or failed, "E text" each message shown. Status 0 when the action ran (granted or
+// refused), 2 otherwise.
 //
 //   qx_workstation NAME windows
 //       works windows, one command a line on its standard input, as a user works them: it reads
@@ -58,6 +65,7 @@
 #include "shell/entityterms.h"
 #include "shell/gesgroupeutil.h"
 #include "shell/gesutilisateurs.h"
+#include "shell/users.h"
 #include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/frm_avancement.h"
 #include "tasks/catalogues/gesurgences.h"
@@ -179,12 +187,36 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
         line(QStringLiteral("D ") + minute(ref.readStart) + QLatin1Char(' ') + minute(ref.readEnd));
         return 0;
     }
-    auto done = [](bool ok) {
+    const auto told = [](bool done) {
+        line(done ? QStringLiteral("U") : QStringLiteral("R"));
+        return 0;
+    };
+    if (action == QLatin1String("delete-user") && args.size() == 2)
+        return told(Users::DeleteUser(args[1]));
+    if (action == QLatin1String("set-groups") && args.size() >= 3) {
+        Users::UserRecord stored;
+        if (Users::ReadUser(args[1], &stored) != Users::Lookup::Found)
+            return 2;
+        Users::UserEdit edit;
+        edit.code = stored.code;
+        edit.label = stored.label;
+        edit.resource = stored.resource;
+        for (const QString &g : args.mid(2))
+            edit.groups << g.toLongLong();
+        return told(Users::SaveUser(edit));
+    }
+    if (action == QLatin1String("delete-tasks") && args.size() >= 2) {
+        bool all = true;
+        for (const QString &t : args.mid(1))
+            all = Tasks::DeleteTask(t.toLongLong()) && all;
+        return told(all);
+    }
+    const auto done = [](bool ok) {
         line(ok ? QStringLiteral("M") : QStringLiteral("R"));
         return 0;
     };
     if (action == QLatin1String("move") && (args.size() == 4 || args.size() == 5)) {
-        const QDateTime start = QDateTime::fromString(args[2], Qt::ISODate), end = QDateTime::fromString(args[3], Qt::ISODate);
+        const QDateTime start = Db::DateCodec::decode(args[2]), end = Db::DateCodec::decode(args[3]);
         if (!firstSlice(task, &ref, args.value(4).toLongLong()) || !start.isValid() || !end.isValid())
             return 2;
         return done(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours()));

@@ -479,6 +479,53 @@ private slots:
         QCOMPARE(list.row(0).mid(2, 2), (QStringList{days, hours}));
     }
 
+    // An entry on the nights the clock changes is stored, opened again, saved again and counted
+    // as typed.
+    void clockChangeTimes_data() { QxTest::addClockChangeRows(); }
+    void clockChangeTimes()
+    {
+        QxTest::LocalZone paris;
+        QX_OPEN_BACKEND(true);
+        QFETCH(QDate, day);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QVERIFY(seed());
+        // A working day round the clock, so that the night's hours count.
+        QVERIFY(insertRow(QStringLiteral("qx_paramplan"), {{"hordeb", "00:00"}, {"horfin", "24:00"}, {"durjour", "24:00"}, {"jourstrav", "1111111"}}));
+        QxTest::MsgRecorder msgs;
+        const QString date = day.toString(QStringLiteral("dd/MM/yyyy"));
+        auto w = openWindow(0, date, start, date, end);
+        const int minutes = QTime::fromString(start, QStringLiteral("hh:mm")).secsTo(QTime::fromString(end, QStringLiteral("hh:mm"))) / 60;
+        const QStringList counts{QStringLiteral("0,00"), QLocale().toString(minutes / 60.0, 'f', 2)};
+        QCOMPARE((QStringList{w->NbJours->text(), w->NbHeures->text()}), counts);
+        w->LibConge->setCurrentIndex(chosen(*w, QStringLiteral("Maladie")));
+        w->Valider_Click();
+        QCOMPARE(msgs.texts(), QStringList());
+        const QString number = w->NoConge->text();
+        const QString stored = day.toString(QStringLiteral("yyyy-MM-dd "));
+        auto slice = [&] {
+            return text(QStringLiteral("select datedeb from qx_taches_dates where noid = %1").arg(number)).left(16) + QLatin1Char('|')
+                   + text(QStringLiteral("select datefin from qx_taches_dates where noid = %1").arg(number)).left(16);
+        };
+        QCOMPARE(slice(), stored + start + QLatin1Char('|') + stored + end);
+
+        // Opened again it shows the stored period, and saves it again as it stands.
+        w = openWindow(number.toLongLong());
+        QCOMPARE((QStringList{w->DtDebut->text(), w->Times[0].text(), w->DtFin->text(), w->Times[1].text(), w->NbJours->text(), w->NbHeures->text()}),
+                 (QStringList{date, start, date, end} + counts));
+        w->Valider_Click();
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(slice(), stored + start + QLatin1Char('|') + stored + end);
+
+        Statistics::Criteria c;
+        c.from = day.addDays(-day.day() + 1);
+        c.to = c.from.addMonths(1).addDays(-1);
+        Statistics::ResultList list;
+        Statistics::RunContext run;
+        QVERIFY(Statistics::BuildLeaveStats(c, list, run));
+        QCOMPARE(list.row(0).mid(2, 2), counts);
+    }
+
     // The board's way in for a new period ending at 24:00.
     void openNewAtMidnight()
     {

@@ -3,6 +3,7 @@
 // A's; a change of A's row is refused, told to B, and B's window shows A's row.
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
+#include "tests/support/actionworkstation.h"
 #include "tests/support/workstation.h"
 #include "clients/freedefinitions.h"
 #include "clients/gescivilites.h"
@@ -258,8 +259,8 @@ private slots:
         QFETCH(bool, sameRow);
         if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
-        QString db;
-        QVERIFY(QxTest::openFreshShared(backend, &db));
+        QString db, same;
+        QVERIFY(QxTest::openForTwoWorkstations(backend, &db, &same));
         QVERIFY(QxTest::withoutUserManagement());
         const Case c = cases().at(window);
         {

@@ -1,3 +1,4 @@
+#include "tests/support/owndisk.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 #include "app/openers.h"
@@ -18,9 +19,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -219,7 +222,7 @@ private slots:
         o.close();
         QVERIFY(QFileInfo(ModLang::DumpFile()).isSymLink());
 
-        // Without the link: every window's texts in one write of the one file.
+        // Without the link: every window's texts in one write.
         QVERIFY(QFile::remove(ModLang::DumpFile()));
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(watch >= 0);
@@ -241,7 +244,11 @@ private slots:
                 p += sizeof(struct inotify_event) + e->len;
             }
         ::close(watch);
-        QCOMPARE(events, (QStringList{QStringLiteral("create default.ini"), QStringLiteral("write default.ini")}));
+        // Written whole beside its name, once, then renamed over it.
+        QCOMPARE(events.size(), 3);
+        QVERIFY2(events[0].startsWith(QStringLiteral("create .")) && events[0].endsWith(QStringLiteral(".default.ini")), qPrintable(events[0]));
+        QCOMPARE(events[1], QStringLiteral("write ") + events[0].mid(7));
+        QCOMPARE(events[2], QStringLiteral("move default.ini"));
         QCOMPARE(ModProfile::INIProfileRead(QStringLiteral("Caption"), QString(), QStringLiteral("GesGroupeUtil"), ModLang::DumpFile()),
                  QStringLiteral("Gestion des Groupes Utilisateurs"));
         QCOMPARE(QFileInfo(ModLang::DumpFile()).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
@@ -249,6 +256,63 @@ private slots:
         GesUtilisateursInstance.release();
         ChoixBaseInstance.release();
         IntroInstance.release();
+    }
+
+    // A dump that cannot be written: a disk with 4 KB left keeps the older file byte for byte, a
+    // read-only folder leaves no empty file; each says why.
+    void aDumpNotWrittenKeepsTheOlderFile()
+    {
+        const QString folder = ModLang::UserLanguageFolder();
+        QVERIFY(QDir().mkpath(folder));
+        auto dump = [] {
+            QxTest::MsgRecorder rec;
+            TestLang t;
+            t.Command2->click();
+            return rec.texts();
+        };
+        auto leaveWindows = [] {
+            GesGroupeUtilInstance.release();
+            GesUtilisateursInstance.release();
+            ChoixBaseInstance.release();
+            IntroInstance.release();
+        };
+        const QString notWritten = QStringLiteral("Les textes n'ont pas été écrits dans « ") + ModLang::DumpFile() + QStringLiteral(" » : ");
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+        QStringList told;
+        {
+            QxTest::WithoutRootsFileRights asAnyUser;
+            QVERIFY(asAnyUser.holds());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^language dump .* not written: ")));
+            told = dump();
+        }
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        QCOMPARE(told, QStringList{notWritten + QStringLiteral("le dossier « %1 » est en lecture seule.").arg(folder)});
+        QVERIFY(!QFileInfo::exists(ModLang::DumpFile()));
+
+        QxTest::OwnFileSystem disk(folder, "256k");
+        if (!disk.mounted())
+            QSKIP("a file system of its own (a full disk) takes the right to mount, which this run does not have");
+        const QByteArray older = QByteArray("[Ancien]\r\nCaption=Texte d'avant Ø Ł Ω 中\r\n").repeated(300);
+        {
+            QFile f(ModLang::DumpFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(older), older.size());
+        }
+        QVERIFY(QxTest::FillDisk(folder, 4096));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^language dump .* not written: ")));
+        QCOMPARE(dump(), QStringList{notWritten + QStringLiteral("le disque est plein.")});
+        QFile f(ModLang::DumpFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), older);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("default.ini"), QStringLiteral("rempli")}));
+        // No file before: none is left, empty or short.
+        f.close();
+        QVERIFY(QFile::remove(ModLang::DumpFile()));
+        QVERIFY(QxTest::FillDisk(folder));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^language dump .* not written: ")));
+        QCOMPARE(dump(), QStringList{notWritten + QStringLiteral("le disque est plein.")});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rempli")});
+        leaveWindows();
     }
 
     void testWindowDumpsRegisteredWindows()

@@ -103,7 +103,7 @@ inline bool fill()
     for (int i = 0; i < 48 && ok; ++i) {
         const qint64 task = 1000 + i;
         const QDateTime start = first.addSecs(qint64(i) * 2000 * 60);
-        const QDateTime end = i % 17 == 0 ? QDateTime(start.date().addDays(1), QTime(0, 0)) : start.addSecs((30 + 45 * rng.bounded(6)) * 60);
+        const QDateTime end = i % 17 == 0 ? ClockTime::at(start.date().addDays(1), QTime(0, 0)) : start.addSecs((30 + 45 * rng.bounded(6)) * 60);
         QVariantMap desc{{"commentaire", comments[rng.bounded(int(comments.size()))]},
                          {"codeprojet", projects[rng.bounded(int(projects.size()))]}};
         switch (rng.bounded(3)) {

@@ -165,7 +165,9 @@ private slots:
         Context ctx;
         SharedDatabase->resetStatementCount();
         QVERIFY(RunReport(ReportKind::TaskList, march(), rows, ctx));
-        QVERIFY2(SharedDatabase->statementCount() <= 7, qPrintable(QString::number(SharedDatabase->statementCount())));
+        // Seven reads, in their read state.
+        QVERIFY2(SharedDatabase->statementCount() <= 7 + QxTest::readStateStatements(),
+                 qPrintable(QString::number(SharedDatabase->statementCount())));
         const QStringList expected = {
             "Ωmega 中 | Visite | Société Ø | 02/03/2026 08:00 | 02/03/2026 10:00 | 1,00 | 2,00 | 202603020800",
             "Ødegård Ł | Réparation Ω | ? | 05/03/2026 09:05 | 05/03/2026 10:00 | 0,10 | 0,00 | 202603050905",

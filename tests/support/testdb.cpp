@@ -490,6 +490,25 @@ void addMidnightEndRows()
     }
 }
 
+void addClockChangeRows()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    struct Night { const char *name; QDate day; };
+    struct Times { const char *what; const char *start; const char *end; };
+    const Night nights[] = {{"spring", QDate(2026, 3, 29)}, {"autumn", QDate(2026, 10, 25)}};
+    const Times times[] = {{"the minute before", "01:59", "02:29"}, {"its first minute", "02:00", "02:30"},
+                           {"inside", "02:30", "04:00"},           {"its last minute", "02:59", "03:29"},
+                           {"the minute after", "03:00", "03:30"}};
+    for (const QString &b : backends())
+        for (const Night &n : nights)
+            for (const Times &t : times)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2, %3/%4").arg(QLatin1String(n.name), QLatin1String(t.start), QLatin1String(t.what), b)))
+                    << b << n.day << QString::fromLatin1(t.start) << QString::fromLatin1(t.end);
+}
+
 StatementLog::StatementLog()
 {
     Db::setStatementObserver([this](const QString &sql, bool answered) {
@@ -505,5 +524,7 @@ QStringList StatementLog::matching(const QString &pattern) const
 {
     return m_texts.filter(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
 }
+
+int readStateStatements() { return SharedDatabase && SharedDatabase->kind() == Db::BackendKind::MySql ? 3 : 2; }
 
 } // namespace QxTest

@@ -73,6 +73,12 @@ void addBackendRows(const QString &tag = QString());
 // (the counts stored), and a row per way and back-end.
 void addMidnightEndRows();
 
+// For the roads that take a day and a time on the nights the clock changes in Paris: the
+// columns "backend", "day", "start" and "end" ("hh:mm", the same day), a row per time and
+// back-end: the minutes either side of the spring gap (29/03/2026, 02:00 to 03:00) and of the
+// autumn's repeated hour (25/10/2026, 02:00 to 03:00), and times inside them.
+void addClockChangeRows();
+
 // Closes SharedDatabase and resets the per-connection globals to the file road.
 void closeSharedDatabase();
 
@@ -118,6 +124,10 @@ public:
 private:
     unsigned m_previous;
 };
+
+// The statements a read state (Db::ReadState) adds on SharedDatabase: its begin and its end,
+// and on a server the isolation of its transaction.
+int readStateStatements();
 
 // The statements SharedDatabase sends to its engine while the log lives.
 class StatementLog {

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <cstdlib>
+#include <ctime>
 
 namespace QxTest {
 namespace {
@@ -104,6 +105,21 @@ void freshSettings()
     qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (base + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("QX_TEST_HOME", base.toLocal8Bit());
+}
+
+LocalZone::LocalZone(const char *zone) : m_previous(qgetenv("TZ")), m_wasSet(qEnvironmentVariableIsSet("TZ"))
+{
+    qputenv("TZ", zone);
+    tzset();
+}
+
+LocalZone::~LocalZone()
+{
+    if (m_wasSet)
+        qputenv("TZ", m_previous);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 MsgRecorder::MsgRecorder()
@@ -248,6 +264,17 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Secrets go to the settings file, never to the tester's own keyring.
     qputenv("QX_NO_KEYRING", "1");
+    // A program that loses cluster nodes on purpose runs on a cluster of its own, when the run
+    // started one (scripts/run-tests), so that no other program meets a node gone.
+    if (qEnvironmentVariable("QX_TEST_GALERA_SET") == QLatin1String("kills") && !qEnvironmentVariableIsEmpty("QX_TEST_GALERA_KILLS_DSNS")) {
+        for (const char *part : {"DSNS", "USER", "PASSWORD", "DIR"})
+            qputenv((QByteArray("QX_TEST_GALERA_") + part).constData(), qgetenv((QByteArray("QX_TEST_GALERA_KILLS_") + part).constData()));
+    }
+    // A zone whose clock changes twice a year, unless TZ names another: a machine in UTC would
+    // hide what a change does to a date and time. The programs the tests start inherit it.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", "Europe/Paris");
+    tzset();
     QString base = qEnvironmentVariable("QX_TEST_TMP", QDir::tempPath());
     QTemporaryDir root(base + QStringLiteral("/run-XXXXXX"));
     QxTest::runRoot() = root.path();

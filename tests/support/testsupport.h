@@ -82,6 +82,19 @@ public:
     ~ModalDriver();
 };
 
+// The local zone set for its lifetime (TZ, then tzset), given back after: the program's dates
+// and times must read the same whatever the zone does that night.
+class LocalZone {
+public:
+    explicit LocalZone(const char *zone = "Europe/Paris");
+    ~LocalZone();
+    LocalZone(const LocalZone &) = delete;
+    LocalZone &operator=(const LocalZone &) = delete;
+private:
+    QByteArray m_previous;
+    bool m_wasSet;
+};
+
 } // namespace QxTest
 
 #define QX_TEST(Class) static QxTest::Registrar<Class> qx_test_registrar_##Class(#Class);

@@ -1,10 +1,10 @@
 #include "tests/support/workstation.h"
+#include "tests/support/actionworkstation.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 #include "core/sharedstate.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 namespace QxTest {
 
@@ -13,17 +13,6 @@ namespace {
 QString program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/qx_workstation"); }
 
 } // namespace
-
-bool openFreshShared(const QString &backend, QString *target)
-{
-    if (backend == QLatin1String("sqlite"))
-        return openFreshSqlite(target);
-    QString name;
-    if (backend != QLatin1String("mariadb") || !openFreshMariaDb(&name))
-        return false;
-    *target = mariaDbConnectText(name);
-    return true;
-}
 
 bool withoutUserManagement()
 {
@@ -91,63 +80,6 @@ QStringList WindowsWorkstation::answer()
         else if (!line.startsWith(QLatin1String("Q ")))
             lines << line;
     }
-}
-
-ActionWorkstation::ActionWorkstation(const QString &db, const QStringList &args)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QX_WORKSTATION_DB"), db);
-    m_p.setProcessEnvironment(env);
-    m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_p.start(program(), args);
-}
-
-ActionWorkstation::~ActionWorkstation()
-{
-    if (m_p.state() != QProcess::NotRunning) {
-        m_p.kill();
-        m_p.waitForFinished();
-    }
-}
-
-bool ActionWorkstation::waitFor(const QString &prefix)
-{
-    for (QDeadlineTimer deadline(60000);;) {
-        read();
-        for (const QString &l : m_lines)
-            if (l.startsWith(prefix))
-                return true;
-        if (m_p.state() == QProcess::NotRunning || deadline.hasExpired()) {
-            qWarning("no line %s from the workstation (status %d): %s", qPrintable(prefix), m_p.exitCode(),
-                     qPrintable(m_lines.join(QStringLiteral(" | "))));
-            return false;
-        }
-        m_p.waitForReadyRead(50);
-    }
-}
-
-bool ActionWorkstation::finished()
-{
-    read();
-    return m_p.state() == QProcess::NotRunning;
-}
-
-QStringList ActionWorkstation::end()
-{
-    if (m_p.state() != QProcess::NotRunning)
-        m_p.waitForFinished(60000);
-    const bool ended = m_p.state() == QProcess::NotRunning && m_p.exitStatus() == QProcess::NormalExit && m_p.exitCode() == 0;
-    read();
-    if (!ended)
-        qWarning("the workstation failed (status %d): %s", m_p.exitCode(), qPrintable(m_lines.join(QStringLiteral(" | "))));
-    return ended ? m_lines : QStringList();
-}
-
-void ActionWorkstation::read()
-{
-    m_out += m_p.readAllStandardOutput();
-    for (qsizetype e; (e = m_out.indexOf('\n')) >= 0; m_out.remove(0, e + 1))
-        m_lines << QString::fromUtf8(m_out.left(e));
 }
 
 QStringList runAction(const QString &db, const QStringList &args)

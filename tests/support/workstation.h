@@ -1,7 +1,7 @@
 #pragma once
 // Another workstation, a process of its own (tests/programs/workstation.cpp, which says what
 // each command does), on the database of a test: a file's path or a server's connect text, as
-// openFreshShared gives it.
+// openForTwoWorkstations gives it. One that does one action is in actionworkstation.h.
 
 #include <QByteArray>
 #include <QProcess>
@@ -10,10 +10,6 @@
 #include <utility>
 
 namespace QxTest {
-
-// A fresh database of the back-end ("sqlite" or "mariadb") with its schema, opened into
-// SharedDatabase; *target: what another workstation opens it by.
-bool openFreshShared(const QString &backend, QString *target);
 
 // The database's description row with user management off, as the workstations read it at
 // their start: no login, and every right (the tests that use it test no right).
@@ -42,28 +38,6 @@ private:
     bool m_ready = false;
     QStringList m_messages;
     QString m_failure;
-};
-
-// A workstation that does the one action of its command line and ends: its lines as it prints
-// them, and with --hold a stop that release() ends.
-class ActionWorkstation {
-public:
-    ActionWorkstation(const QString &db, const QStringList &args);
-    ~ActionWorkstation();
-    ActionWorkstation(const ActionWorkstation &) = delete;
-    ActionWorkstation &operator=(const ActionWorkstation &) = delete;
-    // Waits for a line that begins with prefix; false when the process ended first.
-    bool waitFor(const QString &prefix);
-    bool finished();
-    void release() { m_p.write("\n"); }
-    // Everything it printed, once it has ended; empty when it failed.
-    QStringList end();
-
-private:
-    void read();
-    QProcess m_p;
-    QByteArray m_out;
-    QStringList m_lines;
 };
 
 // Runs one action to its end: its lines, empty when it failed.

@@ -5,9 +5,11 @@
 #include "core/clock.h"
 #include "core/connection/registry.h"
 #include "core/database.h"
+#include "core/helpers/clocktime.h"
 #include "core/sharedstate.h"
 #include "tasks/data/taskrecord.h"
 #include "tests/support/testdb.h"
+#include "tests/support/actionworkstation.h"
 #include "tests/support/workstation.h"
 
 #include <QStringList>
@@ -17,8 +19,8 @@ namespace TaskFixture {
 // target, when given, receives what another workstation opens the database by.
 inline bool open(const QString &backend, QString *target = nullptr)
 {
-    QString shared;
-    if (!QxTest::openFreshShared(backend, target ? target : &shared))
+    QString first, second;
+    if (!QxTest::openForTwoWorkstations(backend, target ? target : &first, &second))
         return false;
     ComputerName = QStringLiteral("POSTE-A");
     CurrentUserCode = QStringLiteral("dupont");
@@ -40,7 +42,7 @@ inline void close()
     QxTest::closeSharedDatabase();
 }
 
-inline QDateTime at(int day, int h, int m = 0) { return QDateTime(QDate(2026, 3, day), QTime(h, m)); }
+inline QDateTime at(int day, int h, int m = 0) { return ClockTime::at(QDate(2026, 3, day), QTime(h, m)); }
 
 // A task of one slice on 16/03/2026 with one resource.
 inline Tasks::TaskRecord simpleTask(const QString &comment = QStringLiteral("Révision"))

@@ -738,6 +738,47 @@ private slots:
         QTEST(QLocale().toString(rs.toDouble(1), 'f', 2), "hours");
     }
 
+    // Typed on the nights the clock changes, a period is stored, shown again and counted as
+    // typed: a time the clock skips is no other date, and the repeated hour is one.
+    void clockChangeTimes_data() { QxTest::addClockChangeRows(); }
+    void clockChangeTimes()
+    {
+        QxTest::LocalZone paris;
+        QX_OPEN_TASK_BACKEND(WindowFixture::open);
+        QFETCH(QDate, day);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        // A working day round the clock, so that the night's hours count.
+        QVERIFY(WindowFixture::insert(QStringLiteral("qx_paramplan"), {{"hordeb", "00:00"}, {"horfin", "24:00"}, {"jourstrav", "1111111"}}));
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const QString date = day.toString(QStringLiteral("dd/MM/yyyy"));
+        typeAndLeave(w, w->DtDebut, date);
+        typeAndLeave(w, w->TxtHeures[0], start.left(2));
+        typeAndLeave(w, w->TxtMinutes[0], start.right(2));
+        typeAndLeave(w, w->DtFin, date);
+        typeAndLeave(w, w->TxtHeures[1], end.left(2));
+        typeAndLeave(w, w->TxtMinutes[1], end.right(2));
+        const int minutes = QTime::fromString(start, QStringLiteral("hh:mm")).secsTo(QTime::fromString(end, QStringLiteral("hh:mm"))) / 60;
+        const QString hours = QLocale().toString(minutes / 60.0, 'f', 2);
+        QCOMPARE(w->NbHeures[0]->text(), hours);
+        w->Valider->click();
+        QCOMPARE(rec.texts(), QStringList());
+        const QString stored = day.toString(QStringLiteral("yyyy-MM-dd "));
+        QCOMPARE(TaskFixture::rows(QStringLiteral("select datedeb, datefin from qx_taches_dates")),
+                 QStringList{stored + start + QStringLiteral(":00|") + stored + end + QStringLiteral(":00")});
+        const QStringList number = TaskFixture::rows(QStringLiteral("select noid from qx_taches_desc"));
+        QCOMPARE(number.size(), 1);
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = WindowFixture::openWindow(number.first().toLongLong());
+        QCOMPARE((QStringList{w->DtDebut->text(), w->TxtHeures[0]->text() + QLatin1Char(':') + w->TxtMinutes[0]->text(), w->DtFin->text(),
+                              w->TxtHeures[1]->text() + QLatin1Char(':') + w->TxtMinutes[1]->text(), w->NbHeures[0]->text()}),
+                 (QStringList{date, start, date, end, hours}));
+        QCOMPARE(rec.texts(), QStringList());
+    }
+
     // A slot sets the times and the end date, and the counts follow once.
     void predefinedSlots()
     {
