@@ -4,9 +4,16 @@
 //
 //   qx_workstation NAME [--hold PREFIX] lock TASK
 //       opens the task's window: takes its lock, then reads its first slice as the window does
-//   qx_workstation NAME [--hold PREFIX] move TASK START END
-//       drags the task's first slice on the board to START-END (yyyy-MM-ddTHH:mm), from where
-//       the board read it
+//   qx_workstation NAME [--hold PREFIX] move TASK START END [SLICE]
+//       drags the task's first slice (or slice number SLICE) on the board to START-END
+//       (yyyy-MM-ddTHH:mm), from where the board read it
+//   qx_workstation NAME [--hold PREFIX] move-row TASK PRESENTATION FROM TO
+//       drops the task's bar from the board's row FROM on the row TO (resources, clients or
+//       task types: presentation 0, 1 or 2)
+//   qx_workstation NAME [--hold PREFIX] rule TASK HORDEB HORFIN WEEKDAYS
+//       saves the periodic master with its rule's hours and weekday mask changed, as its window saves it
+//   qx_workstation NAME [--hold PREFIX] comment TASK TEXT
+//       saves the task with its comment changed, as its window saves it
 //   qx_workstation NAME [--hold PREFIX] delete-user CODE
 //       deletes the user, as the users window does once its question is answered yes
 //   qx_workstation NAME [--hold PREFIX] set-groups CODE GROUP...
@@ -28,11 +35,13 @@
 //       and answered as a user who agrees would answer it (Yes, OK). Each command ends with "ok"
 //       or "error <why>", then "." alone; so does the start.
 //
+//   user <code>                  logs the user in (the code the windows work as)
 //   open <window> [number]       GesCivilites, FrmParam, GesEquipes, GesProfilHoraire, GesHoraires,
 //                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil, ListEquipes,
 //                                ListEtapes, GesUrgences, GesConges, DefZones, GesCompetences, GesJoursFer,
-//                                GesContrats; GesCouts <mode>, SaisTables <table>
-//   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number, a
+//                                GesContrats; GesCouts <mode>, SaisTables <table>; GesTaches (the task's
+//                                number), Frm_GesBoiteLettres
+//   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number (chosen), a
 //                                colour's value, a tab's number
 //   key <control> <Enter|Esc>    the key pressed in the control
 //   click <control>              a button
@@ -56,6 +65,7 @@
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
 #include "core/widgets/clientwidgets.h"
+#include "messaging/frm_gesboitelettres.h"
 #include "resources/gesequipes.h"
 #include "resources/listequipes.h"
 #include "resources/worktime/gesconges.h"
@@ -74,8 +84,10 @@
 #include "tasks/catalogues/gescouts.h"
 #include "tasks/catalogues/gesurgences.h"
 #include "tasks/catalogues/listetapes.h"
+#include "planning/periodicity/periodicity.h"
 #include "tasks/data/boardwrites.h"
 #include "tasks/data/taskrecord.h"
+#include "tasks/gestaches.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,6 +95,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -122,11 +135,15 @@ bool open(const QString &target)
     return true;
 }
 
-// The task's first slice: its number and stored dates, as the board and the window read them.
-bool firstSlice(qint64 task, Tasks::BoardWrites::SliceRef *ref)
+// The task's first slice (or slice number slice): its number and stored dates, as the board
+// and the window read them.
+bool firstSlice(qint64 task, Tasks::BoardWrites::SliceRef *ref, qint64 slice = 0)
 {
     Db::SqlStatement st(QStringLiteral("select noiddate, datedeb, datefin from qx_taches_dates where noid = "));
-    st.integer(task).sql(QStringLiteral(" order by noiddate"));
+    st.integer(task);
+    if (slice > 0)
+        st.sql(QStringLiteral(" and noiddate = ")).integer(slice);
+    st.sql(QStringLiteral(" order by noiddate"));
     Db::Recordset rs;
     if (!SharedDatabase->query(st, rs) || rs.recordCount() == 0)
         return false;
@@ -210,12 +227,34 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
             all = Tasks::DeleteTask(t.toLongLong()) && all;
         return told(all);
     }
-    if (action == QLatin1String("move") && args.size() == 4) {
-        const QDateTime start = Db::DateCodec::decode(args[2]), end = Db::DateCodec::decode(args[3]);
-        if (!firstSlice(task, &ref) || !start.isValid() || !end.isValid())
-            return 2;
-        line(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours()) ? QStringLiteral("M") : QStringLiteral("R"));
+    const auto done = [](bool ok) {
+        line(ok ? QStringLiteral("M") : QStringLiteral("R"));
         return 0;
+    };
+    if (action == QLatin1String("move") && (args.size() == 4 || args.size() == 5)) {
+        const QDateTime start = Db::DateCodec::decode(args[2]), end = Db::DateCodec::decode(args[3]);
+        if (!firstSlice(task, &ref, args.value(4).toLongLong()) || !start.isValid() || !end.isValid())
+            return 2;
+        return done(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours()));
+    }
+    if (action == QLatin1String("move-row") && args.size() == 5) {
+        const Tasks::BoardWrites::RowChange row{args[2].toInt(), args[3].toLongLong(), args[4].toLongLong(), QString()};
+        return done(Tasks::BoardWrites::MoveBar(task, nullptr, QDateTime(), QDateTime(), row, Tasks::PlanningHours()));
+    }
+    if ((action == QLatin1String("rule") && args.size() == 5) || (action == QLatin1String("comment") && args.size() >= 3)) {
+        Tasks::TaskRecord r;
+        if (Tasks::LoadTask(task, r) != Tasks::LoadResult::Loaded)
+            return 2;
+        if (action == QLatin1String("comment")) {
+            r.commentaire = args.mid(2).join(QLatin1Char(' '));
+        } else {
+            if (!r.rule.HasPeriodicity || r.rule.DetPeriode.size() <= Periodicity::ItemJour)
+                return 2;
+            r.rule.DetPeriode[Periodicity::ItemHordeb] = args[2];
+            r.rule.DetPeriode[Periodicity::ItemHorfin] = args[3];
+            r.rule.DetPeriode[Periodicity::ItemJour] = args[4];
+        }
+        return done(Tasks::SaveTask(r));
     }
     return 2;
 }
@@ -294,6 +333,12 @@ QWidget *openWindow(const QString &name, const QString &number)
              w->Tag = number;
              return static_cast<QWidget *>(w);
          }},
+        {QStringLiteral("GesTaches"), [&] {
+             GesTaches *w = GesTachesInstance.fresh(nullptr);
+             w->NoTache->setText(number);
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("Frm_GesBoiteLettres"), [] { return static_cast<QWidget *>(Frm_GesBoiteLettresInstance.fresh(nullptr)); }},
     };
     const auto it = windows.find(name);
     if (it == windows.end())
@@ -322,6 +367,8 @@ QString shown(QWidget *w)
         return QString::number(c->currentIndex());
     if (auto *l = qobject_cast<QLabel *>(w))
         return l->text();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return t->toPlainText();
     if (auto *t = qobject_cast<QTreeWidget *>(w)) {
         QStringList rows;
         for (int i = 0; i < t->topLevelItemCount(); ++i)
@@ -375,6 +422,10 @@ QString run(const QString &command)
     const QString verb = command.section(QLatin1Char(' '), 0, 0);
     const QString first = command.section(QLatin1Char(' '), 1, 1);
     const QString rest = command.section(QLatin1Char(' '), 2);
+    if (verb == QLatin1String("user")) {
+        CurrentUserCode = first;
+        return QString();
+    }
     if (verb == QLatin1String("open")) {
         g_window = openWindow(first, rest);
         return g_window ? QString() : QStringLiteral("no window ") + first;
@@ -411,10 +462,15 @@ QString run(const QString &command)
     if (verb == QLatin1String("set")) {
         if (auto *e = qobject_cast<QLineEdit *>(w))
             e->setText(rest);
+        else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+            t->setPlainText(rest);
         else if (auto *b = qobject_cast<QAbstractButton *>(w))
             b->setChecked(rest == QLatin1String("1"));
-        else if (auto *c = qobject_cast<QComboBox *>(w))
+        else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            // Chosen as a user chooses: the window hears of it.
             c->setCurrentIndex(rest.toInt());
+            emit c->activated(c->currentIndex());
+        }
         else if (auto *c = qobject_cast<ClientWidgets::ColourBox *>(w))
             c->setValue(rest.toInt());
         else if (auto *t = qobject_cast<QTabWidget *>(w))

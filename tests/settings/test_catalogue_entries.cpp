@@ -5,7 +5,7 @@
 // entry that A deleted is not stored again by B, and a new code both typed keeps A's row.
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
-#include "tests/support/workstations.h"
+#include "tests/support/workstation.h"
 #include "clients/contracttypes.h"
 #include "clients/zones.h"
 #include "core/codetables/codetables.h"

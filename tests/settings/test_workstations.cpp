@@ -3,7 +3,7 @@
 // A's; a change of A's row is refused, told to B, and B's window shows A's row.
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
-#include "tests/support/workstations.h"
+#include "tests/support/workstation.h"
 #include "clients/freedefinitions.h"
 #include "clients/gescivilites.h"
 #include "core/helpers/listwrite.h"

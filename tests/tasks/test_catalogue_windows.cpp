@@ -1,7 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/tasks/cataloguesfixture.h"
 #include "tests/support/testdb.h"
-#include "tests/support/workstations.h"
+#include "tests/support/workstation.h"
 #include "clients/defzones.h"
 #include "clients/gescontrats.h"
 #include "resources/gesressources.h"

@@ -1,18 +1,20 @@
 #pragma once
-// Other workstations for the tests, each a process of its own (tests/programs/workstation.cpp
-// in its "windows" mode), working windows on the database of the test, and what the test
-// reads of that database after them.
+// Other workstations for the tests, each a process of its own (tests/programs/workstation.cpp,
+// which says what each command does), on the database of a test: a file's path or a server's
+// connect text. One that does one action is in actionworkstation.h.
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace QxTest {
 
-// A workstation process, with settings of its own, that has read the database at its start.
+// A workstation that works windows (its "windows" mode): one command a line on its standard
+// input, each answered up to its "." line. It has settings of its own and has read the
+// database at its start; its message boxes are kept apart.
 class Workstation {
 public:
-    // db: the database file, or a server's connect text.
     Workstation(const QString &name, const QString &db);
     ~Workstation();
     Workstation(const Workstation &) = delete;
@@ -24,7 +26,7 @@ public:
     QString get(const QString &control) { return value(QStringLiteral("get ") + control); }
     // The value a command prints ("get X", "closed"; "<none>" when it prints none).
     QString value(const QString &command);
-    // The message boxes shown since the last call, "title|text" each.
+    // The message boxes shown since the last call, "title|text" each (questions apart).
     QStringList messages() { return std::exchange(m_messages, {}); }
     QString failure() const { return m_failure; }
 
@@ -35,6 +37,13 @@ private:
     QStringList m_messages;
     QString m_failure;
 };
+
+// Runs one action to its end: its lines, empty when it failed.
+QStringList runAction(const QString &db, const QStringList &args);
+
+// The database's description row with user management off, as the workstations read it at
+// their start: no login, and every right (the tests that use it test no right).
+bool withoutUserManagement();
 
 // A fresh database on backend ("sqlite" or "mariadb": the caller skips when its server is not
 // there) for workstations, user management off; *db receives what a workstation opens it by.

@@ -1,4 +1,5 @@
-#include "tests/support/workstations.h"
+#include "tests/support/workstation.h"
+#include "tests/support/actionworkstation.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 #include "core/sharedstate.h"
@@ -17,6 +18,8 @@ Workstation::Workstation(const QString &name, const QString &db)
     m_p.setProcessEnvironment(env);
     m_p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_workstation"), {name, QStringLiteral("windows")});
     m_ready = answer().endsWith(QLatin1String("ok"));
+    if (!m_ready)
+        m_failure = QStringLiteral("the workstation did not start: ") + QString::fromUtf8(m_p.readAllStandardError());
 }
 
 Workstation::~Workstation()
@@ -69,6 +72,18 @@ QStringList Workstation::answer()
     }
 }
 
+QStringList runAction(const QString &db, const QStringList &args)
+{
+    ActionWorkstation w(db, args);
+    return w.end();
+}
+
+bool withoutUserManagement()
+{
+    return SharedDatabase->execute(Db::SqlStatement("delete from qx_description"))
+           && SharedDatabase->execute(Db::SqlStatement("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)"));
+}
+
 bool openForWorkstations(const QString &backend, QString *db)
 {
     if (backend == QLatin1String("mariadb")) {
@@ -79,9 +94,8 @@ bool openForWorkstations(const QString &backend, QString *db)
     } else if (!openFreshSqlite(db)) {
         return false;
     }
-    // Rights are not what these tests are about: user management is off.
-    return SharedDatabase->execute(Db::SqlStatement("delete from qx_description"))
-           && SharedDatabase->execute(Db::SqlStatement("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)"));
+    // Rights are not what these tests are about.
+    return withoutUserManagement();
 }
 
 QString storedRows(const QString &sql)
