@@ -76,7 +76,8 @@ ListWrite::Rows UserRows(const QString &label, qint64 resource, const QList<qint
 bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read = nullptr, bool *conflicted = nullptr);
 
 // One transaction: memberships, reminders as recipient and as creator (live and undo
-// tables), then the user. Refuses to delete the last member of group 0. Shows its messages.
+// tables), then the user, in the users' turn and the task writers'. Refuses to delete the last
+// member of group 0. Shows its messages.
 bool DeleteUser(const QString &plainCode);
 
 } // namespace Users

@@ -392,7 +392,7 @@ bool ReadChangeStamp()
     // The first stamp: inserted once, even when two computers find the table empty together.
     QString found;
     bool inserted = false;
-    const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_refresh")), [&]() {
+    const Outcome r = Tx::RunSerialised(db, turnOf(QLatin1String(TaskWritersTurn)), [&]() {
         Db::Recordset rs;
         if (!db.query(Db::SqlStatement(lockingSelect(db.kind(), QStringLiteral("utilmaj"), QStringLiteral("qx_refresh"), QString())), rs))
             return Outcome::ReadFailed;
@@ -451,7 +451,7 @@ bool WriteChangeStamp()
             return Outcome::WriteFailed;
         return Outcome::Done;
     };
-    const Outcome r = current.recordCount() > 0 ? Tx::Run(db, body) : Tx::RunSerialised(db, turnOf(QStringLiteral("qx_refresh")), body);
+    const Outcome r = current.recordCount() > 0 ? Tx::Run(db, body) : Tx::RunSerialised(db, turnOf(QLatin1String(TaskWritersTurn)), body);
     if (!stampDone(r))
         return false;
     LastRefreshStamp = ComputerName;
