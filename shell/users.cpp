@@ -109,7 +109,7 @@ int OtherAdminCount(const QString &plainCode)
         return -1;
     Db::Recordset rs;
     Db::SqlStatement s(QStringLiteral("select count(*) from qx_utilgroupe where nogroupe = 0 and codeutil <> "));
-    s.rawText(Codage::EncodeText(plainCode));
+    s.rawText(Codage::EncodeText(plainCode)).sql(QLatin1String(Users::MembersWhoAreUsers));
     if (!SharedDatabase->query(s, rs)) {
         SharedDatabase->clearError();
         return -1;

@@ -2,6 +2,7 @@
 #include "tests/shell/test_users_fixture.h"
 #include "core/clock.h"
 #include "core/schema/schema.h"
+#include "shell/adminseed.h"
 #include "shell/users.h"
 
 using namespace UsersFixture;
@@ -306,6 +307,36 @@ private slots:
         QVERIFY(addMembership(QStringLiteral("paul"), 0));
         QVERIFY(Users::DeleteUser(QStringLiteral("Admin")));
         QCOMPARE(read(QStringLiteral("Admin")).code, QStringLiteral("<missing>"));
+        QCOMPARE(rec.count(), 0);
+    }
+
+    // Group 0's rows whose user no longer exists (an older build or a hand edit left them) are
+    // no administrators: the last real one is kept, and the seeding makes "Admin" once none is
+    // left, beside such a row of its code.
+    void membersWithoutAUserAreNoAdministrators_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void membersWithoutAUserAreNoAdministrators()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(addGroup(0, QStringLiteral("Admin")) && addGroup(1, QStringLiteral("Bureau")));
+        QVERIFY(addUser(QStringLiteral("Zoé Ø"), QStringLiteral("Zoé"), {0}) && addUser(QStringLiteral("paul"), QStringLiteral("Paul"), {1}));
+        QVERIFY(addMembership(QStringLiteral("Admin"), 0) && addMembership(QStringLiteral("bob"), 0));
+        QxTest::MsgRecorder rec;
+        QVERIFY(!Users::DeleteUser(QStringLiteral("Zoé Ø")));
+        Users::UserEdit e;
+        e.code = QStringLiteral("Zoé Ø");
+        e.label = QStringLiteral("Zoé");
+        e.groups = {1};
+        QVERIFY(!Users::SaveUser(e));
+        QCOMPARE(rec.texts(), QStringList(2, QStringLiteral("Il doit rester au moins un membre du groupe des administrateurs")));
+        QCOMPARE(groupsOf(QStringLiteral("Zoé Ø")), (QList<qint64>{0}));
+        rec.clear();
+
+        // Her user row gone as a hand edit leaves it: no administrator is left, and the start's
+        // seeding makes one, a member of group 0 once.
+        QVERIFY(exec(whereUser(QStringLiteral("delete from qx_utilisateurs where codeutil = "), QStringLiteral("Zoé Ø"))));
+        QVERIFY(lecturesbase::EnsureAdministrators());
+        QCOMPARE(read(QStringLiteral("Admin")).code, QStringLiteral("Admin"));
+        QCOMPARE(groupsOf(QStringLiteral("Admin")), (QList<qint64>{0}));
         QCOMPARE(rec.count(), 0);
     }
 
