@@ -284,13 +284,26 @@ private slots:
         QCOMPARE(rec.count(), 0);
     }
 
-    void groupZeroKeepsAMember_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // Group 0 keeps its last administrator; rows of group 0 whose user no longer exists (an
+    // older build or a hand edit left them) are no administrators.
+    void groupZeroKeepsAMember_data()
+    {
+        QxTest::addBackendColumn();
+        QTest::addColumn<bool>("rowsOfUsersGone");
+        for (const QString &b : QxTest::backends()) {
+            QTest::newRow(qPrintable(b)) << b << false;
+            QTest::newRow(qPrintable(b + QStringLiteral("/rows of users gone"))) << b << true;
+        }
+    }
     void groupZeroKeepsAMember()
     {
         QX_OPEN_BACKEND(true);
+        QFETCH(bool, rowsOfUsersGone);
         QVERIFY(addGroup(0, QStringLiteral("Admin")) && addGroup(1, QStringLiteral("Bureau")));
         QVERIFY(addUser(QStringLiteral("Admin"), QStringLiteral("Admin"), {0}));
         QVERIFY(addUser(QStringLiteral("paul"), QStringLiteral("Paul"), {1}));
+        if (rowsOfUsersGone)
+            QVERIFY(addMembership(QStringLiteral("bob"), 0) && addMembership(QStringLiteral("Zoé Ø"), 0));
         QxTest::MsgRecorder rec;
         QVERIFY(!Users::DeleteUser(QStringLiteral("Admin")));
         Users::UserEdit e;
@@ -299,7 +312,7 @@ private slots:
         e.groups = {1};
         QVERIFY(!Users::SaveUser(e));
         QCOMPARE(groupsOf(QStringLiteral("Admin")), (QList<qint64>{0}));
-        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.texts(), QStringList(2, QStringLiteral("Il doit rester au moins un membre du groupe des administrateurs")));
         QCOMPARE(rec.messages()[0].title, QStringLiteral("Impossible"));
         rec.clear();
 
@@ -310,30 +323,15 @@ private slots:
         QCOMPARE(rec.count(), 0);
     }
 
-    // Group 0's rows whose user no longer exists (an older build or a hand edit left them) are
-    // no administrators: the last real one is kept, and the seeding makes "Admin" once none is
-    // left, beside such a row of its code.
-    void membersWithoutAUserAreNoAdministrators_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
-    void membersWithoutAUserAreNoAdministrators()
+    // Group 0 left with rows of users gone alone, one of them "Admin"'s: the start's seeding
+    // makes "Admin" again, a member of group 0 once.
+    void seedingWhenGroupZeroHoldsRowsOfUsersGone_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void seedingWhenGroupZeroHoldsRowsOfUsersGone()
     {
         QX_OPEN_BACKEND(true);
-        QVERIFY(addGroup(0, QStringLiteral("Admin")) && addGroup(1, QStringLiteral("Bureau")));
-        QVERIFY(addUser(QStringLiteral("Zoé Ø"), QStringLiteral("Zoé"), {0}) && addUser(QStringLiteral("paul"), QStringLiteral("Paul"), {1}));
+        QVERIFY(addGroup(0, QStringLiteral("Admin")) && addUser(QStringLiteral("paul"), QStringLiteral("Paul"), {}));
         QVERIFY(addMembership(QStringLiteral("Admin"), 0) && addMembership(QStringLiteral("bob"), 0));
         QxTest::MsgRecorder rec;
-        QVERIFY(!Users::DeleteUser(QStringLiteral("Zoé Ø")));
-        Users::UserEdit e;
-        e.code = QStringLiteral("Zoé Ø");
-        e.label = QStringLiteral("Zoé");
-        e.groups = {1};
-        QVERIFY(!Users::SaveUser(e));
-        QCOMPARE(rec.texts(), QStringList(2, QStringLiteral("Il doit rester au moins un membre du groupe des administrateurs")));
-        QCOMPARE(groupsOf(QStringLiteral("Zoé Ø")), (QList<qint64>{0}));
-        rec.clear();
-
-        // Her user row gone as a hand edit leaves it: no administrator is left, and the start's
-        // seeding makes one, a member of group 0 once.
-        QVERIFY(exec(whereUser(QStringLiteral("delete from qx_utilisateurs where codeutil = "), QStringLiteral("Zoé Ø"))));
         QVERIFY(lecturesbase::EnsureAdministrators());
         QCOMPARE(read(QStringLiteral("Admin")).code, QStringLiteral("Admin"));
         QCOMPARE(groupsOf(QStringLiteral("Admin")), (QList<qint64>{0}));
