@@ -49,22 +49,12 @@ bool fill()
     return ok && Tasks::SaveTask(r) && r.noid == 100;
 }
 
-QString stored(Db::Database &db, const QStringList &statements)
+// What the statements read, each as QxTest::storedRows gives it, joined by " / ".
+QString stored(const QStringList &statements)
 {
     QStringList parts;
-    for (const QString &sql : statements) {
-        Db::Recordset rs;
-        QStringList rows;
-        if (!db.query(Db::SqlStatement(sql), rs))
-            return QStringLiteral("<failed>");
-        for (const QVariantList &row : rs.rows()) {
-            QStringList cells;
-            for (const QVariant &v : row)
-                cells << v.toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
-        parts << rows.join(QLatin1Char(';'));
-    }
+    for (const QString &sql : statements)
+        parts << QxTest::storedRows(sql);
     return parts.join(QStringLiteral(" / "));
 }
 
@@ -182,11 +172,13 @@ private slots:
             QVERIFY2(bySave.endsWith(saved) && bySave.filter(box).isEmpty(), qPrintable(seen));
             QVERIFY2(byDelete.endsWith(removedAfter) && byDelete.filter(box).isEmpty(), qPrintable(seen));
         }
-        std::unique_ptr<Db::Database> node = backend == QLatin1String("galera") ? QxTest::openGaleraNode(1) : nullptr;
+        // Read once this node has applied the other node's commit.
+        if (backend == QLatin1String("galera"))
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement("set session wsrep_sync_wait = 15")));
         if (deleteFirst)
-            QTEST(stored(node ? *node : *SharedDatabase, what), "deleteFirst");
+            QTEST(stored(what), "deleteFirst");
         else
-            QTEST(stored(node ? *node : *SharedDatabase, what), "saveFirst");
+            QTEST(stored(what), "saveFirst");
     }
 };
 
