@@ -3,8 +3,8 @@
 // connection: the server's session then goes on after the workstation has lost it. A commit
 // whose answer was lost is settled only once the old session can no longer commit; the
 // program's own lock writes left in doubt are settled by the program, never told as the
-// user's save; every operation that fails is told once; an action after an outage connects
-// again first.
+// user's save, and neither is the message poll's claim of a message it shows; every operation
+// that fails is told once; an action after an outage connects again first.
 
 #include "core/clock.h"
 #include "core/database.h"
@@ -12,12 +12,17 @@
 #include "core/helpers/locks.h"
 #include "core/sharedstate.h"
 #include "messaging/messagepoll.h"
+#include "messaging/messagestore.h"
+#include "messaging/postit.h"
 #include "tasks/data/taskrecord.h"
+#include "tests/messaging/messagingfixture.h"
 #include "tests/support/holdingproxy.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 #include "tests/tasks/taskfixture.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -43,6 +48,17 @@ qint64 count(Db::Database &db, const QString &sql)
     }
     rs.moveFirst();
     return rs.toInt(0);
+}
+
+// The numbers of the messages that the post-its on screen show, found by their names.
+QStringList postitsOnScreen()
+{
+    QStringList shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("postit") && w->isVisible())
+            if (auto *number = w->findChild<QLabel *>(QStringLiteral("NoIdMess")))
+                shown << number->text();
+    return shown;
 }
 
 // The workstation's database, through the proxy: on the test server, or on the first node of
@@ -102,6 +118,10 @@ private slots:
     }
     void cleanup()
     {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<postit *>(w))
+                p->Quitter_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Db::setStatementObserver({});
         Clock::setFixed(QDateTime());
         QxTest::closeSharedDatabase();
@@ -262,6 +282,77 @@ private slots:
         QVERIFY(check);
         QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_verrou where nomordi = 'POSTE-A'")), 0);
         QCOMPARE(lecturesbase::tryTakeLock(*check, QStringLiteral("POSTE-B"), 0, 7), lecturesbase::LockOutcome::Taken);
+    }
+
+    // The message poll shows a message (with a read receipt asked for), and its claim of the
+    // delivery loses its commit's answer while the server stays away; the old session commits
+    // it, or not, once the server answers again, which the next passes find on the same node or
+    // on another. The claim is the poll's own: nothing is told, and the message stays on screen
+    // in one post-it, delivered once, with one receipt.
+    void aDeliveryClaimLeftInDoubtIsThePollsOwn_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<bool>("lands");
+        for (bool lands : {true, false}) {
+            const char *how = lands ? "landing" : "dropped";
+            QTest::addRow("server, %s", how) << "server" << false << lands;
+            QTest::addRow("cluster, same node, %s", how) << "cluster" << false << lands;
+            QTest::addRow("cluster, moved to another node, %s", how) << "cluster" << true << lands;
+        }
+    }
+    void aDeliveryClaimLeftInDoubtIsThePollsOwn()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, moved);
+        QFETCH(bool, lands);
+        Through db;
+        THROUGH_OPEN(db, where);
+        QVERIFY(MsgFixture::seed());
+        CurrentUserCode = QStringLiteral("jd");
+        Messages::Outgoing m;
+        m.title = QStringLiteral("Rappel Ø Ł");
+        m.text = QStringLiteral("À lire Ω 中");
+        m.receipt = true;
+        const Messages::SendResult sent = Messages::Send(*SharedDatabase, m, MsgFixture::enc(QStringLiteral("martin")),
+                                                         {QStringLiteral("U") + MsgFixture::enc(QStringLiteral("jd"))});
+        QCOMPARE(int(sent.outcome), int(Messages::SendOutcome::Sent));
+        const QString number = QString::number(sent.number);
+        QxTest::MsgRecorder rec;
+        bool held = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!held && !answered && sql == QLatin1String("COMMIT")) {
+                db.proxy->arm();
+                db.proxy->refuse(true);
+                held = true;
+            }
+            return false;
+        });
+        MessagePoll::ReceiveMessages();
+        Db::setStatementObserver({});
+        QVERIFY(held && db.proxy->holding());
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(postitsOnScreen(), QStringList{number});
+
+        if (lands)
+            QVERIFY(db.proxy->release());
+        else
+            db.proxy->dropHeld();
+        if (moved)
+            db.proxy->sendTo(QxTest::serverPort(db.direct.at(1)));
+        db.proxy->refuse(false);
+        for (int pass = 0; pass < 2; ++pass) {
+            QCoreApplication::processEvents();
+            MessagePoll::ReceiveMessages();
+            QCoreApplication::processEvents();
+            QCOMPARE(postitsOnScreen(), QStringList{number});
+        }
+        QCOMPARE(rec.texts(), QStringList());
+        std::unique_ptr<Db::Database> check = db.check(moved ? 1 : 0);
+        QVERIFY(check);
+        const QString mine = QStringLiteral("select count(*) from qx_messages where noidmessage = %1").arg(sent.number);
+        QCOMPARE(count(*check, mine + QStringLiteral(" and archivedest = 1 and dtrecep > '1900-01-01 00:00:00'")), 1);
+        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_messages where noidmessageori = %1").arg(sent.number)), 1);
     }
 
     // A save whose connection goes as a statement of its own is on its way (the claim of the
