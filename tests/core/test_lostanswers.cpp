@@ -10,10 +10,12 @@
 #include "core/database.h"
 #include "core/db/odbcdatabase.h"
 #include "core/helpers/locks.h"
+#include "core/helpers/passwordhash.h"
 #include "core/sharedstate.h"
 #include "messaging/messagepoll.h"
 #include "messaging/messagestore.h"
 #include "messaging/postit.h"
+#include "shell/adminseed.h"
 #include "tasks/data/taskrecord.h"
 #include "tests/messaging/messagingfixture.h"
 #include "tests/support/holdingproxy.h"
@@ -282,6 +284,69 @@ private slots:
         QVERIFY(check);
         QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_verrou where nomordi = 'POSTE-A'")), 0);
         QCOMPARE(lecturesbase::tryTakeLock(*check, QStringLiteral("POSTE-B"), 0, 7), lecturesbase::LockOutcome::Taken);
+    }
+
+    // The program's other writes of its own, on a database that lacks what they write (the
+    // first change stamp, the administrator and group 0), lose their commit's answer while the
+    // server stays away, and the old session commits them, or not, once it answers again. The
+    // operation they were part of is told not made, once, and nothing else: no word of a save
+    // that may have been stored; the next one finds what landed, or writes it, once.
+    void theProgramsOtherWritesLeftInDoubtAreItsOwn_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("lands");
+        for (const char *where : {"server", "cluster"})
+            for (const char *write : {"first stamp", "administrators"})
+                for (bool lands : {true, false})
+                    QTest::addRow("%s, %s, %s", where, write, lands ? "landing" : "dropped") << where << write << lands;
+    }
+    void theProgramsOtherWritesLeftInDoubtAreItsOwn()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, write);
+        QFETCH(bool, lands);
+        PasswordHash::SetDefaultIterations(1);
+        Through db;
+        THROUGH_OPEN(db, where);
+        const bool stamp = write == QLatin1String("first stamp");
+        if (stamp)
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_refresh")));
+        const auto run = [&] { return stamp ? lecturesbase::ReadChangeStamp() : lecturesbase::EnsureAdministrators(); };
+        QxTest::MsgRecorder rec;
+        bool held = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!held && !answered && sql == QLatin1String("COMMIT")) {
+                db.proxy->arm();
+                db.proxy->refuse(true);
+                held = true;
+            }
+            return false;
+        });
+        QVERIFY(!run());
+        Db::setStatementObserver({});
+        QVERIFY(held && db.proxy->holding());
+        const QStringList told{Db::serverNotAnswering()};
+        QCOMPARE(rec.texts(), told);
+
+        if (lands)
+            QVERIFY(db.proxy->release());
+        else
+            db.proxy->dropHeld();
+        db.proxy->refuse(false);
+        QCoreApplication::processEvents();
+        QVERIFY(SharedDatabase->reconnect()); // as the polls do
+        QVERIFY(run());
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.texts(), told);
+        std::unique_ptr<Db::Database> check = db.check();
+        QVERIFY(check);
+        if (stamp) {
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_refresh")), 1);
+        } else {
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_utilgroupe where nogroupe = 0")), 1);
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_groupes where nogroupe = 0")), 1);
+        }
     }
 
     // The message poll shows a message (with a read receipt asked for), and its claim of the
