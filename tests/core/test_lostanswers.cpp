@@ -353,23 +353,28 @@ private slots:
     // delivery loses its commit's answer while the server stays away; the old session commits
     // it, or not, once the server answers again, which the next passes find on the same node or
     // on another. The claim is the poll's own: nothing is told, and the message stays on screen
-    // in one post-it, delivered once, with one receipt.
+    // in one post-it, delivered once, with one receipt. A pass whose read of the messages goes
+    // with the server tells nothing either, and a later one shows the message.
     void aDeliveryClaimLeftInDoubtIsThePollsOwn_data()
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("moved");
+        QTest::addColumn<QString>("statement"); // the beginning of the one held
         QTest::addColumn<bool>("lands");
         for (bool lands : {true, false}) {
             const char *how = lands ? "landing" : "dropped";
-            QTest::addRow("server, %s", how) << "server" << false << lands;
-            QTest::addRow("cluster, same node, %s", how) << "cluster" << false << lands;
-            QTest::addRow("cluster, moved to another node, %s", how) << "cluster" << true << lands;
+            QTest::addRow("server, %s", how) << "server" << false << "COMMIT" << lands;
+            QTest::addRow("cluster, same node, %s", how) << "cluster" << false << "COMMIT" << lands;
+            QTest::addRow("cluster, moved to another node, %s", how) << "cluster" << true << "COMMIT" << lands;
         }
+        for (const char *where : {"server", "cluster"})
+            QTest::addRow("%s, read of the messages", where) << where << false << "select m.noidmessage" << false;
     }
     void aDeliveryClaimLeftInDoubtIsThePollsOwn()
     {
         QFETCH(QString, where);
         QFETCH(bool, moved);
+        QFETCH(QString, statement);
         QFETCH(bool, lands);
         Through db;
         THROUGH_OPEN(db, where);
@@ -386,7 +391,7 @@ private slots:
         QxTest::MsgRecorder rec;
         bool held = false;
         Db::setStatementObserver([&](const QString &sql, bool answered) {
-            if (!held && !answered && sql == QLatin1String("COMMIT")) {
+            if (!held && !answered && sql.startsWith(statement)) {
                 db.proxy->arm();
                 db.proxy->refuse(true);
                 held = true;
@@ -397,7 +402,7 @@ private slots:
         Db::setStatementObserver({});
         QVERIFY(held && db.proxy->holding());
         QCOMPARE(rec.texts(), QStringList());
-        QCOMPARE(postitsOnScreen(), QStringList{number});
+        QCOMPARE(postitsOnScreen(), statement == QLatin1String("COMMIT") ? QStringList{number} : QStringList());
 
         if (lands)
             QVERIFY(db.proxy->release());
