@@ -139,6 +139,16 @@ void ReceiveMessages()
                 notUpdated(r.noidmessage);
             continue;
         }
+        // Deleted by its reader from a post-it shown while its claim went unanswered, a claim
+        // that did not land: read, so claimed without a window.
+        if (r.suppdest == 1) {
+            const Messages::ClaimResult c = Messages::ClaimDelivery(*SharedDatabase, r, me, ComputerName, Clock::now());
+            if (c.outcome == Messages::ClaimOutcome::Unanswered)
+                break;
+            if (c.outcome == Messages::ClaimOutcome::Failed)
+                notUpdated(r.noidmessage);
+            continue;
+        }
         if (!Messages::IsDue(r, Clock::now()))
             continue;
         const int slot = freeSlot();

@@ -353,22 +353,27 @@ private slots:
     // delivery loses its commit's answer while the server stays away; the old session commits
     // it, or not, once the server answers again, which the next passes find on the same node or
     // on another. The claim is the poll's own: nothing is told, and the message stays on screen
-    // in one post-it, delivered once, with one receipt. A pass whose read of the messages goes
-    // with the server tells nothing either, and a later one shows the message.
+    // in one post-it, delivered once, with one receipt. A post-it its reader deletes before
+    // the next pass is not shown again, its message delivered once all the same. A pass whose
+    // read of the messages goes with the server tells nothing either, and a later one shows
+    // the message.
     void aDeliveryClaimLeftInDoubtIsThePollsOwn_data()
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("moved");
         QTest::addColumn<QString>("statement"); // the beginning of the one held
         QTest::addColumn<bool>("lands");
+        QTest::addColumn<bool>("deleted");
         for (bool lands : {true, false}) {
             const char *how = lands ? "landing" : "dropped";
-            QTest::addRow("server, %s", how) << "server" << false << "COMMIT" << lands;
-            QTest::addRow("cluster, same node, %s", how) << "cluster" << false << "COMMIT" << lands;
-            QTest::addRow("cluster, moved to another node, %s", how) << "cluster" << true << "COMMIT" << lands;
+            QTest::addRow("server, %s", how) << "server" << false << "COMMIT" << lands << false;
+            QTest::addRow("cluster, same node, %s", how) << "cluster" << false << "COMMIT" << lands << false;
+            QTest::addRow("cluster, moved to another node, %s", how) << "cluster" << true << "COMMIT" << lands << false;
         }
-        for (const char *where : {"server", "cluster"})
-            QTest::addRow("%s, read of the messages", where) << where << false << "select m.noidmessage" << false;
+        for (const char *where : {"server", "cluster"}) {
+            QTest::addRow("%s, dropped, deleted by its reader", where) << where << false << "COMMIT" << false << true;
+            QTest::addRow("%s, read of the messages", where) << where << false << "select m.noidmessage" << false << false;
+        }
     }
     void aDeliveryClaimLeftInDoubtIsThePollsOwn()
     {
@@ -376,6 +381,7 @@ private slots:
         QFETCH(bool, moved);
         QFETCH(QString, statement);
         QFETCH(bool, lands);
+        QFETCH(bool, deleted);
         Through db;
         THROUGH_OPEN(db, where);
         QVERIFY(MsgFixture::seed());
@@ -384,6 +390,7 @@ private slots:
         m.title = QStringLiteral("Rappel Ø Ł");
         m.text = QStringLiteral("À lire Ω 中");
         m.receipt = true;
+        m.keepCopy = true; // the sender's copy keeps a row deleted by its reader
         const Messages::SendResult sent = Messages::Send(*SharedDatabase, m, MsgFixture::enc(QStringLiteral("martin")),
                                                          {QStringLiteral("U") + MsgFixture::enc(QStringLiteral("jd"))});
         QCOMPARE(int(sent.outcome), int(Messages::SendOutcome::Sent));
@@ -411,11 +418,18 @@ private slots:
         if (moved)
             db.proxy->sendTo(QxTest::serverPort(db.direct.at(1)));
         db.proxy->refuse(false);
+        QCoreApplication::processEvents();
+        if (deleted) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("postit") && w->isVisible())
+                    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Supprimer")), Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         for (int pass = 0; pass < 2; ++pass) {
             QCoreApplication::processEvents();
             MessagePoll::ReceiveMessages();
             QCoreApplication::processEvents();
-            QCOMPARE(postitsOnScreen(), QStringList{number});
+            QCOMPARE(postitsOnScreen(), deleted ? QStringList() : QStringList{number});
         }
         QCOMPARE(rec.texts(), QStringList());
         std::unique_ptr<Db::Database> check = db.check(moved ? 1 : 0);
@@ -423,6 +437,7 @@ private slots:
         const QString mine = QStringLiteral("select count(*) from qx_messages where noidmessage = %1").arg(sent.number);
         QCOMPARE(count(*check, mine + QStringLiteral(" and archivedest = 1 and dtrecep > '1900-01-01 00:00:00'")), 1);
         QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_messages where noidmessageori = %1").arg(sent.number)), 1);
+        QCOMPARE(count(*check, mine + QStringLiteral(" and suppdest = 1")), deleted ? 1 : 0);
     }
 
     // A save whose connection goes as a statement of its own is on its way (the claim of the
