@@ -86,6 +86,20 @@ struct Through {
         SharedDatabase = Db::openOdbc(proxy->through(direct.first()), &err);
         return SharedDatabase != nullptr;
     }
+    // The next statement that holds part is held back from the server, which answers no new
+    // connection from then on; *held tells that it came.
+    void holdWithServerAway(const QString &part, bool *held)
+    {
+        *held = false;
+        Db::setStatementObserver([this, part, held](const QString &sql, bool answered) {
+            if (!*held && !answered && sql.contains(part)) {
+                proxy->arm();
+                proxy->refuse(true);
+                *held = true;
+            }
+            return false;
+        });
+    }
     // A connection of the checks, straight to the server or to a node.
     std::unique_ptr<Db::Database> check(int node = 0) const
     {
@@ -223,85 +237,26 @@ private slots:
         QCOMPARE(rec.count(), 0);
     }
 
-    // The commit of one of the program's own lock writes loses its answer while the server
-    // stays away (the take of a record the user opens, the take of a task its window has just
-    // created, the release of a window that closes), and the old session commits it, or not,
+    // The commit of one of the program's own writes loses its answer while the server stays
+    // away (the take of a record the user opens, the take of a task its window has just
+    // created, the release of a window that closes; on a database that lacks them, the first
+    // change stamp, the administrator and group 0), and the old session commits it, or not,
     // once the server answers again. The user is told of what they asked for alone: an opening
     // not made, nothing else; no word of a save that may have been stored or has to be made
     // again. The program settles the write itself: no lock of this computer's is left on the
-    // record, which another computer then takes.
-    void aLockWriteLeftInDoubtIsTheProgramsOwn_data()
+    // record, which another computer then takes; the next open finds what landed, or writes it,
+    // once.
+    void anOwnWriteLeftInDoubtIsTheProgramsOwn_data()
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("write");
         QTest::addColumn<bool>("lands");
         for (const char *where : {"server", "cluster"})
-            for (const char *write : {"take", "own take", "release"})
+            for (const char *write : {"take", "own take", "release", "first stamp", "administrators"})
                 for (bool lands : {true, false})
                     QTest::addRow("%s, %s, %s", where, write, lands ? "landing" : "dropped") << where << write << lands;
     }
-    void aLockWriteLeftInDoubtIsTheProgramsOwn()
-    {
-        QFETCH(QString, where);
-        QFETCH(QString, write);
-        QFETCH(bool, lands);
-        Through db;
-        THROUGH_OPEN(db, where);
-        if (write == QLatin1String("release"))
-            QVERIFY(lecturesbase::TakeLock(0, 7));
-        QxTest::MsgRecorder rec;
-        bool held = false;
-        Db::setStatementObserver([&](const QString &sql, bool answered) {
-            if (!held && !answered && sql == QLatin1String("COMMIT")) {
-                db.proxy->arm();
-                db.proxy->refuse(true);
-                held = true;
-            }
-            return false;
-        });
-        if (write == QLatin1String("take"))
-            QVERIFY(!lecturesbase::TakeLock(0, 7));
-        else if (write == QLatin1String("own take"))
-            QVERIFY(!lecturesbase::TakeOwnLock(0, 7));
-        else
-            QVERIFY(!lecturesbase::ReleaseLock(0, 7));
-        Db::setStatementObserver({});
-        QVERIFY(held && db.proxy->holding());
-        const QStringList told = write == QLatin1String("take") ? QStringList{Db::serverNotAnswering()} : QStringList();
-        QCOMPARE(rec.texts(), told);
-
-        if (lands)
-            QVERIFY(db.proxy->release());
-        else
-            db.proxy->dropHeld();
-        db.proxy->refuse(false);
-        QCoreApplication::processEvents();
-        QVERIFY(SharedDatabase->reconnect()); // as the polls do
-        QVERIFY(lecturesbase::ReadChangeStamp());
-        QCoreApplication::processEvents();
-        QCOMPARE(rec.texts(), told);
-        std::unique_ptr<Db::Database> check = db.check();
-        QVERIFY(check);
-        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_verrou where nomordi = 'POSTE-A'")), 0);
-        QCOMPARE(lecturesbase::tryTakeLock(*check, QStringLiteral("POSTE-B"), 0, 7), lecturesbase::LockOutcome::Taken);
-    }
-
-    // The program's other writes of its own, on a database that lacks what they write (the
-    // first change stamp, the administrator and group 0), lose their commit's answer while the
-    // server stays away, and the old session commits them, or not, once it answers again. The
-    // operation they were part of is told not made, once, and nothing else: no word of a save
-    // that may have been stored; the next one finds what landed, or writes it, once.
-    void theProgramsOtherWritesLeftInDoubtAreItsOwn_data()
-    {
-        QTest::addColumn<QString>("where");
-        QTest::addColumn<QString>("write");
-        QTest::addColumn<bool>("lands");
-        for (const char *where : {"server", "cluster"})
-            for (const char *write : {"first stamp", "administrators"})
-                for (bool lands : {true, false})
-                    QTest::addRow("%s, %s, %s", where, write, lands ? "landing" : "dropped") << where << write << lands;
-    }
-    void theProgramsOtherWritesLeftInDoubtAreItsOwn()
+    void anOwnWriteLeftInDoubtIsTheProgramsOwn()
     {
         QFETCH(QString, where);
         QFETCH(QString, write);
@@ -310,23 +265,28 @@ private slots:
         Through db;
         THROUGH_OPEN(db, where);
         const bool stamp = write == QLatin1String("first stamp");
+        const bool seed = write == QLatin1String("administrators");
+        if (write == QLatin1String("release"))
+            QVERIFY(lecturesbase::TakeLock(0, 7));
         if (stamp)
             QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_refresh")));
-        const auto run = [&] { return stamp ? lecturesbase::ReadChangeStamp() : lecturesbase::EnsureAdministrators(); };
+        const auto run = [&] {
+            if (write == QLatin1String("take"))
+                return lecturesbase::TakeLock(0, 7);
+            if (write == QLatin1String("own take"))
+                return lecturesbase::TakeOwnLock(0, 7);
+            if (write == QLatin1String("release"))
+                return lecturesbase::ReleaseLock(0, 7);
+            return stamp ? lecturesbase::ReadChangeStamp() : lecturesbase::EnsureAdministrators();
+        };
         QxTest::MsgRecorder rec;
         bool held = false;
-        Db::setStatementObserver([&](const QString &sql, bool answered) {
-            if (!held && !answered && sql == QLatin1String("COMMIT")) {
-                db.proxy->arm();
-                db.proxy->refuse(true);
-                held = true;
-            }
-            return false;
-        });
+        db.holdWithServerAway(QStringLiteral("COMMIT"), &held);
         QVERIFY(!run());
         Db::setStatementObserver({});
         QVERIFY(held && db.proxy->holding());
-        const QStringList told{Db::serverNotAnswering()};
+        const bool silent = write == QLatin1String("own take") || write == QLatin1String("release");
+        const QStringList told = silent ? QStringList() : QStringList{Db::serverNotAnswering()};
         QCOMPARE(rec.texts(), told);
 
         if (lands)
@@ -336,16 +296,19 @@ private slots:
         db.proxy->refuse(false);
         QCoreApplication::processEvents();
         QVERIFY(SharedDatabase->reconnect()); // as the polls do
-        QVERIFY(run());
+        QVERIFY(stamp || seed ? run() : lecturesbase::ReadChangeStamp());
         QCoreApplication::processEvents();
         QCOMPARE(rec.texts(), told);
         std::unique_ptr<Db::Database> check = db.check();
         QVERIFY(check);
         if (stamp) {
             QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_refresh")), 1);
-        } else {
+        } else if (seed) {
             QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_utilgroupe where nogroupe = 0")), 1);
             QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_groupes where nogroupe = 0")), 1);
+        } else {
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_verrou where nomordi = 'POSTE-A'")), 0);
+            QCOMPARE(lecturesbase::tryTakeLock(*check, QStringLiteral("POSTE-B"), 0, 7), lecturesbase::LockOutcome::Taken);
         }
     }
 
@@ -361,7 +324,7 @@ private slots:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("moved");
-        QTest::addColumn<QString>("statement"); // the beginning of the one held
+        QTest::addColumn<QString>("statement"); // a part of the one held
         QTest::addColumn<bool>("lands");
         QTest::addColumn<bool>("deleted");
         for (bool lands : {true, false}) {
@@ -397,14 +360,7 @@ private slots:
         const QString number = QString::number(sent.number);
         QxTest::MsgRecorder rec;
         bool held = false;
-        Db::setStatementObserver([&](const QString &sql, bool answered) {
-            if (!held && !answered && sql.startsWith(statement)) {
-                db.proxy->arm();
-                db.proxy->refuse(true);
-                held = true;
-            }
-            return false;
-        });
+        db.holdWithServerAway(statement, &held);
         MessagePoll::ReceiveMessages();
         Db::setStatementObserver({});
         QVERIFY(held && db.proxy->holding());
@@ -465,14 +421,7 @@ private slots:
         QVERIFY(Tasks::SaveTask(first));
         QxTest::MsgRecorder rec;
         bool held = false;
-        Db::setStatementObserver([&](const QString &sql, bool answered) {
-            if (!held && !answered && sql.contains(statement)) {
-                db.proxy->arm();
-                db.proxy->refuse(true);
-                held = true;
-            }
-            return false;
-        });
+        db.holdWithServerAway(statement, &held);
         for (int save = 1; save <= 2; ++save) {
             Tasks::TaskRecord r = TaskFixture::simpleTask(QStringLiteral("Tâche Ω %1").arg(save));
             QVERIFY(!Tasks::SaveTask(r));
