@@ -63,7 +63,13 @@ bool Read(Db::Database &db, const QString &code, ContractType *row, bool *found,
     return Db::ReadFirst(db, findType(code, rank), row, found, typeOf);
 }
 
-Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, int duree, int rank)
+ListWrite::Rows EntryRows(const QString &label, qint64 duree)
+{
+    return {{QStringLiteral("libelle"), {ListWrite::StoredText(label)}}, {QStringLiteral("duree"), {QString::number(duree)}}};
+}
+
+Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, int duree, int rank, const ListWrite::Rows *read,
+                 QStringList *conflicts)
 {
     return Tx::Run(db, [&] {
         Db::SqlStatement find = findType(code, rank);
@@ -72,13 +78,22 @@ Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, in
         if (!db.query(find, rs))
             return Tx::Outcome::ReadFailed;
         const bool found = rs.recordCount() > 0;
-        rs.moveFirst();
-        // A stored row keeps its code as stored: only that row is written.
-        Db::SqlStatement w = Db::RowWrite(kTable, {Db::TextColumn("code", found ? rs.text(0) : code)},
-                                          {Db::TextColumn("libelle", label), Db::IntegerColumn("duree", duree)}, found);
-        if (found)
-            CodeRows::AndRank(w, kTable, int(rs.toInt(3)));
-        return DbErrors::Execute(db, w, "contract type write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        ContractType now;
+        if (found) {
+            rs.moveFirst();
+            now = typeOf(rs);
+        }
+        const ListWrite::Rows stored = EntryRows(now.label, now.duree);
+        return ListWrite::SaveEntry(read, found ? &stored : nullptr, EntryRows(label, duree),
+                                    {Db::TextColumn("libelle", label), Db::IntegerColumn("duree", duree)},
+                                    [&](const QVector<Db::Column> &columns) {
+                                        // A stored row keeps its code as stored: only that row is written.
+                                        Db::SqlStatement w = Db::RowWrite(kTable, {Db::TextColumn("code", found ? now.code : code)}, columns, found);
+                                        if (found)
+                                            CodeRows::AndRank(w, kTable, now.rank);
+                                        return DbErrors::Execute(db, w, "contract type write");
+                                    },
+                                    conflicts);
     });
 }
 

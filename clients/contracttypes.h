@@ -3,6 +3,7 @@
 // contracts (qx_contratsoc.codecontrat) refer to.
 
 #include "core/database.h"
+#include "core/helpers/listwrite.h"
 #include "core/helpers/transaction.h"
 
 #include <QString>
@@ -33,9 +34,16 @@ bool ReadAll(Db::Database &db, QVector<ContractType> *rows, QString *errorText =
 // The stored type of a code (trimmed, "/" when empty) and rank (-1: the row the code names),
 // its rank read into row; found false when there is none.
 bool Read(Db::Database &db, const QString &code, ContractType *row, bool *found, int rank = -1);
+// The type as Save compares it: its label and its duration.
+ListWrite::Rows EntryRows(const QString &label, qint64 duree);
 // Inserts the type or updates the label and duration of the row of code and rank alone, in one
-// transaction.
-Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, int duree, int rank = -1);
+// transaction. With read (EntryRows of the type as the window read it, empty for a code it did
+// not find) only the fields this user changed are written (ListWrite::SaveEntry): Refused,
+// nothing written, with the fields that another workstation changed too in *conflicts, or
+// ListWrite::GoneKey (deleted since) or ListWrite::ExistsKey (a new code stored since). Without
+// read the type is written as given.
+Tx::Outcome Save(Db::Database &db, const QString &code, const QString &label, int duree, int rank = -1,
+                 const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 // Deletes the row of code and rank when no contract of a client is of that type (its stored
 // code names that row). The use is counted inside the deleting transaction: Refused (with
 // *inUse set) while contracts refer to it, so that a client's contract never loses its type.

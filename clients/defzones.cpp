@@ -130,6 +130,7 @@ bool DefZones::LoadZone()
     LibZone->setText(z.label);
     PicFond->setValue(z.back);
     PicTexte->setValue(z.text);
+    ReadEntry = Zones::EntryRows(z);
     return true;
 }
 
@@ -150,8 +151,18 @@ bool DefZones::SaveZone()
         return false;
     }
     const qint64 number = creating ? 0 : NoZone->text().toLongLong();
-    return saveReported(Zones::Save(*SharedDatabase, number, LibZone->text(), PicFond->value(), PicTexte->value(), nullptr),
-                        QStringLiteral("Erreur lors de la lecture des zones"),
+    const ListWrite::Rows none;
+    QStringList conflicts;
+    const Tx::Outcome saved = Zones::Save(*SharedDatabase, number, LibZone->text(), PicFond->value(), PicTexte->value(), nullptr,
+                                          creating ? &none : &ReadEntry, &conflicts);
+    if (saved == Tx::Outcome::Refused) {
+        entryRefused(QStringLiteral("la zone"), ReadEntry.value(QStringLiteral("libzone")).value(0), conflicts, [&] {
+            NoZone->setText(QString::number(number));
+            return LoadZone();
+        });
+        return false;
+    }
+    return saveReported(saved, QStringLiteral("Erreur lors de la lecture des zones"),
                         creating ? QStringLiteral("Erreur lors de la création de la zone") : QStringLiteral("Erreur lors de la mise à jour de la zone"));
 }
 

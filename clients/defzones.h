@@ -3,6 +3,7 @@
 // colours. Creating needs the create right and modifying the modify right of "DEFZONES".
 // Opened modally by the client windows (Open); it hands nothing back.
 
+#include "core/helpers/listwrite.h"
 #include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 #include <array>
@@ -26,6 +27,8 @@ public:
     QLabel *NoZone = nullptr;           // hidden: the number being edited, empty for a new zone
 
     std::array<bool, 3> Rights {{false, false, false}}; // create, modify, delete
+    // The zone as the editor read it, what Valider compares with.
+    ListWrite::Rows ReadEntry;
 
     void ResetForm() override;
     bool FillZoneList();

@@ -142,6 +142,7 @@ bool GesContrats::ReadContract()
         error(kReadError);
         return false;
     }
+    ReadEntry = found ? ContractTypes::EntryRows(t.label, t.duree) : ListWrite::Rows();
     if (found) {
         keepRank(t.code, t.rank);
         CodeContrat->setText(t.code);
@@ -174,9 +175,25 @@ bool GesContrats::SaveContract()
         error(kReadError);
         return false;
     }
-    return saveReported(ContractTypes::Save(*SharedDatabase, CodeContrat->text(), LibContrat->text(), StoredChoice::Value(DureeContrat, StoredChoice::Positions(DureeContrat->count()), QStringLiteral("0")).toInt(),
-                                              chosenRank(CodeContrat->text())),
-                        kReadError, QStringLiteral("Erreur lors de la mise à jour des contrats"));
+    const QString code = CodeContrat->text().trimmed();
+    const int rank = chosenRank(code);
+    QStringList conflicts;
+    const Tx::Outcome saved = ContractTypes::Save(
+        *SharedDatabase, code, LibContrat->text(),
+        StoredChoice::Value(DureeContrat, StoredChoice::Positions(DureeContrat->count()), QStringLiteral("0")).toInt(), rank, &ReadEntry,
+        &conflicts);
+    if (saved == Tx::Outcome::Refused) {
+        entryRefused(QStringLiteral("le type de contrat"), code, conflicts, [&] {
+            if (!LoadFailed) {
+                CodeContrat->setText(code);
+                keepRank(code, rank);
+                codeLeft();
+            }
+            return true;
+        });
+        return false;
+    }
+    return saveReported(saved, kReadError, QStringLiteral("Erreur lors de la mise à jour des contrats"));
 }
 
 void GesContrats::Valider_Click()

@@ -3,6 +3,7 @@
 // contracts refer to. Opened without being modal from the main window's menu, or modally
 // from a client window's contract tab (OpenModal).
 
+#include "core/helpers/listwrite.h"
 #include "core/sharedstate.h"
 #include "core/widgets/cataloguewindow.h"
 #include <QWidget>
@@ -28,6 +29,8 @@ public:
     std::array<QLabel *, 3> Lbl_Contrat {};
 
     bool LoadFailed = false;
+    // The type as the entry read it (empty for a code not found), what Valider compares with.
+    ListWrite::Rows ReadEntry;
 
     void ResetForm() override;          // empties the entry and fills the list again
     void SetEditMode(bool editing);

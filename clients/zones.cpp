@@ -19,13 +19,30 @@ bool Read(Db::Database &db, qint64 number, Zone *zone, bool *found)
     return Db::ReadFirst(db, s, zone, found, ColouredRows::Read);
 }
 
-Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, qint32 back, qint32 text, qint64 *saved)
+ListWrite::Rows EntryRows(const Zone &zone)
+{
+    return {{QStringLiteral("libzone"), {ListWrite::StoredText(zone.label)}},
+            {QStringLiteral("coulfond"), {QString::number(zone.back)}},
+            {QStringLiteral("coultexte"), {QString::number(zone.text)}}};
+}
+
+Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, qint32 back, qint32 text, qint64 *saved,
+                 const ListWrite::Rows *read, QStringList *conflicts)
 {
     const QString table = QStringLiteral("qx_zones");
     return Tx::SaveNumbered(db, table, QStringLiteral("noidzone"), number, [&](qint64 n, bool exists) {
-        const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noidzone", n)},
-                                                ColouredRows::Columns(QStringLiteral("libzone"), {n, label, back, text}), exists);
-        return DbErrors::Execute(db, w, "zone write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        // The row found is locked by the numbering.
+        Zone now, wanted{n, label, back, text};
+        bool found = false;
+        if (exists && !Read(db, n, &now, &found))
+            return Tx::Outcome::ReadFailed;
+        const ListWrite::Rows stored = EntryRows(now);
+        return ListWrite::SaveEntry(read, exists ? &stored : nullptr, EntryRows(wanted), ColouredRows::Columns(QStringLiteral("libzone"), wanted),
+                                    [&](const QVector<Db::Column> &columns) {
+                                        return DbErrors::Execute(db, Db::RowWrite(table, {Db::IntegerColumn("noidzone", n)}, columns, exists),
+                                                                 "zone write");
+                                    },
+                                    conflicts);
     }, saved);
 }
 

@@ -340,7 +340,9 @@ bool DeleteForRecipient(Db::Database &db, qint64 number, const QString &recipien
 {
     Db::SqlStatement s(QStringLiteral("update qx_messages set  suppdest = 1  where  noidmessage = "));
     s.integer(number).sql(QStringLiteral(" and  utildest = ")).rawText(recipientStored);
-    const bool ok = db.execute(s) && db.rowsAffected() > 0;
+    // Done once the statement ran: a row already marked (or purged) by another workstation of
+    // the reader matches nothing to change, and a server counts only the rows it changed.
+    const bool ok = db.execute(s);
     db.clearError();
     return ok;
 }

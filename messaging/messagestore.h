@@ -117,7 +117,8 @@ ClaimResult ClaimDelivery(Db::Database &db, const MessageRow &row, const QString
 
 // --- Deletion -----------------------------------------------------------------------------
 
-// suppdest = 1 on the reader's own row. False when it failed or changed nothing.
+// suppdest = 1 on the reader's own row; one already marked or purged is done as well. False
+// when the statement failed.
 bool DeleteForRecipient(Db::Database &db, qint64 number, const QString &recipientStored);
 // suppemett = 1 on every row of the message.
 bool DeleteForSender(Db::Database &db, qint64 number);

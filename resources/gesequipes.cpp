@@ -225,8 +225,11 @@ bool GesEquipes::SaveTeam()
         return true;
     switch (fault) {
     case TeamFault::Conflict:
-        // Only the label can meet another workstation's change: a member is in or out.
-        ListWrite::TellConflict(QStringLiteral("l'équipe"), {ReadRows.value(QStringLiteral("libelle")).value(0)});
+    case TeamFault::Gone:
+        // Only the label can meet another workstation's change: a member is in or out. A team
+        // deleted meanwhile is told by its read again, which closes the window.
+        if (fault == TeamFault::Conflict)
+            ListWrite::TellConflict(QStringLiteral("l'équipe"), {ReadRows.value(QStringLiteral("libelle")).value(0)});
         PrepareTeam();
         if (CloseRequested)
             close();

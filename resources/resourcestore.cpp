@@ -715,7 +715,7 @@ Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const
         }
         const ListWrite::Comparison c = ListWrite::CompareSave(read, stored.contains(QStringLiteral("libelle")), stored, wanted, nullptr);
         if (!c.conflicts.isEmpty()) {
-            f = TeamFault::Conflict;
+            f = ListWrite::IsGone(c.conflicts) ? TeamFault::Gone : TeamFault::Conflict;
             return Outcome::Refused;
         }
         for (const ListWrite::Change &ch : c.changes) {

@@ -201,14 +201,15 @@ struct TeamRow {
 bool ListTeams(Db::Database &db, QVector<TeamRow> *rows);
 // The label and the members whose resource exists, by kind then label.
 LoadResult LoadTeam(Db::Database &db, qint64 noequipe, QString *label, QVector<TeamMember> *members);
-enum class TeamFault { None, NoRight, TooHigh, Read, Write, Conflict };
+enum class TeamFault { None, NoRight, TooHigh, Read, Write, Conflict, Gone };
 // The team as SaveTeam compares it: its label and one row a member.
 ListWrite::Rows TeamRows(const QString &label, const QVector<qint64> &members);
-// Writes the team (a new number when noequipe is 0, inserted again when it has gone) and its
-// members, in one transaction. With read (TeamRows of the team as the window read it), only
-// what changed since is written: the label, the members taken out or added; another
-// workstation's change to the label, when this one changed it too, refuses the whole (Refused,
-// Conflict). Without read the team is written as given. "EQUIPE" create right for a new team,
+// Writes the team (a new number when noequipe is 0) and its members, in one transaction. With
+// read (TeamRows of the team as the window read it), only what changed since is written: the
+// label, the members taken out or added; another workstation's change to the label, when this
+// one changed it too, refuses the whole (Refused, Conflict), and so does a team deleted since
+// (Refused, Gone: nothing is written). Without read the team is written as given (inserted
+// again when it has gone). "EQUIPE" create right for a new team,
 // modify for a stored one.
 Tx::Outcome SaveTeam(Db::Database &db, qint64 *noequipe, const QString &label, const QVector<qint64> &members,
                      const Rights &rights, TeamFault *fault, const ListWrite::Rows *read = nullptr);

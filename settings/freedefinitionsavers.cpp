@@ -53,7 +53,8 @@ Tx::Outcome save(const QString &table, const QString &kindColumn, const ListWrit
                  const ListWrite::Rows &stored, const ListWrite::Rows &wanted,
                  const std::function<void(const QString &key, Columns &)> &columnsOf, QStringList *conflicts)
 {
-    const ListWrite::Comparison c = ListWrite::CompareSave(read, found, stored, wanted, conflicts);
+    // A table without its row was read as empty definitions: no read stands for them.
+    const ListWrite::Comparison c = ListWrite::CompareSave(found ? read : nullptr, found, stored, wanted, conflicts);
     if (!c.conflicts.isEmpty())
         return Tx::Outcome::Refused;
     if (c.changes.isEmpty())

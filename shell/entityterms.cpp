@@ -2,13 +2,16 @@
 
 #include "core/database.h"
 #include "core/msgbox.h"
+#include "core/helpers/coderows.h"
 #include "core/helpers/dberrors.h"
+#include "core/schema/schema.h"
 
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 
 namespace EntityTerms {
 namespace {
+const QString kTable = QStringLiteral("qx_remplacement");
 const QString kCodes[EntityCount] = {QStringLiteral("Ressource"), QStringLiteral("Client"), QStringLiteral("Societe"),
                                      QStringLiteral("Particulier"), QStringLiteral("Tache")};
 
@@ -62,26 +65,32 @@ QStringList rowOf(qint64 genre, qint64 voyelle, const QString &singular, const Q
 }
 
 // The rows of the five codes, by code (exact: case and accents count): as stored (of a code
-// stored twice the first read), or the built-in words for a code without a row, which the
-// settings window shows. present, when given, receives the codes that have a row. False when
-// the read failed (error pending).
-bool readRows(Db::Database &db, bool forUpdate, ListWrite::Rows *rows, QSet<QString> *present = nullptr)
+// stored twice the later, which the index step ranked last), or the built-in words for a code
+// without a row, which the settings window shows. ranks, when given, receives the rank of each
+// code's row read. False when the read failed (error pending).
+bool readRows(Db::Database &db, bool forUpdate, ListWrite::Rows *rows, QHash<QString, int> *ranks = nullptr)
 {
     rows->clear();
-    Db::SqlStatement s(QStringLiteral("select code, genre, voyelle, libsing, libplur from qx_remplacement"));
+    Db::SqlStatement s(QStringLiteral("select code, genre, voyelle, libsing, libplur") + CodeRows::RankColumn(kTable)
+                       + QStringLiteral(" from qx_remplacement"));
+    if (Schema::HasRankColumn(kTable))
+        s.sql(QStringLiteral(" order by ") + QLatin1String(Schema::DuplicateRankColumn));
     if (forUpdate)
         Tx::ForUpdate(s, db.kind());
     Db::Recordset rs;
     if (!db.query(s, rs))
         return false;
+    QHash<QString, int> read;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString code = rs.text(0);
         for (int i = 0; i < EntityCount; ++i)
-            if (code == kCodes[i] && !rows->contains(code))
+            if (code == kCodes[i]) {
                 rows->insert(code, rowOf(rs.toInt(1), rs.toInt(2), shownWord(rs.text(3)), shownWord(rs.text(4))));
+                read.insert(code, int(rs.toInt(5)));
+            }
     }
-    if (present)
-        *present = QSet<QString>(rows->keyBegin(), rows->keyEnd());
+    if (ranks)
+        *ranks = read;
     for (int i = 0; i < EntityCount; ++i)
         if (!rows->contains(kCodes[i])) {
             const EntityTermArray &d = kDefaults[i];
@@ -126,7 +135,7 @@ Tx::Outcome Save(const std::array<Row, EntityCount> &rows, const ListWrite::Rows
     ListWrite::Rows wanted;
     for (const Row &r : rows)
         wanted.insert(r.code, rowOf(r.genre, r.voyelle, r.singular, r.plural));
-    QSet<QString> present;
+    QHash<QString, int> present;
     return ListWrite::Apply(
         read, wanted, [&](ListWrite::Rows *now) { return readRows(db, true, now, &present); },
         [&](const QVector<ListWrite::Change> &changes) {
@@ -138,7 +147,9 @@ Tx::Outcome Save(const std::array<Row, EntityCount> &rows, const ListWrite::Rows
                     write.sql(QStringLiteral(", voyelle = ")).integer(r.voyelle);
                     write.sql(QStringLiteral(", libsing = ")).text(r.singular);
                     write.sql(QStringLiteral(", libplur = ")).text(r.plural);
+                    // The row read alone: of a code stored twice, the later.
                     write.sql(QStringLiteral(" where code = ")).text(r.code);
+                    CodeRows::AndRank(write, kTable, present.value(c.key));
                 } else {
                     write.sql(QStringLiteral("insert into qx_remplacement (code, genre, voyelle, libsing, libplur) values ("));
                     write.text(r.code).sql(QStringLiteral(", ")).integer(r.genre).sql(QStringLiteral(", ")).integer(r.voyelle);

@@ -21,8 +21,8 @@ EntityTermArray &Terms(Entity e);
 // Writes the built-in words into the five arrays.
 void SetDefaults();
 
-// The defaults, then the rows of qx_remplacement. False after its message when the read
-// fails (the defaults stay). A stored "/" (an empty word) is read as empty. read, when given,
+// The defaults, then the rows of qx_remplacement (of a code stored twice, the later row). False
+// after its message when the read fails (the defaults stay). A stored "/" (an empty word) is read as empty. read, when given,
 // receives the stored rows as Save compares them.
 bool Read(ListWrite::Rows *read = nullptr);
 
@@ -36,7 +36,8 @@ struct Row {
     QString plural;
 };
 // Inside the caller's transaction, writes the rows that differ from those read (each updated,
-// or inserted when its code has no row; without read, those that differ from the stored ones);
+// of a code stored twice the later row alone, or inserted when its code has no row; without
+// read, those that differ from the stored ones);
 // Refused, with the codes in *conflicts, when another workstation changed one of them since.
 // No message (a failed statement goes to the log), and the arrays are left as they are: the
 // caller reads them again once committed.

@@ -277,12 +277,14 @@ bool GesGroupeUtil::SaveGroup()
         m_saved = saved;
         return true;
     case Groups::Result::Conflict: {
-        // The name as read, and the rights by their captions.
+        // The name as read, and the rights by their captions. A group deleted meanwhile is told
+        // by its read again, which closes the window.
         const QStringList codes = Groups::EditorCodes(), captions = Groups::EditorCaptions();
         QStringList names;
         for (const QString &key : conflicts)
             names << (key == QLatin1String("nom") ? m_read.value(key).value(0) : captions.value(codes.indexOf(key), key));
-        ListWrite::TellConflict(QStringLiteral("le groupe"), names);
+        if (!ListWrite::IsGone(conflicts))
+            ListWrite::TellConflict(QStringLiteral("le groupe"), names);
         LoadGroupWindow();
         if (m_closeRequested)
             closeSelf();

@@ -305,7 +305,11 @@ bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read, bool *conflicte
         QStringList names;
         for (const QString &key : conflicts)
             names << (key == QLatin1String("libelle") ? (read ? read->value(key).value(0) : edit.label) : EntityTerms::Singular(ResourceTerms));
-        ListWrite::TellConflict(QStringLiteral("l'utilisateur"), names);
+        // A user deleted meanwhile is never stored again.
+        if (ListWrite::IsGone(conflicts))
+            ListWrite::TellEntryRefused(QStringLiteral("l'utilisateur"), edit.code.trimmed(), conflicts);
+        else
+            ListWrite::TellConflict(QStringLiteral("l'utilisateur"), names);
         if (conflicted)
             *conflicted = true;
         break;

@@ -112,7 +112,8 @@ ListWrite::Rows GroupRows(const QString &name, const QList<RightRow> &rights);
 // two workstations creating a group at once get two groups. *saved receives the number. The
 // name is stored as typed, scrambled. With read (GroupRows of the group as the editor read it)
 // only the name and the codes whose marks changed since are written; Conflict, with the keys in
-// *conflicts, when another workstation changed one of them too. Without read the editor's
+// *conflicts, when another workstation changed one of them too (ListWrite::GoneKey alone: it
+// deleted the group since, and nothing is written). Without read the editor's
 // codes are written as given. Shows nothing (callable from any thread).
 Result SaveGroup(Db::Database &db, qint64 number, const QString &name, const QList<RightRow> &rights, qint64 *saved = nullptr,
                  const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);

@@ -360,7 +360,7 @@ bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Task
     options.fromCostTab = fromCostTab;
     options.snapshotStored = IsExistingTask;
     options.thenWrite = thenWrite;
-    // A client or resource removed elsewhere while the window was open is named, not stored.
+    // What the window chose that another workstation removed while it was open is named, not stored.
     options.checkLinks = true;
     auto labels = [](const QTreeWidget *list, QHash<qint64, QString> &out) {
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -368,8 +368,15 @@ bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Task
             out.insert(row->text(1).toLongLong(), StoredChoice::IsGone(row) ? StoredChoice::GoneValue(row) : row->text(0));
         }
     };
-    labels(ListClient, options.clientLabels);
-    labels(ListRessource, options.resourceLabels);
+    labels(ListClient, options.names.clients);
+    labels(ListRessource, options.names.resources);
+    options.names.taskType = LibTache->currentText();
+    options.names.urgency = LibUrgence->currentText();
+    for (int i = 0; i < CodeListUtil->count(); ++i) {
+        const QString code = CodeListUtil->item(i)->text();
+        if (code.startsWith(QLatin1Char('U')))
+            options.names.chosenRecipients << Codage::DecodeText(code.mid(1));
+    }
     if (!Tasks::SaveTask(r, options))
         return false;
     PlanningNeedsRedraw = true;

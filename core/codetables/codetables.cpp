@@ -147,7 +147,10 @@ bool ReadLabel(Db::Database &db, const QString &table, const QString &code, QStr
     return true;
 }
 
-Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code, const QString &label, QString *errorText, int rank)
+ListWrite::Rows EntryRows(const QString &label) { return {{QStringLiteral("libelle"), {ListWrite::StoredText(label)}}}; }
+
+Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code, const QString &label, QString *errorText, int rank,
+                     const ListWrite::Rows *read, QStringList *conflicts)
 {
     if (!IsKnownTable(table)) {
         if (errorText)
@@ -161,20 +164,27 @@ Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code
         Db::Recordset rs;
         if (!db.query(find, rs))
             return Tx::Outcome::ReadFailed;
-        Db::SqlStatement w;
-        if (rs.recordCount() > 0) {
-            // The row found alone, under its code as stored.
+        const bool found = rs.recordCount() > 0;
+        if (found)
             rs.moveFirst();
-            w.sql(QStringLiteral("update ") + table + QStringLiteral(" set libelle = ")).text(label);
-            w.sql(QStringLiteral(" where code = ")).rawText(rs.text(2));
-            CodeRows::AndRank(w, table, int(rs.toInt(1)));
-        } else {
-            w.sql(QStringLiteral("insert into ") + table + QStringLiteral(" (code,libelle) values (")).text(code);
-            w.sql(QStringLiteral(",")).text(label).sql(QStringLiteral(")"));
-        }
-        return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        const ListWrite::Rows stored = EntryRows(found ? rs.text(0) : QString());
+        return ListWrite::SaveEntry(read, found ? &stored : nullptr, EntryRows(label), {Db::TextColumn("libelle", label)},
+                                    [&](const QVector<Db::Column> &) {
+                                        Db::SqlStatement w;
+                                        if (found) {
+                                            // The row found alone, under its code as stored.
+                                            w.sql(QStringLiteral("update ") + table + QStringLiteral(" set libelle = ")).text(label);
+                                            w.sql(QStringLiteral(" where code = ")).rawText(rs.text(2));
+                                            CodeRows::AndRank(w, table, int(rs.toInt(1)));
+                                        } else {
+                                            w.sql(QStringLiteral("insert into ") + table + QStringLiteral(" (code,libelle) values (")).text(code);
+                                            w.sql(QStringLiteral(",")).text(label).sql(QStringLiteral(")"));
+                                        }
+                                        return db.execute(w);
+                                    },
+                                    conflicts);
     }, &engine);
-    if (out != Tx::Outcome::Done) {
+    if (out != Tx::Outcome::Done && out != Tx::Outcome::Refused) {
         if (!engine.isEmpty())
             qWarning("code table save failed: %s: %s", qPrintable(table), qPrintable(engine));
         if (errorText)

@@ -7,6 +7,7 @@
 
 #include "core/database.h"
 #include "core/helpers/coderows.h"
+#include "core/helpers/listwrite.h"
 #include "core/helpers/transaction.h"
 
 #include <QString>
@@ -48,11 +49,17 @@ CodeRows::Lookup<QString> Labels(Db::Database &db, const QString &table);
 bool ReadLabel(Db::Database &db, const QString &table, const QString &code, QString *label, bool *found, QString *errorText,
                int rank = -1, int *foundRank = nullptr);
 
+// The code's row as SaveCode compares it: its label.
+ListWrite::Rows EntryRows(const QString &label);
 // Inserts the code or changes the label of its row of that rank alone (-1: the row the code
 // names), the existence test and the write in one transaction, so that two workstations never
 // store one code twice. ReadFailed: the existence test failed; WriteFailed: the write or the
-// commit.
+// commit. With read (EntryRows of the label as the editor read it, empty for a code it did not
+// find) the label is written only when this user changed it and it is stored as read
+// (ListWrite::SaveEntry): Refused, nothing written, with the label's field in *conflicts when
+// another workstation changed it too, or ListWrite::GoneKey (deleted since) or
+// ListWrite::ExistsKey (a new code stored since). Without read the label is written as given.
 Tx::Outcome SaveCode(Db::Database &db, const QString &table, const QString &code, const QString &label, QString *errorText,
-                     int rank = -1);
+                     int rank = -1, const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 
 } // namespace CodeTables

@@ -93,6 +93,8 @@ void SaisTables::LoadCodeTable()
     for (const CodeTables::CodeRow &r : rows)
         setRowRank(AddRow(ListView1, {r.code, r.label == EmptyTextMarker ? QString() : r.label}), r.rank);
     forgetChosenRow();
+    ReadEntryCode.clear();
+    ReadEntry.clear();
     code->clear();
     libelle->clear();
     code->setEnabled(true);
@@ -124,6 +126,8 @@ void SaisTables::ReadCode()
         Msg::MsgBox(error, Msg::Ok | Msg::Critical, QStringLiteral("Erreur SQL"));
         return;
     }
+    ReadEntryCode = code->text().trimmed();
+    ReadEntry = found ? CodeTables::EntryRows(label) : ListWrite::Rows();
     if (!found)
         return; // a new code: the entry stays as typed
     keepRank(code->text(), rank);
@@ -137,9 +141,24 @@ void SaisTables::SaveCode()
     if (!Valider->isEnabled() || !SharedDatabase)
         return;
     QString error;
-    switch (CodeTables::SaveCode(*SharedDatabase, TableName, code->text(), libelle->text(), &error, chosenRank(code->text()))) {
+    const QString typed = code->text().trimmed();
+    const int rank = chosenRank(typed);
+    const ListWrite::Rows none;
+    QStringList conflicts;
+    switch (CodeTables::SaveCode(*SharedDatabase, TableName, typed, libelle->text(), &error, rank,
+                                 typed == ReadEntryCode ? &ReadEntry : &none, &conflicts)) {
     case Tx::Outcome::Done:
         LoadCodeTable();
+        return;
+    case Tx::Outcome::Refused:
+        entryRefused(QStringLiteral("le code"), typed, conflicts, [&] {
+            if (!LoadFailed) {
+                code->setText(typed);
+                keepRank(typed, rank);
+                codeLeft();
+            }
+            return true;
+        });
         return;
     case Tx::Outcome::ReadFailed:
         Msg::MsgBox(error, Msg::Ok | Msg::Critical, QStringLiteral("Erreur SQL"));

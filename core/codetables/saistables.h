@@ -3,6 +3,7 @@
 // label for an existing one, and a code handed back to the opener by a double-click.
 // Opened modally through Open(), whose table name must be one of CodeTables::KnownTables().
 
+#include "core/helpers/listwrite.h"
 #include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 
@@ -24,6 +25,10 @@ public:
     // ListView1's columns: "Code", "Libellé".
     QLineEdit *code = nullptr;
     QLineEdit *libelle = nullptr;
+    // The label as the entry read it for the code ReadCode (empty: a code not found), what
+    // Valider compares with; another code typed since is a new one.
+    ListWrite::Rows ReadEntry;
+    QString ReadEntryCode;
 
     void LoadCodeTable();
     void ReadCode();

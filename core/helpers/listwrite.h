@@ -5,6 +5,7 @@
 // rows read at the open, those stored now (read again inside the write's transaction, locked
 // until its commit) and those the window holds are compared row by row.
 
+#include "core/helpers/rowwrite.h"
 #include "core/helpers/transaction.h"
 
 #include <QMap>
@@ -38,11 +39,38 @@ struct Comparison {
 // otherwise. A row stored since by another workstation alone is left as it is.
 Comparison Compare(const Rows &read, const Rows &stored, const Rows &wanted);
 
-// The comparison of a save: without read (a caller that keeps no rows of its own), or for a
-// record that is not stored now (a new one, or one deleted meanwhile), the stored rows stand
-// for the rows read, so that every row that differs from them is written. *conflicts, when
-// given, receives the conflicting keys.
+// What a save's conflicts hold alone when the record the window read is stored no more: another
+// workstation deleted it since, and nothing is written (it is never stored again).
+extern const QString GoneKey;
+// What the save of one entry's conflicts hold alone when the entry, new in the window, has been
+// stored since by another workstation under the same key (a code typed on both).
+extern const QString ExistsKey;
+bool IsGone(const QStringList &conflicts);
+bool IsExisting(const QStringList &conflicts);
+
+// The comparison of a save: without read (a caller that keeps no rows of its own), or with an
+// empty read (a record new in the window), the stored rows stand for the rows read, so that
+// every row that differs from them is written. With the rows of a record read, a record that is
+// not stored now has been deleted meanwhile: nothing to write, GoneKey alone in the conflicts (a
+// caller whose record may have had no row when the window read it passes no read then).
+// *conflicts, when given, receives the conflicting keys.
 Comparison CompareSave(const Rows *read, bool recordStored, const Rows &stored, const Rows &wanted, QStringList *conflicts);
+
+// The save of one entry of a catalogue that its window read without a record lock, each field a
+// row of one text (StoredText, or a number's text) keyed by its column's name. read: the entry
+// as the window read it, empty for an entry new in the window, null for a caller that keeps no
+// read (the fields that differ from the stored ones are written); stored: the entry stored now,
+// read under lock, null when there is none. A field this user changed is written when it is
+// stored as read and conflicts otherwise; a field left alone keeps what is stored, so that two
+// workstations' changes of different fields are both kept. An entry not stored is written whole
+// when new; one that was read conflicts as GoneKey, and a new entry stored since (otherwise than
+// as wanted) as ExistsKey. *conflicts, when given, receives the conflicting keys.
+Comparison CompareEntry(const Rows *read, const Rows *stored, const Rows &wanted, QStringList *conflicts);
+// Inside the entry's write transaction: CompareEntry, then write gets the columns to write, those
+// of columns whose field changed (every one for an entry not stored). Refused (nothing written)
+// when a field conflicts; Done without write when nothing changed.
+Tx::Outcome SaveEntry(const Rows *read, const Rows *stored, const Rows &wanted, const QVector<Db::Column> &columns,
+                      const std::function<bool(const QVector<Db::Column> &changed)> &write, QStringList *conflicts);
 
 // Inside the write's transaction: readStored reads the rows stored now (its reads locking what
 // they read, Tx::ForUpdate), then write gets the changes, unless a row conflicts: Refused with
@@ -58,6 +86,14 @@ Tx::Outcome Apply(const Rows *read, const Rows &wanted, const std::function<bool
 QString ConflictText(const QString &what, const QStringList &rows);
 // Shows it ("Attention"), over the active window.
 void TellConflict(const QString &what, const QStringList &rows);
+// The refusal of one entry's save (conflicts as the save left them), what naming its kind
+// ("l'urgence") and entry the entry as the user knows it (its code, or its label as read): a
+// field changed meanwhile (ConflictText), the entry deleted meanwhile, or a new code stored
+// meanwhile.
+QString EntryRefusalText(const QString &what, const QString &entry, const QStringList &conflicts);
+// Shows it ("Attention"), over the active window. False when the entry has gone: the window
+// drops it; true when it is to show the entry as stored.
+bool TellEntryRefused(const QString &what, const QString &entry, const QStringList &conflicts);
 
 // A text as a bound statement stores it (trimmed, "/" for empty): the form of every text of
 // rows that are compared with stored ones.

@@ -18,8 +18,8 @@ namespace Schema {
 // The version a complete run stamps. Versioned steps run while the stored number is below it.
 // 1 = every step pending (a new or old database); 2 = the layout of the first release;
 // 4 = the file's texts compared as the server's (its text indexes built again); 5 = the change
-// stamp row numbered.
-constexpr int CurrentVersion = 5;
+// stamp row numbered; 6 = what each undo snapshot's change left, beside it.
+constexpr int CurrentVersion = 6;
 
 // The six classes of column type, written with the back-end's word. IntegerWord is a column
 // whose statement spells "integer" itself.

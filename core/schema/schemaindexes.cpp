@@ -294,6 +294,8 @@ QVector<IndexDef> buildIndexes()
         key("qx_contrattravail", {"code"}, "contrats de travail"), key("qx_domaines", {"code"}, "domaines de compétence"),
         key("qx_parentes", {"code"}, "parentés"), key("qx_villes", {"code"}, "villes"), key("qx_projets", {"code"}, "projets"),
         key("qx_chlibres", {"typechlibre"}), key("qx_donneeslibres", {"typedonnee"}),
+        // One row a code: of a code an older database stored twice, the later row ranks last.
+        key("qx_remplacement", {"code"}, "mots des entités"),
         // A client's free fields, and the rows numbered within their client or resource.
         key("qx_libresoc", {"noidsoc"}),
         ofParent(numbered(key("qx_contactsoc", {"noidsoc", "idcontact"}), "idcontact", "contact", {"nomcont", "prenomcont"}), "{client}"),

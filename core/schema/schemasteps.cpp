@@ -279,6 +279,11 @@ QVector<Step> buildSteps()
     reindex.message = QStringLiteral("Impossible de reconstruire les index de la base");
     reindex.title = Err;
     v << reindex;
+    // What each undo snapshot's change left of its task, so that an undo never writes over a
+    // later change of another workstation (empty in the snapshots of older builds).
+    v << addColumn(113, QStringLiteral("histo_taches_desc"), QStringLiteral("alter table histo_taches_desc add empreinte "),
+                   col("empreinte", ColumnClass::ShortText, 64), QStringLiteral("select empreinte from histo_taches_desc where noid = -1"),
+                   QStringLiteral("Impossible de modifier la table (histo description)"));
     return v;
 }
 

@@ -1,6 +1,7 @@
 #include "core/widgets/cataloguewindow.h"
 
 #include "core/helpers/boardsettings.h"
+#include "core/helpers/listwrite.h"
 #include "core/msgbox.h"
 #include "core/widgets/clientwidgets.h"
 
@@ -46,6 +47,19 @@ void CatalogueWindow::colourRow(QTreeWidgetItem *it, int columns, qint32 text, q
         it->setForeground(c, t);
         it->setBackground(c, b);
     }
+}
+
+bool CatalogueWindow::selectListRow(int column, const QString &text)
+{
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *it = ListView1->topLevelItem(i);
+        if (it->text(column) == text) {
+            ListView1->setCurrentItem(it);
+            it->setSelected(true);
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
@@ -239,4 +253,12 @@ bool CatalogueWindow::saveReported(Tx::Outcome outcome, const QString &readError
         return true;
     error(outcome == Tx::Outcome::ReadFailed ? readError : writeError);
     return false;
+}
+
+void CatalogueWindow::entryRefused(const QString &what, const QString &entry, const QStringList &conflicts, const std::function<bool()> &reopen)
+{
+    const bool stored = ListWrite::TellEntryRefused(what, entry, conflicts);
+    ResetForm();
+    if (stored && !reopen())
+        ResetForm();
 }

@@ -70,6 +70,9 @@ protected:
     QGroupBox *buildFramedList(const QString &frameTitle, const QStringList &titles, std::function<void()> open);
     // A list row in the colours of its record, across its columns.
     static void colourRow(QTreeWidgetItem *it, int columns, qint32 text, qint32 back);
+    // The list row whose column holds text made current and selected (the entry shown again
+    // after the list was read again); false when none does.
+    bool selectListRow(int column, const QString &text);
     // After the list's refill: the focus on withRows (the list by default) when it has rows,
     // else on firstField. A failed refill closes the window once it has been shown; false.
     bool listRefilled(bool filled, QWidget *firstField, QWidget *withRows = nullptr);
@@ -144,6 +147,11 @@ protected:
     // The message of a save that did not complete (readError when its read failed,
     // writeError otherwise); true when it was done.
     static bool saveReported(Tx::Outcome outcome, const QString &readError, const QString &writeError);
+    // A save of one entry refused for another workstation's change (conflicts as the save left
+    // them): its box (what: the entry's kind, "l'urgence"; entry: the entry as the user knows
+    // it), then the list read again and, unless the entry has gone, reopen shows it as stored
+    // (false: it could not, the entry is left empty).
+    void entryRefused(const QString &what, const QString &entry, const QStringList &conflicts, const std::function<bool()> &reopen);
 
 private:
     QWidget *const m_window;

@@ -227,4 +227,15 @@ bool ExpandPeriodicTask(const QHash<qint64, PeriodicityRule> &rules, const QHash
     return true;
 }
 
+bool MakesOccurrence(const PeriodicityRule &rule, const QDateTime &start, const QDateTime &end, const WorkingDays &workingDays)
+{
+    // Matched as an exception row matches it: the walk of its day loses one occurrence to it.
+    ExceptionSet self;
+    self.add(start, end);
+    const QDate day = start.date();
+    const Expansion all = ExpandOccurrences(rule, day, day, workingDays, ExpansionMode::Stored);
+    const Expansion less = ExpandOccurrences(rule, day, day, workingDays, ExpansionMode::Stored, self);
+    return all.ruleValid && less.occurrences.size() < all.occurrences.size();
+}
+
 } // namespace Periodicity

@@ -121,4 +121,12 @@ bool ExpandPeriodicTask(const QHash<qint64, PeriodicityRule> &rules, const QHash
                         qint64 taskNumber, const QDate &windowStart, const QDate &windowEnd,
                         const WorkingDays &workingDays, QVector<Occurrence> &occurrences);
 
+// The same inside a writer's transaction: no message, the error left pending for the writer,
+// and with forUpdate the row locked until its commit.
+ReadStatus ReadRuleForWrite(Db::Database &db, qint64 taskNumber, PeriodicityRule &rule, bool forUpdate = true);
+
+// Whether the rule makes an occurrence from start to end (its identity in the exception rows):
+// what an edit of an occurrence drawn before checks once it holds the rule.
+bool MakesOccurrence(const PeriodicityRule &rule, const QDateTime &start, const QDateTime &end, const WorkingDays &workingDays);
+
 } // namespace Periodicity

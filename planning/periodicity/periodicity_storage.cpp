@@ -2,6 +2,7 @@
 #include "planning/periodicity/periodicity.h"
 
 #include "core/database.h"
+#include "core/helpers/transaction.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 
@@ -210,14 +211,23 @@ bool ConfirmCancelRule()
 
 ReadStatus ReadRule(Db::Database &db, qint64 taskNumber, PeriodicityRule &rule)
 {
-    Db::SqlStatement st(QString::fromLatin1(kRuleSelect));
-    st.sql(QStringLiteral("noid = ")).integer(taskNumber);
-    Db::Recordset rs;
-    if (!db.query(st, rs)) {
+    const ReadStatus status = ReadRuleForWrite(db, taskNumber, rule, false);
+    if (status == ReadStatus::Error) {
         db.clearError();
         showError(QStringLiteral("Erreur lors de la lecture de la période"));
-        return ReadStatus::Error;
     }
+    return status;
+}
+
+ReadStatus ReadRuleForWrite(Db::Database &db, qint64 taskNumber, PeriodicityRule &rule, bool forUpdate)
+{
+    Db::SqlStatement st(QString::fromLatin1(kRuleSelect));
+    st.sql(QStringLiteral("noid = ")).integer(taskNumber);
+    if (forUpdate)
+        Tx::ForUpdate(st, db.kind());
+    Db::Recordset rs;
+    if (!db.query(st, rs))
+        return ReadStatus::Error;
     if (rs.recordCount() == 0)
         return ReadStatus::NotFound;
     rs.moveFirst();

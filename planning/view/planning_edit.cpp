@@ -639,7 +639,7 @@ void Planning::finishMove(double x, double y)
     const Shift sh = moveShift(x - PressX, DragOriginLeft, dayTime(GrabbedStartDate, GrabbedStartTime),
                                dayTime(GrabbedEndDate, GrabbedEndTime), g);
     Timer2->start();
-    const Tasks::BoardWrites::RowChange row{state.BoardPresentation, SelectedRowKey, HoverRowKey};
+    const Tasks::BoardWrites::RowChange row{state.BoardPresentation, SelectedRowKey, HoverRowKey, HoverRowLabel};
     const Tasks::PlanningHours hours = planningHours(BoardWorkingHours);
     // Work put on another person's row needs the right to create it there.
     if (row.changes() && state.BoardPresentation == 0
@@ -851,6 +851,9 @@ void Planning::deleteBar()
     r.presentation = pres;
     r.rowKey = SelectedRowKey;
     r.slice = HoveredDateRow;
+    r.readStart = GrabbedReadStart;
+    r.readEnd = GrabbedReadEnd;
+    r.occurrence = series && HoveredOccurrence > 0;
     Tasks::BoardWrites::DeleteFromBoard(r);
     RefreshBoard();
 }

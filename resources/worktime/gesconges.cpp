@@ -195,6 +195,7 @@ bool GesConges::ReadLeaveType()
         error(kReadError);
         return false;
     }
+    ReadEntry = r == WorkTime::Read::Found ? WorkTime::LeaveTypeRows(t) : ListWrite::Rows();
     if (r == WorkTime::Read::Missing) {
         if (FormRights[0])
             return true;
@@ -263,13 +264,26 @@ bool GesConges::SaveLeaveType()
     t.back = PicConge->value();
     t.text = PicTexte->value();
     t.rank = chosenRank(t.code);
-    const Tx::Outcome saved = SharedDatabase ? WorkTime::SaveLeaveType(*SharedDatabase, t, FormRights) : Tx::Outcome::ReadFailed;
+    QStringList conflicts;
+    const Tx::Outcome saved = SharedDatabase ? WorkTime::SaveLeaveType(*SharedDatabase, t, FormRights, &ReadEntry, &conflicts) : Tx::Outcome::ReadFailed;
+    if (saved == Tx::Outcome::Refused && !conflicts.isEmpty()) {
+        entryRefused(QStringLiteral("le type de congé"), t.code, conflicts, [&] {
+            if (!ListFailed) {
+                CodeConge->setText(t.code);
+                keepRank(t.code, t.rank);
+                ValidateCode();
+            }
+            return true;
+        });
+        return false;
+    }
     if (saved == Tx::Outcome::Refused) {
         Msg::MsgBox(QStringLiteral("Vous n'avez pas le droit de modifier les congés"), Msg::Ok | Msg::Information, kSorry);
         return false;
     }
     return saveReported(saved, kReadError, failed);
 }
+
 
 void GesConges::Valider_Click()
 {

@@ -31,6 +31,8 @@ public:
 
     bool ListFailed = false;
     WorkTime::Rights FormRights = {false, false, false};
+    // The type as the entry read it (empty for a code not found), what Valider compares with.
+    ListWrite::Rows ReadEntry;
 
     void ResetForm() override;
     void SetEditMode(bool editing);

@@ -410,6 +410,7 @@ bool GesHoraires::LoadTimeSlot()
     Times[9].setText(s.start);
     Times[10].setText(s.end);
     JA->setCurrentIndex(s.endDay == 1 ? 1 : 0);
+    ReadSlot = WorkTime::TimeSlotRows(s);
     Supp_HorPredef->setEnabled(true);
     return true;
 }
@@ -434,9 +435,23 @@ bool GesHoraires::SaveTimeSlot()
     s.start = Times[9].text();
     s.end = Times[10].text();
     s.endDay = JA->currentIndex() == 1 ? 1 : 0;
-    switch (SharedDatabase ? WorkTime::SaveTimeSlot(*SharedDatabase, &s) : Tx::Outcome::ReadFailed) {
+    const ListWrite::Rows none;
+    QStringList conflicts;
+    const qint64 number = s.number;
+    switch (SharedDatabase ? WorkTime::SaveTimeSlot(*SharedDatabase, &s, number < 1 ? &none : &ReadSlot, &conflicts) : Tx::Outcome::ReadFailed) {
     case Tx::Outcome::Done:
         return true;
+    case Tx::Outcome::Refused: {
+        const bool stored = ListWrite::TellEntryRefused(QStringLiteral("la tranche horaire"), ReadSlot.value(QStringLiteral("libpredef")).value(0),
+                                                        conflicts);
+        ResetSlotEditor();
+        if (stored) {
+            RgPredef->setText(QString::number(number));
+            if (!LoadTimeSlot())
+                ResetSlotEditor();
+        }
+        return false;
+    }
     case Tx::Outcome::ReadFailed:
         Msg::MsgBox(kSlotsReadError, Msg::Ok | Msg::Critical, kErr);
         return false;

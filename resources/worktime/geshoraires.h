@@ -45,6 +45,8 @@ public:
     bool SpinMinutes = false;   // the spinners step minutes: the last box focused was a minutes box
     // The company's hours as read at the open (or at the last refusal), what Valider compares with.
     ListWrite::Rows ReadRows;
+    // The time slot as its editor read it, what its Valider compares with.
+    ListWrite::Rows ReadSlot;
 
     bool LoadCompanyHours();
     bool SaveCompanyHours();

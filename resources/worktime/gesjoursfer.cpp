@@ -184,6 +184,7 @@ bool GesJoursFer::ReadHoliday()
     Loading = false;
     RgFerie->setText(QString::number(h.number));
     LibFerie->setText(h.label);
+    ReadEntry = WorkTime::HolidayRows(h);
     Supprimer->setEnabled(FormRights[2]);
     Option_Click();
     return true;
@@ -212,7 +213,16 @@ bool GesJoursFer::SaveHoliday()
     } else {
         h.date = General::ParseDayFirstDate(DateFerie->text());
     }
-    return saveReported(SharedDatabase ? WorkTime::SaveHoliday(*SharedDatabase, &h, FormRights) : Tx::Outcome::ReadFailed, kReadError,
+    const ListWrite::Rows none;
+    QStringList conflicts;
+    const Tx::Outcome saved =
+        SharedDatabase ? WorkTime::SaveHoliday(*SharedDatabase, &h, FormRights, h.number < 1 ? &none : &ReadEntry, &conflicts) : Tx::Outcome::ReadFailed;
+    if (saved == Tx::Outcome::Refused && !conflicts.isEmpty()) {
+        entryRefused(QStringLiteral("le jour férié"), ReadEntry.value(QStringLiteral("libelle")).value(0), conflicts,
+                     [&] { return selectListRow(3, QString::number(h.number)) && ReadHoliday(); });
+        return false;
+    }
+    return saveReported(saved, kReadError,
                         QStringLiteral("Erreur lors de la mis à jour des jours fériés"));
 }
 

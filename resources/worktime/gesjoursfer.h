@@ -30,6 +30,8 @@ public:
     QString KeptDate;                  // the date field's last completed text
     QString ShownDate;                 // what the window itself last wrote into the date field
     WorkTime::Rights FormRights = {false, false, false};
+    // The holiday as the entry read it, what Valider compares with.
+    ListWrite::Rows ReadEntry;
 
     void ResetForm() override;
     void UpdateValidateButton();

@@ -372,11 +372,13 @@ bool GesProfilHoraire::SaveProfile()
         NoIdProfil->setText(QString::number(number));
         return true;
     case Tx::Outcome::Refused: {
-        // The label as read, and the days by their names.
+        // The label as read, and the days by their names. A profile deleted meanwhile is told by
+        // its read again, which closes the window.
         QStringList names;
         for (const QString &key : conflicts)
             names << (key == QLatin1String("libelle") ? ReadRows.value(key).value(0) : key.mid(1, 1) + key.mid(2).toLower());
-        ListWrite::TellConflict(QStringLiteral("le profil horaire"), names);
+        if (!ListWrite::IsGone(conflicts))
+            ListWrite::TellConflict(QStringLiteral("le profil horaire"), names);
         Ranges.clear();
         if (!LoadProfile())
             closeLater();

@@ -79,10 +79,10 @@ WorkTime::Read LoadProfile(Db::Database &db, qint64 number, QString *label, QVec
 // The profile as SaveProfile compares it: its label, and the ranges of each day.
 ListWrite::Rows ProfileRows(const QString &label, const QVector<Range> &ranges);
 // Writes the label and the ranges in one transaction; *number 0 gives a new number (the
-// highest plus one). A stored profile deleted meanwhile is written again under its number.
-// With read (ProfileRows of the profile as the window read it) only the label and the days
-// changed since are written; Refused, with the keys in *conflicts, when another workstation
-// changed one of them too. Without read the profile is written as given. ReadFailed for the
+// highest plus one). With read (ProfileRows of the profile as the window read it) only the
+// label and the days changed since are written; Refused, with the keys in *conflicts, when
+// another workstation changed one of them too, or with ListWrite::GoneKey alone when the
+// profile was deleted since (nothing is written). Without read the profile is written as given. ReadFailed for the
 // number or the existence read.
 Tx::Outcome SaveProfile(Db::Database &db, qint64 *number, const QString &label, const QVector<Range> &ranges,
                         const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);

@@ -113,8 +113,10 @@ Tx::Outcome SaveCompanyHours(Db::Database &db, const CompanyHours &hours, const 
         if (r == Read::Failed)
             return Tx::Outcome::ReadFailed;
         const ListWrite::Rows stored = r == Read::Found ? CompanyHoursRows(now) : ListWrite::Rows();
-        // The times, or the working days, that this workstation changed since it read them.
-        const ListWrite::Comparison c = ListWrite::CompareSave(read, r == Read::Found, stored, CompanyHoursRows(hours), conflicts);
+        // The times, or the working days, that this workstation changed since it read them. A
+        // table without its row was read as the defaults: no read stands for them.
+        const ListWrite::Comparison c =
+            ListWrite::CompareSave(r == Read::Found ? read : nullptr, r == Read::Found, stored, CompanyHoursRows(hours), conflicts);
         if (!c.conflicts.isEmpty())
             return Tx::Outcome::Refused;
         if (c.changes.isEmpty())
@@ -172,16 +174,32 @@ Read LoadTimeSlot(Db::Database &db, qint64 number, TimeSlot *slot)
     return readOne(db, st, slot, slotOf);
 }
 
-Tx::Outcome SaveTimeSlot(Db::Database &db, TimeSlot *slot)
+ListWrite::Rows TimeSlotRows(const TimeSlot &slot)
+{
+    return {{QStringLiteral("libpredef"), {ListWrite::StoredText(slot.label)}},
+            {QStringLiteral("hordeb"), {boundedTime(slot.start)}},
+            {QStringLiteral("horfin"), {boundedTime(slot.end)}},
+            {QStringLiteral("jourfin"), {QString::number(slot.endDay == 1 ? 1 : 0)}}};
+}
+
+Tx::Outcome SaveTimeSlot(Db::Database &db, TimeSlot *slot, const ListWrite::Rows *read, QStringList *conflicts)
 {
     const QString table = QStringLiteral("qx_horpredef");
     return Tx::SaveNumbered(db, table, QStringLiteral("noidpredef"), slot->number, [&](qint64 number, bool found) {
         using namespace Db;
-        const SqlStatement st = RowWrite(table, {IntegerColumn("noidpredef", number)},
-                                         {TextColumn("libpredef", slot->label), TextColumn("hordeb", boundedTime(slot->start)),
-                                          TextColumn("horfin", boundedTime(slot->end)), IntegerColumn("jourfin", slot->endDay == 1 ? 1 : 0)},
-                                         found);
-        return DbErrors::Execute(db, st, "time slot write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        // The row found is locked by the numbering.
+        TimeSlot now;
+        if (found && LoadTimeSlot(db, number, &now) == Read::Failed)
+            return Tx::Outcome::ReadFailed;
+        const ListWrite::Rows stored = TimeSlotRows(now);
+        return ListWrite::SaveEntry(read, found ? &stored : nullptr, TimeSlotRows(*slot),
+                                    {TextColumn("libpredef", slot->label), TextColumn("hordeb", boundedTime(slot->start)),
+                                     TextColumn("horfin", boundedTime(slot->end)), IntegerColumn("jourfin", slot->endDay == 1 ? 1 : 0)},
+                                    [&](const QVector<Column> &columns) {
+                                        return DbErrors::Execute(db, RowWrite(table, {IntegerColumn("noidpredef", number)}, columns, found),
+                                                                 "time slot write");
+                                    },
+                                    conflicts);
     }, &slot->number);
 }
 
@@ -243,8 +261,20 @@ Read LoadLeaveType(Db::Database &db, const QString &code, int rank, LeaveType *t
     return readOne(db, leaveTypeByCode(code, rank), type, leaveTypeOf);
 }
 
-Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &t, const Rights &rights)
+ListWrite::Rows LeaveTypeRows(const LeaveType &t)
 {
+    return {{QStringLiteral("libelle"), {ListWrite::StoredText(t.label)}},
+            {QStringLiteral("dtdebut"), {YearlessDate(t.start).toString(Qt::ISODate)}},
+            {QStringLiteral("dtfin"), {YearlessDate(t.end).toString(Qt::ISODate)}},
+            {QStringLiteral("nombre"), {QString::number(t.number)}},
+            {QStringLiteral("coulfond"), {QString::number(t.back)}},
+            {QStringLiteral("coultexte"), {QString::number(t.text)}}};
+}
+
+Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &t, const Rights &rights, const ListWrite::Rows *read, QStringList *conflicts)
+{
+    if (conflicts)
+        conflicts->clear();
     if (General::NormalizeSqlText(t.code) == QLatin1String("/") || !t.start.isValid() || !t.end.isValid())
         return Tx::Outcome::Refused;
     return Tx::RunSerialised(db, kLeaveTypes, [&] {
@@ -259,18 +289,23 @@ Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &t, const Rights &ri
             rs.moveFirst();
             stored = leaveTypeOf(rs);
         }
-        if (!rights[found ? 1 : 0])
+        const ListWrite::Rows now = LeaveTypeRows(stored), wanted = LeaveTypeRows(t);
+        // Another workstation's change is told before a missing right.
+        if (!ListWrite::CompareEntry(read, found ? &now : nullptr, wanted, conflicts).conflicts.isEmpty() || !rights[found ? 1 : 0])
             return Tx::Outcome::Refused;
         using namespace Db;
-        // A stored row keeps its code as stored: only that row is written.
-        SqlStatement st = RowWrite(kLeaveTypes, {TextColumn("code", found ? stored.code : t.code)},
-                                   {TextColumn("libelle", t.label), DateColumn("dtdebut", YearlessDate(t.start)),
-                                    DateColumn("dtfin", YearlessDate(t.end)), IntegerColumn("nombre", t.number),
-                                    IntegerColumn("coulfond", t.back), IntegerColumn("coultexte", t.text)},
-                                   found);
-        if (found)
-            CodeRows::AndRank(st, kLeaveTypes, stored.rank);
-        return DbErrors::Execute(db, st, "leave type write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return ListWrite::SaveEntry(read, found ? &now : nullptr, wanted,
+                                    {TextColumn("libelle", t.label), DateColumn("dtdebut", YearlessDate(t.start)),
+                                     DateColumn("dtfin", YearlessDate(t.end)), IntegerColumn("nombre", t.number),
+                                     IntegerColumn("coulfond", t.back), IntegerColumn("coultexte", t.text)},
+                                    [&](const QVector<Column> &columns) {
+                                        // A stored row keeps its code as stored: only that row is written.
+                                        SqlStatement st = RowWrite(kLeaveTypes, {TextColumn("code", found ? stored.code : t.code)}, columns, found);
+                                        if (found)
+                                            CodeRows::AndRank(st, kLeaveTypes, stored.rank);
+                                        return DbErrors::Execute(db, st, "leave type write");
+                                    },
+                                    conflicts);
     });
 }
 
@@ -332,8 +367,17 @@ Read LoadHoliday(Db::Database &db, qint64 number, Holiday *holiday)
     return readOne(db, st, holiday, holidayOf);
 }
 
-Tx::Outcome SaveHoliday(Db::Database &db, Holiday *h, const Rights &rights)
+ListWrite::Rows HolidayRows(const Holiday &h)
 {
+    return {{QStringLiteral("dateferie"), {(h.annual ? YearlessDate(h.date) : h.date).toString(Qt::ISODate)}},
+            {QStringLiteral("repet"), {QString::number(h.annual ? 1 : 0)}},
+            {QStringLiteral("libelle"), {ListWrite::StoredText(h.label)}}};
+}
+
+Tx::Outcome SaveHoliday(Db::Database &db, Holiday *h, const Rights &rights, const ListWrite::Rows *read, QStringList *conflicts)
+{
+    if (conflicts)
+        conflicts->clear();
     if (!h->date.isValid() || General::NormalizeSqlText(h->label) == QLatin1String("/"))
         return Tx::Outcome::Refused;
     qint64 number = h->number;
@@ -345,14 +389,24 @@ Tx::Outcome SaveHoliday(Db::Database &db, Holiday *h, const Rights &rights)
         bool found = false;
         if (!Tx::NumberRow(db, QStringLiteral("qx_joursferies"), QStringLiteral("noferie"), SqlStatement(), &number, &found))
             return Tx::Outcome::ReadFailed;
-        if (!rights[found ? 1 : 0])
+        // The row found is locked by the numbering.
+        Holiday now;
+        if (found && LoadHoliday(db, number, &now) == Read::Failed)
+            return Tx::Outcome::ReadFailed;
+        const ListWrite::Rows stored = HolidayRows(now), wanted = HolidayRows(*h);
+        // Another workstation's change is told before a missing right.
+        if (!ListWrite::CompareEntry(read, found ? &stored : nullptr, wanted, conflicts).conflicts.isEmpty() || !rights[found ? 1 : 0])
             return Tx::Outcome::Refused;
         using namespace Db;
-        const SqlStatement st = RowWrite(QStringLiteral("qx_joursferies"), {IntegerColumn("noferie", number)},
-                                         {DateColumn("dateferie", h->annual ? YearlessDate(h->date) : h->date),
-                                          IntegerColumn("repet", h->annual ? 1 : 0), TextColumn("libelle", h->label)},
-                                         found);
-        return DbErrors::Execute(db, st, "holiday write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        return ListWrite::SaveEntry(read, found ? &stored : nullptr, wanted,
+                                    {DateColumn("dateferie", h->annual ? YearlessDate(h->date) : h->date),
+                                     IntegerColumn("repet", h->annual ? 1 : 0), TextColumn("libelle", h->label)},
+                                    [&](const QVector<Column> &columns) {
+                                        return DbErrors::Execute(db, RowWrite(QStringLiteral("qx_joursferies"), {IntegerColumn("noferie", number)},
+                                                                              columns, found),
+                                                                 "holiday write");
+                                    },
+                                    conflicts);
     });
     if (out == Tx::Outcome::Done)
         h->number = number;

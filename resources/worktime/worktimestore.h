@@ -56,9 +56,15 @@ struct TimeSlot {
 // Every slot, in the order of its start time.
 bool ListTimeSlots(Db::Database &db, QVector<TimeSlot> *list);
 Read LoadTimeSlot(Db::Database &db, qint64 number, TimeSlot *slot);
-// Inserts (number 0 or a row that has gone) or updates the slot; slot->number holds its
-// number once stored. ReadFailed for the number or the existence read.
-Tx::Outcome SaveTimeSlot(Db::Database &db, TimeSlot *slot);
+// The slot as SaveTimeSlot compares it: its label, times and end day.
+ListWrite::Rows TimeSlotRows(const TimeSlot &slot);
+// Inserts (number 0) or updates the slot; slot->number holds its number once stored. With read
+// (TimeSlotRows of the slot as the window read it, empty for a new one) only the fields this user
+// changed are written (ListWrite::SaveEntry): Refused, nothing written, with the fields that
+// another workstation changed too in *conflicts, or ListWrite::GoneKey (deleted since). Without
+// read the slot is written as given (inserted again when it has gone). ReadFailed for the
+// number or the existence read.
+Tx::Outcome SaveTimeSlot(Db::Database &db, TimeSlot *slot, const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 Tx::Outcome DeleteTimeSlot(Db::Database &db, qint64 number);
 
 // --- Leave types --------------------------------------------------------------------------
@@ -79,10 +85,17 @@ struct LeaveType {
 bool ListLeaveTypes(Db::Database &db, QVector<LeaveType> *types);
 // The row of code and rank (rank -1: the row the code names), its rank read into type.
 Read LoadLeaveType(Db::Database &db, const QString &code, int rank, LeaveType *type);
+// The type as SaveLeaveType compares it: its label, dates, number and colours.
+ListWrite::Rows LeaveTypeRows(const LeaveType &type);
 // Writes the row of type.code and type.rank alone (rank -1: the row the code names), or a new
-// one when there is none. Refused: the right to create (a new code) or to modify (a stored
-// one) is missing.
-Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &type, const Rights &rights);
+// one when there is none. With read (LeaveTypeRows of the type as the window read it, empty for
+// a code it did not find) only the fields this user changed are written (ListWrite::SaveEntry):
+// Refused, nothing written, with the fields that another workstation changed too in *conflicts,
+// or ListWrite::GoneKey (deleted since) or ListWrite::ExistsKey (a new code stored since).
+// Refused with no conflict: the right to create (a new code) or to modify (a stored one) is
+// missing.
+Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &type, const Rights &rights, const ListWrite::Rows *read = nullptr,
+                          QStringList *conflicts = nullptr);
 // Deletes the row of code and rank alone. Refused without the delete right, or when a live
 // task row is of that type (*inUse set). ReadFailed when the use could not be checked.
 Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, int rank, const Rights &rights, bool *inUse);
@@ -98,9 +111,15 @@ struct Holiday {
 // Annual holidays first, each group from the latest date; rows without a date are left out.
 bool ListHolidays(Db::Database &db, QVector<Holiday> *holidays);
 Read LoadHoliday(Db::Database &db, qint64 number, Holiday *holiday);
-// Drops rows without a date, then inserts or updates; holiday->number holds its number.
-// Refused without the create (new) or modify (stored) right.
-Tx::Outcome SaveHoliday(Db::Database &db, Holiday *holiday, const Rights &rights);
+// The holiday as SaveHoliday compares it: its date, whether annual, and its label.
+ListWrite::Rows HolidayRows(const Holiday &holiday);
+// Drops rows without a date, then inserts or updates; holiday->number holds its number. With
+// read (HolidayRows of the holiday as the window read it, empty for a new one) only the fields
+// this user changed are written (ListWrite::SaveEntry): Refused, nothing written, with the
+// fields that another workstation changed too in *conflicts, or ListWrite::GoneKey (deleted
+// since). Refused with no conflict: the create (new) or modify (stored) right is missing.
+Tx::Outcome SaveHoliday(Db::Database &db, Holiday *holiday, const Rights &rights, const ListWrite::Rows *read = nullptr,
+                        QStringList *conflicts = nullptr);
 Tx::Outcome DeleteHoliday(Db::Database &db, qint64 number, const Rights &rights);
 
 // A day and month as stored without a year (2000, a leap year, so 29/02 keeps).

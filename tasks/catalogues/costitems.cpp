@@ -29,16 +29,36 @@ bool Read(Db::Database &db, qint64 number, CostItem *item, bool *found)
     return Db::ReadFirst(db, s, item, found, itemOf);
 }
 
-Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, int mode, double amount, qint64 *saved)
+namespace {
+double rounded(double amount) { return std::round(amount * 100.0) / 100.0; }
+}
+
+ListWrite::Rows EntryRows(const CostItem &item)
 {
-    const double rounded = std::round(amount * 100.0) / 100.0;
+    return {{QStringLiteral("libcout"), {ListWrite::StoredText(item.label)}},
+            {QStringLiteral("typecout"), {QString::number(item.type)}},
+            {QStringLiteral("mtunit"), {QString::number(rounded(item.amount), 'f', 2)}}};
+}
+
+Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, int mode, double amount, qint64 *saved,
+                 const ListWrite::Rows *read, QStringList *conflicts)
+{
     const QString table = QStringLiteral("qx_couts");
     return Tx::SaveNumbered(db, table, QStringLiteral("noid"), number, [&](qint64 n, bool exists) {
-        const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noid", n)},
-                                                {Db::TextColumn("libcout", label), Db::IntegerColumn("typecout", mode),
-                                                 Db::NumberColumn("mtunit", rounded)},
-                                                exists);
-        return DbErrors::Execute(db, w, "cost item write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        // The row found is locked by the numbering.
+        CostItem now;
+        bool found = false;
+        if (exists && !Read(db, n, &now, &found))
+            return Tx::Outcome::ReadFailed;
+        const ListWrite::Rows stored = EntryRows(now);
+        return ListWrite::SaveEntry(read, exists ? &stored : nullptr, EntryRows({n, label, mode, amount}),
+                                    {Db::TextColumn("libcout", label), Db::IntegerColumn("typecout", mode),
+                                     Db::NumberColumn("mtunit", rounded(amount))},
+                                    [&](const QVector<Db::Column> &columns) {
+                                        return DbErrors::Execute(db, Db::RowWrite(table, {Db::IntegerColumn("noid", n)}, columns, exists),
+                                                                 "cost item write");
+                                    },
+                                    conflicts);
     }, saved);
 }
 

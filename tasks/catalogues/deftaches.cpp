@@ -338,14 +338,16 @@ bool DefTaches::SaveTaskType()
     QStringList conflicts;
     const Tx::Outcome r = TaskTypes::Save(*SharedDatabase, t, skills, nullptr, creating ? nullptr : &ReadRows, &conflicts);
     if (r == Tx::Outcome::Refused) {
-        // A skill is required or not: only the type's own values can meet another change.
+        // A skill is required or not: only the type's own values can meet another change. A
+        // type deleted meanwhile is told by its read again, which drops it from the list.
         QStringList names;
         for (const QString &key : conflicts)
             names << (key == QLatin1String("libelle") ? ReadRows.value(key).value(0)
                       : key == QLatin1String("fond")  ? QStringLiteral("Couleur de fond")
                       : key == QLatin1String("texte") ? QStringLiteral("Couleur du texte")
                                                       : QStringLiteral("Durée"));
-        ListWrite::TellConflict(article() + singular(), names);
+        if (!ListWrite::IsGone(conflicts))
+            ListWrite::TellConflict(article() + singular(), names);
         const QString opened = NoTache->text();
         clearEditor();
         NoTache->setText(opened);

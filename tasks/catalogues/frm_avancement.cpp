@@ -231,8 +231,12 @@ bool Frm_Avancement::LoadStep()
         error(kReadError);
         return false;
     }
-    if (found)
-        LibEtape->setText(label == EmptyTextMarker ? QString() : label);
+    // A step deleted since the list showed it is never saved again: the window closes.
+    if (!found) {
+        Msg::MsgBox(QStringLiteral("Cette étape a été supprimée !"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
+        return false;
+    }
+    LibEtape->setText(label == EmptyTextMarker ? QString() : label);
     ReadRows = Steps::StepRows(label, criteria);
     // A criterion whose task type was deleted stays, marked, and is named; the step keeps it.
     StoredChoice::Missing missing;
@@ -357,7 +361,8 @@ bool Frm_Avancement::SaveStep()
     case Tx::Outcome::Done:
         return true;
     case Tx::Outcome::Refused: {
-        // The label as read, and the criteria by their task types.
+        // The label as read, and the criteria by their task types. A step deleted meanwhile is
+        // told by its read again, which closes the window.
         QStringList names;
         for (const QString &key : conflicts) {
             if (key == QLatin1String("libelle")) {
@@ -370,7 +375,8 @@ bool Frm_Avancement::SaveStep()
                     type = r.label;
             names << type;
         }
-        ListWrite::TellConflict(QStringLiteral("l'étape"), names);
+        if (!ListWrite::IsGone(conflicts))
+            ListWrite::TellConflict(QStringLiteral("l'étape"), names);
         if (!LoadStep())
             closeLater();
         return false;

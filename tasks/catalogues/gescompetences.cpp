@@ -197,6 +197,7 @@ bool GesCompetences::LoadSelectedSkill()
         return false;
     LibCompetence->setText(s.label);
     RgCompetence->setText(QString::number(s.number));
+    ReadEntry = Skills::EntryRows(s);
     // A domain deleted since is named and leaves none chosen: an unchanged save writes it back.
     StoredChoice::Missing missing;
     StoredChoice::Select(LibDomaine, CodeDomaine, s.domainCode, &missing, QStringLiteral("Domaine"), Qt::CaseInsensitive);
@@ -218,8 +219,15 @@ bool GesCompetences::SaveSkill()
     qint64 number = 0;
     if (!RgCompetence->text().isEmpty())
         number = qMax<qint64>(1, General::KeepDigits(RgCompetence->text()).toLongLong());
+    const ListWrite::Rows none;
+    QStringList conflicts;
     const Tx::Outcome saved = Skills::Save(*SharedDatabase, number, StoredChoice::Value(LibDomaine, CodeDomaine, QStringLiteral("/")),
-                                                LibCompetence->text(), nullptr);
+                                           LibCompetence->text(), nullptr, number < 1 ? &none : &ReadEntry, &conflicts);
+    if (saved == Tx::Outcome::Refused) {
+        entryRefused(QStringLiteral("la compétence"), ReadEntry.value(QStringLiteral("libelle")).value(0), conflicts,
+                     [&] { return selectListRow(2, QString::number(number)) && LoadSelectedSkill(); });
+        return false;
+    }
     if (saved == Tx::Outcome::ReadFailed && number >= 1) {
         Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des compétences"), Msg::Ok | Msg::Critical, QStringLiteral("ERreur"));
         return false;

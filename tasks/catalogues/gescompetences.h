@@ -3,6 +3,7 @@
 // label, and the domains' code-table editor. Opened without being modal from the main
 // window's menu (SkillsFormOpen), or modally by the resource card (Open). It deletes nothing.
 
+#include "core/helpers/listwrite.h"
 #include "core/sharedstate.h"
 #include "core/widgets/cataloguewindow.h"
 #include <QWidget>
@@ -32,6 +33,8 @@ public:
 
     bool ListLoadFailed = false;
     std::array<bool, 11> ColumnSortDescending {};
+    // The skill as the entry read it, what Valider compares with.
+    ListWrite::Rows ReadEntry;
 
     bool FillSkillList();
     bool FillDomainList();

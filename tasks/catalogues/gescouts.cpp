@@ -158,6 +158,7 @@ bool GesCouts::LoadCostItem()
         return false;
     LibCout->setText(c.label);
     RgCout->setText(QString::number(c.number));
+    ReadEntry = CostItems::EntryRows(c);
     MtCout->setText(amountText(c.amount));
     LibCout->setFocus();
     UpdateValidateButton();
@@ -177,7 +178,17 @@ bool GesCouts::SaveCostItem()
     }
     const double amount = General::FormatDecimalForSql(2, MtCout->text()).toDouble();
     const qint64 number = RgCout->text().isEmpty() ? 0 : RgCout->text().toLongLong();
-    return saveReported(CostItems::Save(*SharedDatabase, number, LibCout->text(), Mode(), amount, nullptr),
+    const ListWrite::Rows none;
+    QStringList conflicts;
+    const Tx::Outcome saved = CostItems::Save(*SharedDatabase, number, LibCout->text(), Mode(), amount, nullptr,
+                                              number < 1 ? &none : &ReadEntry, &conflicts);
+    if (saved == Tx::Outcome::Refused) {
+        entryRefused(Mode() == CostItems::IncomeMode ? QStringLiteral("le produit") : QStringLiteral("le coût"),
+                     ReadEntry.value(QStringLiteral("libcout")).value(0), conflicts,
+                     [&] { return selectListRow(3, QString::number(number)) && LoadCostItem(); });
+        return false;
+    }
+    return saveReported(saved,
                         number < 1 ? QStringLiteral("Erreur lors de la lecture des couts") : QStringLiteral("Erreur lors de la lecture des coûts"),
                         QStringLiteral("Erreur lors de la mise à jour des coûts"));
 }

@@ -4,6 +4,7 @@
 // the task window's cost and income tabs; it hands nothing back. Items are never deleted:
 // task cost lines refer to them by number.
 
+#include "core/helpers/listwrite.h"
 #include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 
@@ -26,6 +27,8 @@ public:
     QLabel *Image1 = nullptr;            // the mode's picture
 
     bool CloseRequested = false;
+    // The item as the entry read it, what Valider compares with.
+    ListWrite::Rows ReadEntry;
 
     int Mode() const;                    // 0 income, 1 costs
     void ResetForm() override;

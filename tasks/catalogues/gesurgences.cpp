@@ -148,6 +148,7 @@ bool GesUrgences::LoadUrgency()
         error(kReadError);
         return false;
     }
+    ReadEntry = found ? Urgencies::EntryRows(u) : ListWrite::Rows();
     if (found) {
         keepRank(CodeUrgence->text(), u.rank);
         LibUrgence->setText(u.label);
@@ -194,7 +195,21 @@ bool GesUrgences::SaveUrgency()
     }
     const Urgencies::Urgency u {CodeUrgence->text(), LibUrgence->text(), PicUrgence->value(), PicTexte->value(),
                                 chosenRank(CodeUrgence->text())};
-    return saveReported(Urgencies::Save(*SharedDatabase, u), kReadError, QStringLiteral("Erreur lors de la mise à jour du code urgence"));
+    QStringList conflicts;
+    const Tx::Outcome saved = Urgencies::Save(*SharedDatabase, u, &ReadEntry, &conflicts);
+    if (saved == Tx::Outcome::Refused) {
+        const QString code = CodeUrgence->text().trimmed();
+        entryRefused(QStringLiteral("l'urgence"), code, conflicts, [&] {
+            if (!CloseRequested) {
+                CodeUrgence->setText(code);
+                keepRank(code, u.rank);
+                ValidateCode();
+            }
+            return true;
+        });
+        return false;
+    }
+    return saveReported(saved, kReadError, QStringLiteral("Erreur lors de la mise à jour du code urgence"));
 }
 
 void GesUrgences::Valider_Click()

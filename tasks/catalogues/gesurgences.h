@@ -3,6 +3,7 @@
 // for a code, its label and its two colours. Opened modally (Open) by the board's settings
 // menu, the task window and the language test window; it hands nothing back.
 
+#include "core/helpers/listwrite.h"
 #include "core/widgets/cataloguewindow.h"
 #include <QDialog>
 #include <QVector>
@@ -29,6 +30,8 @@ public:
     std::array<QLabel *, 4> Lbl_Bas {};
 
     bool CloseRequested = false;
+    // The urgency as the entry read it (empty for a code not found), what Valider compares with.
+    ListWrite::Rows ReadEntry;
 
     void ResetForm() override;
     void SetEditMode(bool editing);

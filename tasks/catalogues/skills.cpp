@@ -27,13 +27,30 @@ bool Read(Db::Database &db, qint64 number, Skill *skill, bool *found)
     return Db::ReadFirst(db, s, skill, found, skillOf);
 }
 
-Tx::Outcome Save(Db::Database &db, qint64 number, const QString &domainCode, const QString &label, qint64 *saved)
+ListWrite::Rows EntryRows(const Skill &skill)
+{
+    return {{QStringLiteral("codedomaine"), {ListWrite::StoredText(skill.domainCode)}},
+            {QStringLiteral("libelle"), {ListWrite::StoredText(skill.label)}}};
+}
+
+Tx::Outcome Save(Db::Database &db, qint64 number, const QString &domainCode, const QString &label, qint64 *saved,
+                 const ListWrite::Rows *read, QStringList *conflicts)
 {
     const QString table = QStringLiteral("qx_competences");
     return Tx::SaveNumbered(db, table, QStringLiteral("noid"), number, [&](qint64 n, bool exists) {
-        const Db::SqlStatement w = Db::RowWrite(table, {Db::IntegerColumn("noid", n)},
-                                                {Db::TextColumn("codedomaine", domainCode), Db::TextColumn("libelle", label)}, exists);
-        return DbErrors::Execute(db, w, "skill write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        // The row found is locked by the numbering.
+        Skill now;
+        bool found = false;
+        if (exists && !Read(db, n, &now, &found))
+            return Tx::Outcome::ReadFailed;
+        const ListWrite::Rows stored = EntryRows(now);
+        return ListWrite::SaveEntry(read, exists ? &stored : nullptr, EntryRows({n, domainCode, label}),
+                                    {Db::TextColumn("codedomaine", domainCode), Db::TextColumn("libelle", label)},
+                                    [&](const QVector<Db::Column> &columns) {
+                                        return DbErrors::Execute(db, Db::RowWrite(table, {Db::IntegerColumn("noid", n)}, columns, exists),
+                                                                 "skill write");
+                                    },
+                                    conflicts);
     }, saved);
 }
 

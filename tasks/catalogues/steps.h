@@ -33,8 +33,9 @@ ListWrite::Rows StepRows(const QString &label, const QVector<Criterion> &criteri
 // Writes the step and its criteria in one transaction; number < 1 creates it under the highest
 // number plus one, taken inside the transaction. With read (StepRows of the step as the window
 // read it) only the label and the criteria changed since are written; Refused, with the keys in
-// *conflicts, when another workstation changed one of them too. Without read the step is
-// written as given. *saved: the number.
+// *conflicts, when another workstation changed one of them too, or with ListWrite::GoneKey
+// alone when it deleted the step since (nothing is written). Without read the step is written
+// as given. *saved: the number.
 Tx::Outcome Save(Db::Database &db, qint64 number, const QString &label, const QVector<Criterion> &criteria, qint64 *saved,
                  const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 // Deletes the step with its criteria in one transaction.

@@ -44,10 +44,10 @@ bool ReadSkills(Db::Database &db, qint64 number, QVector<RequiredSkill> *skills,
 // The type as Save compares it: its label, each colour, its duration and one row a skill.
 ListWrite::Rows TypeRows(const TaskType &t, const QVector<qint64> &skills);
 // Writes the type and its required skills in one transaction. t.number < 1 creates a type
-// under the highest number plus one, taken inside the transaction; an opened type that was
-// deleted elsewhere is inserted again under its number. With read (TypeRows of the type as the
-// window read it) only what changed since is written; Refused, with the keys in *conflicts,
-// when another workstation changed it too. Without read the type is written as given.
+// under the highest number plus one, taken inside the transaction. With read (TypeRows of the
+// type as the window read it) only what changed since is written; Refused, with the keys in
+// *conflicts, when another workstation changed it too, or with ListWrite::GoneKey alone when it
+// deleted the type since (nothing is written). Without read the type is written as given.
 // *saved: the number.
 Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &skills, qint64 *saved,
                  const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);

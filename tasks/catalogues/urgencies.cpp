@@ -38,7 +38,14 @@ bool Read(Db::Database &db, const QString &code, Urgency *u, bool *found, int ra
     return Db::ReadFirst(db, selectOf(code, rank), u, found, urgencyOf);
 }
 
-Tx::Outcome Save(Db::Database &db, const Urgency &u)
+ListWrite::Rows EntryRows(const Urgency &u)
+{
+    return {{QStringLiteral("libelle"), {ListWrite::StoredText(u.label)}},
+            {QStringLiteral("coulfond"), {QString::number(u.back)}},
+            {QStringLiteral("coultexte"), {QString::number(u.text)}}};
+}
+
+Tx::Outcome Save(Db::Database &db, const Urgency &u, const ListWrite::Rows *read, QStringList *conflicts)
 {
     // Creators of one code take turns, or their reads of the missing row deadlock on a server.
     return Tx::RunSerialised(db, kTable, [&] {
@@ -48,15 +55,23 @@ Tx::Outcome Save(Db::Database &db, const Urgency &u)
         if (!db.query(find, rs))
             return Tx::Outcome::ReadFailed;
         const bool found = rs.recordCount() > 0;
-        rs.moveFirst();
-        // A stored row keeps its code as stored: only that row is written.
-        Db::SqlStatement w = Db::RowWrite(kTable, {Db::TextColumn("code", found ? rs.text(0) : u.code)},
-                                          {Db::TextColumn("libelle", u.label), Db::IntegerColumn("coulfond", u.back),
-                                           Db::IntegerColumn("coultexte", u.text)},
-                                          found);
-        if (found)
-            CodeRows::AndRank(w, kTable, int(rs.toInt(4)));
-        return DbErrors::Execute(db, w, "urgency write") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        Urgency now;
+        if (found) {
+            rs.moveFirst();
+            now = urgencyOf(rs);
+        }
+        const ListWrite::Rows stored = EntryRows(now);
+        return ListWrite::SaveEntry(read, found ? &stored : nullptr, EntryRows(u),
+                                    {Db::TextColumn("libelle", u.label), Db::IntegerColumn("coulfond", u.back),
+                                     Db::IntegerColumn("coultexte", u.text)},
+                                    [&](const QVector<Db::Column> &columns) {
+                                        // A stored row keeps its code as stored: only that row is written.
+                                        Db::SqlStatement w = Db::RowWrite(kTable, {Db::TextColumn("code", found ? now.code : u.code)}, columns, found);
+                                        if (found)
+                                            CodeRows::AndRank(w, kTable, now.rank);
+                                        return DbErrors::Execute(db, w, "urgency write");
+                                    },
+                                    conflicts);
     });
 }
 

@@ -3,6 +3,7 @@
 // Tasks name their urgency by code in qx_taches_desc.urgence, "/" meaning none.
 
 #include "core/database.h"
+#include "core/helpers/listwrite.h"
 #include "core/helpers/transaction.h"
 
 #include <QString>
@@ -31,9 +32,15 @@ bool ReadAll(Db::Database &db, QVector<Urgency> *rows);
 // The urgency of a code (trimmed) and rank (-1: the row the code names), its rank read into u;
 // found false when there is none.
 bool Read(Db::Database &db, const QString &code, Urgency *u, bool *found, int rank = -1);
+// The urgency as Save compares it: its label and its two colours.
+ListWrite::Rows EntryRows(const Urgency &u);
 // Updates the row of that code and rank alone, or inserts it: the existence read and the write
-// in one transaction, so that two workstations never store one code twice.
-Tx::Outcome Save(Db::Database &db, const Urgency &u);
+// in one transaction, so that two workstations never store one code twice. With read (EntryRows
+// of the urgency as the window read it, empty for a code it did not find) only the fields this
+// user changed are written (ListWrite::SaveEntry): Refused, nothing written, with the fields that
+// another workstation changed too in *conflicts, or ListWrite::GoneKey (deleted since) or
+// ListWrite::ExistsKey (a new code stored since). Without read the urgency is written as given.
+Tx::Outcome Save(Db::Database &db, const Urgency &u, const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 // The live task rows of that urgency (those whose stored text names its row).
 bool CountUses(Db::Database &db, const QString &code, qint64 *uses, int rank = -1);
 // Deletes the row of the code and rank and gives its tasks "/" in one transaction.

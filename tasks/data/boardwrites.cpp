@@ -8,6 +8,8 @@
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
+#include "planning/periodicity/occurrences.h"
+#include "planning/periodicity/periodicity_workingtime.h"
 #include "shell/entityterms.h"
 
 namespace Tasks::BoardWrites {
@@ -110,23 +112,67 @@ Link linkOf(int presentation)
     return {QStringLiteral("qx_taches_ressources"), QStringLiteral("noidressource")};
 }
 
-// The task is not yet on the new row.
-bool notOnRow(qint64 task, const RowChange &row, Failure &f)
+// Whether the task stands on the row of key in the presentation (a locking read); false after
+// a failed read.
+bool onRow(qint64 task, int presentation, qint64 key, bool *on, Failure &f)
 {
-    const Link l = linkOf(row.presentation);
+    const Link l = linkOf(presentation);
     Db::SqlStatement st(QStringLiteral("select ") + l.column + QStringLiteral(" from ") + l.table + QStringLiteral(" where noid = "));
-    st.integer(task).sql(QStringLiteral(" and ") + l.column + QStringLiteral(" = ")).integer(row.to);
+    st.integer(task).sql(QStringLiteral(" and ") + l.column + QStringLiteral(" = ")).integer(key).sql(Write::forUpdate());
     Db::Recordset rs;
     if (!Write::query(st, rs, f)) {
         f.add(readError());
         return false;
     }
-    if (rs.recordCount() > 0) {
+    *on = rs.recordCount() > 0;
+    return true;
+}
+
+// The task still stands on the row the board drew it on.
+bool rowAsRead(qint64 task, int presentation, qint64 key, Failure &f)
+{
+    bool on = false;
+    if (!onRow(task, presentation, key, &on, f))
+        return false;
+    if (!on)
+        changedElsewhere(f);
+    return on;
+}
+
+// The task is not yet on the new row.
+bool notOnRow(qint64 task, const RowChange &row, Failure &f)
+{
+    bool on = false;
+    if (!onRow(task, row.presentation, row.to, &on, f))
+        return false;
+    if (on) {
         f.add(QStringLiteral("Vous ne pouvez pas déplacer ") + theTask() + QStringLiteral(" ici"), Msg::Ok | Msg::Information,
               QStringLiteral("Redondance"));
         return false;
     }
     return true;
+}
+
+// The record of the new row still stands, checked as a task window's save checks it.
+bool rowStands(const RowChange &row, Failure &f)
+{
+    TaskRecord r;
+    ReferenceNames names;
+    if (row.presentation == 2) {
+        r.noidtache = row.to;
+        names.taskType = row.toLabel;
+    } else {
+        (row.presentation == 1 ? r.clients : r.resources) << row.to;
+        (row.presentation == 1 ? names.clients : names.resources).insert(row.to, row.toLabel);
+    }
+    return ReferencesStand(r, nullptr, names, f);
+}
+
+// A bar dropped on another row: it still stands on the row it was drawn on, not yet on the
+// new one, and the new one's record stands.
+bool rowMoves(qint64 task, const RowChange &row, Failure &f)
+{
+    return !row.changes() || (rowAsRead(task, row.presentation, row.from, f) && notOnRow(task, row, f) && rowStands(row, f));
 }
 
 bool moveRow(qint64 task, const RowChange &row, Failure &f)
@@ -141,11 +187,34 @@ bool moveRow(qint64 task, const RowChange &row, Failure &f)
     return false;
 }
 
-// No row of the series stands for this occurrence yet (moved or deleted from another
-// workstation since the board read it). A locking read: a server's plain read would answer
-// from the transaction's first snapshot and miss a copy committed meanwhile.
+// The master's rule, as stored now, still makes the occurrence where the board drew it: the
+// rule of a master changed or deleted since makes other occurrences.
+bool ruleMakes(const Occurrence &occ, Failure &f)
+{
+    Periodicity::PeriodicityRule rule;
+    const Periodicity::ReadStatus read = Periodicity::ReadRuleForWrite(*SharedDatabase, occ.master, rule);
+    Periodicity::CompanyWorkingTime time;
+    if (read == Periodicity::ReadStatus::Error
+        || Periodicity::ReadCompanyWorkingTime(*SharedDatabase, time) == Periodicity::ReadStatus::Error) {
+        f.lostRace = f.lostRace || Write::lostRace(SharedDatabase->lastError());
+        f.add(readError());
+        return false;
+    }
+    const Periodicity::WorkingDays days = Periodicity::WorkingDaysFromMask(time.jourstrav);
+    if (read == Periodicity::ReadStatus::NotFound || !Periodicity::MakesOccurrence(rule, toMinute(occ.start), toMinute(occ.end), days)) {
+        changedElsewhere(f);
+        return false;
+    }
+    return true;
+}
+
+// The rule still makes the occurrence and no row of the series stands for it yet (moved or
+// deleted from another workstation since the board read it). Locking reads: a server's plain
+// read would answer from the transaction's first snapshot and miss a change committed meanwhile.
 bool occurrenceFree(const Occurrence &occ, Failure &f)
 {
+    if (!ruleMakes(occ, f))
+        return false;
     Db::SqlStatement st(QStringLiteral("select noid from qx_taches_desc where noidper = "));
     st.integer(occ.master).sql(QStringLiteral(" and dtdebper = ")).date(toMinute(occ.start));
     st.sql(QStringLiteral(" and dtfinper = ")).date(toMinute(occ.end)).sql(QStringLiteral(" and noid <> ")).integer(occ.master);
@@ -210,9 +279,7 @@ bool MoveBar(qint64 task, const SliceRef *slice, const QDateTime &start, const Q
     return Write::run([&](Failure &f) {
         if (!notOpenElsewhere(task, f))
             return false;
-        if (slice && !sliceAsRead(*slice, f))
-            return false;
-        if (row.changes() && !notOnRow(task, row, f))
+        if ((slice && !sliceAsRead(*slice, f)) || !rowMoves(task, row, f))
             return false;
         if (!Write::stamp(f) || !Write::snapshot(task, lecturesbase::SnapshotChange, f))
             return false;
@@ -227,9 +294,7 @@ bool CopyOutOccurrence(const Occurrence &occ, const QDateTime &start, const QDat
 {
     qint64 n = 0;
     const bool done = Write::run([&](Failure &f) {
-        if (!notOpenElsewhere(occ.master, f) || !occurrenceFree(occ, f))
-            return false;
-        if (row.changes() && !notOnRow(occ.master, row, f))
+        if (!notOpenElsewhere(occ.master, f) || !occurrenceFree(occ, f) || !rowMoves(occ.master, row, f))
             return false;
         if (!Write::stamp(f) || !newNumber(&n, f))
             return false;
@@ -328,6 +393,12 @@ bool DeleteFromBoard(const DeleteRequest &r)
 {
     return Write::run([&](Failure &f) {
         if (!notOpenElsewhere(r.task, f))
+            return false;
+        // The bar as drawn: a delete from a board drawn before another workstation's change
+        // would remove what this user never saw.
+        const bool asDrawn = r.occurrence ? occurrenceFree({r.task, r.readStart, r.readEnd}, f)
+                                          : sliceAsRead({r.task, r.slice, r.readStart, r.readEnd}, f);
+        if (!asDrawn || !rowAsRead(r.task, r.presentation, r.rowKey, f))
             return false;
         if (r.scope == DeleteScope::WholeTask)
             return DeleteTaskIn(r.task, f);

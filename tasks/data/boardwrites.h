@@ -6,8 +6,9 @@
 // first and writes after, so a refusal or a failure leaves the database as it was.
 //
 // Every edit is refused, with the lock's message, while another computer holds the task's
-// lock (its window is open there); a slice that another workstation changed since the board
-// read it is refused too. The caller reloads the board in every case.
+// lock (its window is open there); a bar that another workstation changed since the board
+// read it (its slice, its row, or the rule that made its occurrence) is refused too. The
+// caller reloads the board in every case.
 
 #include "tasks/data/taskfields.h"
 
@@ -31,6 +32,7 @@ bool MoveSlice(const SliceRef &ref, const QDateTime &start, const QDateTime &end
 struct RowChange {
     int presentation = 0;
     qint64 from = 0, to = 0;           // from == to: no change of row
+    QString toLabel;                   // the new row as the board names it (a refusal says it)
     bool changes() const { return from != to; }
 };
 
@@ -62,8 +64,12 @@ struct DeleteRequest {
     qint64 task = 0;
     DeleteScope scope = DeleteScope::WholeTask;
     int presentation = 0;
-    qint64 rowKey = 0;                 // the resource or client of the pressed row (Row)
-    qint64 slice = 0;                  // the slice of the bar (Slice)
+    qint64 rowKey = 0;                 // the pressed row: its resource, client or task type
+    qint64 slice = 0;                  // the slice of the bar
+    // Where the bar was drawn: its slice's stored start and end, or for an occurrence of
+    // task's rule where the rule put it.
+    QDateTime readStart, readEnd;
+    bool occurrence = false;
 };
 // Removes the row link or the slice, then the whole task when nothing of the kind is left;
 // a whole task goes with its parts, reminders and, for a periodic master, its series.

@@ -7,10 +7,17 @@
 #include "core/msgbox.h"
 #include "core/schema/schema.h"
 #include "core/sharedstate.h"
+#include "shell/entityterms.h"
 
+#include <QCryptographicHash>
+#include <QHash>
 #include <QStringList>
+#include <QVector>
+
+#include <iterator>
 
 using Tasks::Write::Failure;
+using Tasks::Write::noteSnapshot;
 
 namespace {
 
@@ -75,6 +82,80 @@ qint64 lastNumber(Failure &f)
     return rs.recordCount() == 0 || rs.isNull(0) ? 0 : rs.toInt(0);
 }
 
+// The condition that selects the live rows of task id in table t, as a snapshot copies them.
+void ownRows(Db::SqlStatement &st, const Twin *t, qint64 id)
+{
+    if (t == &kReminders) {
+        // The reminder set named by the task row.
+        st.sql(QStringLiteral("noid in (select noalerte from qx_taches_desc where noid = ")).integer(id);
+        st.sql(QStringLiteral(" and noalerte <> 0)"));
+    } else {
+        st.sql(str(t->key) + QStringLiteral(" = ")).integer(id);
+    }
+}
+
+// The rows of a task, each table's (in kCopyOrder) sorted, in one text of fixed size: the
+// same rows read in another engine's order give the same text.
+QString printOf(const QVector<QStringList> &tables)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int i = 0; i < int(std::size(kCopyOrder)); ++i) {
+        hash.addData(QByteArray(kCopyOrder[i]->live) + '\x1d');
+        hash.addData(tables.value(i).join(QChar(0x1e)).toUtf8() + '\x1d');
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+int columnCount(const Twin *t) { return int(str(t->columns).count(QLatin1Char(','))) + 1; }
+
+// What the live rows of task id hold (every row a snapshot copies), read under lock in one
+// statement, each table's columns in places of their own (the others null, so that no engine
+// turns one type into another), its first column the table's place in kCopyOrder; null after
+// a failed read. *taskRow: whether the task's own row stands.
+QString fingerprint(qint64 id, Failure &f, bool *taskRow = nullptr)
+{
+    const bool server = SharedDatabase->kind() == Db::BackendKind::MySql;
+    int width = 0;
+    for (const Twin *t : kCopyOrder)
+        width += columnCount(t);
+    Db::SqlStatement st;
+    int before = 0;
+    for (int i = 0; i < int(std::size(kCopyOrder)); ++i) {
+        const Twin *t = kCopyOrder[i];
+        const int n = columnCount(t);
+        QString head = (i ? QStringLiteral(" union all ") : QString()) + (server ? QStringLiteral("(") : QString())
+                       + QStringLiteral("select ") + QString::number(i);
+        head += QStringLiteral(", null").repeated(before) + QStringLiteral(", ") + str(t->columns)
+                + QStringLiteral(", null").repeated(width - before - n);
+        st.sql(head + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
+        ownRows(st, t, id);
+        if (server)
+            st.sql(QStringLiteral(" for update)"));
+        before += n;
+    }
+    Db::Recordset rs;
+    if (!Tasks::Write::query(st, rs, f))
+        return QString();
+    QVector<QStringList> tables(int(std::size(kCopyOrder)));
+    QVector<int> first;
+    for (int i = 0, at = 1; i < int(std::size(kCopyOrder)); at += columnCount(kCopyOrder[i]), ++i)
+        first << at;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const int i = int(rs.toInt(0));
+        if (i < 0 || i >= tables.size())
+            continue;
+        QStringList cells;
+        for (int c = first[i]; c < first[i] + columnCount(kCopyOrder[i]); ++c)
+            cells << (rs.isNull(c) ? QStringLiteral("\x01") : rs.text(c));
+        tables[i] << cells.join(QChar(0x1f));
+    }
+    for (QStringList &rows : tables)
+        rows.sort();
+    if (taskRow)
+        *taskRow = !tables.first().isEmpty();
+    return printOf(tables);
+}
+
 // Removes snapshots of this computer: all (n < 0), number n (then the later ones move one
 // down), or, with upTo, numbers 1..n (the later ones move n down).
 bool dropIn(int n, bool upTo, Failure &f)
@@ -110,7 +191,11 @@ bool stamp(Failure &f)
     return lecturesbase::WriteChangeStamp();
 }
 
-bool snapshot(qint64 id, int kind, Failure &f)
+namespace {
+
+// The copies of a snapshot, without what the write leaves beside it; *number: the number it
+// took (0 when the history is switched off).
+bool copySnapshot(qint64 id, int kind, Failure &f, qint64 *number = nullptr)
 {
     const int depth = lecturesbase::TaskHistoryDepth();
     if (depth == 0)
@@ -137,13 +222,48 @@ bool snapshot(qint64 id, int kind, Failure &f)
         if (t == &kDesc)
             st.integer(kind).sql(QStringLiteral(", "));
         st.sql(columnsOf(t) + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
-        if (t == &kReminders) {
-            // The reminder set named by the task row.
-            st.sql(QStringLiteral("noid in (select noalerte from qx_taches_desc where noid = ")).integer(id);
-            st.sql(QStringLiteral(" and noalerte <> 0)"));
-        } else {
-            st.sql(str(t->key) + QStringLiteral(" = ")).integer(id);
+        ownRows(st, t, id);
+        if (!exec(st, f)) {
+            f.addFailed(*SharedDatabase, st, QStringLiteral("Erreur lors de la mise à jour des historiques"));
+            return false;
         }
+    }
+    if (number)
+        *number = next;
+    return true;
+}
+
+} // namespace
+
+bool snapshot(qint64 id, int kind, Failure &f)
+{
+    qint64 number = 0;
+    if (!copySnapshot(id, kind, f, &number))
+        return false;
+    if (number > 0)
+        noteSnapshot(id, number);
+    return true;
+}
+
+bool sealSnapshots(const QVector<qint64> &tasks, qint64 newest, Failure &f)
+{
+    // The write's snapshots are this computer's newest, in the order taken; the first of them
+    // may have been dropped to make room for the later ones.
+    QHash<qint64, QString> prints;
+    qint64 n = newest;
+    for (int i = int(tasks.size()) - 1; i >= 0 && n >= 1; --i, --n) {
+        const qint64 id = tasks.at(i);
+        if (!prints.contains(id)) {
+            const QString print = fingerprint(id, f);
+            if (print.isNull()) {
+                f.add(QStringLiteral("Erreur lors de la mise à jour des historiques"));
+                return false;
+            }
+            prints.insert(id, print);
+        }
+        Db::SqlStatement st(QStringLiteral("update histo_taches_desc set empreinte = "));
+        st.rawText(prints.value(id)).sql(QStringLiteral(" where nomordi = ")).rawText(computer());
+        st.sql(QStringLiteral(" and nohisto = ")).integer(n).sql(QStringLiteral(" and noid = ")).integer(id);
         if (!exec(st, f)) {
             f.addFailed(*SharedDatabase, st, QStringLiteral("Erreur lors de la mise à jour des historiques"));
             return false;
@@ -168,8 +288,10 @@ int TaskHistoryDepth()
 
 bool SaveTaskSnapshot(qint64 id, SnapshotKind kind)
 {
+    // The change it comes before is another write's: what that leaves is not known here, and
+    // the undo of this snapshot compares nothing.
     return Tasks::Write::run([&](Failure &f) {
-        return Tasks::Write::stamp(f) && Tasks::Write::snapshot(id, int(kind), f);
+        return Tasks::Write::stamp(f) && Tasks::Write::copySnapshot(id, int(kind), f);
     });
 }
 
@@ -198,8 +320,11 @@ int TaskSnapshotCount()
 bool UndoLastTaskChange()
 {
     bool refused = false;
+    // The task changed or went since the undone change: that change is no longer undone.
+    enum class Since { Same, Changed, Deleted } since = Since::Same;
     const bool ok = Tasks::Write::run([&](Failure &f) {
         refused = false;
+        since = Since::Same;
         if (!Tasks::Write::stamp(f))
             return false;
         const qint64 last = lastNumber(f);
@@ -208,15 +333,34 @@ bool UndoLastTaskChange()
         if (last == 0)
             return true; // nothing to undo
         Db::Recordset rs;
-        Db::SqlStatement head = mine(QStringLiteral("select typehisto, noid from histo_taches_desc"));
+        Db::SqlStatement head = mine(QStringLiteral("select typehisto, noid, empreinte from histo_taches_desc"));
         head.sql(QStringLiteral(" and nohisto = ")).integer(last);
         if (!Tasks::Write::query(head, rs, f) || rs.recordCount() == 0)
             return false;
         rs.moveFirst();
         const int kind = int(rs.toInt(0));
         const qint64 id = rs.toInt(1);
+        // What the undone change left (none in the snapshots of older builds), against what
+        // is stored now.
+        const QString left = rs.isNull(2) ? QString() : rs.text(2).trimmed();
+        bool asLeft = false;
+        if (!left.isEmpty()) {
+            bool stands = false;
+            const QString now = fingerprint(id, f, &stands);
+            if (now.isNull()) {
+                f.add(QStringLiteral("Erreur lors de la lecture de l'historique"));
+                return false;
+            }
+            asLeft = now == left;
+            // A deletion's snapshot of a whole task whose number is in use again keeps the
+            // refusal below.
+            if (!asLeft && (kind != SnapshotDeletion || !stands || left != printOf({}))) {
+                since = stands ? Since::Changed : Since::Deleted;
+                return dropIn(int(last), false, f);
+            }
+        }
 
-        if (kind == SnapshotDeletion) {
+        if (kind == SnapshotDeletion && !asLeft) {
             Db::SqlStatement probe(QStringLiteral("select noid from qx_taches_desc where noid = "));
             probe.integer(id);
             Db::Recordset found;
@@ -258,6 +402,13 @@ bool UndoLastTaskChange()
     });
     if (ok && refused) {
         Msg::MsgBox(QStringLiteral("Impossible de réinitialiser l'historique"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
+        return false;
+    }
+    if (ok && since != Since::Same) {
+        Msg::MsgBox(EntityTerms::ArticleCapital(TaskTerms) + TaskTerms[0]
+                        + (since == Since::Deleted ? QStringLiteral(" a été supprimé") : QStringLiteral(" a été modifié"))
+                        + EntityTerms::Agreement(TaskTerms) + QStringLiteral(" depuis ce changement : il ne peut plus être annulé."),
+                    Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
         return false;
     }
     return ok;

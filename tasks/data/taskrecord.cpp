@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/connection/scrambler.h"
 #include "core/helpers/clocktime.h"
+#include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
@@ -49,20 +50,32 @@ qint64 allocateIn(Failure &f)
 
 enum class Found { Yes, No, Failed };
 
-// leaveRow, when given, tells whether the stored row is a leave entry.
-Found rowExists(qint64 n, Failure &f, bool *leaveRow = nullptr)
+// leaveRow, when given, tells whether the stored row is a leave entry; refs receives what it
+// refers to.
+Found rowExists(qint64 n, Failure &f, bool *leaveRow = nullptr, StoredReferences *refs = nullptr)
 {
-    Db::SqlStatement st(QStringLiteral("select noid, codeconge from qx_taches_desc where noid = "));
+    Db::SqlStatement st(QStringLiteral("select noid, codeconge, noidtache, urgence from qx_taches_desc where noid = "));
     st.integer(n).sql(Write::forUpdate());
     Db::Recordset rs;
     if (!Write::query(st, rs, f))
         return Found::Failed;
     if (rs.recordCount() == 0)
         return Found::No;
+    rs.moveFirst();
     if (leaveRow) {
-        rs.moveFirst();
         const QString code = rs.text(1).trimmed();
         *leaveRow = !code.isEmpty() && code != QLatin1String("/");
+    }
+    if (refs) {
+        refs->taskType = rs.toInt(2);
+        refs->urgency = rs.text(3);
+        Db::SqlStatement who(QStringLiteral("select codeutil from qx_alertes where noid = "));
+        who.integer(n);
+        Db::Recordset users;
+        if (!Write::query(who, users, f))
+            return Found::Failed;
+        for (users.moveFirst(); !users.eof(); users.moveNext())
+            refs->recipientCodes << users.text(0);
     }
     return Found::Yes;
 }
@@ -254,37 +267,6 @@ bool writeReminders(const TaskRecord &r, qint64 n, Failure &f)
     return true;
 }
 
-// Every client and resource of the record still stands (one read per table).
-bool linksExist(const TaskRecord &r, const SaveOptions &options, Failure &f)
-{
-    auto check = [&](const QString &head, const QVector<qint64> &ids, const QHash<qint64, QString> &labels, const EntityTermArray &terms) {
-        if (ids.isEmpty())
-            return true;
-        Db::SqlStatement st(head);
-        st.inList(ids);
-        Db::Recordset rs;
-        if (!Write::query(st, rs, f)) {
-            f.add(readErrorText());
-            return false;
-        }
-        QSet<qint64> found;
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            found.insert(rs.toInt(0));
-        for (qint64 id : ids)
-            if (!found.contains(id)) {
-                const QString label = labels.value(id, QString::number(id));
-                f.add(EntityTerms::ArticleCapital(terms) + terms[0] + QStringLiteral(" « ") + label
-                          + QStringLiteral(" » n'existe plus : retirez-l") + (EntityTerms::IsFeminine(terms) ? QStringLiteral("a ") : QStringLiteral("e "))
-                          + EntityTerms::OfSingular(TaskTerms) + QStringLiteral(" pour enregistrer."),
-                      Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
-                return false;
-            }
-        return true;
-    };
-    return check(QStringLiteral("select noid from qx_ressources where noid in "), r.resources, options.resourceLabels, ResourceTerms)
-           && check(QStringLiteral("select noidsoc from qx_societes where noidsoc in "), r.clients, options.clientLabels, ClientTerms);
-}
-
 struct SaveOutcome {
     qint64 number = 0;
     bool inserted = false;
@@ -297,9 +279,10 @@ bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, F
     qint64 n = r.noid;
     bool exists = false;
     bool fresh = n <= 0;
+    StoredReferences stored;
     if (!fresh) {
         bool storedLeave = false;
-        const Found found = rowExists(n, f, &storedLeave);
+        const Found found = rowExists(n, f, &storedLeave, options.checkLinks ? &stored : nullptr);
         if (found == Found::Failed)
             n = -1;
         exists = found == Found::Yes;
@@ -332,7 +315,7 @@ bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, F
     }
     out.number = n;
     out.inserted = !exists;
-    if (options.checkLinks && !linksExist(r, options, f))
+    if (options.checkLinks && !ReferencesStand(r, exists ? &stored : nullptr, options.names, f))
         return false;
     auto then = [&] { return !options.thenWrite || options.thenWrite(n, f); };
     // The snapshot kind follows what the save found: a stored row is copied before it changes.
@@ -353,6 +336,78 @@ bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, F
 } // namespace
 
 QString UpdateErrorText() { return QStringLiteral("Erreur lors de la mise à jour ") + EntityTerms::OfSingular(TaskTerms); }
+
+bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const ReferenceNames &names, Failure &f)
+{
+    auto gone = [&](const QString &what, const QString &name, const QString &remedy) {
+        f.add(what + QStringLiteral(" « ") + name + QStringLiteral(" » n'existe plus : ") + remedy + QStringLiteral(" pour enregistrer."),
+              Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+        return false;
+    };
+    auto readFailed = [&] {
+        f.add(readErrorText());
+        return false;
+    };
+    // The numbers of ids that head (a select of one column, ending in " in ") finds, locked.
+    auto found = [&](const QString &head, const QVector<qint64> &ids, QSet<qint64> *out) {
+        Db::SqlStatement st(head);
+        st.inList(ids).sql(Write::forUpdate());
+        Db::Recordset rs;
+        if (!Write::query(st, rs, f))
+            return false;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out->insert(rs.toInt(0));
+        return true;
+    };
+    auto links = [&](const QString &head, const QVector<qint64> &ids, const QHash<qint64, QString> &labels, const EntityTermArray &terms) {
+        QSet<qint64> there;
+        if (ids.isEmpty())
+            return true;
+        if (!found(head, ids, &there))
+            return readFailed();
+        for (qint64 id : ids)
+            if (!there.contains(id))
+                return gone(EntityTerms::ArticleCapital(terms) + terms[0], labels.value(id, QString::number(id)),
+                            QStringLiteral("retirez-l") + (EntityTerms::IsFeminine(terms) ? QStringLiteral("a ") : QStringLiteral("e "))
+                                + EntityTerms::OfSingular(TaskTerms));
+        return true;
+    };
+    if (!links(QStringLiteral("select noid from qx_ressources where noid in "), r.resources, names.resources, ResourceTerms)
+        || !links(QStringLiteral("select noidsoc from qx_societes where noidsoc in "), r.clients, names.clients, ClientTerms))
+        return false;
+    if (r.noidtache > 0 && (!stored || stored->taskType != r.noidtache)) {
+        QSet<qint64> there;
+        if (!found(QStringLiteral("select noidtache from qx_taches where noidtache in "), {r.noidtache}, &there))
+            return readFailed();
+        if (there.isEmpty())
+            return gone(QStringLiteral("Le ") + EntityTerms::TypeOf(TaskTerms),
+                        names.taskType.isEmpty() ? QStringLiteral("n° ") + QString::number(r.noidtache) : names.taskType,
+                        QStringLiteral("choisissez-en un autre"));
+    }
+    const QString urgency = r.urgence.trimmed();
+    if (!urgency.isEmpty() && urgency != QLatin1String("/") && (!stored || stored->urgency.trimmed() != urgency)) {
+        int rank = -1;
+        if (!CodeRows::FindRank(*SharedDatabase, QStringLiteral("qx_urgences"), urgency, -1, &rank, true)) {
+            f.lostRace = f.lostRace || Write::lostRace(SharedDatabase->lastError());
+            return readFailed();
+        }
+        if (rank < 0)
+            return gone(QStringLiteral("L'urgence"), names.urgency.isEmpty() ? urgency : names.urgency, QStringLiteral("choisissez-en une autre"));
+    }
+    for (const QString &user : names.chosenRecipients) {
+        const QString code = Codage::EncodeText(user);
+        if (!r.reminder.active || (stored && stored->recipientCodes.contains(code)))
+            continue;
+        Db::SqlStatement st(QStringLiteral("select codeutil from qx_utilisateurs where codeutil = "));
+        st.rawText(code).sql(Write::forUpdate());
+        Db::Recordset rs;
+        if (!Write::query(st, rs, f))
+            return readFailed();
+        if (rs.recordCount() == 0)
+            return gone(QStringLiteral("L'utilisateur"), user, QStringLiteral("retirez-le de l'alerte"));
+    }
+    return true;
+}
 
 qint64 ParseTaskNumber(const QString &text)
 {

@@ -88,6 +88,30 @@ qint64 ParseTaskNumber(const QString &text);
 
 // --- Save -------------------------------------------------------------------------------------
 
+// How a window names what a task refers to, for the refusal that names one deleted meanwhile
+// (a number or a code where it gives none), and the reminder recipients it chose by name (the
+// members of a chosen group are read at the save).
+struct ReferenceNames {
+    QHash<qint64, QString> clients, resources;
+    QString taskType, urgency;
+    QStringList chosenRecipients;
+};
+
+// What the stored row of a task refers to.
+struct StoredReferences {
+    qint64 taskType = 0;
+    QString urgency;
+    QStringList recipientCodes;  // scrambled, as the reminder rows store them
+};
+
+// Inside the running write: every record that record refers to still stands, read under lock
+// until the commit. Its clients and resources are all checked; its task type, urgency and
+// chosen recipients where the stored row (stored, nullptr for a task not stored) does not hold
+// them already, so that a save writes back what it found stored. False after the refusal
+// naming the first one gone ("Le Client « Dupont SA » n'existe plus : ..."), or a failed read.
+// The task window's save and the board's drop on another row check through it.
+bool ReferencesStand(const TaskRecord &record, const StoredReferences *stored, const ReferenceNames &names, Write::Failure &f);
+
 struct SaveOptions {
     // The cost and income tabs make sure the task row exists before they write a line: a stored
     // row is left as it is (its snapshot is taken), a missing one is saved in full.
@@ -95,10 +119,10 @@ struct SaveOptions {
     // A stored row gets its change snapshot first; false for a task that the same window
     // created (its creation snapshot is its undo step).
     bool snapshotStored = true;
-    // The clients and resources must still exist: a link to a removed record refuses the save
-    // with a message naming it by these labels (the task window's), instead of storing it.
+    // What the task refers to must still exist (ReferencesStand): a reference to a removed
+    // record refuses the save with a message naming it as the window does, instead of storing it.
     bool checkLinks = false;
-    QHash<qint64, QString> clientLabels, resourceLabels;
+    ReferenceNames names;
     // Written inside the save's transaction once the task row stands (a cost line): its
     // failure rolls the whole save back.
     std::function<bool(qint64 number, Write::Failure &f)> thenWrite;

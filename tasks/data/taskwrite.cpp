@@ -34,6 +34,20 @@ QString forUpdate()
 
 QString computer() { return General::NormalizeSqlText(ComputerName); }
 
+namespace {
+int g_runDepth = 0;
+QVector<qint64> g_snapshots; // of the outermost run's body, in order
+qint64 g_newest = 0;         // the number of the last
+} // namespace
+
+void noteSnapshot(qint64 id, qint64 newest)
+{
+    if (g_runDepth == 0)
+        return;
+    g_snapshots << id;
+    g_newest = newest;
+}
+
 bool run(const std::function<bool(Failure &)> &body)
 {
     if (!SharedDatabase) {
@@ -43,12 +57,26 @@ bool run(const std::function<bool(Failure &)> &body)
     Db::Database &db = *SharedDatabase;
     Failure f;
     bool began = false, bodyDone = false;
+    const bool outermost = g_runDepth == 0;
+    struct Depth {
+        Depth() { ++g_runDepth; }
+        ~Depth() { --g_runDepth; }
+    } depth;
     // Task writers take their turns on a server from before the change stamp, which every task
     // write takes first: the first stamp of an empty table then has no rival.
     const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_refresh"), [&]() {
         f = Failure();
         began = true;
-        bodyDone = body(f);
+        if (outermost)
+            g_snapshots.clear();
+        const qsizetype noted = g_snapshots.size();
+        const qint64 newest = g_newest;
+        bodyDone = body(f) && (!outermost || sealSnapshots(g_snapshots, g_newest, f));
+        if (!bodyDone) {
+            // Rolled back with the body.
+            g_snapshots.resize(noted);
+            g_newest = newest;
+        }
         return bodyDone ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
     });
     if (r == Tx::Outcome::Done)

@@ -8,6 +8,7 @@
 #include "core/msgbox.h"
 
 #include <QList>
+#include <QVector>
 #include <QString>
 #include <functional>
 
@@ -59,7 +60,15 @@ bool run(const std::function<bool(Failure &)> &body);
 // shown its message).
 bool stamp(Failure &f);
 
-// The snapshot of task id, taken inside the running transaction after its stamp.
+// The snapshot of task id, taken inside the running transaction after its stamp. What the
+// write leaves of the task is written beside it when the outermost run's body has done, so
+// that its undo can tell a later change of the task.
 bool snapshot(qint64 id, int kind, Failure &f);
+
+// The tasks whose snapshots the running write took, in order, the last under number newest
+// (noted by snapshot), and the step that writes beside them what the write left of them, run
+// at the end of the outermost body; false after a failed statement.
+void noteSnapshot(qint64 id, qint64 newest);
+bool sealSnapshots(const QVector<qint64> &tasks, qint64 newest, Failure &f);
 
 } // namespace Tasks::Write

@@ -49,6 +49,70 @@ private slots:
         }
     }
 
+    // One entry's fields "a" and "b" ("-": no read kept, "": a new entry, or none stored): the
+    // fields written, or why nothing is.
+    void oneEntry_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("new") << "" << "" << "1 2" << "a b";
+        QTest::newRow("new, stored elsewhere") << "" << "1 3" << "1 2" << "exists";
+        QTest::newRow("new, stored alike elsewhere") << "" << "1 2" << "1 2" << "";
+        QTest::newRow("changed") << "1 2" << "1 2" << "1 3" << "b";
+        QTest::newRow("changed, another field elsewhere") << "1 2" << "4 2" << "1 3" << "b";
+        QTest::newRow("changed, the same field elsewhere") << "1 2" << "1 4" << "1 3" << "conflict b";
+        QTest::newRow("changed, deleted elsewhere") << "1 2" << "" << "1 3" << "gone";
+        QTest::newRow("left alone, deleted elsewhere") << "1 2" << "" << "1 2" << "gone";
+        QTest::newRow("no read, stored") << "-" << "4 2" << "1 2" << "a";
+    }
+    void oneEntry()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, stored);
+        QFETCH(QString, wanted);
+        QFETCH(QString, outcome);
+        auto entry = [](const QString &v) {
+            ListWrite::Rows r;
+            if (!v.isEmpty())
+                r = {{QStringLiteral("a"), {v.section(QLatin1Char(' '), 0, 0)}}, {QStringLiteral("b"), {v.section(QLatin1Char(' '), 1, 1)}}};
+            return r;
+        };
+        const ListWrite::Rows r = entry(read), st = entry(stored);
+        QStringList conflicts;
+        const ListWrite::Comparison c =
+            ListWrite::CompareEntry(read == QLatin1String("-") ? nullptr : &r, stored.isEmpty() ? nullptr : &st, entry(wanted), &conflicts);
+        QStringList got;
+        if (ListWrite::IsGone(conflicts))
+            got << QStringLiteral("gone");
+        else if (ListWrite::IsExisting(conflicts))
+            got << QStringLiteral("exists");
+        else if (!conflicts.isEmpty())
+            got << QStringLiteral("conflict") << conflicts;
+        for (const ListWrite::Change &ch : c.changes)
+            got << ch.key;
+        QCOMPARE(got.join(QLatin1Char(' ')), outcome);
+        QCOMPARE(conflicts, c.conflicts);
+    }
+
+    // A list window's record: one it read and another workstation deleted is gone, nothing
+    // written; one new in the window (no rows read) is written whole.
+    void recordDeletedMeanwhile()
+    {
+        const ListWrite::Rows read{{QStringLiteral("libelle"), {QStringLiteral("Pose")}}, {QStringLiteral("c1"), {}}};
+        const ListWrite::Rows wanted{{QStringLiteral("libelle"), {QStringLiteral("Pose B")}}, {QStringLiteral("c1"), {}}};
+        const ListWrite::Comparison gone = ListWrite::CompareSave(&read, false, {}, wanted, nullptr);
+        QVERIFY(ListWrite::IsGone(gone.conflicts));
+        QVERIFY(gone.changes.isEmpty());
+        const ListWrite::Rows none;
+        for (const ListWrite::Rows *r : {static_cast<const ListWrite::Rows *>(nullptr), &none}) {
+            const ListWrite::Comparison c = ListWrite::CompareSave(r, false, {}, wanted, nullptr);
+            QVERIFY(c.conflicts.isEmpty());
+            QCOMPARE(c.changes.size(), 2);
+        }
+    }
+
     // Nothing is written while a row conflicts; without the rows read, the stored rows stand
     // for them (the list is written as given); the text names what was saved and the rows.
     void applyWritesAllOrNothing()

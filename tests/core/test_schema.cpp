@@ -91,7 +91,7 @@ private slots:
         for (const ColumnInfo &c : columnsOf("qx_taches_desc")) desc << c.name;
         for (const ColumnInfo &c : columnsOf("histo_taches_desc")) histo << c.name;
         QCOMPARE(desc.mid(13), (QStringList{"noalerte", "effect", "dteffect", "commenteffect", "noidprospect", "noidutil", "blocadm"}));
-        QCOMPARE(histo.mid(16), (QStringList{"noalerte", "noidprospect", "noidutil", "effect", "dteffect", "commenteffect", "blocadm"}));
+        QCOMPARE(histo.mid(16), (QStringList{"noalerte", "noidprospect", "noidutil", "effect", "dteffect", "commenteffect", "blocadm", "empreinte"}));
     }
 
     // Text keeps its leading zeros, and every column that holds a task number holds any.
@@ -129,7 +129,8 @@ private slots:
         struct R { const char *tag; const char *numver; bool back; QString after; };
         for (const R &r : {R{"no qx row", "", true, now}, R{"pending", "1", true, now}, R{"first release", "2", true, now},
                            R{"stamp row not numbered, older text order", "3", true, now},
-                           R{"stamp row not numbered", "4", true, now}, R{"current", current.constData(), false, now},
+                           R{"stamp row not numbered", "4", true, now}, R{"undo snapshots without their prints", "5", true, now},
+                           R{"current", current.constData(), false, now},
                            R{"newer program", "7", false, QStringLiteral("7")}})
             for (const QString &b : QxTest::backends())
                 QTest::newRow(qPrintable(QString::fromLatin1(r.tag) + '/' + b)) << b << QString::fromLatin1(r.numver) << r.back << r.after;

@@ -5,6 +5,8 @@
 #include "core/connection/scrambler.h"
 #include "core/sharedstate.h"
 #include "tests/support/testdb.h"
+#include "tests/support/actionworkstation.h"
+#include "tests/support/workstation.h"
 #include "tests/tasks/windowfixture.h"
 
 #include <QLocale>
@@ -38,10 +40,12 @@ inline bool seed()
                                                                  {"nomcont", "/"}, {"prenomcont", "/"}});
 }
 
-inline bool open(const QString &backend)
+// target, when given, receives what another workstation opens the database by.
+inline bool open(const QString &backend, QString *target = nullptr)
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    if (!QxTest::openFreshBackend(backend) || !seed())
+    QString first, second;
+    if (!QxTest::openForTwoWorkstations(backend, target ? target : &first, &second) || !seed())
         return false;
     CurrentUserCode = QStringLiteral("jd");
     UserManagementOn = true;

@@ -308,7 +308,9 @@ private slots:
         m.keepCopy = true;
         Send(*SharedDatabase, m, enc("jd"), users({"martin", "zoé", "lukasz"}));
         QVERIFY(DeleteForRecipient(*SharedDatabase, 1, enc("zoé")));
-        QVERIFY(!DeleteForRecipient(*SharedDatabase, 1, enc("inconnu"))); // nothing changed: not done
+        // Twice, or for a user without a copy: done, and no other row is marked.
+        QVERIFY(DeleteForRecipient(*SharedDatabase, 1, enc("zoé")));
+        QVERIFY(DeleteForRecipient(*SharedDatabase, 1, enc("inconnu")));
         QCOMPARE(MsgFixture::count(QStringLiteral("suppdest = 1")), 1);
         Connection::PurgeDeletedMessages();
         QCOMPARE(MsgFixture::count(), 3); // the sender keeps his copy

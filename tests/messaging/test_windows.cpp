@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -489,6 +490,69 @@ private slots:
         w->RecSeul->click();
         QCOMPARE(w->ListView1->topLevelItemCount(), 0);
         delete w;
+    }
+
+    // The reader's copy deleted in the mailbox of another workstation of the same user (a
+    // process of its own) while this one shows it: deleted here too, it is done, and nothing is
+    // said, whether the row was purged (no copy kept) or stays marked for the sender.
+    void deletedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("window");  // where this workstation deletes it
+        QTest::addColumn<bool>("copyKept");
+        for (const QString &b : QxTest::backends())
+            for (const char *window : {"post-it", "mailbox"})
+                for (bool kept : {false, true})
+                    QTest::newRow(qPrintable(b + QLatin1Char('/') + QLatin1String(window) + (kept ? QStringLiteral("/copy kept") : QStringLiteral("/purged"))))
+                        << b << QString::fromLatin1(window) << kept;
+    }
+    void deletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, window);
+        QFETCH(bool, copyKept);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(MsgFixture::open(backend, &db));
+        Messages::Outgoing m = message(QStringLiteral("Réunion Ø"), QStringLiteral("lundi 中"));
+        m.keepCopy = copyKept;
+        send(QStringLiteral("martin"), {QStringLiteral("U") + enc("jd")}, m);
+        QxTest::MsgRecorder rec;
+        MessagePoll::ReceiveMessages();
+        QCOMPARE(openPostits().size(), 1);
+        QPointer<postit> note = openPostits().first();
+        std::unique_ptr<Frm_GesBoiteLettres> mailbox;
+        if (window == QLatin1String("mailbox")) {
+            closeAllPostits();
+            mailbox = std::make_unique<Frm_GesBoiteLettres>();
+            mailbox->show();
+            QApplication::processEvents();
+            QCOMPARE(mailbox->ListView1->topLevelItemCount(), 1);
+            mailbox->ListView1->topLevelItem(0)->setSelected(true);
+        }
+
+        QxTest::Workstation other(QStringLiteral("POSTE-2"), db);
+        QVERIFY2(other.ready(), qPrintable(other.failure()));
+        QVERIFY2(other.run({QStringLiteral("user jd"), QStringLiteral("open Frm_GesBoiteLettres"), QStringLiteral("pick ListView1 lundi 中"),
+                            QStringLiteral("click Supprimer")}),
+                 qPrintable(other.failure()));
+        QCOMPARE(other.messages(), QStringList());
+        QCOMPARE(MsgFixture::count(QStringLiteral("noidmessage = 1")), copyKept ? 1 : 0);
+
+        rec.clear();
+        if (mailbox) {
+            mailbox->Supprimer->click();
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("Attention vous allez supprimer le message sélectionné\nContinuer ?")});
+            QCOMPARE(mailbox->ListView1->topLevelItemCount(), 0);
+        } else {
+            note->Supprimer->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(rec.texts(), QStringList());
+            QVERIFY(!note);
+        }
+        QCOMPARE(MsgFixture::count(QStringLiteral("noidmessage = 1")), copyKept ? 1 : 0);
+        QCOMPARE(MsgFixture::count(QStringLiteral("noidmessage = 1 and suppdest = 0")), 0);
     }
 
     void confirmationMailOverSmtp()

@@ -1,9 +1,12 @@
 // The board's mouse editing: its arithmetic as tables of cases, then the real window on a
 // fixture database of both back-ends, driven by mouse events (hover, press, move, release,
-// double click, right click on each menu item), with the rows written read back; and what
-// one refresh of that window reads.
+// double click, right click on each menu item), with the rows written read back; what one
+// refresh of that window reads; and its edits of bars that another workstation (a process of
+// its own) changed since the board drew them.
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
+#include "tests/support/actionworkstation.h"
+#include "tests/support/workstation.h"
 #include "tests/planning/boardfixture.h"
 #include "planning/view/boardediting.h"
 #include "planning/view/frmmenu.h"
@@ -70,6 +73,48 @@ QString slice(qint64 task, int noiddate = 1, bool hours = false)
 }
 
 qint64 snapshots() { return count(QStringLiteral("select count(*) from histo_taches_desc")); }
+
+// What the board shows of a task: its slices and its resources.
+QString stored(qint64 task)
+{
+    QStringList out;
+    for (int k = 1; k <= 3; ++k)
+        out << slice(task, k);
+    Db::Recordset rs;
+    if (SharedDatabase->query(Db::SqlStatement(QStringLiteral("select noidressource from qx_taches_ressources where noid = ? order by noidressource"), {task}), rs))
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << QStringLiteral("R") + rs.text(0);
+    return out.join(QStringLiteral(" | "));
+}
+
+// Another workstation's one action on the board's database (tests/programs/workstation.cpp),
+// to its end: true when it was done.
+bool otherDoes(const QString &db, const QString &action)
+{
+    const QStringList said = QxTest::runAction(db, QStringList{QStringLiteral("POSTE-B")} + action.split(QLatin1Char(' ')));
+    if (said.endsWith(QStringLiteral("M")))
+        return true;
+    qWarning("the other workstation's %s: %s", qPrintable(action), qPrintable(said.join(QStringLiteral(" | "))));
+    return false;
+}
+
+// A statement's rows, each as its texts joined by "|".
+QStringList TaskFixtureRows(const QString &sql)
+{
+    Db::Recordset rs;
+    QStringList out;
+    if (!SharedDatabase->query(Db::SqlStatement(sql), rs))
+        return {QStringLiteral("<failed>")};
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList r;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            r << rs.text(c);
+        out << r.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+const QString kChangedElsewhere = QStringLiteral("La Tâche a été modifiée sur un autre poste : le planning est relu.");
 
 bool populate(const QString &dayEnd = QStringLiteral("18:00"))
 {
@@ -147,17 +192,28 @@ class TestBoardEditing : public QObject {
     }
     QPoint dayOffset(double days, double rows = 0) const { return px(days * w->DayWidth, rows * w->RowHeight); }
 
-    void openBoard(const QString &dayEnd = QStringLiteral("18:00"))
+    // A fresh database that another workstation opens by *db, with a second task type,
+    // Dépannage Ω (no task has it), and no user management.
+    static bool openShared(const QString &backend, QString *db)
+    {
+        QString same;
+        return QxTest::openForTwoWorkstations(backend, db, &same) && ensureTables() && addTaskType(2, QStringLiteral("Dépannage Ω"))
+               && QxTest::withoutUserManagement();
+    }
+
+    // presentation: the board's rows, "0" resources, "2" task types.
+    void openBoard(const QString &dayEnd = QStringLiteral("18:00"), const QString &presentation = QStringLiteral("0"))
     {
         QVERIFY(populate(dayEnd));
-        showWeek(QDate(2027, 3, 1));
+        showWeek(QDate(2027, 3, 1), presentation);
         QVERIFY(w->TabPlanning.rowCount() > 0);
     }
     // The board on the week from firstDay.
-    void showWeek(const QDate &firstDay)
+    void showWeek(const QDate &firstDay, const QString &presentation = QStringLiteral("0"))
     {
         BoardWindows::setLoadersForTests({});
         Module1::WriteRegistryValue("Planning", "Periode", "Semaine");
+        Module1::WriteRegistryValue("Planning", "Presentation", presentation);
         Module1::WriteRegistryValue("Planning", "NbHisto", "100");
         w = new Planning;
         w->resize(1400, 800);
@@ -772,6 +828,237 @@ private slots:
         QCOMPARE(w->refreshCount(), reloads);
         QVERIFY(w->TabPlanning.bar(bar(100, QDate(2027, 3, 2))).inSelection);
         QVERIFY(!w->TabPlanning.bar(bar(101, QDate(2027, 3, 4))).inSelection);
+    }
+
+    // B's board drew a bar; another workstation (a process of its own) then moved the task:
+    // B's delete of that bar (the whole task, its slice or its row) is refused as a stale move
+    // is, nothing is deleted, and B's board shows the task where it now stands.
+    void deleteOfABarChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<qint64>("task");
+        QTest::addColumn<QDate>("drawn");     // the bar B deletes: its task and day
+        QTest::addColumn<QString>("other");   // what the other workstation did to it before
+        QTest::addColumn<QDate>("shown");     // where B's board shows it after
+        const struct {
+            const char *tag;
+            qint64 task;
+            int drawn;
+            const char *other;
+            int shown;
+        } cases[] = {
+            {"whole task, dates moved", 100, 2, "move 100 2027-03-03T10:00 2027-03-03T11:00", 3},
+            {"whole task, row moved", 100, 2, "move-row 100 0 1 2", 2},
+            {"slice, dates moved", 102, 3, "move 102 2027-03-05T16:00 2027-03-05T17:00 2", 5},
+            {"slice, row moved", 102, 3, "move-row 102 0 5 4", 3},
+            {"row link, dates moved", 101, 4, "move 101 2027-03-05T10:00 2027-03-05T12:00", 5},
+            {"row link, row moved", 101, 4, "move-row 101 0 2 4", 4},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + QLatin1Char('/') + b))
+                    << b << c.task << QDate(2027, 3, c.drawn) << QString::fromLatin1(c.other) << QDate(2027, 3, c.shown);
+    }
+    void deleteOfABarChangedElsewhere()
+    {
+        QFETCH(QString, backend);
+        QFETCH(qint64, task);
+        QFETCH(QDate, drawn);
+        QFETCH(QString, other);
+        QFETCH(QDate, shown);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db, same;
+        QVERIFY(QxTest::openForTwoWorkstations(backend, &db, &same));
+        openBoard();
+        const int k = bar(task, drawn);
+        QVERIFY(k >= 0);
+        QVERIFY(otherDoes(db, other));
+        const QString moved = stored(task);
+        const qint64 before = snapshots();
+        QxTest::MsgRecorder msgs; // Yes to every question: this row, this slice, the confirmation
+        menuChoice = QStringLiteral("SUPP");
+        press(centre(k), Qt::RightButton);
+        QVERIFY2(msgs.contains(kChangedElsewhere), qPrintable(msgs.texts().join(QStringLiteral(" | "))));
+        QCOMPARE(stored(task), moved);
+        QCOMPARE(snapshots(), before);
+        QVERIFY(bar(task, shown) >= 0);
+    }
+
+    // A's board drew a periodic master's occurrence; another workstation (a process of its
+    // own) then saved the master with another rule: A's move (taken out of the rule) or delete
+    // of that occurrence alone is refused as a stale slice is, nothing is written, and A's
+    // board shows what the rule now makes. A change that leaves the occurrence where it was
+    // lets the edit through.
+    void editOfAnOccurrenceTheRuleNoLongerMakes_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("edit");    // "move" or "delete"
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("shownThatDay"); // A's board shows an occurrence on that Wednesday after
+        const struct {
+            const char *tag, *other;
+            bool refused, shown;
+        } changes[] = {
+            {"hours changed", "rule 200 14:00 17:00 1010100", true, true},
+            {"weekday dropped", "rule 200 09:00 11:00 1000100", true, false},
+            {"comment changed", "comment 200 Série Ω modifiée", false, false},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const char *edit : {"move", "delete"})
+                for (const auto &c : changes)
+                    QTest::newRow(qPrintable(QLatin1String(edit) + QStringLiteral(", ") + QLatin1String(c.tag) + QLatin1Char('/') + b))
+                        << b << QString::fromLatin1(edit) << QString::fromUtf8(c.other) << c.refused << c.shown;
+    }
+    void editOfAnOccurrenceTheRuleNoLongerMakes()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, edit);
+        QFETCH(QString, other);
+        QFETCH(bool, refused);
+        QFETCH(bool, shownThatDay);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db, same;
+        QVERIFY(QxTest::openForTwoWorkstations(backend, &db, &same));
+        openBoard();
+        const QDate wednesday(2027, 3, 3);
+        const int k = bar(200, wednesday);
+        QVERIFY(k >= 0);
+        QVERIFY(otherDoes(db, other));
+        const qint64 rows = count("select count(*) from qx_taches_desc");
+        const qint64 before = snapshots();
+        QxTest::MsgRecorder msgs; // Yes: out of the rule, this occurrence alone
+        if (edit == QLatin1String("move")) {
+            drag(centre(k), centre(k) + dayOffset(1.02));
+        } else {
+            menuChoice = QStringLiteral("SUPP");
+            press(centre(k), Qt::RightButton);
+        }
+        QCOMPARE(msgs.contains(kChangedElsewhere), refused);
+        QCOMPARE(count("select count(*) from qx_taches_desc"), rows + (refused ? 0 : 1));
+        QCOMPARE(snapshots(), before + (refused ? 0 : 1));
+        QCOMPARE(count("select count(*) from qx_taches_desc where noidper = 200 and dtdebper = ?", {Db::DateCodec::encode(at(2027, 3, 3, 9))}),
+                 refused ? 0 : 1);
+        QCOMPARE(bar(200, wednesday) >= 0, shownThatDay);
+        if (refused && shownThatDay)
+            QCOMPARE(w->TabPlanning.bar(bar(200, wednesday)).start, at(2027, 3, 3, 14));
+    }
+
+    // B's board shows the task types as rows; another workstation (a process of its own)
+    // deletes a type in its window; B drops a task on that type's row: refused as the task
+    // window refuses it, the task keeps its type, and the board no longer shows the row.
+    void dropOnARowDeletedElsewhere_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void dropOnARowDeletedElsewhere()
+    {
+        QFETCH(QString, backend);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(openShared(backend, &db));
+        openBoard(QStringLiteral("18:00"), QStringLiteral("2"));
+        QCOMPARE(w->state.BoardPresentation, 2);
+        QCOMPARE(w->ListViewRessource.rows.size(), 2);
+        const int k = bar(100, QDate(2027, 3, 2));
+        QVERIFY(k >= 0);
+        QxTest::Workstation other(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(other.ready() && other.run({QStringLiteral("open DefTaches"), QStringLiteral("open-row ListView1 Dépannage Ω"), QStringLiteral("click Supprimer")}),
+                 qPrintable(other.failure()));
+        QCOMPARE(count("select count(*) from qx_taches where noidtache = 2"), 0);
+        QxTest::MsgRecorder msgs;
+        const qint64 before = snapshots();
+        const int rowDown = w->ListViewRessource.rows.at(0).recordNo == 1 ? 1 : -1;
+        drag(centre(k), centre(k) + dayOffset(0.02, rowDown));
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Le Type de Tâche « Dépannage Ω » n'existe plus : choisissez-en un autre pour enregistrer.")});
+        QCOMPARE(count("select noidtache from qx_taches_desc where noid = 100"), 1);
+        QCOMPARE(snapshots(), before);
+        QCOMPARE(w->ListViewRessource.rows.size(), 1);
+    }
+
+    // A changed a task on its board; another workstation (a process of its own, in its task
+    // window) then changed or deleted it: A's "Annuler" is refused with a box saying so, and
+    // nothing is written over B's change. A's own change made after B's is undone, and so is a
+    // slice deleted on the board.
+    void undoOverAnotherWorkstationsChange_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<qint64>("task");
+        QTest::addColumn<QStringList>("before"); // B's task window, before A's change
+        QTest::addColumn<QStringList>("after");  // B's task window, after it
+        QTest::addColumn<QString>("told");       // A's box ("" when undone)
+        const QString changed = QStringLiteral("La Tâche a été modifiée depuis ce changement : il ne peut plus être annulé.");
+        const QStringList comment{QStringLiteral("open GesTaches %1"), QStringLiteral("set Commentaire Commentaire de B Ω"), QStringLiteral("click Valider")};
+        const struct {
+            const char *tag;
+            qint64 task;
+            QStringList before, after;
+            QString told;
+        } cases[] = {
+            {"comment changed after", 100, {}, comment, changed},
+            {"type changed after", 100, {}, {QStringLiteral("open GesTaches %1"), QStringLiteral("set LibTache 1"), QStringLiteral("click Valider")}, changed},
+            {"deleted after", 100, {}, {QStringLiteral("open GesTaches %1"), QStringLiteral("click Supprimer")},
+             QStringLiteral("La Tâche a été supprimée depuis ce changement : il ne peut plus être annulé.")},
+            {"comment changed before", 100, comment, {}, QString()},
+            {"slice deleted", 102, {}, {}, QString()},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + QLatin1Char('/') + b)) << b << c.task << c.before << c.after << c.told;
+    }
+    void undoOverAnotherWorkstationsChange()
+    {
+        QFETCH(QString, backend);
+        QFETCH(qint64, task);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, told);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(openShared(backend, &db));
+        openBoard();
+        QxTest::Workstation b(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(b.ready(), qPrintable(b.failure()));
+        auto bDoes = [&](const QStringList &commands) {
+            QStringList filled;
+            for (const QString &c : commands)
+                filled << (c.contains(QLatin1String("%1")) ? c.arg(task) : c);
+            return b.run(filled);
+        };
+        const QString desc = QStringLiteral("select noidtache, commentaire from qx_taches_desc where noid = %1").arg(task);
+        QVERIFY2(bDoes(before), qPrintable(b.failure()));
+        w->RefreshBoard();
+        const QStringList unchanged = TaskFixtureRows(desc);
+        const QString drawn = stored(task);
+        QxTest::MsgRecorder msgs;
+        if (task == 100) {
+            const int k = bar(100, QDate(2027, 3, 2));
+            QVERIFY(k >= 0);
+            drag(centre(k), centre(k) + dayOffset(1.02));
+            QCOMPARE(slice(100), QStringLiteral("03/03/2027 10:00 - 03/03/2027 11:00"));
+        } else {
+            menuChoice = QStringLiteral("SUPP");
+            press(centre(bar(task, QDate(2027, 3, 3))), Qt::RightButton);
+            QCOMPARE(slice(task, 2), QStringLiteral("none"));
+        }
+        QVERIFY2(bDoes(after), qPrintable(b.failure()));
+        QCOMPARE(b.messages(), QStringList());
+        const QStringList byB = TaskFixtureRows(desc);
+        const QString storedByB = stored(task);
+        const qint64 mine = count("select count(*) from histo_taches_desc where nomordi = 'POSTE-A'");
+        msgs.clear();
+        w->item(QStringLiteral("MenAnnulation"))->trigger();
+        QCOMPARE(msgs.texts(), told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(count("select count(*) from histo_taches_desc where nomordi = 'POSTE-A'"), mine - 1);
+        if (told.isEmpty()) {
+            QCOMPARE(stored(task), drawn);
+            QCOMPARE(TaskFixtureRows(desc), unchanged);
+        } else {
+            QCOMPARE(stored(task), storedByB);
+            QCOMPARE(TaskFixtureRows(desc), byB);
+            QVERIFY(byB != unchanged || after.contains(QStringLiteral("click Supprimer")));
+        }
     }
 
     void headerAndKeys_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(QStringLiteral("x")); }

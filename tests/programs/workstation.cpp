@@ -4,9 +4,16 @@
 //
 //   qx_workstation NAME [--hold PREFIX] lock TASK
 //       opens the task's window: takes its lock, then reads its first slice as the window does
-//   qx_workstation NAME [--hold PREFIX] move TASK START END
-//       drags the task's first slice on the board to START-END (yyyy-MM-ddTHH:mm), from where
-//       the board read it
+//   qx_workstation NAME [--hold PREFIX] move TASK START END [SLICE]
+//       drags the task's first slice (or slice number SLICE) on the board to START-END
+//       (yyyy-MM-ddTHH:mm), from where the board read it
+//   qx_workstation NAME [--hold PREFIX] move-row TASK PRESENTATION FROM TO
+//       drops the task's bar from the board's row FROM on the row TO (resources, clients or
+//       task types: presentation 0, 1 or 2)
+//   qx_workstation NAME [--hold PREFIX] rule TASK HORDEB HORFIN WEEKDAYS
+//       saves the periodic master with its rule's hours and weekday mask changed, as its window saves it
+//   qx_workstation NAME [--hold PREFIX] comment TASK TEXT
+//       saves the task with its comment changed, as its window saves it
 //   qx_workstation NAME [--hold PREFIX] delete-user CODE
 //       deletes the user, as the users window does once its question is answered yes
 //   qx_workstation NAME [--hold PREFIX] set-groups CODE GROUP...
@@ -28,27 +35,42 @@
 //       and answered as a user who agrees would answer it (Yes, OK). Each command ends with "ok"
 //       or "error <why>", then "." alone; so does the start.
 //
+//   user <code>                  logs the user in (the code the windows work as)
 //   open <window> [number]       GesCivilites, FrmParam, GesEquipes, GesProfilHoraire, GesHoraires,
-//                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil
-//   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number
+//                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil, ListEquipes,
+//                                ListEtapes, GesUrgences, GesConges, DefZones, GesCompetences, GesJoursFer,
+//                                GesContrats; GesCouts <mode>, SaisTables <table>; GesTaches (the task's
+//                                number), Frm_GesBoiteLettres
+//   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number (chosen), a
+//                                colour's value, a tab's number
+//   key <control> <Enter|Esc>    the key pressed in the control
 //   click <control>              a button
 //   pick <list> <text>           the row (or item) of a list whose text is given, chosen
 //   open-row <list> <text>       the same, double-clicked
 //   check <list> <row> <0|1>     the tick of an item of a list
 //   range-menu <column> <hh:mm>  the right button on the hour profile's day column at a time
 //   get <control>                "= <text>": what the control shows (a list: its rows' texts, or
-//                                ticks, joined by "|")
+//                                ticks, joined by "|"; a colour: its value)
 //   closed                       "= 1" once the window has gone, else "= 0"
 #include "clients/civilities.h"
+#include "clients/defzones.h"
 #include "clients/freedefinitions.h"
 #include "clients/gescivilites.h"
+#include "clients/gescontrats.h"
+#include "core/codetables/saistables.h"
 #include "core/connection/description.h"
 #include "core/database.h"
 #include "core/helpers/locks.h"
 #include "core/msgbox.h"
+#include "core/schema/schema.h"
 #include "core/sharedstate.h"
+#include "core/widgets/clientwidgets.h"
+#include "messaging/frm_gesboitelettres.h"
 #include "resources/gesequipes.h"
+#include "resources/listequipes.h"
+#include "resources/worktime/gesconges.h"
 #include "resources/worktime/geshoraires.h"
+#include "resources/worktime/gesjoursfer.h"
 #include "resources/worktime/gesprofilhoraire.h"
 #include "resources/worktime/profileweek.h"
 #include "settings/frmparam.h"
@@ -58,8 +80,14 @@
 #include "shell/users.h"
 #include "tasks/catalogues/deftaches.h"
 #include "tasks/catalogues/frm_avancement.h"
+#include "tasks/catalogues/gescompetences.h"
+#include "tasks/catalogues/gescouts.h"
+#include "tasks/catalogues/gesurgences.h"
+#include "tasks/catalogues/listetapes.h"
+#include "planning/periodicity/periodicity.h"
 #include "tasks/data/boardwrites.h"
 #include "tasks/data/taskrecord.h"
+#include "tasks/gestaches.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,7 +95,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -105,11 +135,15 @@ bool open(const QString &target)
     return true;
 }
 
-// The task's first slice: its number and stored dates, as the board and the window read them.
-bool firstSlice(qint64 task, Tasks::BoardWrites::SliceRef *ref)
+// The task's first slice (or slice number slice): its number and stored dates, as the board
+// and the window read them.
+bool firstSlice(qint64 task, Tasks::BoardWrites::SliceRef *ref, qint64 slice = 0)
 {
     Db::SqlStatement st(QStringLiteral("select noiddate, datedeb, datefin from qx_taches_dates where noid = "));
-    st.integer(task).sql(QStringLiteral(" order by noiddate"));
+    st.integer(task);
+    if (slice > 0)
+        st.sql(QStringLiteral(" and noiddate = ")).integer(slice);
+    st.sql(QStringLiteral(" order by noiddate"));
     Db::Recordset rs;
     if (!SharedDatabase->query(st, rs) || rs.recordCount() == 0)
         return false;
@@ -193,26 +227,50 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
             all = Tasks::DeleteTask(t.toLongLong()) && all;
         return told(all);
     }
-    if (action == QLatin1String("move") && args.size() == 4) {
-        const QDateTime start = Db::DateCodec::decode(args[2]), end = Db::DateCodec::decode(args[3]);
-        if (!firstSlice(task, &ref) || !start.isValid() || !end.isValid())
-            return 2;
-        line(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours()) ? QStringLiteral("M") : QStringLiteral("R"));
+    const auto done = [](bool ok) {
+        line(ok ? QStringLiteral("M") : QStringLiteral("R"));
         return 0;
+    };
+    if (action == QLatin1String("move") && (args.size() == 4 || args.size() == 5)) {
+        const QDateTime start = Db::DateCodec::decode(args[2]), end = Db::DateCodec::decode(args[3]);
+        if (!firstSlice(task, &ref, args.value(4).toLongLong()) || !start.isValid() || !end.isValid())
+            return 2;
+        return done(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours()));
+    }
+    if (action == QLatin1String("move-row") && args.size() == 5) {
+        const Tasks::BoardWrites::RowChange row{args[2].toInt(), args[3].toLongLong(), args[4].toLongLong(), QString()};
+        return done(Tasks::BoardWrites::MoveBar(task, nullptr, QDateTime(), QDateTime(), row, Tasks::PlanningHours()));
+    }
+    if ((action == QLatin1String("rule") && args.size() == 5) || (action == QLatin1String("comment") && args.size() >= 3)) {
+        Tasks::TaskRecord r;
+        if (Tasks::LoadTask(task, r) != Tasks::LoadResult::Loaded)
+            return 2;
+        if (action == QLatin1String("comment")) {
+            r.commentaire = args.mid(2).join(QLatin1Char(' '));
+        } else {
+            if (!r.rule.HasPeriodicity || r.rule.DetPeriode.size() <= Periodicity::ItemJour)
+                return 2;
+            r.rule.DetPeriode[Periodicity::ItemHordeb] = args[2];
+            r.rule.DetPeriode[Periodicity::ItemHorfin] = args[3];
+            r.rule.DetPeriode[Periodicity::ItemJour] = args[4];
+        }
+        return done(Tasks::SaveTask(r));
     }
     return 2;
 }
 
 namespace {
 
-// What the program reads of the database at its start, beside the open.
+// What the program reads of the database at its start, beside the open: its schema routine
+// (on a current database the reads of what its index step left, the ranks of codes an older
+// database holds twice included), then the description and the words.
 bool readAtStart()
 {
     DisplayDateFormat = QStringLiteral("dd/mm/yyyy");
     EmptyDate = QStringLiteral("01/01/1900");
     LikeWildcard = QStringLiteral("%");
-    return Connection::ReadDescription() && EntityTerms::Read() && lecturesbase::ReadFreeFieldDefs() && lecturesbase::ReadFreeDataDefs()
-           && CivilitiesTable::Read(*SharedDatabase);
+    return Connection::CreateOrUpgradeSchema() && Connection::ReadDescription() && EntityTerms::Read() && lecturesbase::ReadFreeFieldDefs()
+           && lecturesbase::ReadFreeDataDefs() && CivilitiesTable::Read(*SharedDatabase);
 }
 
 // Lets the window's posted work (a close asked for later, a deferred delete) run.
@@ -257,6 +315,30 @@ QWidget *openWindow(const QString &name, const QString &number)
              w->memonogroupe->setText(number);
              return static_cast<QWidget *>(w);
          }},
+        {QStringLiteral("ListEquipes"), [] { TeamListOpen = true; return static_cast<QWidget *>(ListEquipesInstance.get()); }},
+        {QStringLiteral("ListEtapes"), [] { StepListOpen = true; return static_cast<QWidget *>(ListEtapesInstance.get()); }},
+        {QStringLiteral("GesUrgences"), [] { return static_cast<QWidget *>(GesUrgencesInstance.fresh(nullptr)); }},
+        {QStringLiteral("GesConges"), [] { return static_cast<QWidget *>(GesCongesInstance.fresh(nullptr)); }},
+        {QStringLiteral("DefZones"), [] { return static_cast<QWidget *>(DefZonesInstance.fresh(nullptr)); }},
+        {QStringLiteral("GesCompetences"), [] { SkillsFormOpen = true; return static_cast<QWidget *>(GesCompetencesInstance.get()); }},
+        {QStringLiteral("GesJoursFer"), [] { HolidaysFormOpen = true; return static_cast<QWidget *>(GesJoursFerInstance.fresh(nullptr)); }},
+        {QStringLiteral("GesContrats"), [] { ContractTypesFormOpen = true; return static_cast<QWidget *>(GesContratsInstance.get()); }},
+        {QStringLiteral("GesCouts"), [&] {
+             GesCouts *w = GesCoutsInstance.fresh(nullptr);
+             w->Tag = number;
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("SaisTables"), [&] {
+             SaisTables *w = SaisTablesInstance.fresh(nullptr);
+             w->Tag = number;
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("GesTaches"), [&] {
+             GesTaches *w = GesTachesInstance.fresh(nullptr);
+             w->NoTache->setText(number);
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("Frm_GesBoiteLettres"), [] { return static_cast<QWidget *>(Frm_GesBoiteLettresInstance.fresh(nullptr)); }},
     };
     const auto it = windows.find(name);
     if (it == windows.end())
@@ -275,6 +357,8 @@ QWidget *control(const QString &name)
 
 QString shown(QWidget *w)
 {
+    if (auto *c = qobject_cast<ClientWidgets::ColourBox *>(w))
+        return QString::number(c->value());
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text();
     if (auto *b = qobject_cast<QAbstractButton *>(w))
@@ -283,6 +367,8 @@ QString shown(QWidget *w)
         return QString::number(c->currentIndex());
     if (auto *l = qobject_cast<QLabel *>(w))
         return l->text();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+        return t->toPlainText();
     if (auto *t = qobject_cast<QTreeWidget *>(w)) {
         QStringList rows;
         for (int i = 0; i < t->topLevelItemCount(); ++i)
@@ -336,6 +422,10 @@ QString run(const QString &command)
     const QString verb = command.section(QLatin1Char(' '), 0, 0);
     const QString first = command.section(QLatin1Char(' '), 1, 1);
     const QString rest = command.section(QLatin1Char(' '), 2);
+    if (verb == QLatin1String("user")) {
+        CurrentUserCode = first;
+        return QString();
+    }
     if (verb == QLatin1String("open")) {
         g_window = openWindow(first, rest);
         return g_window ? QString() : QStringLiteral("no window ") + first;
@@ -372,12 +462,27 @@ QString run(const QString &command)
     if (verb == QLatin1String("set")) {
         if (auto *e = qobject_cast<QLineEdit *>(w))
             e->setText(rest);
+        else if (auto *t = qobject_cast<QPlainTextEdit *>(w))
+            t->setPlainText(rest);
         else if (auto *b = qobject_cast<QAbstractButton *>(w))
             b->setChecked(rest == QLatin1String("1"));
-        else if (auto *c = qobject_cast<QComboBox *>(w))
+        else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            // Chosen as a user chooses: the window hears of it.
             c->setCurrentIndex(rest.toInt());
+            emit c->activated(c->currentIndex());
+        }
+        else if (auto *c = qobject_cast<ClientWidgets::ColourBox *>(w))
+            c->setValue(rest.toInt());
+        else if (auto *t = qobject_cast<QTabWidget *>(w))
+            t->setCurrentIndex(rest.toInt());
         else
             return first + QStringLiteral(" takes no value");
+        return QString();
+    }
+    if (verb == QLatin1String("key")) {
+        if (rest != QLatin1String("Enter") && rest != QLatin1String("Esc"))
+            return QStringLiteral("no key ") + rest;
+        QTest::keyClick(w, rest == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
         return QString();
     }
     if (verb == QLatin1String("pick") || verb == QLatin1String("open-row"))

@@ -457,6 +457,8 @@ private slots:
         if (backend == QLatin1String("galera")) {
             QX_REQUIRE_GALERA();
             QVERIFY(QxTest::openFreshGalera());
+            // The checks read on one node what the others committed: once it has applied it all.
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement("set session wsrep_sync_wait = 15")));
         } else {
             QX_OPEN_BACKEND(true);
         }

@@ -3,6 +3,7 @@
 // A's; a change of A's row is refused, told to B, and B's window shows A's row.
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workstation.h"
 #include "clients/freedefinitions.h"
 #include "clients/gescivilites.h"
 #include "core/helpers/listwrite.h"
@@ -17,106 +18,15 @@
 #include "tasks/catalogues/steps.h"
 #include "tasks/catalogues/tasktypes.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
-// A workstation process (tests/programs/workstation.cpp), with settings of its own.
-class Workstation {
-public:
-    // db: the database file, or a server's connect text.
-    Workstation(const QString &name, const QString &db)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QxTest::freshDir(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), QxTest::freshDir(QStringLiteral("data")));
-        env.insert(QStringLiteral("QX_WORKSTATION_DB"), db);
-        m_p.setProcessEnvironment(env);
-        m_p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_workstation"), {name, QStringLiteral("windows")});
-        m_ready = answer().endsWith(QLatin1String("ok"));
-    }
-    ~Workstation()
-    {
-        m_p.closeWriteChannel();
-        if (!m_p.waitForFinished(10000))
-            m_p.kill();
-        m_p.waitForFinished();
-    }
-    bool ready() const { return m_ready; }
-    // Runs the commands in order; the first that fails is in failure().
-    bool run(const QStringList &commands)
-    {
-        for (const QString &c : commands) {
-            m_p.write((c + QLatin1Char('\n')).toUtf8());
-            const QStringList said = answer();
-            if (said.isEmpty() || said.last() != QLatin1String("ok")) {
-                m_failure = c + QStringLiteral(": ") + said.join(QLatin1Char('\n')) + QString::fromUtf8(m_p.readAllStandardError());
-                return false;
-            }
-        }
-        return true;
-    }
-    QString get(const QString &control)
-    {
-        m_p.write((QStringLiteral("get ") + control + QLatin1Char('\n')).toUtf8());
-        const QStringList said = answer();
-        for (const QString &l : said)
-            if (l.startsWith(QLatin1String("= ")))
-                return l.mid(2);
-        return QStringLiteral("<none>");
-    }
-    // The message boxes shown since the last call, "title|text" each.
-    QStringList messages() { return std::exchange(m_messages, {}); }
-    QString failure() const { return m_failure; }
+using QxTest::Workstation;
 
-private:
-    // The lines of one answer, up to its ".", the boxes kept apart.
-    QStringList answer()
-    {
-        QStringList lines;
-        for (;;) {
-            while (!m_p.canReadLine())
-                if (!m_p.waitForReadyRead(60000))
-                    return lines << QStringLiteral("no answer: ") + QString::fromUtf8(m_p.readAllStandardError());
-            const QString line = QString::fromUtf8(m_p.readLine()).chopped(1);
-            if (line == QLatin1String("."))
-                return lines;
-            // The questions (a user says yes to them) are not kept.
-            if (line.startsWith(QLatin1String("M ")))
-                m_messages << line.mid(2).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-            else if (!line.startsWith(QLatin1String("Q ")))
-                lines << line;
-        }
-    }
-    QProcess m_p;
-    bool m_ready = false;
-    QStringList m_messages;
-    QString m_failure;
-};
-
-// A statement's rows, each as its texts joined by "|", joined by ";".
-QString rows(const QString &sql)
-{
-    Db::Recordset rs;
-    if (!SharedDatabase->query(Db::SqlStatement(sql), rs)) {
-        SharedDatabase->clearError();
-        return QStringLiteral("<failed>");
-    }
-    QStringList out;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QStringList r;
-        for (int c = 0; c < rs.columnCount(); ++c)
-            r << rs.text(c);
-        out << r.join(QLatin1Char('|'));
-    }
-    return out.join(QLatin1Char(';'));
-}
+QString rows(const QString &sql) { return QxTest::storedRows(sql); }
 
 bool exec(const QString &sql) { return SharedDatabase->execute(Db::SqlStatement(sql)); }
 
@@ -306,6 +216,65 @@ std::map<QString, Case> cases()
     return c;
 }
 
+// A record of a list window that A deletes while B's window shows it (a window of cases()):
+// how A deletes it (in its windows, or as another workstation's statement), B's change, what is
+// stored of the record then, B's message and where B shows that the record has gone.
+struct Deleted {
+    QStringList removeA;
+    QStringList removeSql;
+    QStringList b;
+    std::function<QString()> stored; // " / " (or nothing) once the record has gone
+    QString told;
+    QString check, checked; // a command of B and what it prints
+};
+
+std::map<QString, Deleted> deleted()
+{
+    std::map<QString, Deleted> d;
+    const QString closed = QStringLiteral("closed");
+    d[QStringLiteral("task type skills")] = {
+        {QStringLiteral("pick ListView2 Soudure"), QStringLiteral("click Supp_Ress"), QStringLiteral("pick ListView2 Peinture"),
+         QStringLiteral("click Supp_Ress"), kValider, QStringLiteral("open-row ListView1 Pose"), QStringLiteral("click Supprimer")},
+        {},
+        {QStringLiteral("set LibTache Pose au sol"), kValider},
+        [] { return rows(QStringLiteral("select libtache from qx_taches")) + QStringLiteral(" / ") + rows(QStringLiteral("select noidcomp from qx_tachescompetences")); },
+        QStringLiteral("Disparition|Cette Tâche n'existe plus !"), QStringLiteral("get ListView1"), QString()};
+    d[QStringLiteral("group rights")] = {
+        {QStringLiteral("click Supprimer")},
+        {},
+        {QStringLiteral("check ListCreat 0 1"), kValider},
+        [] { return rows(QStringLiteral("select nogroupe from qx_groupes where nogroupe > 0")) + QStringLiteral(" / ")
+                    + rows(QStringLiteral("select typechoix from qx_autgroupe where nogroupe > 0")); },
+        QStringLiteral("Disparition|Ce groupe a disparu !!!"), closed, QStringLiteral("1")};
+    d[QStringLiteral("hour profile")] = {
+        {},
+        {QStringLiteral("delete from qx_profil where noidprofil = 1"), QStringLiteral("delete from qx_profildet where noidprofil = 1")},
+        {QStringLiteral("range-menu 2 10:00"), QStringLiteral("set LibProfil Semaine B"), kValider},
+        [] { return rows(QStringLiteral("select libprofil from qx_profil")) + QStringLiteral(" / ") + rows(QStringLiteral("select jour from qx_profildet where jour = 'MERCREDI' and hdeb = '10:00'")); },
+        QStringLiteral("Disparition|Ce profil a été supprimé !"), closed, QStringLiteral("1")};
+    d[QStringLiteral("step criteria")] = {
+        {QStringLiteral("open ListEtapes"), QStringLiteral("pick ListView1 Signé"), QStringLiteral("click Supprimer")},
+        {},
+        {QStringLiteral("set LibEtape Signé B"), kValider},
+        [] { return rows(QStringLiteral("select libetape from qx_etapes")) + QStringLiteral(" / ") + rows(QStringLiteral("select notache from qx_etapes_taches")); },
+        QStringLiteral("Disparition|Cette étape a été supprimée !"), closed, QStringLiteral("1")};
+    d[QStringLiteral("team members")] = {
+        {QStringLiteral("open ListEquipes"), QStringLiteral("pick ListView1 Nord"), QStringLiteral("click Supprimer")},
+        {},
+        {QStringLiteral("set LibEquipe Nord B"), kValider},
+        [] { return rows(QStringLiteral("select libequipe from qx_equipes")) + QStringLiteral(" / ") + rows(QStringLiteral("select noressource from qx_equipes_ress")); },
+        QStringLiteral("Disparition|Cette équipe n'existe plus"), closed, QStringLiteral("1")};
+    d[QStringLiteral("user groups")] = {
+        {QStringLiteral("click Supprimer")},
+        {},
+        {QStringLiteral("set LibUtil Dupont B"), kValider},
+        [] { return rows(QStringLiteral("select libutil from qx_utilisateurs where codeutil = '") + Codage::EncodeText(QStringLiteral("dupont"))
+                        + QStringLiteral("'")); },
+        QStringLiteral("Attention|") + ListWrite::EntryRefusalText(QStringLiteral("l'utilisateur"), QStringLiteral("dupont"), {ListWrite::GoneKey}),
+        QStringLiteral("get LibUtil"), QString()};
+    return d;
+}
+
 } // namespace
 
 class TestWorkstations : public QObject {
@@ -329,18 +298,10 @@ private slots:
         QFETCH(QString, backend);
         QFETCH(QString, window);
         QFETCH(bool, sameRow);
-        QString db;
-        if (backend == QLatin1String("mariadb")) {
+        if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
-            QString name;
-            QVERIFY(QxTest::openFreshMariaDb(&name));
-            db = QxTest::mariaDbConnectText(name);
-        } else {
-            QVERIFY(QxTest::openFreshSqlite(&db));
-        }
-        // Rights are not tested here: user management is off.
-        QVERIFY(exec(QStringLiteral("delete from qx_description"))
-                && exec(QStringLiteral("insert into qx_description (description, geslogin, afflogin, blocauto) values ('/', 0, 1, 0)")));
+        QString db;
+        QVERIFY(QxTest::openForWorkstations(backend, &db));
         const Case c = cases().at(window);
         {
             QxTest::MsgRecorder quiet;
@@ -369,6 +330,98 @@ private slots:
         QCOMPARE(b.get(c.shown), c.shownText);
     }
 
+    // A deletes the record while B's window shows it; B's change writes nothing, not even the
+    // record's head, and B is told what its window says when it opens a deleted record.
+    void recordDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("window");
+        for (const QString &b : QxTest::backends())
+            for (const auto &d : deleted())
+                QTest::newRow(qPrintable(b + QLatin1Char('/') + d.first)) << b << d.first;
+    }
+    void recordDeletedMeanwhile()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, window);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openForWorkstations(backend, &db));
+        const Case c = cases().at(window);
+        const Deleted d = deleted().at(window);
+        {
+            QxTest::MsgRecorder quiet;
+            QVERIFY(c.fill());
+        }
+        Workstation a(QStringLiteral("POSTE-A"), db), b(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(a.ready() && b.ready(), qPrintable(a.failure() + b.failure()));
+        QVERIFY2(a.run(c.open), qPrintable(a.failure()));
+        QVERIFY2(b.run(c.open), qPrintable(b.failure()));
+        QVERIFY2(a.run(d.removeA), qPrintable(a.failure()));
+        for (const QString &sql : d.removeSql)
+            QVERIFY(exec(sql));
+        const QString gone = window == QLatin1String("user groups") ? QString() : QStringLiteral(" / ");
+        QCOMPARE(d.stored(), gone);
+        QVERIFY2(b.run(d.b), qPrintable(b.failure()));
+        QCOMPARE(d.stored(), gone);
+        QCOMPARE(b.messages(), QStringList{d.told});
+        QCOMPARE(b.value(d.check), d.checked);
+    }
+
+    // A code an older database stored twice ("Adhérent" first, then "Abonnée"): the later row is
+    // the entity's word, as every workstation reads it at its start and the settings window
+    // shows it; a change writes that row alone, beside another workstation's change of another
+    // code, and a change of the same word is refused, naming the word read.
+    void entityWordOfACodeStoredTwice_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("sameWord");
+        for (const QString &b : QxTest::backends())
+            for (bool same : {false, true})
+                QTest::newRow(qPrintable(b + (same ? QStringLiteral("/same word") : QStringLiteral("/other word")))) << b << same;
+    }
+    void entityWordOfACodeStoredTwice()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, sameWord);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openForWorkstations(backend, &db));
+        {
+            QxTest::MsgRecorder told;
+            const QString insert = QStringLiteral("insert into qx_remplacement (code, genre, voyelle, libsing, libplur) values ('Client', %1, 0, '%2', '%3')");
+            QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_remplacement"),
+                                              {insert.arg(0).arg(QStringLiteral("Adhérent"), QStringLiteral("Adhérents")),
+                                               insert.arg(1).arg(QStringLiteral("Abonnée"), QStringLiteral("Abonnées"))}));
+            QCOMPARE(told.count(), 1);
+            QVERIFY2(told.contains(QStringLiteral("Mots des entités :\n«\u00a0Client\u00a0», «\u00a0Client\u00a0»")), qPrintable(told.texts().join('|')));
+        }
+        const QString stored = QStringLiteral("select code, libsing from qx_remplacement order by code, ") + QLatin1String(Schema::DuplicateRankColumn);
+        Workstation a(QStringLiteral("POSTE-A"), db), b(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(a.ready() && b.ready(), qPrintable(a.failure() + b.failure()));
+        const QStringList open{QStringLiteral("open FrmParam")};
+        QVERIFY2(a.run(open), qPrintable(a.failure()));
+        QVERIFY2(b.run(open), qPrintable(b.failure()));
+        QCOMPARE(a.get(QStringLiteral("remplacementsing_1")), QStringLiteral("Abonnée"));
+        QCOMPARE(b.get(QStringLiteral("lbl_genre_1")), QStringLiteral("1"));
+
+        QVERIFY2(a.run({QStringLiteral("set remplacementsing_1 Membre Ω"), kValider}), qPrintable(a.failure()));
+        QCOMPARE(rows(stored), QStringLiteral("Client|Adhérent;Client|Membre Ω"));
+        QVERIFY2(b.run({sameWord ? QStringLiteral("set remplacementsing_1 Sociétaire") : QStringLiteral("set remplacementsing_0 Agent"), kValider}),
+                 qPrintable(b.failure()));
+        QCOMPARE(a.messages(), QStringList());
+        if (!sameWord) {
+            QCOMPARE(b.messages(), QStringList());
+            QCOMPARE(rows(stored), QStringLiteral("Client|Adhérent;Client|Membre Ω;Ressource|Agent"));
+            return;
+        }
+        QCOMPARE(rows(stored), QStringLiteral("Client|Adhérent;Client|Membre Ω"));
+        QCOMPARE(b.messages(), QStringList{QStringLiteral("Attention|") + ListWrite::ConflictText(QStringLiteral("les paramètres"), {QStringLiteral("Abonnée")})});
+        QCOMPARE(b.get(QStringLiteral("remplacementsing_1")), QStringLiteral("Membre Ω"));
+    }
+
     // The refusal as the user sees it: a box over the window, closed by Enter, then the row as
     // the other workstation stored it.
     void refusalBoxOverItsWindow()
@@ -382,25 +435,15 @@ private slots:
         std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
         QVERIFY(other && other->execute(Db::SqlStatement("update qx_civilites set comp = 'Madame Ø' where numero = 1")));
         w->Comp[1]->setText(QStringLiteral("Madame 中"));
-        QPointer<QWidget> owner;
-        QRect box;
-        QString text, picture;
+        QxTest::SeenBox box;
         QxTest::RealMessageBoxes real;
-        QTimer::singleShot(0, [&] {
-            auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(b);
-            owner = b->parentWidget();
-            box = b->frameGeometry();
-            text = b->windowTitle() + QLatin1Char('|') + b->text();
-            picture = QxTest::saveWindowPicture(b, QStringLiteral("list_refused"));
-            QTest::keyClick(b, Qt::Key_Return);
-        });
+        QxTest::closeNextBox(&box, QStringLiteral("list_refused"));
         w->Valider->click();
         QVERIFY(w);
-        QCOMPARE(owner.data(), w.data());
-        QVERIFY(w->frameGeometry().contains(box.center()));
-        QVERIFY(!picture.isEmpty());
-        QCOMPARE(text, QStringLiteral("Attention|") + ListWrite::ConflictText(QStringLiteral("les civilités"), {QStringLiteral("Madame")}));
+        QCOMPARE(box.owner.data(), w.data());
+        QVERIFY(w->frameGeometry().contains(box.frame.center()));
+        QVERIFY(!box.picture.isEmpty());
+        QCOMPARE(box.text, QStringLiteral("Attention|") + ListWrite::ConflictText(QStringLiteral("les civilités"), {QStringLiteral("Madame")}));
         QCOMPARE(w->Comp[1]->text(), QStringLiteral("Madame Ø"));
         QCOMPARE(Civilities[1][1], QStringLiteral("Madame Ø"));
         GesCivilitesInstance.release();

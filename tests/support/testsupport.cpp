@@ -253,6 +253,19 @@ void isolateOdbc()
     qputenv("QX_TEST_ODBC", QFile::encodeName(values[2]));
 }
 
+void closeNextBox(SeenBox *seen, const QString &pictureName)
+{
+    QTimer::singleShot(0, [seen, pictureName] {
+        auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(b);
+        seen->owner = b->parentWidget();
+        seen->frame = b->frameGeometry();
+        seen->text = b->windowTitle() + QLatin1Char('|') + b->text();
+        seen->picture = saveWindowPicture(b, pictureName);
+        QTest::keyClick(b, Qt::Key_Return);
+    });
+}
+
 ModalDriver::ModalDriver(std::function<void(QWidget *)> driver) { Modal::setDriver(std::move(driver)); }
 ModalDriver::~ModalDriver() { Modal::setDriver({}); }
 

@@ -6,6 +6,8 @@
 #include "core/msgbox.h"
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -57,6 +59,16 @@ public:
     RealMessageBoxes();
     ~RealMessageBoxes();
 };
+
+// The next real message box, as the user sees it, then closed with Enter: its owner, its frame,
+// "title|text" and its picture (saveWindowPicture as pictureName). Armed before the action that
+// shows it, while real boxes are shown.
+struct SeenBox {
+    QPointer<QWidget> owner;
+    QRect frame;
+    QString text, picture;
+};
+void closeNextBox(SeenBox *seen, const QString &pictureName);
 
 // Records every message box and answers from a queue (then with the default answer:
 // Yes/OK for the first button). Installed for its lifetime.

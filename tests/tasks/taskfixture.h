@@ -9,14 +9,18 @@
 #include "core/sharedstate.h"
 #include "tasks/data/taskrecord.h"
 #include "tests/support/testdb.h"
+#include "tests/support/actionworkstation.h"
+#include "tests/support/workstation.h"
 
 #include <QStringList>
 
 namespace TaskFixture {
 
-inline bool open(const QString &backend)
+// target, when given, receives what another workstation opens the database by.
+inline bool open(const QString &backend, QString *target = nullptr)
 {
-    if (!QxTest::openFreshBackend(backend))
+    QString first, second;
+    if (!QxTest::openForTwoWorkstations(backend, target ? target : &first, &second))
         return false;
     ComputerName = QStringLiteral("POSTE-A");
     CurrentUserCode = QStringLiteral("dupont");

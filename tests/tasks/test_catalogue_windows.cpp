@@ -1,6 +1,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/tasks/cataloguesfixture.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workstation.h"
 #include "clients/defzones.h"
 #include "clients/gescontrats.h"
 #include "resources/gesressources.h"
@@ -197,6 +198,44 @@ private slots:
         QCOMPARE(u.label, QStringLiteral("Basse Ø Ł Ω 中"));
         QCOMPARE(u.back, Urgencies::DefaultBackColour);
         QCOMPARE(u.text, Urgencies::DefaultTextColour);
+    }
+
+    // A new code that another workstation stored meanwhile, as the user sees it: a box over the
+    // window, closed by Enter, then the entry as stored, which Esc abandons.
+    void refusedEntryBoxOverItsWindow()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        bool driven = false;
+        QxTest::ModalDriver drive([&](QWidget *w) {
+            auto *u = qobject_cast<GesUrgences *>(w);
+            QVERIFY(u);
+            u->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(u));
+            typeAndEnter(u->CodeUrgence, QStringLiteral("U9"));
+            u->LibUrgence->setText(QStringLiteral("Critique B"));
+            std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+            QVERIFY(other && other->execute(Db::SqlStatement("insert into qx_urgences (code, libelle, coulfond, coultexte) values ('U9', 'Urgente Ø', 255, 0)")));
+            QxTest::SeenBox box;
+            QxTest::RealMessageBoxes real;
+            QxTest::closeNextBox(&box, QStringLiteral("entry_refused"));
+            u->Valider->click();
+            QCOMPARE(box.owner.data(), static_cast<QWidget *>(u));
+            QVERIFY(u->frameGeometry().contains(box.frame.center()));
+            QVERIFY(!box.picture.isEmpty());
+            QCOMPARE(box.text, QStringLiteral("Attention|") + ListWrite::EntryRefusalText(QStringLiteral("l'urgence"), QStringLiteral("U9"), {ListWrite::ExistsKey}));
+            QCOMPARE(rows(u->ListView1), QStringList{QStringLiteral("U9")});
+            QVERIFY(!u->CodeUrgence->isEnabled());
+            QCOMPARE(u->LibUrgence->text(), QStringLiteral("Urgente Ø"));
+            QVERIFY(u->Supprimer->isEnabled());
+            QTest::keyClick(u->LibUrgence, Qt::Key_Escape);
+            QVERIFY(u->CodeUrgence->isEnabled());
+            QCOMPARE(u->LibUrgence->text(), QString());
+            u->close();
+            driven = true;
+        });
+        GesUrgences::Open(nullptr);
+        QVERIFY(driven);
+        QCOMPARE(QxTest::storedRows(QStringLiteral("select code, libelle from qx_urgences")), QStringLiteral("U9|Urgente Ø"));
     }
 
     // Cleaning a time box as leaving it does, and the spin steps.

@@ -422,6 +422,85 @@ private slots:
         QCOMPARE(TaskFixture::rows(rule), stored);
     }
 
+    // What B's task window chose is deleted on another workstation (a process of its own,
+    // through its catalogue window) before B's Valider: the save is refused with a box naming
+    // it, and nothing is stored; a stored urgency that the delete reset stays reset.
+    void referenceDeletedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("chosen");   // what B's window holds
+        QTest::addColumn<QStringList>("other"); // the other workstation's delete, in its window
+        QTest::addColumn<QString>("refusal");
+        const QString urgency = QStringLiteral("L'urgence « Urgent » n'existe plus : choisissez-en une autre pour enregistrer.");
+        const struct {
+            const char *chosen;
+            QStringList other;
+            QString refusal;
+        } cases[] = {
+            {"type", {"open DefTaches", "open-row ListView1 Maintenance", "click Supprimer"},
+             QStringLiteral("Le Type de Tâche « Maintenance » n'existe plus : choisissez-en un autre pour enregistrer.")},
+            {"urgency", {"open GesUrgences", "open-row ListView1 Urgent", "click Supprimer"}, urgency},
+            {"stored urgency", {"open GesUrgences", "open-row ListView1 Urgent", "click Supprimer"}, urgency},
+            {"recipient", {"open GesUtilisateurs", "open-row ListView1 martin", "click Supprimer"},
+             QStringLiteral("L'utilisateur « martin » n'existe plus : retirez-le de l'alerte pour enregistrer.")},
+        };
+        for (const QString &backend : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.chosen) + QLatin1Char('/') + backend))
+                    << backend << QString::fromLatin1(c.chosen) << c.other << c.refusal;
+    }
+    void referenceDeletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, other);
+        QFETCH(QString, refusal);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(WindowFixture::open(backend, &db));
+        QVERIFY(QxTest::withoutUserManagement());
+        qint64 stored = 0;
+        if (chosen == QLatin1String("stored urgency")) {
+            Tasks::TaskRecord r = WindowFixture::listedTask();
+            QVERIFY(Tasks::SaveTask(r));
+            stored = r.noid;
+        }
+        const QString tasks = QStringLiteral("select noid, noidtache, urgence, commentaire from qx_taches_desc");
+        const QStringList before = TaskFixture::rows(tasks);
+        QxTest::MsgRecorder rec;
+        w = WindowFixture::openWindow(stored);
+        auto choose = [](QComboBox *box, const QString &text) {
+            const int i = box->findText(text);
+            box->setCurrentIndex(i);
+            emit box->activated(i);
+        };
+        if (chosen == QLatin1String("type")) {
+            choose(w->LibTache, QStringLiteral("Maintenance"));
+        } else if (chosen == QLatin1String("urgency")) {
+            choose(w->LibUrgence, QStringLiteral("Urgent"));
+        } else if (chosen == QLatin1String("recipient")) {
+            w->AlerteAvant->setCurrentIndex(6);
+            choose(w->LibUtil, QStringLiteral("Martin"));
+        }
+        w->Commentaire->setPlainText(QStringLiteral("Changé Ø 中"));
+        QCOMPARE(rec.count(), 0);
+
+        QxTest::Workstation a(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(a.ready() && a.run(other), qPrintable(a.failure()));
+        QPointer<GesTaches> alive(w.data());
+        w->Valider->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rec.texts(), QStringList{refusal});
+        QCOMPARE(rec.messages().at(0).title, QStringLiteral("Attention"));
+        QVERIFY(alive);
+        // Nothing stored but the other's delete (which reset the stored task's urgency).
+        QStringList after = before;
+        if (stored)
+            after = QStringList{QString::number(stored) + QStringLiteral("|4|/|Révision")};
+        QCOMPARE(TaskFixture::rows(tasks), after);
+    }
+
     // Leaving a date or time box cleans it and recounts only when it changed; a spin step
     // always recounts; a typed count stands.
     void datesTimesAndCounts()

@@ -114,6 +114,47 @@ private slots:
         QCOMPARE(rec.count(), 0);
     }
 
+    void printsOfAHistoryAtItsDepth_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // One write that takes more snapshots than the history holds (a master deleted with its
+    // moved occurrences): each snapshot kept has the print of what the write left, and the
+    // undos bring the series back one task at a time.
+    void printsOfAHistoryAtItsDepth()
+    {
+        QX_OPEN_TASK_BACKEND(TaskFixture::open);
+        QxTest::MsgRecorder rec;
+        TaskRecord master = TaskFixture::simpleTask();
+        master.rule.DetPeriode = kRule;
+        master.rule.YaUnePeriode = master.rule.HasPeriodicity = true;
+        QVERIFY(SaveTask(master));
+        QVector<qint64> moved;
+        for (int day : {5, 9}) {
+            TaskRecord o = TaskFixture::simpleTask(QStringLiteral("Ø %1").arg(day));
+            o.origine = 0;
+            o.noidper = master.noid;
+            o.dtdebper = at(day, 8);
+            o.dtfinper = at(day, 12);
+            QVERIFY(SaveTask(o));
+            moved << o.noid;
+        }
+        const QStringList masterRows = dump(master.noid);
+        QHash<qint64, QStringList> movedRows;
+        for (qint64 n : moved)
+            movedRows.insert(n, dump(n));
+        setDepth(QStringLiteral("2"));
+        QVERIFY(DeleteTask(master.noid));
+        const QStringList kept = history();
+        QCOMPARE(kept.size(), 2);
+        QCOMPARE(kept.last(), QStringLiteral("2:-1:%1").arg(master.noid));
+        const qint64 occurrence = kept.first().section(QLatin1Char(':'), 2).toLongLong();
+        QVERIFY(kept.first().startsWith(QLatin1String("1:-1:")) && moved.contains(occurrence));
+        QCOMPARE(count(QStringLiteral("select count(*) from histo_taches_desc where empreinte is null")), 0);
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QCOMPARE(dump(master.noid), masterRows);
+        QVERIFY(lecturesbase::UndoLastTaskChange());
+        QCOMPARE(dump(occurrence), movedRows.value(occurrence));
+        QCOMPARE(rec.count(), 0);
+    }
+
     void undoRestoresExactly_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     // Creation undone: the task is gone. Change undone: every part is as before, rows added by
     // the change included. Deletion undone: the master is back with its rule, without its
@@ -142,9 +183,13 @@ private slots:
         loaded.resources = {8};
         loaded.reminder.recipients = {QStringLiteral("zoé"), QStringLiteral("léa")};
         loaded.rule.DetPeriode[Periodicity::ItemJour] = QStringLiteral("0100000");
-        QVERIFY(SaveTask(loaded));
-        QVERIFY(SharedDatabase->execute(Db::SqlStatement(QStringLiteral("update qx_taches_desc set blocadm = 0 where noid = ?"), {a.noid})));
-        QVERIFY(TaskFixture::addCostLine(a.noid, 2, QStringLiteral("Déplacement")));
+        // The change's own parts, written in its transaction as a cost tab writes its lines.
+        SaveOptions parts;
+        parts.thenWrite = [](qint64 n, Write::Failure &) {
+            return SharedDatabase->execute(Db::SqlStatement(QStringLiteral("update qx_taches_desc set blocadm = 0 where noid = ?"), {n}))
+                   && TaskFixture::addCostLine(n, 2, QStringLiteral("Déplacement"));
+        };
+        QVERIFY(SaveTask(loaded, parts));
         QVERIFY(dump(a.noid) != before);
         QVERIFY(lecturesbase::UndoLastTaskChange());
         QCOMPARE(dump(a.noid), before);

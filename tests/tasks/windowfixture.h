@@ -82,9 +82,9 @@ inline bool seed()
         && insert(QStringLiteral("qx_horpredef"), M{{"noidpredef", 2}, {"libpredef", "Matin"}, {"hordeb", "08:00"}, {"horfin", "12:30"}, {"jourfin", 0}});
 }
 
-inline bool open(const QString &backend)
+inline bool open(const QString &backend, QString *target = nullptr)
 {
-    if (!TaskFixture::open(backend) || !seed())
+    if (!TaskFixture::open(backend, target) || !seed())
         return false;
     UserManagementOn = false;
     CurrentUserIsAdmin = false;
