@@ -82,6 +82,12 @@ void fill(postit *w, const Messages::MessageRow &r)
     w->Clignote->setChecked(r.clignote == 1);
 }
 
+void notUpdated(qint64 number)
+{
+    Msg::MsgBox(QStringLiteral("Impossible de mettre à jour le message ") + QString::number(number), Msg::Ok | Msg::Critical,
+                QStringLiteral("Erreur"));
+}
+
 } // namespace
 
 void ReceiveMessages()
@@ -104,13 +110,43 @@ void ReceiveMessages()
     if (!Messages::ReadUndelivered(*SharedDatabase, me, Clock::today(), &rows)) {
         DbErrors::Log("message poll", *SharedDatabase);
         SharedDatabase->clearError();
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des messages"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        // A server that went away meanwhile is the poll's own trouble: the next pass tries again.
+        if (!SharedDatabase->connectionTrouble())
+            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture des messages"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         g_running = false;
         return;
     }
+    // Shown inside the claim's transaction: false rolls the claim back.
+    auto showing = [](postit *w) {
+        return [w] {
+            w->show();
+            w->raise();
+            return w->isVisible();
+        };
+    };
     for (const Messages::MessageRow &r : rows) {
         if (postit *open = onScreen(r.noidmessage)) {
             open->raise();
+            if (!open->ClaimUnsettled)
+                continue;
+            // Its claim went unanswered: claimed again in the window shown, which stores it only
+            // when the first did not land.
+            const Messages::ClaimResult c = Messages::ClaimDelivery(*SharedDatabase, r, me, ComputerName, Clock::now(), showing(open));
+            if (c.outcome == Messages::ClaimOutcome::Unanswered)
+                break;
+            open->ClaimUnsettled = false;
+            if (c.outcome == Messages::ClaimOutcome::Failed)
+                notUpdated(r.noidmessage);
+            continue;
+        }
+        // Deleted by its reader from a post-it shown while its claim went unanswered, a claim
+        // that did not land: read, so claimed without a window.
+        if (r.suppdest == 1) {
+            const Messages::ClaimResult c = Messages::ClaimDelivery(*SharedDatabase, r, me, ComputerName, Clock::now());
+            if (c.outcome == Messages::ClaimOutcome::Unanswered)
+                break;
+            if (c.outcome == Messages::ClaimOutcome::Failed)
+                notUpdated(r.noidmessage);
             continue;
         }
         if (!Messages::IsDue(r, Clock::now()))
@@ -123,22 +159,27 @@ void ReceiveMessages()
         fill(w, r);
         General::PostitWindows[slot] = w;
         General::PostitSlotInUse[slot] = true;
-        const Messages::ClaimResult c = Messages::ClaimDelivery(*SharedDatabase, r, me, ComputerName, Clock::now(), [w] {
-            w->show();
-            w->raise();
-            return w->isVisible();
-        });
+        const Messages::ClaimResult c = Messages::ClaimDelivery(*SharedDatabase, r, me, ComputerName, Clock::now(), showing(w));
         if (c.outcome == Messages::ClaimOutcome::Claimed)
             continue;
+        const bool unanswered = c.outcome == Messages::ClaimOutcome::Unanswered;
+        // A message shown while its claim went unanswered stays on screen: the claim may have
+        // landed, and closing the window would hide a message delivered unread. The passes that
+        // follow settle it; this one waits for the server like the rest of the pass.
+        if (unanswered && w->isVisible()) {
+            w->ClaimUnsettled = true;
+            break;
+        }
         // Not delivered here: the window goes, the row stays as it is.
         General::PostitSlotInUse[slot] = false;
         General::PostitWindows[slot] = nullptr;
         w->Tag.clear();
         w->close();
         w->deleteLater();
+        if (unanswered)
+            break;
         if (c.outcome == Messages::ClaimOutcome::Failed)
-            Msg::MsgBox(QStringLiteral("Impossible de mettre à jour le message ") + QString::number(r.noidmessage),
-                        Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+            notUpdated(r.noidmessage);
     }
     g_running = false;
 }

@@ -267,6 +267,7 @@ ClaimResult ClaimDelivery(Db::Database &db, const MessageRow &row, const QString
     bool shownFailed = false;
     QString error;
     const bool receipt = row.accuse == 1 && isEmptyDay(row.dtrecep);
+    const Db::OwnWrites own(db);
     const Tx::Outcome o = Tx::RunSerialised(db, receipt ? NumberingTurn : QString(), [&]() {
         taken = false;
         res.receiptWritten = false;
@@ -324,7 +325,12 @@ ClaimResult ClaimDelivery(Db::Database &db, const MessageRow &row, const QString
     }
     res.receiptWritten = false;
     res.error = error;
-    res.outcome = taken && !shownFailed ? ClaimOutcome::TakenElsewhere : ClaimOutcome::Failed;
+    if (taken && !shownFailed)
+        res.outcome = ClaimOutcome::TakenElsewhere;
+    else if (o != Tx::Outcome::Refused && db.connectionTrouble())
+        res.outcome = ClaimOutcome::Unanswered; // nothing has answered since the connection went
+    else
+        res.outcome = ClaimOutcome::Failed;
     return res;
 }
 

@@ -99,7 +99,9 @@ bool ReadUndelivered(Db::Database &db, const QString &userStored, const QDate &t
 // Whether a row is due at the moment now (a delayed row from its minute on).
 bool IsDue(const MessageRow &row, const QDateTime &now);
 
-enum class ClaimOutcome { Claimed, TakenElsewhere, Failed };
+// Unanswered: the server's connection went away; the claim may be stored all the same (its
+// commit's answer lost), which a later read of the row tells.
+enum class ClaimOutcome { Claimed, TakenElsewhere, Failed, Unanswered };
 struct ClaimResult {
     ClaimOutcome outcome = ClaimOutcome::Failed;
     bool receiptWritten = false;
@@ -108,6 +110,8 @@ struct ClaimResult {
 // Marks the row delivered (only if it still is undelivered) and, when the sender asked for
 // one and the row was never shown, writes the read receipt: one transaction. beforeCommit
 // runs inside it once the row is claimed (the post-it is shown there); false rolls back.
+// The claim is the program's own write: a commit left in doubt is settled without a word to
+// the user (see Db::OwnWrites).
 ClaimResult ClaimDelivery(Db::Database &db, const MessageRow &row, const QString &readerStored, const QString &computer,
                           const QDateTime &now, const std::function<bool()> &beforeCommit = {});
 

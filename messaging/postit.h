@@ -34,6 +34,9 @@ public:
     QString Tag;
     // The stored recipient code of the shown row: the key of the reader's delete.
     QString RecipientStored;
+    // Shown while the server did not answer the claim of its delivery, which may be stored or
+    // not: the poll claims the row again, in this window, while it reads undelivered.
+    bool ClaimUnsettled = false;
 
     QLabel *NoIdMess = nullptr;
     QLineEdit *Emetteur = nullptr;

@@ -72,6 +72,8 @@ bool seed(bool user, bool group)
     const QString admin = Codage::EncodeText(kAdmin);
     const QString hash = user ? Users::HashForStorage(InitialAdminPassword()) : QString();
     QString failure;
+    // The program's own: a seed left in doubt is looked for again by the next open.
+    const Db::OwnWrites own(db);
     const Tx::Outcome r = Tx::RunSerialised(db, QLatin1String(Users::UsersTurn), [&]() {
         Db::Recordset rs;
         if (user) {

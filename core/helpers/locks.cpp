@@ -390,8 +390,10 @@ bool ReadChangeStamp()
     SharedRecordset.close();
 
     // The first stamp: inserted once, even when two computers find the table empty together.
+    // It is the program's own: one left in doubt is read again by the next reader.
     QString found;
     bool inserted = false;
+    const Db::OwnWrites own(db);
     const Outcome r = Tx::RunSerialised(db, turnOf(QLatin1String(TaskWritersTurn)), [&]() {
         Db::Recordset rs;
         if (!db.query(Db::SqlStatement(lockingSelect(db.kind(), QStringLiteral("utilmaj"), QStringLiteral("qx_refresh"), QString())), rs))

@@ -187,7 +187,9 @@ bool GiveOwnNumbers(const IndexDef &d, bool ranked, QVector<Renumbered> *out)
     QVector<Renumbered> moved;
     QString error;
     // Read again under the turn: a workstation that opened at the same time and gave the
-    // numbers first leaves nothing to do.
+    // numbers first leaves nothing to do. The program's own: numbers left in doubt are looked
+    // for again by the next open.
+    const Db::OwnWrites own(*SharedDatabase);
     const Tx::Outcome done = Tx::RunSerialised(*SharedDatabase, d.turn.isEmpty() ? d.table : d.turn, [&] {
         moved.clear();
         groups.clear();

@@ -3,21 +3,28 @@
 // connection: the server's session then goes on after the workstation has lost it. A commit
 // whose answer was lost is settled only once the old session can no longer commit; the
 // program's own lock writes left in doubt are settled by the program, never told as the
-// user's save; every operation that fails is told once; an action after an outage connects
-// again first.
+// user's save, and neither is the message poll's claim of a message it shows; every operation
+// that fails is told once; an action after an outage connects again first.
 
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/db/odbcdatabase.h"
 #include "core/helpers/locks.h"
+#include "core/helpers/passwordhash.h"
 #include "core/sharedstate.h"
 #include "messaging/messagepoll.h"
+#include "messaging/messagestore.h"
+#include "messaging/postit.h"
+#include "shell/adminseed.h"
 #include "tasks/data/taskrecord.h"
+#include "tests/messaging/messagingfixture.h"
 #include "tests/support/holdingproxy.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 #include "tests/tasks/taskfixture.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -45,6 +52,17 @@ qint64 count(Db::Database &db, const QString &sql)
     return rs.toInt(0);
 }
 
+// The numbers of the messages that the post-its on screen show, found by their names.
+QStringList postitsOnScreen()
+{
+    QStringList shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("postit") && w->isVisible())
+            if (auto *number = w->findChild<QLabel *>(QStringLiteral("NoIdMess")))
+                shown << number->text();
+    return shown;
+}
+
 // The workstation's database, through the proxy: on the test server, or on the first node of
 // the cluster (the proxy may then send new connections to the second). The direct connect
 // texts stay for the checks.
@@ -67,6 +85,20 @@ struct Through {
         Db::DbError err;
         SharedDatabase = Db::openOdbc(proxy->through(direct.first()), &err);
         return SharedDatabase != nullptr;
+    }
+    // The next statement that holds part is held back from the server, which answers no new
+    // connection from then on; *held tells that it came.
+    void holdWithServerAway(const QString &part, bool *held)
+    {
+        *held = false;
+        Db::setStatementObserver([this, part, held](const QString &sql, bool answered) {
+            if (!*held && !answered && sql.contains(part)) {
+                proxy->arm();
+                proxy->refuse(true);
+                *held = true;
+            }
+            return false;
+        });
     }
     // A connection of the checks, straight to the server or to a node.
     std::unique_ptr<Db::Database> check(int node = 0) const
@@ -102,6 +134,10 @@ private slots:
     }
     void cleanup()
     {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<postit *>(w))
+                p->Quitter_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Db::setStatementObserver({});
         Clock::setFixed(QDateTime());
         QxTest::closeSharedDatabase();
@@ -201,51 +237,56 @@ private slots:
         QCOMPARE(rec.count(), 0);
     }
 
-    // The commit of one of the program's own lock writes loses its answer while the server
-    // stays away (the take of a record the user opens, the take of a task its window has just
-    // created, the release of a window that closes), and the old session commits it, or not,
+    // The commit of one of the program's own writes loses its answer while the server stays
+    // away (the take of a record the user opens, the take of a task its window has just
+    // created, the release of a window that closes; on a database that lacks them, the first
+    // change stamp, the administrator and group 0), and the old session commits it, or not,
     // once the server answers again. The user is told of what they asked for alone: an opening
     // not made, nothing else; no word of a save that may have been stored or has to be made
     // again. The program settles the write itself: no lock of this computer's is left on the
-    // record, which another computer then takes.
-    void aLockWriteLeftInDoubtIsTheProgramsOwn_data()
+    // record, which another computer then takes; the next open finds what landed, or writes it,
+    // once.
+    void anOwnWriteLeftInDoubtIsTheProgramsOwn_data()
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("write");
         QTest::addColumn<bool>("lands");
         for (const char *where : {"server", "cluster"})
-            for (const char *write : {"take", "own take", "release"})
+            for (const char *write : {"take", "own take", "release", "first stamp", "administrators"})
                 for (bool lands : {true, false})
                     QTest::addRow("%s, %s, %s", where, write, lands ? "landing" : "dropped") << where << write << lands;
     }
-    void aLockWriteLeftInDoubtIsTheProgramsOwn()
+    void anOwnWriteLeftInDoubtIsTheProgramsOwn()
     {
         QFETCH(QString, where);
         QFETCH(QString, write);
         QFETCH(bool, lands);
+        PasswordHash::SetDefaultIterations(1);
         Through db;
         THROUGH_OPEN(db, where);
+        const bool stamp = write == QLatin1String("first stamp");
+        const bool seed = write == QLatin1String("administrators");
         if (write == QLatin1String("release"))
             QVERIFY(lecturesbase::TakeLock(0, 7));
+        if (stamp)
+            QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_refresh")));
+        const auto run = [&] {
+            if (write == QLatin1String("take"))
+                return lecturesbase::TakeLock(0, 7);
+            if (write == QLatin1String("own take"))
+                return lecturesbase::TakeOwnLock(0, 7);
+            if (write == QLatin1String("release"))
+                return lecturesbase::ReleaseLock(0, 7);
+            return stamp ? lecturesbase::ReadChangeStamp() : lecturesbase::EnsureAdministrators();
+        };
         QxTest::MsgRecorder rec;
         bool held = false;
-        Db::setStatementObserver([&](const QString &sql, bool answered) {
-            if (!held && !answered && sql == QLatin1String("COMMIT")) {
-                db.proxy->arm();
-                db.proxy->refuse(true);
-                held = true;
-            }
-            return false;
-        });
-        if (write == QLatin1String("take"))
-            QVERIFY(!lecturesbase::TakeLock(0, 7));
-        else if (write == QLatin1String("own take"))
-            QVERIFY(!lecturesbase::TakeOwnLock(0, 7));
-        else
-            QVERIFY(!lecturesbase::ReleaseLock(0, 7));
+        db.holdWithServerAway(QStringLiteral("COMMIT"), &held);
+        QVERIFY(!run());
         Db::setStatementObserver({});
         QVERIFY(held && db.proxy->holding());
-        const QStringList told = write == QLatin1String("take") ? QStringList{Db::serverNotAnswering()} : QStringList();
+        const bool silent = write == QLatin1String("own take") || write == QLatin1String("release");
+        const QStringList told = silent ? QStringList() : QStringList{Db::serverNotAnswering()};
         QCOMPARE(rec.texts(), told);
 
         if (lands)
@@ -255,13 +296,104 @@ private slots:
         db.proxy->refuse(false);
         QCoreApplication::processEvents();
         QVERIFY(SharedDatabase->reconnect()); // as the polls do
-        QVERIFY(lecturesbase::ReadChangeStamp());
+        QVERIFY(stamp || seed ? run() : lecturesbase::ReadChangeStamp());
         QCoreApplication::processEvents();
         QCOMPARE(rec.texts(), told);
         std::unique_ptr<Db::Database> check = db.check();
         QVERIFY(check);
-        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_verrou where nomordi = 'POSTE-A'")), 0);
-        QCOMPARE(lecturesbase::tryTakeLock(*check, QStringLiteral("POSTE-B"), 0, 7), lecturesbase::LockOutcome::Taken);
+        if (stamp) {
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_refresh")), 1);
+        } else if (seed) {
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_utilgroupe where nogroupe = 0")), 1);
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_groupes where nogroupe = 0")), 1);
+        } else {
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_verrou where nomordi = 'POSTE-A'")), 0);
+            QCOMPARE(lecturesbase::tryTakeLock(*check, QStringLiteral("POSTE-B"), 0, 7), lecturesbase::LockOutcome::Taken);
+        }
+    }
+
+    // The message poll shows a message (with a read receipt asked for), and its claim of the
+    // delivery loses its commit's answer while the server stays away; the old session commits
+    // it, or not, once the server answers again, which the next passes find on the same node or
+    // on another. The claim is the poll's own: nothing is told, and the message stays on screen
+    // in one post-it, delivered once, with one receipt. A post-it its reader deletes before
+    // the next pass is not shown again, its message delivered once all the same. A pass whose
+    // read of the messages goes with the server tells nothing either, and a later one shows
+    // the message.
+    void aDeliveryClaimLeftInDoubtIsThePollsOwn_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QString>("statement"); // a part of the one held
+        QTest::addColumn<bool>("lands");
+        QTest::addColumn<bool>("deleted");
+        for (bool lands : {true, false}) {
+            const char *how = lands ? "landing" : "dropped";
+            QTest::addRow("server, %s", how) << "server" << false << "COMMIT" << lands << false;
+            QTest::addRow("cluster, same node, %s", how) << "cluster" << false << "COMMIT" << lands << false;
+            QTest::addRow("cluster, moved to another node, %s", how) << "cluster" << true << "COMMIT" << lands << false;
+        }
+        for (const char *where : {"server", "cluster"}) {
+            QTest::addRow("%s, dropped, deleted by its reader", where) << where << false << "COMMIT" << false << true;
+            QTest::addRow("%s, read of the messages", where) << where << false << "select m.noidmessage" << false << false;
+        }
+    }
+    void aDeliveryClaimLeftInDoubtIsThePollsOwn()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, moved);
+        QFETCH(QString, statement);
+        QFETCH(bool, lands);
+        QFETCH(bool, deleted);
+        Through db;
+        THROUGH_OPEN(db, where);
+        QVERIFY(MsgFixture::seed());
+        CurrentUserCode = QStringLiteral("jd");
+        Messages::Outgoing m;
+        m.title = QStringLiteral("Rappel Ø Ł");
+        m.text = QStringLiteral("À lire Ω 中");
+        m.receipt = true;
+        m.keepCopy = true; // the sender's copy keeps a row deleted by its reader
+        const Messages::SendResult sent = Messages::Send(*SharedDatabase, m, MsgFixture::enc(QStringLiteral("martin")),
+                                                         {QStringLiteral("U") + MsgFixture::enc(QStringLiteral("jd"))});
+        QCOMPARE(int(sent.outcome), int(Messages::SendOutcome::Sent));
+        const QString number = QString::number(sent.number);
+        QxTest::MsgRecorder rec;
+        bool held = false;
+        db.holdWithServerAway(statement, &held);
+        MessagePoll::ReceiveMessages();
+        Db::setStatementObserver({});
+        QVERIFY(held && db.proxy->holding());
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(postitsOnScreen(), statement == QLatin1String("COMMIT") ? QStringList{number} : QStringList());
+
+        if (lands)
+            QVERIFY(db.proxy->release());
+        else
+            db.proxy->dropHeld();
+        if (moved)
+            db.proxy->sendTo(QxTest::serverPort(db.direct.at(1)));
+        db.proxy->refuse(false);
+        QCoreApplication::processEvents();
+        if (deleted) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("postit") && w->isVisible())
+                    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Supprimer")), Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            QCoreApplication::processEvents();
+            MessagePoll::ReceiveMessages();
+            QCoreApplication::processEvents();
+            QCOMPARE(postitsOnScreen(), deleted ? QStringList() : QStringList{number});
+        }
+        QCOMPARE(rec.texts(), QStringList());
+        std::unique_ptr<Db::Database> check = db.check(moved ? 1 : 0);
+        QVERIFY(check);
+        const QString mine = QStringLiteral("select count(*) from qx_messages where noidmessage = %1").arg(sent.number);
+        QCOMPARE(count(*check, mine + QStringLiteral(" and archivedest = 1 and dtrecep > '1900-01-01 00:00:00'")), 1);
+        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_messages where noidmessageori = %1").arg(sent.number)), 1);
+        QCOMPARE(count(*check, mine + QStringLiteral(" and suppdest = 1")), deleted ? 1 : 0);
     }
 
     // A save whose connection goes as a statement of its own is on its way (the claim of the
@@ -289,14 +421,7 @@ private slots:
         QVERIFY(Tasks::SaveTask(first));
         QxTest::MsgRecorder rec;
         bool held = false;
-        Db::setStatementObserver([&](const QString &sql, bool answered) {
-            if (!held && !answered && sql.contains(statement)) {
-                db.proxy->arm();
-                db.proxy->refuse(true);
-                held = true;
-            }
-            return false;
-        });
+        db.holdWithServerAway(statement, &held);
         for (int save = 1; save <= 2; ++save) {
             Tasks::TaskRecord r = TaskFixture::simpleTask(QStringLiteral("Tâche Ω %1").arg(save));
             QVERIFY(!Tasks::SaveTask(r));

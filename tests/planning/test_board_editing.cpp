@@ -98,22 +98,6 @@ bool otherDoes(const QString &db, const QString &action)
     return false;
 }
 
-// A statement's rows, each as its texts joined by "|".
-QStringList TaskFixtureRows(const QString &sql)
-{
-    Db::Recordset rs;
-    QStringList out;
-    if (!SharedDatabase->query(Db::SqlStatement(sql), rs))
-        return {QStringLiteral("<failed>")};
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QStringList r;
-        for (int c = 0; c < rs.columnCount(); ++c)
-            r << rs.text(c);
-        out << r.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 const QString kChangedElsewhere = QStringLiteral("La Tâche a été modifiée sur un autre poste : le planning est relu.");
 
 bool populate(const QString &dayEnd = QStringLiteral("18:00"))
@@ -1071,7 +1055,7 @@ private slots:
         const QString desc = QStringLiteral("select noidtache, commentaire from qx_taches_desc where noid = %1").arg(task);
         QVERIFY2(bDoes(before), qPrintable(b.failure()));
         w->RefreshBoard();
-        const QStringList unchanged = TaskFixtureRows(desc);
+        const QStringList unchanged = QxTest::storedRowList(desc);
         const QString drawn = stored(task);
         QxTest::MsgRecorder msgs;
         if (task == 100) {
@@ -1086,7 +1070,7 @@ private slots:
         }
         QVERIFY2(bDoes(after), qPrintable(b.failure()));
         QCOMPARE(b.messages(), QStringList());
-        const QStringList byB = TaskFixtureRows(desc);
+        const QStringList byB = QxTest::storedRowList(desc);
         const QString storedByB = stored(task);
         const qint64 mine = count("select count(*) from histo_taches_desc where nomordi = 'POSTE-A'");
         msgs.clear();
@@ -1095,10 +1079,10 @@ private slots:
         QCOMPARE(count("select count(*) from histo_taches_desc where nomordi = 'POSTE-A'"), mine - 1);
         if (told.isEmpty()) {
             QCOMPARE(stored(task), drawn);
-            QCOMPARE(TaskFixtureRows(desc), unchanged);
+            QCOMPARE(QxTest::storedRowList(desc), unchanged);
         } else {
             QCOMPARE(stored(task), storedByB);
-            QCOMPARE(TaskFixtureRows(desc), byB);
+            QCOMPARE(QxTest::storedRowList(desc), byB);
             QVERIFY(byB != unchanged || after.contains(QStringLiteral("click Supprimer")));
         }
     }

@@ -98,12 +98,12 @@ bool openForWorkstations(const QString &backend, QString *db)
     return withoutUserManagement();
 }
 
-QString storedRows(const QString &sql)
+QStringList storedRowList(const QString &sql)
 {
     Db::Recordset rs;
     if (!SharedDatabase->query(Db::SqlStatement(sql), rs)) {
         SharedDatabase->clearError();
-        return QStringLiteral("<failed>");
+        return {QStringLiteral("<failed>")};
     }
     QStringList out;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
@@ -112,7 +112,9 @@ QString storedRows(const QString &sql)
             r << rs.text(c);
         out << r.join(QLatin1Char('|'));
     }
-    return out.join(QLatin1Char(';'));
+    return out;
 }
+
+QString storedRows(const QString &sql) { return storedRowList(sql).join(QLatin1Char(';')); }
 
 } // namespace QxTest

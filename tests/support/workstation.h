@@ -49,8 +49,10 @@ bool withoutUserManagement();
 // there) for workstations, user management off; *db receives what a workstation opens it by.
 bool openForWorkstations(const QString &backend, QString *db);
 
-// A statement's rows on SharedDatabase, each as its texts joined by "|", joined by ";"
-// ("<failed>" when the read failed).
+// A statement's rows on SharedDatabase, each as its texts joined by "|" (one "<failed>" when
+// the read failed).
+QStringList storedRowList(const QString &sql);
+// The same joined by ";".
 QString storedRows(const QString &sql);
 
 } // namespace QxTest
