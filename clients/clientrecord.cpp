@@ -2,6 +2,7 @@
 
 #include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
+#include "core/helpers/locks.h"
 
 namespace Clients {
 namespace {
@@ -232,7 +233,9 @@ DeleteOutcome Delete(Db::Database &db, qint64 number, const QString &computerNam
     if (number < 1)
         return DeleteOutcome::Failed;
     bool locked = false;
-    const Tx::Outcome out = Tx::Run(db, [&]() -> Tx::Outcome {
+    // In the task writers' turn: a task given this client meanwhile either commits before its
+    // links are deleted, or finds the client gone.
+    const Tx::Outcome out = Tx::RunSerialised(db, QLatin1String(lecturesbase::TaskWritersTurn), [&]() -> Tx::Outcome {
         locked = false;
         Db::SqlStatement lock("select nomordi from qx_verrou where typeverrou = 1 and noid = ");
         lock.integer(number);

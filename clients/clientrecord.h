@@ -76,8 +76,8 @@ SaveResult Save(Db::Database &db, const ClientRecord &rec, bool ensureOnly, cons
 enum class DeleteOutcome { Done, Locked, Failed };
 // Removes the client and every row that hangs on its number (free fields, dependants,
 // contacts, contracts, memos, free data, documents, the client row, task links in the live
-// and the undo tables) in one transaction with a checked commit. Refused (Locked) while
-// another computer holds the client's lock.
+// and the undo tables) in one transaction with a checked commit, in the task writers' turn.
+// Refused (Locked) while another computer holds the client's lock.
 DeleteOutcome Delete(Db::Database &db, qint64 number, const QString &computerName);
 
 // The employer proposals: every distinct libsoc that is not null, blank or "/", as stored.

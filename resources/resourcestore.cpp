@@ -274,7 +274,9 @@ Outcome DeleteResource(Db::Database &db, qint64 noid, const Rights &rights, cons
     if (!rights[2])
         return Outcome::Refused;
     const QString me = computerName.trimmed().toUpper();
-    return Tx::Run(db, [&]() {
+    // In the task writers' turn: a task given this resource meanwhile either commits before its
+    // tasks are read, and goes with them, or finds the resource gone.
+    return Tx::RunSerialised(db, QLatin1String(lecturesbase::TaskWritersTurn), [&]() {
         // The tasks this resource is the only resource of, found before the links go, and
         // the occurrence rows of those that are periodic masters.
         SqlStatement sole(QStringLiteral("select t.noid from qx_taches_ressources t where t.noidressource = "));

@@ -101,8 +101,9 @@ Tx::Outcome SaveResource(Db::Database &db, ResourceRow *row, const QStringList &
 // Deletes the resource with its skills, contracts, services, memos, dependants, team
 // memberships and task links; the tasks it was the only resource of (found before the links
 // go), with their parts, periodic occurrences and every undo copy; unlinks its user and the
-// cost lines of kept tasks; writes the change stamp. Refused without the delete right
-// (*noRight) or while another computer holds the lock of one of those tasks (*busyTask).
+// cost lines of kept tasks; writes the change stamp; all in the task writers' turn. Refused
+// without the delete right (*noRight) or while another computer holds the lock of one of those
+// tasks (*busyTask).
 Tx::Outcome DeleteResource(Db::Database &db, qint64 noid, const Rights &rights, const QString &computerName,
                            qint64 *busyTask, bool *noRight, QString *errorText = nullptr);
 

@@ -37,7 +37,7 @@ Need readNeed(Db::Database &db, bool user, bool group, bool *userReadFailed)
     Db::Recordset rs;
     bool missing = false;
     if (user) {
-        if (!db.query(Db::SqlStatement(QStringLiteral("select codeutil from qx_utilgroupe where nogroupe = 0")), rs)) {
+        if (!db.query(Db::SqlStatement(QStringLiteral("select codeutil from qx_utilgroupe where nogroupe = 0") + QLatin1String(Users::MembersWhoAreUsers)), rs)) {
             *userReadFailed = true;
             return Need::Failed;
         }
@@ -79,7 +79,7 @@ bool seed(bool user, bool group)
         if (user) {
             failure = userReadFailed;
             // Any member of group 0 is an administrator: nothing to create then.
-            Db::SqlStatement members(QStringLiteral("select codeutil from qx_utilgroupe where nogroupe = 0"));
+            Db::SqlStatement members(QStringLiteral("select codeutil from qx_utilgroupe where nogroupe = 0") + QLatin1String(Users::MembersWhoAreUsers));
             if (!db.query(Tx::ForUpdate(members, db.kind()), rs))
                 return Tx::Outcome::ReadFailed;
             if (rs.recordCount() == 0) {
@@ -98,9 +98,14 @@ bool seed(bool user, bool group)
                     if (!db.execute(ins))
                         return Tx::Outcome::WriteFailed;
                 }
+                // A row of its code that outlived an earlier "Admin" makes it a member already.
+                Db::SqlStatement kept(QStringLiteral("select codeutil from qx_utilgroupe where nogroupe = 0 and codeutil = "));
+                kept.rawText(admin);
+                if (!db.query(Tx::ForUpdate(kept, db.kind()), rs))
+                    return Tx::Outcome::ReadFailed;
                 Db::SqlStatement member(QStringLiteral("insert into qx_utilgroupe (codeutil, nogroupe) values ("));
                 member.rawText(admin).sql(QStringLiteral(", 0)"));
-                if (!db.execute(member))
+                if (rs.recordCount() == 0 && !db.execute(member))
                     return Tx::Outcome::WriteFailed;
             }
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The administrators' group 0 and the first administrator. The administrator "Admin" is
-// created only while group 0 has no member at all, so that deleting "Admin" never brings
-// back an account with a known password once another administrator exists. Its initial
+// created only while group 0 has no member at all (a row whose user has gone makes none), so
+// that deleting "Admin" never brings back an account with a known password once another
+// administrator exists. Its initial
 // password comes from the setting Connect/MdpAdminInitial (empty by default) and is stored
 // as a salted hash.
 

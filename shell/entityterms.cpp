@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/msgbox.h"
 #include "core/helpers/coderows.h"
+#include "core/db/textorder.h"
 #include "core/helpers/dberrors.h"
 #include "core/schema/schema.h"
 
@@ -64,11 +65,20 @@ QStringList rowOf(qint64 genre, qint64 voyelle, const QString &singular, const Q
             ListWrite::StoredText(singular), ListWrite::StoredText(plural)};
 }
 
+// A stored row that the key on the code finds equal to an entity's code without being that
+// very code ("client" for "Client"): no reader takes its words, but a save writes into it.
+struct EqualRow {
+    QString code;
+    int rank = 0;
+};
+
 // The rows of the five codes, by code (exact: case and accents count): as stored (of a code
 // stored twice the later, which the index step ranked last), or the built-in words for a code
 // without a row, which the settings window shows. ranks, when given, receives the rank of each
-// code's row read. False when the read failed (error pending).
-bool readRows(Db::Database &db, bool forUpdate, ListWrite::Rows *rows, QHash<QString, int> *ranks = nullptr)
+// code's row read; equal, the first ranked of the rows equal to a code that has none of its
+// own. False when the read failed (error pending).
+bool readRows(Db::Database &db, bool forUpdate, ListWrite::Rows *rows, QHash<QString, int> *ranks = nullptr,
+              QHash<QString, EqualRow> *equal = nullptr)
 {
     rows->clear();
     Db::SqlStatement s(QStringLiteral("select code, genre, voyelle, libsing, libplur") + CodeRows::RankColumn(kTable)
@@ -81,16 +91,24 @@ bool readRows(Db::Database &db, bool forUpdate, ListWrite::Rows *rows, QHash<QSt
     if (!db.query(s, rs))
         return false;
     QHash<QString, int> read;
+    QHash<QString, EqualRow> others;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const QString code = rs.text(0);
         for (int i = 0; i < EntityCount; ++i)
             if (code == kCodes[i]) {
                 rows->insert(code, rowOf(rs.toInt(1), rs.toInt(2), shownWord(rs.text(3)), shownWord(rs.text(4))));
                 read.insert(code, int(rs.toInt(5)));
+            } else if (Db::textKey(code) == Db::textKey(kCodes[i]) && !others.contains(kCodes[i])) {
+                others.insert(kCodes[i], {code, int(rs.toInt(5))});
             }
     }
     if (ranks)
         *ranks = read;
+    if (equal) {
+        for (auto it = others.begin(); it != others.end();)
+            it = read.contains(it.key()) ? others.erase(it) : std::next(it);
+        *equal = others;
+    }
     for (int i = 0; i < EntityCount; ++i)
         if (!rows->contains(kCodes[i])) {
             const EntityTermArray &d = kDefaults[i];
@@ -136,20 +154,26 @@ Tx::Outcome Save(const std::array<Row, EntityCount> &rows, const ListWrite::Rows
     for (const Row &r : rows)
         wanted.insert(r.code, rowOf(r.genre, r.voyelle, r.singular, r.plural));
     QHash<QString, int> present;
+    QHash<QString, EqualRow> equal;
     return ListWrite::Apply(
-        read, wanted, [&](ListWrite::Rows *now) { return readRows(db, true, now, &present); },
+        read, wanted, [&](ListWrite::Rows *now) { return readRows(db, true, now, &present, &equal); },
         [&](const QVector<ListWrite::Change> &changes) {
             for (const ListWrite::Change &c : changes) {
                 const Row &r = *std::find_if(rows.cbegin(), rows.cend(), [&](const Row &x) { return x.code == c.key; });
                 Db::SqlStatement write;
-                if (present.contains(c.key)) {
-                    write.sql(QStringLiteral("update qx_remplacement set genre = ")).integer(r.genre);
+                if (present.contains(c.key) || equal.contains(c.key)) {
+                    // The key refuses a row beside an equal one: that row takes the very code,
+                    // under which every reader finds it.
+                    write.sql(QStringLiteral("update qx_remplacement set code = ")).text(r.code);
+                    write.sql(QStringLiteral(", genre = ")).integer(r.genre);
                     write.sql(QStringLiteral(", voyelle = ")).integer(r.voyelle);
                     write.sql(QStringLiteral(", libsing = ")).text(r.singular);
                     write.sql(QStringLiteral(", libplur = ")).text(r.plural);
                     // The row read alone: of a code stored twice, the later.
-                    write.sql(QStringLiteral(" where code = ")).text(r.code);
-                    CodeRows::AndRank(write, kTable, present.value(c.key));
+                    const EqualRow target = present.contains(c.key) ? EqualRow{r.code, present.value(c.key)} : equal.value(c.key);
+                    write.sql(QStringLiteral(" where code = ")).text(target.code);
+                    CodeRows::AndSameText(write, QStringLiteral("code"), target.code);
+                    CodeRows::AndRank(write, kTable, target.rank);
                 } else {
                     write.sql(QStringLiteral("insert into qx_remplacement (code, genre, voyelle, libsing, libplur) values ("));
                     write.text(r.code).sql(QStringLiteral(", ")).integer(r.genre).sql(QStringLiteral(", ")).integer(r.voyelle);

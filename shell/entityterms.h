@@ -36,8 +36,9 @@ struct Row {
     QString plural;
 };
 // Inside the caller's transaction, writes the rows that differ from those read (each updated,
-// of a code stored twice the later row alone, or inserted when its code has no row; without
-// read, those that differ from the stored ones);
+// of a code stored twice the later row alone; where only a row equal to the code in another
+// letter case is stored, that row, which takes the very code; inserted when its code has no
+// row; without read, those that differ from the stored ones);
 // Refused, with the codes in *conflicts, when another workstation changed one of them since.
 // No message (a failed statement goes to the log), and the arrays are left as they are: the
 // caller reads them again once committed.

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/connection/scrambler.h"
 #include "core/database.h"
+#include "core/helpers/locks.h"
 #include "core/helpers/passwordhash.h"
 #include "core/helpers/transaction.h"
 #include "core/msgbox.h"
@@ -108,7 +109,7 @@ int OtherAdminCount(const QString &plainCode)
         return -1;
     Db::Recordset rs;
     Db::SqlStatement s(QStringLiteral("select count(*) from qx_utilgroupe where nogroupe = 0 and codeutil <> "));
-    s.rawText(Codage::EncodeText(plainCode));
+    s.rawText(Codage::EncodeText(plainCode)).sql(QLatin1String(Users::MembersWhoAreUsers));
     if (!SharedDatabase->query(s, rs)) {
         SharedDatabase->clearError();
         return -1;
@@ -341,33 +342,37 @@ bool DeleteUser(const QString &plainCode)
     Db::Database &db = *SharedDatabase;
     bool lastAdmin = false;
     // In the users' turn, as every write that may take a member from group 0: two workstations
-    // deleting the last two administrators at once are told apart, the second refused.
+    // deleting the last two administrators at once are told apart, the second refused. And in
+    // the task writers' turn: a task given this user as a reminder's recipient meanwhile either
+    // commits before the reminders are deleted, or finds the user gone.
     const Tx::Outcome r = Tx::RunSerialised(db, QLatin1String(UsersTurn), [&]() {
-        lastAdmin = false;
-        bool readFailed = false;
-        if (IsAdminGroupMember(plainCode, &readFailed)) {
-            const int others = OtherAdminCount(plainCode);
-            if (others < 0)
+        return Tx::RunSerialised(db, QLatin1String(lecturesbase::TaskWritersTurn), [&]() {
+            lastAdmin = false;
+            bool readFailed = false;
+            if (IsAdminGroupMember(plainCode, &readFailed)) {
+                const int others = OtherAdminCount(plainCode);
+                if (others < 0)
+                    return Tx::Outcome::ReadFailed;
+                if (others == 0) {
+                    lastAdmin = true;
+                    return Tx::Outcome::Refused;
+                }
+            } else if (readFailed) {
                 return Tx::Outcome::ReadFailed;
-            if (others == 0) {
-                lastAdmin = true;
-                return Tx::Outcome::Refused;
             }
-        } else if (readFailed) {
-            return Tx::Outcome::ReadFailed;
-        }
-        const QString heads[] = {
-            QStringLiteral("delete from qx_utilgroupe where codeutil = "),
-            QStringLiteral("delete from qx_alertes where codeutil = "),
-            QStringLiteral("delete from qx_alertes where codeutilcreat = "),
-            QStringLiteral("delete from histo_alertes where codeutil = "),
-            QStringLiteral("delete from histo_alertes where codeutilcreat = "),
-            QStringLiteral("delete from qx_utilisateurs where codeutil = "),
-        };
-        for (const QString &head : heads)
-            if (!db.execute(whereCode(head, plainCode)))
-                return Tx::Outcome::WriteFailed;
-        return Tx::Outcome::Done;
+            const QString heads[] = {
+                QStringLiteral("delete from qx_utilgroupe where codeutil = "),
+                QStringLiteral("delete from qx_alertes where codeutil = "),
+                QStringLiteral("delete from qx_alertes where codeutilcreat = "),
+                QStringLiteral("delete from histo_alertes where codeutil = "),
+                QStringLiteral("delete from histo_alertes where codeutilcreat = "),
+                QStringLiteral("delete from qx_utilisateurs where codeutil = "),
+            };
+            for (const QString &head : heads)
+                if (!db.execute(whereCode(head, plainCode)))
+                    return Tx::Outcome::WriteFailed;
+            return Tx::Outcome::Done;
+        });
     });
     if (r == Tx::Outcome::Done)
         return true;

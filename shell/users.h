@@ -43,6 +43,9 @@ QString HashForStorage(const QString &plain);
 
 // The user is a member of group 0. *failed is set when the read fails (the result is then false).
 bool IsAdminGroupMember(const QString &plainCode, bool *failed = nullptr);
+// Of the membership rows a select of qx_utilgroupe reads, those of a stored user (" and ..."):
+// a row whose user has gone (an older build or a hand edit left it) makes no member.
+inline constexpr const char *MembersWhoAreUsers = " and codeutil in (select codeutil from qx_utilisateurs)";
 // The number of users in group 0 other than plainCode (-1 when the read fails).
 int OtherAdminCount(const QString &plainCode);
 
@@ -76,7 +79,8 @@ ListWrite::Rows UserRows(const QString &label, qint64 resource, const QList<qint
 bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read = nullptr, bool *conflicted = nullptr);
 
 // One transaction: memberships, reminders as recipient and as creator (live and undo
-// tables), then the user. Refuses to delete the last member of group 0. Shows its messages.
+// tables), then the user, in the users' turn and the task writers'. Refuses to delete the last
+// member of group 0. Shows its messages.
 bool DeleteUser(const QString &plainCode);
 
 } // namespace Users

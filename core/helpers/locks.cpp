@@ -394,7 +394,7 @@ bool ReadChangeStamp()
     QString found;
     bool inserted = false;
     const Db::OwnWrites own(db);
-    const Outcome r = Tx::RunSerialised(db, turnOf(QStringLiteral("qx_refresh")), [&]() {
+    const Outcome r = Tx::RunSerialised(db, turnOf(QLatin1String(TaskWritersTurn)), [&]() {
         Db::Recordset rs;
         if (!db.query(Db::SqlStatement(lockingSelect(db.kind(), QStringLiteral("utilmaj"), QStringLiteral("qx_refresh"), QString())), rs))
             return Outcome::ReadFailed;
@@ -453,7 +453,7 @@ bool WriteChangeStamp()
             return Outcome::WriteFailed;
         return Outcome::Done;
     };
-    const Outcome r = current.recordCount() > 0 ? Tx::Run(db, body) : Tx::RunSerialised(db, turnOf(QStringLiteral("qx_refresh")), body);
+    const Outcome r = current.recordCount() > 0 ? Tx::Run(db, body) : Tx::RunSerialised(db, turnOf(QLatin1String(TaskWritersTurn)), body);
     if (!stampDone(r))
         return false;
     LastRefreshStamp = ComputerName;

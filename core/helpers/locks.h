@@ -23,6 +23,10 @@ bool ReleaseLock(int lockType, qint64 recordId);
 // made before the next of these three, as soon as a lost server connection is open again, and
 // when the connection closes; never over a lock this computer has taken again since. The
 // start-up's clean-up (every type released) makes them too.
+// The turn (Tx::RunSerialised) of every write of task rows, which writes the stamp, and of every
+// delete of a record that task rows refer to: a task save's check that its references still
+// stand and such a delete never pass each other, on one server or across a cluster's nodes.
+inline constexpr const char *TaskWritersTurn = "qx_refresh";
 // Reads the stamp into LastRefreshStamp (inserts a first one into an empty table).
 bool ReadChangeStamp();
 // Writes a new stamp, different from the one the table held.

@@ -5,6 +5,7 @@
 // still read and write the database.
 
 #include "core/db/odbcdatabase.h"
+#include "core/helpers/locks.h"
 #include "core/helpers/transaction.h"
 #include "core/msgbox.h"
 #include "core/schema/indexstep.h"
@@ -232,7 +233,7 @@ QVector<IndexDef> buildIndexes()
     // The task numbers are taken over the live and the history rows, in the turn of the task writers.
     IndexDef tasks = numbered(beside(key("qx_taches_desc", {"noid"})), "noid", "{tache}", {"commentaire"});
     tasks.alsoIn = QStringLiteral("histo_taches_desc");
-    tasks.turn = QStringLiteral("qx_refresh");
+    tasks.turn = QLatin1String(lecturesbase::TaskWritersTurn);
     // Two workstations never store one user code twice. The codes are stored scrambled.
     IndexDef users = key("qx_utilisateurs", {"codeutil"}, "codes des utilisateurs");
     users.scrambled = true;

@@ -419,6 +419,8 @@ bool GesIndispo::SaveLeaveEntry()
     e.days = General::FormatDecimalForSql(2, NbJours->text()).toDouble();
     e.hours = General::FormatDecimalForSql(2, NbHeures->text()).toDouble();
     e.blocked = BlocTache->isChecked();
+    e.resourceName = LibRessource->itemText(SelectedResourceIndex - 1);
+    e.typeName = LibConge->currentText();
     switch (Leave::SaveLeaveEntry(&e, FormRights)) {
     case Leave::Fault::None:
         NoConge->setText(QString::number(e.number));

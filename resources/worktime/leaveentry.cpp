@@ -58,6 +58,12 @@ Fault SaveLeaveEntry(LeaveEntry *entry, const WorkTime::Rights &rights)
         return Fault::Failed;
     Tasks::SaveOptions options;
     options.object = QStringLiteral("du congé");
+    // A resource or a leave type deleted since the window listed it is named, not stored.
+    options.checkLinks = true;
+    options.names.chosenIn = Tasks::ChosenIn::LeaveWindow;
+    if (!entry->resourceName.isEmpty())
+        options.names.resources.insert(entry->resource, entry->resourceName);
+    options.names.leaveType = entry->typeName;
     if (!Tasks::SaveTask(r, options))
         return Fault::Failed;
     entry->number = r.noid;

@@ -20,6 +20,9 @@ struct LeaveEntry {
     QDateTime start, end;    // to the minute
     double days = 0, hours = 0;
     bool blocked = false;    // the administrative block (blocadm), never changed here
+    // How the window names the resource and the leave type, for the refusal of one deleted
+    // meanwhile (the number or the code where empty).
+    QString resourceName, typeName;
 };
 
 enum class LoadResult { Loaded, NotFound, Failed };
@@ -34,8 +37,10 @@ bool IsReadOnly(const LeaveEntry &entry);
 enum class Fault { None, NoRight, ReadOnly, Failed };
 // Saves the entry (number 0: a new one under a number allocated inside the transaction; a
 // stored entry that has gone, or whose number a task took, is stored anew). The "CONGES"
-// create right is needed for a new entry and the modify right for a stored one. On success
-// entry->number holds the number. Failed after the task writer's message.
+// create right is needed for a new entry and the modify right for a stored one. Its resource,
+// and its leave type unless the stored entry holds it already, must still exist
+// (Tasks::ReferencesStand): one deleted since is refused, named as the window names it. On
+// success entry->number holds the number. Failed after the task writer's message.
 Fault SaveLeaveEntry(LeaveEntry *entry, const WorkTime::Rights &rights);
 // Deletes the stored entry with its snapshot in one transaction; an entry already gone, or
 // a number held by a task, deletes nothing. The delete right is needed.

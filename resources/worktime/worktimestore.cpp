@@ -3,6 +3,7 @@
 #include "core/helpers/dberrors.h"
 #include "core/helpers/coderows.h"
 #include "core/helpers/general.h"
+#include "core/helpers/locks.h"
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 #include "core/schema/schema.h"
@@ -314,7 +315,9 @@ Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, int rank, con
     *inUse = false;
     if (!rights[2])
         return Tx::Outcome::Refused;
-    return Tx::Run(db, [&] {
+    // In the task writers' turn: a leave entry of this type either commits before the uses are
+    // counted, or finds the type gone.
+    return Tx::RunSerialised(db, QLatin1String(lecturesbase::TaskWritersTurn), [&] {
         // An entry is of the type its text names; the undo history's copies do not keep a type.
         int target = -1;
         QVector<CodeRows::Reference> uses;

@@ -96,8 +96,9 @@ ListWrite::Rows LeaveTypeRows(const LeaveType &type);
 // missing.
 Tx::Outcome SaveLeaveType(Db::Database &db, const LeaveType &type, const Rights &rights, const ListWrite::Rows *read = nullptr,
                           QStringList *conflicts = nullptr);
-// Deletes the row of code and rank alone. Refused without the delete right, or when a live
-// task row is of that type (*inUse set). ReadFailed when the use could not be checked.
+// Deletes the row of code and rank alone, in the task writers' turn. Refused without the delete
+// right, or when a live task row is of that type (*inUse set). ReadFailed when the use could not
+// be checked.
 Tx::Outcome DeleteLeaveType(Db::Database &db, const QString &code, int rank, const Rights &rights, bool *inUse);
 
 // --- Public holidays ----------------------------------------------------------------------

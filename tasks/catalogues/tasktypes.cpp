@@ -4,6 +4,7 @@
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 #include "core/helpers/dberrors.h"
+#include "core/helpers/locks.h"
 
 #include <algorithm>
 
@@ -156,23 +157,27 @@ Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &ski
 
 Tx::Outcome Delete(Db::Database &db, qint64 number)
 {
-    return Tx::Run(db, [&] {
-        // Counted under the transaction's lock: a task given this type meanwhile waits or is seen.
-        for (const char *table : {"qx_tachescompetences", "qx_taches_desc", "histo_taches_desc"}) {
-            Db::SqlStatement s(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)
-                               + QStringLiteral(" where noidtache = "));
-            s.integer(number);
-            Tx::ForUpdate(s, db.kind());
-            Db::Recordset rs;
-            if (!db.query(s, rs))
-                return Tx::Outcome::ReadFailed;
-            rs.moveFirst();
-            if (rs.toInt(0) > 0)
-                return Tx::Outcome::Refused;
-        }
-        Db::SqlStatement del("delete from qx_taches where noidtache = ");
-        del.integer(number);
-        return DbErrors::Execute(db, del, "task type delete") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    // In the task writers' turn, and in the type savers' (whose save may add a required skill):
+    // a save that refers to the type either commits before the counts, which then see it, or
+    // finds the type gone.
+    return Tx::RunSerialised(db, QLatin1String(lecturesbase::TaskWritersTurn), [&] {
+        return Tx::RunSerialised(db, QStringLiteral("qx_taches"), [&] {
+            for (const char *table : {"qx_tachescompetences", "qx_taches_desc", "histo_taches_desc"}) {
+                Db::SqlStatement s(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)
+                                   + QStringLiteral(" where noidtache = "));
+                s.integer(number);
+                Tx::ForUpdate(s, db.kind());
+                Db::Recordset rs;
+                if (!db.query(s, rs))
+                    return Tx::Outcome::ReadFailed;
+                rs.moveFirst();
+                if (rs.toInt(0) > 0)
+                    return Tx::Outcome::Refused;
+            }
+            Db::SqlStatement del("delete from qx_taches where noidtache = ");
+            del.integer(number);
+            return DbErrors::Execute(db, del, "task type delete") ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+        });
     });
 }
 

@@ -53,7 +53,8 @@ Tx::Outcome Save(Db::Database &db, const TaskType &t, const QVector<qint64> &ski
                  const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 
 // Deletes the type when no required skill, task row or undo snapshot uses it, the checks
-// and the delete in one transaction; Refused when it is in use. Task rows are never deleted.
+// and the delete in one transaction, in the turns of the task writers and of the type savers;
+// Refused when it is in use. Task rows are never deleted.
 Tx::Outcome Delete(Db::Database &db, qint64 number);
 
 } // namespace TaskTypes

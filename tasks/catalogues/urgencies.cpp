@@ -2,6 +2,7 @@
 
 #include "core/helpers/dberrors.h"
 #include "core/helpers/coderows.h"
+#include "core/helpers/locks.h"
 #include "core/helpers/rowread.h"
 #include "core/helpers/rowwrite.h"
 #include "core/schema/schema.h"
@@ -91,7 +92,9 @@ bool CountUses(Db::Database &db, const QString &code, qint64 *uses, int rank)
 
 Tx::Outcome Delete(Db::Database &db, const QString &code, int rank)
 {
-    return Tx::Run(db, [&] {
+    // In the task writers' turn: a task saved with this urgency either commits before the
+    // tasks are read, and is reset with them, or finds the urgency gone.
+    return Tx::RunSerialised(db, QLatin1String(lecturesbase::TaskWritersTurn), [&] {
         int target = -1;
         QVector<CodeRows::Reference> refs;
         if (!CodeRows::FindRank(db, kTable, code, rank, &target, true)

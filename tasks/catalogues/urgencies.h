@@ -43,7 +43,8 @@ ListWrite::Rows EntryRows(const Urgency &u);
 Tx::Outcome Save(Db::Database &db, const Urgency &u, const ListWrite::Rows *read = nullptr, QStringList *conflicts = nullptr);
 // The live task rows of that urgency (those whose stored text names its row).
 bool CountUses(Db::Database &db, const QString &code, qint64 *uses, int rank = -1);
-// Deletes the row of the code and rank and gives its tasks "/" in one transaction.
+// Deletes the row of the code and rank and gives its tasks "/" in one transaction, in the task
+// writers' turn.
 Tx::Outcome Delete(Db::Database &db, const QString &code, int rank = -1);
 
 } // namespace Urgencies

@@ -158,6 +158,7 @@ bool rowStands(const RowChange &row, Failure &f)
 {
     TaskRecord r;
     ReferenceNames names;
+    names.chosenIn = ChosenIn::Board;
     if (row.presentation == 2) {
         r.noidtache = row.to;
         names.taskType = row.toLabel;

@@ -69,6 +69,7 @@ Found rowExists(qint64 n, Failure &f, bool *leaveRow = nullptr, StoredReferences
     if (refs) {
         refs->taskType = rs.toInt(2);
         refs->urgency = rs.text(3);
+        refs->leaveType = rs.text(1);
         Db::SqlStatement who(QStringLiteral("select codeutil from qx_alertes where noid = "));
         who.integer(n);
         Db::Recordset users;
@@ -339,11 +340,16 @@ QString UpdateErrorText() { return QStringLiteral("Erreur lors de la mise à jou
 
 bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const ReferenceNames &names, Failure &f)
 {
+    // The board reads itself again after every refusal, as after its other ones.
     auto gone = [&](const QString &what, const QString &name, const QString &remedy) {
-        f.add(what + QStringLiteral(" « ") + name + QStringLiteral(" » n'existe plus : ") + remedy + QStringLiteral(" pour enregistrer."),
-              Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
+        const QString head = what + QStringLiteral(" « ") + name + QStringLiteral(" » n'existe plus : ");
+        if (names.chosenIn == ChosenIn::Board)
+            f.add(head + QStringLiteral("le planning est relu."), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
+        else
+            f.add(head + remedy + QStringLiteral(" pour enregistrer."), Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
         return false;
     };
+    auto chooseAnother = [](bool feminine) { return feminine ? QStringLiteral("choisissez-en une autre") : QStringLiteral("choisissez-en un autre"); };
     auto readFailed = [&] {
         f.add(readErrorText());
         return false;
@@ -365,11 +371,23 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
             return true;
         if (!found(head, ids, &there))
             return readFailed();
+        const bool feminine = EntityTerms::IsFeminine(terms);
         for (qint64 id : ids)
             if (!there.contains(id))
                 return gone(EntityTerms::ArticleCapital(terms) + terms[0], labels.value(id, QString::number(id)),
-                            QStringLiteral("retirez-l") + (EntityTerms::IsFeminine(terms) ? QStringLiteral("a ") : QStringLiteral("e "))
-                                + EntityTerms::OfSingular(TaskTerms));
+                            names.chosenIn == ChosenIn::LeaveWindow
+                                ? chooseAnother(feminine)
+                                : QStringLiteral("retirez-l") + (feminine ? QStringLiteral("a ") : QStringLiteral("e ")) + EntityTerms::OfSingular(TaskTerms));
+        return true;
+    };
+    // The row of a code table that code names, read under lock; false after a failed read.
+    auto codeStands = [&](const QString &table, const QString &code, bool *stands) {
+        int rank = -1;
+        if (!CodeRows::FindRank(*SharedDatabase, table, code, -1, &rank, true)) {
+            f.lostRace = f.lostRace || Write::lostRace(SharedDatabase->lastError());
+            return readFailed();
+        }
+        *stands = rank >= 0;
         return true;
     };
     if (!links(QStringLiteral("select noid from qx_ressources where noid in "), r.resources, names.resources, ResourceTerms)
@@ -382,17 +400,23 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
         if (there.isEmpty())
             return gone(QStringLiteral("Le ") + EntityTerms::TypeOf(TaskTerms),
                         names.taskType.isEmpty() ? QStringLiteral("n° ") + QString::number(r.noidtache) : names.taskType,
-                        QStringLiteral("choisissez-en un autre"));
+                        chooseAnother(false));
     }
     const QString urgency = r.urgence.trimmed();
     if (!urgency.isEmpty() && urgency != QLatin1String("/") && (!stored || stored->urgency.trimmed() != urgency)) {
-        int rank = -1;
-        if (!CodeRows::FindRank(*SharedDatabase, QStringLiteral("qx_urgences"), urgency, -1, &rank, true)) {
-            f.lostRace = f.lostRace || Write::lostRace(SharedDatabase->lastError());
-            return readFailed();
-        }
-        if (rank < 0)
-            return gone(QStringLiteral("L'urgence"), names.urgency.isEmpty() ? urgency : names.urgency, QStringLiteral("choisissez-en une autre"));
+        bool stands = false;
+        if (!codeStands(QStringLiteral("qx_urgences"), urgency, &stands))
+            return false;
+        if (!stands)
+            return gone(QStringLiteral("L'urgence"), names.urgency.isEmpty() ? urgency : names.urgency, chooseAnother(true));
+    }
+    const QString leaveType = r.codeconge.trimmed();
+    if (r.isLeave() && (!stored || stored->leaveType.trimmed() != leaveType)) {
+        bool stands = false;
+        if (!codeStands(QStringLiteral("qx_conges"), leaveType, &stands))
+            return false;
+        if (!stands)
+            return gone(QStringLiteral("Le type de congé"), names.leaveType.isEmpty() ? leaveType : names.leaveType, chooseAnother(false));
     }
     for (const QString &user : names.chosenRecipients) {
         const QString code = Codage::EncodeText(user);

@@ -88,28 +88,37 @@ qint64 ParseTaskNumber(const QString &text);
 
 // --- Save -------------------------------------------------------------------------------------
 
+// Where the user chose what a task refers to, which says what the refusal of one deleted
+// meanwhile asks: the task window (take it out of the task, or choose another), the leave
+// window (choose another) or the board's rows (the board is read again).
+enum class ChosenIn { TaskWindow, LeaveWindow, Board };
+
 // How a window names what a task refers to, for the refusal that names one deleted meanwhile
 // (a number or a code where it gives none), and the reminder recipients it chose by name (the
 // members of a chosen group are read at the save).
 struct ReferenceNames {
     QHash<qint64, QString> clients, resources;
-    QString taskType, urgency;
+    QString taskType, urgency, leaveType;
     QStringList chosenRecipients;
+    ChosenIn chosenIn = ChosenIn::TaskWindow;
 };
 
 // What the stored row of a task refers to.
 struct StoredReferences {
     qint64 taskType = 0;
     QString urgency;
+    QString leaveType;
     QStringList recipientCodes;  // scrambled, as the reminder rows store them
 };
 
 // Inside the running write: every record that record refers to still stands, read under lock
-// until the commit. Its clients and resources are all checked; its task type, urgency and
-// chosen recipients where the stored row (stored, nullptr for a task not stored) does not hold
-// them already, so that a save writes back what it found stored. False after the refusal
-// naming the first one gone ("Le Client « Dupont SA » n'existe plus : ..."), or a failed read.
-// The task window's save and the board's drop on another row check through it.
+// until the commit. Its clients and resources are all checked; its task type, urgency, leave
+// type and chosen recipients where the stored row (stored, nullptr for a task not stored) does
+// not hold them already, so that a save writes back what it found stored. False after the
+// refusal naming the first one gone ("Le Client « Dupont SA » n'existe plus : ..."), or a
+// failed read. The task window's and the leave window's saves and the board's drop on another
+// row check through it; the deletes of those records take the task writers' turn
+// (lecturesbase::TaskWritersTurn), so that none passes between this check and the commit.
 bool ReferencesStand(const TaskRecord &record, const StoredReferences *stored, const ReferenceNames &names, Write::Failure &f);
 
 struct SaveOptions {

@@ -1,6 +1,7 @@
 #include "tasks/data/taskwrite.h"
 
 #include "core/helpers/general.h"
+#include "core/helpers/locks.h"
 #include "core/helpers/transaction.h"
 #include "core/sharedstate.h"
 
@@ -64,7 +65,7 @@ bool run(const std::function<bool(Failure &)> &body)
     } depth;
     // Task writers take their turns on a server from before the change stamp, which every task
     // write takes first: the first stamp of an empty table then has no rival.
-    const Tx::Outcome r = Tx::RunSerialised(db, QStringLiteral("qx_refresh"), [&]() {
+    const Tx::Outcome r = Tx::RunSerialised(db, QLatin1String(lecturesbase::TaskWritersTurn), [&]() {
         f = Failure();
         began = true;
         if (outermost)

@@ -930,34 +930,76 @@ private slots:
             QCOMPARE(w->TabPlanning.bar(bar(200, wednesday)).start, at(2027, 3, 3, 14));
     }
 
-    // B's board shows the task types as rows; another workstation (a process of its own)
-    // deletes a type in its window; B drops a task on that type's row: refused as the task
-    // window refuses it, the task keeps its type, and the board no longer shows the row.
-    void dropOnARowDeletedElsewhere_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // B's board shows task types, resources or clients as rows; another workstation (a process
+    // of its own) deletes the record of one row in its window; B drops a task on that row:
+    // refused as the board's other refusals are (the row is gone, the board is read again),
+    // through the task window's one check; the task keeps its link and the row goes.
+    void dropOnARowDeletedElsewhere_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("presentation");
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("link"); // the task's link of the row's kind
+        const struct {
+            const char *tag, *presentation;
+            QStringList other;
+            QString refusal;
+            const char *link;
+        } cases[] = {
+            {"task type", "2", {"open DefTaches", "open-row ListView1 Dépannage Ω", "click Supprimer"},
+             QStringLiteral("Le Type de Tâche « Dépannage Ω » n'existe plus : le planning est relu."),
+             "select noidtache from qx_taches_desc where noid = 100"},
+            {"resource", "0", {"open GesRessources 2", "click Supprimer"},
+             QStringLiteral("La Ressource « Technicien 2 » n'existe plus : le planning est relu."),
+             "select noidressource from qx_taches_ressources where noid = 100"},
+            {"client", "1", {"open GesSocietes 2", "click Supprimer"},
+             QStringLiteral("Le Client « Dupont 中 » n'existe plus : le planning est relu."),
+             "select noidsoc from qx_taches_clients where noid = 100"},
+        };
+        for (const QString &b : QxTest::backends())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(QString::fromLatin1(c.tag) + QLatin1Char('/') + b))
+                    << b << QString::fromLatin1(c.presentation) << c.other << c.refusal << QString::fromLatin1(c.link);
+    }
     void dropOnARowDeletedElsewhere()
     {
         QFETCH(QString, backend);
+        QFETCH(QString, presentation);
+        QFETCH(QStringList, other);
+        QFETCH(QString, link);
         if (backend == QLatin1String("mariadb"))
             QX_REQUIRE_MARIADB();
         QString db;
         QVERIFY(openShared(backend, &db));
-        openBoard(QStringLiteral("18:00"), QStringLiteral("2"));
-        QCOMPARE(w->state.BoardPresentation, 2);
-        QCOMPARE(w->ListViewRessource.rows.size(), 2);
+        QVERIFY(populate() && addClient(1, QStringLiteral("Martin SARL")) && addClient(2, QStringLiteral("Dupont 中")) && linkClient(100, 1));
+        showWeek(QDate(2027, 3, 1), presentation);
+        QCOMPARE(w->state.BoardPresentation, presentation.toInt());
         const int k = bar(100, QDate(2027, 3, 2));
         QVERIFY(k >= 0);
-        QxTest::Workstation other(QStringLiteral("POSTE-B"), db);
-        QVERIFY2(other.ready() && other.run({QStringLiteral("open DefTaches"), QStringLiteral("open-row ListView1 Dépannage Ω"), QStringLiteral("click Supprimer")}),
-                 qPrintable(other.failure()));
-        QCOMPARE(count("select count(*) from qx_taches where noidtache = 2"), 0);
+        // Rows of record 2 (the one deleted) and of the bar's own.
+        auto rowOf = [&](qint64 record) {
+            const auto &rows = w->ListViewRessource.rows;
+            for (int i = 0; i < rows.size(); ++i)
+                if (rows.at(i).recordNo == record)
+                    return i;
+            return -1;
+        };
+        const int target = rowOf(2), from = rowOf(w->TabPlanning.bar(k).rowKey);
+        QVERIFY(target >= 0 && from >= 0 && target != from);
+        const qsizetype rowsBefore = w->ListViewRessource.rows.size();
+        QxTest::Workstation b(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(b.ready() && b.run(other), qPrintable(b.failure()));
         QxTest::MsgRecorder msgs;
         const qint64 before = snapshots();
-        const int rowDown = w->ListViewRessource.rows.at(0).recordNo == 1 ? 1 : -1;
-        drag(centre(k), centre(k) + dayOffset(0.02, rowDown));
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Le Type de Tâche « Dépannage Ω » n'existe plus : choisissez-en un autre pour enregistrer.")});
-        QCOMPARE(count("select noidtache from qx_taches_desc where noid = 100"), 1);
+        drag(centre(k), centre(k) + dayOffset(0.02, target - from));
+        QFETCH(QString, refusal);
+        QCOMPARE(msgs.texts(), QStringList{refusal});
+        QCOMPARE(msgs.messages().at(0).title, QStringLiteral("Désolé"));
+        QCOMPARE(count(link), 1);
         QCOMPARE(snapshots(), before);
-        QCOMPARE(w->ListViewRessource.rows.size(), 1);
+        QCOMPARE(w->ListViewRessource.rows.size(), rowsBefore - 1);
+        QCOMPARE(rowOf(2), -1);
     }
 
     // A changed a task on its board; another workstation (a process of its own, in its task

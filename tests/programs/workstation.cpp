@@ -20,6 +20,17 @@
 //       saves the user (its label, resource and password kept) as a member of those groups alone
 //   qx_workstation NAME [--hold PREFIX] delete-tasks TASK...
 //       deletes the tasks one after the other, as the task window does
+//   qx_workstation NAME [--hold PREFIX] delete-entry WHAT KEY
+//       deletes a record that task rows refer to, as its window does once its questions are
+//       answered yes: WHAT task-type, urgency, leave-type, resource, client or user
+//   qx_workstation NAME [--hold PREFIX] choose TASK WHAT KEY
+//       saves the task with another task-type or urgency, or as the only resource, client or
+//       reminder recipient, each named as the task window lists it, as that window saves it
+//   qx_workstation NAME [--hold PREFIX] leave RESOURCE CODE
+//       stores a new leave entry of the resource and leave type on 16/03/2026 09:00-18:00, as
+//       the leave window does
+//   qx_workstation NAME [--hold PREFIX] add-skill TYPE SKILL
+//       saves the task type with one more required skill, as its window saves it
 //
 // --hold stops the action once the first statement whose text begins with PREFIX has been
 // answered, before the next one: it prints "H" and goes on when a line comes on its standard input, so that another
@@ -40,7 +51,7 @@
 //                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil, ListEquipes,
 //                                ListEtapes, GesUrgences, GesConges, DefZones, GesCompetences, GesJoursFer,
 //                                GesContrats; GesCouts <mode>, SaisTables <table>; GesTaches (the task's
-//                                number), Frm_GesBoiteLettres
+//                                number), Frm_GesBoiteLettres; GesRessources, GesSocietes (the record's number)
 //   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number (chosen), a
 //                                colour's value, a tab's number
 //   key <control> <Enter|Esc>    the key pressed in the control
@@ -53,10 +64,12 @@
 //                                ticks, joined by "|"; a colour: its value)
 //   closed                       "= 1" once the window has gone, else "= 0"
 #include "clients/civilities.h"
+#include "clients/clientrecord.h"
 #include "clients/defzones.h"
 #include "clients/freedefinitions.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
+#include "clients/gessocietes.h"
 #include "core/codetables/saistables.h"
 #include "core/connection/description.h"
 #include "core/database.h"
@@ -67,11 +80,14 @@
 #include "core/widgets/clientwidgets.h"
 #include "messaging/frm_gesboitelettres.h"
 #include "resources/gesequipes.h"
+#include "resources/gesressources.h"
+#include "resources/resourcestore.h"
 #include "resources/listequipes.h"
 #include "resources/worktime/gesconges.h"
 #include "resources/worktime/geshoraires.h"
 #include "resources/worktime/gesjoursfer.h"
 #include "resources/worktime/gesprofilhoraire.h"
+#include "resources/worktime/leaveentry.h"
 #include "resources/worktime/profileweek.h"
 #include "settings/frmparam.h"
 #include "shell/entityterms.h"
@@ -84,6 +100,8 @@
 #include "tasks/catalogues/gescouts.h"
 #include "tasks/catalogues/gesurgences.h"
 #include "tasks/catalogues/listetapes.h"
+#include "tasks/catalogues/tasktypes.h"
+#include "tasks/catalogues/urgencies.h"
 #include "planning/periodicity/periodicity.h"
 #include "tasks/data/boardwrites.h"
 #include "tasks/data/taskrecord.h"
@@ -153,6 +171,48 @@ bool firstSlice(qint64 task, Tasks::BoardWrites::SliceRef *ref, qint64 slice = 0
 }
 
 QString minute(const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm")); }
+
+// The label of a record as its lists show it ("" when there is none).
+QString labelOf(const QString &what, const QString &key)
+{
+    static const std::map<QString, QString> heads = {
+        {QStringLiteral("task-type"), QStringLiteral("select libtache from qx_taches where noidtache = ")},
+        {QStringLiteral("urgency"), QStringLiteral("select libelle from qx_urgences where code = ")},
+        {QStringLiteral("leave-type"), QStringLiteral("select libelle from qx_conges where code = ")},
+        {QStringLiteral("resource"), QStringLiteral("select libelle from qx_ressources where noid = ")},
+        {QStringLiteral("client"), QStringLiteral("select libsoc from qx_societes where noidsoc = ")},
+    };
+    const auto it = heads.find(what);
+    if (it == heads.end())
+        return key;
+    Db::SqlStatement st(it->second);
+    st.text(key);
+    Db::Recordset rs;
+    if (!SharedDatabase->query(st, rs) || rs.recordCount() == 0)
+        return QString();
+    rs.moveFirst();
+    return rs.text(0);
+}
+
+// The deletes of delete-entry, as each window calls its store: done or not.
+bool deleteEntry(const QString &what, const QString &key)
+{
+    Db::Database &db = *SharedDatabase;
+    const qint64 n = key.toLongLong();
+    if (what == QLatin1String("task-type"))
+        return TaskTypes::Delete(db, n) == Tx::Outcome::Done;
+    if (what == QLatin1String("urgency"))
+        return Urgencies::Delete(db, key) == Tx::Outcome::Done;
+    if (what == QLatin1String("leave-type")) {
+        bool inUse = false;
+        return WorkTime::DeleteLeaveType(db, key, -1, WorkTime::Rights{{true, true, true}}, &inUse) == Tx::Outcome::Done;
+    }
+    if (what == QLatin1String("resource"))
+        return Resources::DeleteResource(db, n, Resources::AllRights, ComputerName, nullptr, nullptr) == Tx::Outcome::Done;
+    if (what == QLatin1String("client"))
+        return Clients::Delete(db, n, ComputerName) == Clients::DeleteOutcome::Done;
+    return what == QLatin1String("user") && Users::DeleteUser(key);
+}
 
 } // namespace
 
@@ -227,10 +287,67 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
             all = Tasks::DeleteTask(t.toLongLong()) && all;
         return told(all);
     }
+    if (action == QLatin1String("delete-entry") && args.size() == 3)
+        return told(deleteEntry(args[1], args[2]));
+    if (action == QLatin1String("leave") && args.size() == 3) {
+        Leave::LeaveEntry e;
+        e.resource = args[1].toLongLong();
+        e.code = args[2];
+        e.start = QDateTime(QDate(2026, 3, 16), QTime(9, 0));
+        e.end = QDateTime(QDate(2026, 3, 16), QTime(18, 0));
+        e.days = 1;
+        e.resourceName = labelOf(QStringLiteral("resource"), args[1]);
+        e.typeName = labelOf(QStringLiteral("leave-type"), args[2]);
+        return told(Leave::SaveLeaveEntry(&e, WorkTime::Rights{{true, true, true}}) == Leave::Fault::None);
+    }
+    if (action == QLatin1String("add-skill") && args.size() == 3) {
+        TaskTypes::TaskType t;
+        bool found = false;
+        QVector<TaskTypes::RequiredSkill> required;
+        if (!TaskTypes::Read(*SharedDatabase, task, &t, &found) || !found || !TaskTypes::ReadSkills(*SharedDatabase, task, &required))
+            return 2;
+        QVector<qint64> skills;
+        for (const TaskTypes::RequiredSkill &s : required)
+            skills << s.number;
+        const ListWrite::Rows read = TaskTypes::TypeRows(t, skills);
+        skills << args[2].toLongLong();
+        QStringList conflicts;
+        return told(TaskTypes::Save(*SharedDatabase, t, skills, nullptr, &read, &conflicts) == Tx::Outcome::Done);
+    }
     const auto done = [](bool ok) {
         line(ok ? QStringLiteral("M") : QStringLiteral("R"));
         return 0;
     };
+    if (action == QLatin1String("choose") && args.size() == 4) {
+        Tasks::TaskRecord r;
+        if (Tasks::LoadTask(task, r) != Tasks::LoadResult::Loaded)
+            return 2;
+        const QString &what = args[2], &key = args[3];
+        Tasks::SaveOptions options;
+        options.checkLinks = true;
+        const QString name = labelOf(what, key);
+        if (what == QLatin1String("task-type")) {
+            r.noidtache = key.toLongLong();
+            options.names.taskType = name;
+        } else if (what == QLatin1String("urgency")) {
+            r.urgence = key;
+            options.names.urgency = name;
+        } else if (what == QLatin1String("resource")) {
+            r.resources = {key.toLongLong()};
+            options.names.resources.insert(key.toLongLong(), name);
+        } else if (what == QLatin1String("client")) {
+            r.clients = {key.toLongLong()};
+            options.names.clients.insert(key.toLongLong(), name);
+        } else if (what == QLatin1String("recipient")) {
+            r.reminder.active = true;
+            r.reminder.leadMinutes = 10;
+            r.reminder.recipients = {key};
+            options.names.chosenRecipients = {key};
+        } else {
+            return 2;
+        }
+        return done(Tasks::SaveTask(r, options));
+    }
     if (action == QLatin1String("move") && (args.size() == 4 || args.size() == 5)) {
         const QDateTime start = Db::DateCodec::decode(args[2]), end = Db::DateCodec::decode(args[3]);
         if (!firstSlice(task, &ref, args.value(4).toLongLong()) || !start.isValid() || !end.isValid())
@@ -339,6 +456,16 @@ QWidget *openWindow(const QString &name, const QString &number)
              return static_cast<QWidget *>(w);
          }},
         {QStringLiteral("Frm_GesBoiteLettres"), [] { return static_cast<QWidget *>(Frm_GesBoiteLettresInstance.fresh(nullptr)); }},
+        {QStringLiteral("GesRessources"), [&] {
+             GesRessources *w = GesRessourcesInstance.fresh(nullptr);
+             w->MemoNoRessource->setText(number);
+             return static_cast<QWidget *>(w);
+         }},
+        {QStringLiteral("GesSocietes"), [&] {
+             GesSocietes *w = GesSocietesInstance.fresh(nullptr);
+             w->NoIdSoc->setText(number);
+             return static_cast<QWidget *>(w);
+         }},
     };
     const auto it = windows.find(name);
     if (it == windows.end())

@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/testdb.h"
+#include "tests/support/workstation.h"
 #include "tests/resources/resourcesfixture.h"
 #include "core/clock.h"
 #include "core/connection/registry.h"
@@ -426,6 +427,90 @@ private slots:
         QCOMPARE(text(QStringLiteral("select blocadm from qx_taches_desc where noid = %1").arg(e.number)), QStringLiteral("1"));
         UserManagementOn = false;
         CurrentUserIsAdmin = false;
+    }
+
+    // What the window chose is deleted on another workstation (a process of its own, in its
+    // window) before Valider: the save is refused with a box naming it as the window lists it,
+    // the window stays open, and nothing is stored again (an entry deleted with its resource
+    // stays deleted).
+    void referenceDeletedOnAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("storedEntry"); // the window opened on a stored entry of CP, or on a new one
+        QTest::addColumn<QStringList>("other");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("after");    // the leave entries stored at the end
+        const QString resource = QStringLiteral("La Ressource « Zoé Łukasz » n'existe plus : choisissez-en une autre pour enregistrer.");
+        const QString type = QStringLiteral("Le type de congé « Maladie » n'existe plus : choisissez-en un autre pour enregistrer.");
+        const QStringList deleteResource{QStringLiteral("open GesRessources 12"), QStringLiteral("click Supprimer")};
+        const QStringList deleteType{QStringLiteral("open GesConges"), QStringLiteral("open-row ListView1 MAL"), QStringLiteral("click Supprimer")};
+        for (const QString &b : QxTest::backends()) {
+            QTest::newRow(qPrintable("resource, stored entry/" + b)) << b << true << deleteResource << resource << QString();
+            QTest::newRow(qPrintable("resource, new entry/" + b)) << b << false << deleteResource << resource << QString();
+            QTest::newRow(qPrintable("leave type, stored entry/" + b)) << b << true << deleteType << type << QStringLiteral("CP|12|l'été");
+            QTest::newRow(qPrintable("leave type, new entry/" + b)) << b << false << deleteType << type << QString();
+        }
+    }
+    void referenceDeletedOnAnotherWorkstation()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, storedEntry);
+        QFETCH(QStringList, other);
+        QFETCH(QString, refusal);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openForWorkstations(backend, &db));
+        QVERIFY(seed());
+        qint64 number = 0;
+        if (storedEntry) {
+            Leave::LeaveEntry e;
+            e.resource = 12;
+            e.code = QStringLiteral("CP");
+            e.comment = QStringLiteral("l'été");
+            e.start = QDateTime(QDate(2026, 3, 16), QTime(9, 0));
+            e.end = QDateTime(QDate(2026, 3, 16), QTime(18, 0));
+            e.days = 1;
+            QCOMPARE(Leave::SaveLeaveEntry(&e, {true, true, true}), Leave::Fault::None);
+            number = e.number;
+        }
+        QxTest::MsgRecorder msgs;
+        auto w = openWindow(number, QStringLiteral("16/03/2026"), QStringLiteral("09:00"), QStringLiteral("16/03/2026"), QStringLiteral("18:00"));
+        w->LibConge->setCurrentIndex(chosen(*w, QStringLiteral("Maladie")));
+        QCOMPARE(w->LibRessource->currentText(), QStringLiteral("Zoé Łukasz"));
+        QCOMPARE(msgs.count(), 0);
+
+        QxTest::Workstation b(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(b.ready() && b.run(other), qPrintable(b.failure()));
+        w->Valider->click();
+        QCOMPARE(msgs.texts(), QStringList{refusal});
+        QCOMPARE(msgs.messages().at(0).title, QStringLiteral("Attention"));
+        QVERIFY(w->isVisible());
+        QVERIFY(!PlanningNeedsRedraw);
+        QTEST(QxTest::storedRows(QStringLiteral("select d.codeconge, r.noidressource, d.commentaire from qx_taches_desc d "
+                                                "join qx_taches_ressources r on r.noid = d.noid")),
+              "after");
+    }
+
+    // The refusal as the user sees it: a box over the window, closed by Enter; the window stays.
+    void referenceRefusalOverTheWindow()
+    {
+        QVERIFY(QxTest::openFreshSqlite());
+        QVERIFY(seed());
+        auto w = openWindow(0, QStringLiteral("16/03/2026"), QStringLiteral("09:00"), QStringLiteral("16/03/2026"), QStringLiteral("18:00"));
+        w->LibConge->setCurrentIndex(chosen(*w, QStringLiteral("Maladie")));
+        std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
+        QVERIFY(other && other->execute(Db::SqlStatement("delete from qx_conges where code = 'MAL'")));
+        QxTest::SeenBox box;
+        QxTest::RealMessageBoxes real;
+        QxTest::closeNextBox(&box, QStringLiteral("leave_reference_gone"));
+        w->Valider->click();
+        QCOMPARE(box.owner.data(), w.get());
+        QVERIFY(w->frameGeometry().contains(box.frame.center()));
+        QVERIFY(!box.picture.isEmpty());
+        QCOMPARE(box.text, QStringLiteral("Attention|Le type de congé « Maladie » n'existe plus : choisissez-en un autre pour enregistrer."));
+        QVERIFY(w->isVisible());
+        QCOMPARE(rows(QStringLiteral("qx_taches_desc")), 0);
     }
 
     // An entry ending at midnight counts the evening, not one more day, however it was entered;

@@ -422,6 +422,72 @@ private slots:
         QCOMPARE(b.get(QStringLiteral("remplacementsing_1")), QStringLiteral("Membre Ω"));
     }
 
+    // Rows an older database stored for the client word under a code that differs from
+    // "Client" in letter case alone, which the key on the code finds equal: the open keeps a
+    // lone one and ranks two in the order stored; the word is read as before (the row of the
+    // very code, else the built-in word); a save of the settings window writes that word, into
+    // the row of the very code or, where there is none, into the equal one, which then takes the
+    // very code, so that every workstation reads it from then on.
+    void entityWordOfACodeInAnotherCase_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QStringList>("codes");  // the rows' codes in the order stored ("Adhérent", then "Abonnée")
+        QTest::addColumn<QString>("told");       // the open's message, which lists the codes in order ("" none)
+        QTest::addColumn<QString>("shown");      // the word the settings window shows
+        QTest::addColumn<QString>("after");      // the rows once "Membre Ω" is saved
+        const QString pair = QStringLiteral("Mots des entités :\n«\u00a0%1\u00a0», «\u00a0%2\u00a0»");
+        for (const QString &b : QxTest::backends()) {
+            QTest::newRow(qPrintable(b + QStringLiteral("/one row"))) << b << QStringList{QStringLiteral("client")} << QString()
+                                                                     << QStringLiteral("Client") << QStringLiteral("Client|Membre Ω");
+            QTest::newRow(qPrintable(b + QStringLiteral("/the very code later")))
+                << b << QStringList{QStringLiteral("client"), QStringLiteral("Client")} << pair.arg(QStringLiteral("Client"), QStringLiteral("client"))
+                << QStringLiteral("Abonnée") << QStringLiteral("client|Adhérent;Client|Membre Ω");
+            QTest::newRow(qPrintable(b + QStringLiteral("/the very code first")))
+                << b << QStringList{QStringLiteral("Client"), QStringLiteral("CLIENT")} << pair.arg(QStringLiteral("CLIENT"), QStringLiteral("Client"))
+                << QStringLiteral("Adhérent") << QStringLiteral("Client|Membre Ω;CLIENT|Abonnée");
+        }
+    }
+    void entityWordOfACodeInAnotherCase()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, told);
+        QFETCH(QString, shown);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openForWorkstations(backend, &db));
+        {
+            QxTest::MsgRecorder messages;
+            const QString insert = QStringLiteral("insert into qx_remplacement (code, genre, voyelle, libsing, libplur) values ('%1', 1, 0, '%2', '%3')");
+            QStringList inserts;
+            const char *const words[][2] = {{"Adhérent", "Adhérents"}, {"Abonnée", "Abonnées"}};
+            for (int i = 0; i < codes.size(); ++i)
+                inserts << insert.arg(codes.at(i), QString::fromUtf8(words[i][0]), QString::fromUtf8(words[i][1]));
+            QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_remplacement"), inserts));
+            QCOMPARE(messages.count(), told.isEmpty() ? 0 : 1);
+            if (!told.isEmpty())
+                QVERIFY2(messages.contains(told), qPrintable(messages.texts().join('|')));
+        }
+        const QString stored = QStringLiteral("select code, libsing from qx_remplacement order by ")
+                               + (codes.size() > 1 ? QLatin1String(Schema::DuplicateRankColumn) : QLatin1String("code"));
+        QString genre;
+        {
+            Workstation a(QStringLiteral("POSTE-A"), db);
+            QVERIFY2(a.ready() && a.run({QStringLiteral("open FrmParam")}), qPrintable(a.failure()));
+            QCOMPARE(a.get(QStringLiteral("remplacementsing_1")), shown);
+            genre = a.get(QStringLiteral("lbl_genre_1"));
+            QVERIFY2(a.run({QStringLiteral("set remplacementsing_1 Membre Ω"), kValider}), qPrintable(a.failure()));
+            QCOMPARE(a.messages(), QStringList());
+        }
+        QTEST(rows(stored), "after");
+        // The next start reads the word saved.
+        Workstation b(QStringLiteral("POSTE-B"), db);
+        QVERIFY2(b.ready() && b.run({QStringLiteral("open FrmParam")}), qPrintable(b.failure()));
+        QCOMPARE(b.get(QStringLiteral("remplacementsing_1")), QStringLiteral("Membre Ω"));
+        QCOMPARE(b.get(QStringLiteral("lbl_genre_1")), genre);
+    }
+
     // The refusal as the user sees it: a box over the window, closed by Enter, then the row as
     // the other workstation stored it.
     void refusalBoxOverItsWindow()

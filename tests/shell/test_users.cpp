@@ -2,6 +2,7 @@
 #include "tests/shell/test_users_fixture.h"
 #include "core/clock.h"
 #include "core/schema/schema.h"
+#include "shell/adminseed.h"
 #include "shell/users.h"
 
 using namespace UsersFixture;
@@ -283,13 +284,26 @@ private slots:
         QCOMPARE(rec.count(), 0);
     }
 
-    void groupZeroKeepsAMember_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    // Group 0 keeps its last administrator; rows of group 0 whose user no longer exists (an
+    // older build or a hand edit left them) are no administrators.
+    void groupZeroKeepsAMember_data()
+    {
+        QxTest::addBackendColumn();
+        QTest::addColumn<bool>("rowsOfUsersGone");
+        for (const QString &b : QxTest::backends()) {
+            QTest::newRow(qPrintable(b)) << b << false;
+            QTest::newRow(qPrintable(b + QStringLiteral("/rows of users gone"))) << b << true;
+        }
+    }
     void groupZeroKeepsAMember()
     {
         QX_OPEN_BACKEND(true);
+        QFETCH(bool, rowsOfUsersGone);
         QVERIFY(addGroup(0, QStringLiteral("Admin")) && addGroup(1, QStringLiteral("Bureau")));
         QVERIFY(addUser(QStringLiteral("Admin"), QStringLiteral("Admin"), {0}));
         QVERIFY(addUser(QStringLiteral("paul"), QStringLiteral("Paul"), {1}));
+        if (rowsOfUsersGone)
+            QVERIFY(addMembership(QStringLiteral("bob"), 0) && addMembership(QStringLiteral("Zoé Ø"), 0));
         QxTest::MsgRecorder rec;
         QVERIFY(!Users::DeleteUser(QStringLiteral("Admin")));
         Users::UserEdit e;
@@ -298,7 +312,7 @@ private slots:
         e.groups = {1};
         QVERIFY(!Users::SaveUser(e));
         QCOMPARE(groupsOf(QStringLiteral("Admin")), (QList<qint64>{0}));
-        QCOMPARE(rec.count(), 2);
+        QCOMPARE(rec.texts(), QStringList(2, QStringLiteral("Il doit rester au moins un membre du groupe des administrateurs")));
         QCOMPARE(rec.messages()[0].title, QStringLiteral("Impossible"));
         rec.clear();
 
@@ -306,6 +320,21 @@ private slots:
         QVERIFY(addMembership(QStringLiteral("paul"), 0));
         QVERIFY(Users::DeleteUser(QStringLiteral("Admin")));
         QCOMPARE(read(QStringLiteral("Admin")).code, QStringLiteral("<missing>"));
+        QCOMPARE(rec.count(), 0);
+    }
+
+    // Group 0 left with rows of users gone alone, one of them "Admin"'s: the start's seeding
+    // makes "Admin" again, a member of group 0 once.
+    void seedingWhenGroupZeroHoldsRowsOfUsersGone_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void seedingWhenGroupZeroHoldsRowsOfUsersGone()
+    {
+        QX_OPEN_BACKEND(true);
+        QVERIFY(addGroup(0, QStringLiteral("Admin")) && addUser(QStringLiteral("paul"), QStringLiteral("Paul"), {}));
+        QVERIFY(addMembership(QStringLiteral("Admin"), 0) && addMembership(QStringLiteral("bob"), 0));
+        QxTest::MsgRecorder rec;
+        QVERIFY(lecturesbase::EnsureAdministrators());
+        QCOMPARE(read(QStringLiteral("Admin")).code, QStringLiteral("Admin"));
+        QCOMPARE(groupsOf(QStringLiteral("Admin")), (QList<qint64>{0}));
         QCOMPARE(rec.count(), 0);
     }
 
