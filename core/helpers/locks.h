@@ -23,8 +23,10 @@ bool ReleaseLock(int lockType, qint64 recordId);
 // made before the next of these three, as soon as a lost server connection is open again, and
 // when the connection closes; never over a lock this computer has taken again since. The
 // start-up's clean-up (every type released) makes them too.
-// Reads the stamp into LastRefreshStamp (inserts a first one into an empty table).
-bool ReadChangeStamp();
+// Reads the stamp into LastRefreshStamp (inserts a first one into an empty table). own: a read
+// the user did not ask for (the board's tick), which tells nothing when it fails because the
+// server went away: the next one tries again.
+bool ReadChangeStamp(bool own = false);
 // Writes a new stamp, different from the one the table held.
 bool WriteChangeStamp();
 
