@@ -4,7 +4,9 @@
 // whose answer was lost is settled only once the old session can no longer commit; the
 // program's own lock writes left in doubt are settled by the program, never told as the
 // user's save, and neither is the message poll's claim of a message it shows; every operation
-// that fails is told once; an action after an outage connects again first.
+// that fails is told once; an action after an outage connects again first; a change whose
+// answer was lost is told as it may stand; the board's own refresh tells nothing; a renumbering
+// that landed in doubt is told once settled.
 
 #include "core/clock.h"
 #include "core/schema/schema.h"
