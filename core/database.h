@@ -245,12 +245,23 @@ public:
     virtual bool clusterNode() const { return false; }
     // Tells this connection object from every other one the program made.
     quint64 identity() const { return m_identity; }
-    // While on, the outermost transactions are the program's own bookkeeping (the record
-    // locks), which it makes good itself: one whose commit lost its answer, and whose outcome
-    // cannot be found out now, is settled once the database answers again without a word to
-    // the user, whose operation it is not (see OwnWrites).
+    // While on, the outermost transactions, and the changes made outside any, are the
+    // program's own bookkeeping (the record locks), which it makes good itself: one whose commit
+    // lost its answer, and whose outcome cannot be found out now, is settled once the database
+    // answers again without a word to the user, whose operation it is not (see OwnWrites).
+    // Otherwise a change outside any transaction whose answer was lost on the way back is told
+    // as one that may have been stored (no mark tells whether it was).
     void setOwnWrites(bool on) { m_ownWrites = on; }
     bool ownWrites() const { return m_ownWrites; }
+    // What the open transaction of the program's own changes for the user to know (the caller
+    // tells it once the commit answers): kept with the commit when its answer is lost and its
+    // outcome cannot be found out, and told once that is settled as landed. Forgotten when the
+    // outermost transaction ends. A file never loses an answer.
+    virtual void setNoteIfLanded(const QString &text, const QString &title)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(title);
+    }
 
     // The pending error, kept until clearError().
     const DbError &lastError() const { return m_error; }

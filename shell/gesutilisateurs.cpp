@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
+#include "core/helpers/transaction.h"
 #include "core/modal.h"
 #include "core/helpers/storedchoice.h"
 #include "core/msgbox.h"
@@ -930,34 +931,43 @@ void GesUtilisateurs::switchClicked(QCheckBox *box, bool stored)
 
 bool GesUtilisateurs::SaveSwitches(QCheckBox *box)
 {
-    Db::Recordset rs;
-    if (!SharedDatabase || !SharedDatabase->query(Db::SqlStatement(QStringLiteral("select description from qx_description")), rs)) {
-        if (SharedDatabase)
-            SharedDatabase->clearError();
+    if (!SharedDatabase) {
         Msg::MsgBox(QStringLiteral("Erreur lors de la lecture de la description de la base"), Msg::Ok);
         return false;
     }
+    Db::Database &db = *SharedDatabase;
     const int ges = GesCodesUtil->isChecked() ? 1 : 0;
     const int aff = GesAff->isChecked() ? 1 : 0;
     const int block = BlockAdm->isChecked() ? 1 : 0;
-    Db::SqlStatement w;
-    if (rs.recordCount() > 0) {
-        // The switch clicked alone: the others may have been changed on another workstation
-        // since this window read them.
-        w.sql(QStringLiteral("update qx_description set "));
-        if (box == GesCodesUtil)
-            w.sql(QStringLiteral("geslogin = ")).integer(ges);
-        else if (box == GesAff)
-            w.sql(QStringLiteral("afflogin = ")).integer(aff);
-        else
-            w.sql(QStringLiteral("blocauto = ")).integer(block);
-    } else {
-        w.sql(QStringLiteral("insert into qx_description (description, geslogin, afflogin, blocauto) values ("));
-        w.text(DatabaseDescription).sql(QStringLiteral(", ")).integer(ges).sql(QStringLiteral(", ")).integer(aff);
-        w.sql(QStringLiteral(", ")).integer(block).sql(QStringLiteral(")"));
+    // One transaction, where the description's writers take turns (see WriteDescription).
+    const Tx::Outcome done = Tx::RunSerialised(db, QStringLiteral("qx_description"), [&] {
+        Db::Recordset rs;
+        if (!db.query(Db::SqlStatement(QStringLiteral("select description from qx_description")), rs))
+            return Tx::Outcome::ReadFailed;
+        Db::SqlStatement w;
+        if (rs.recordCount() > 0) {
+            // The switch clicked alone: the others may have been changed on another workstation
+            // since this window read them.
+            w.sql(QStringLiteral("update qx_description set "));
+            if (box == GesCodesUtil)
+                w.sql(QStringLiteral("geslogin = ")).integer(ges);
+            else if (box == GesAff)
+                w.sql(QStringLiteral("afflogin = ")).integer(aff);
+            else
+                w.sql(QStringLiteral("blocauto = ")).integer(block);
+        } else {
+            w.sql(QStringLiteral("insert into qx_description (description, geslogin, afflogin, blocauto) values ("));
+            w.text(DatabaseDescription).sql(QStringLiteral(", ")).integer(ges).sql(QStringLiteral(", ")).integer(aff);
+            w.sql(QStringLiteral(", ")).integer(block).sql(QStringLiteral(")"));
+        }
+        return db.execute(w) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
+    });
+    if (done == Tx::Outcome::ReadFailed) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture de la description de la base"), Msg::Ok);
+        return false;
     }
-    if (!SharedDatabase->execute(w)) {
-        SharedDatabase->clearError();
+    if (done != Tx::Outcome::Done) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour de la description de la base"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
     // The three as stored now.

@@ -79,6 +79,8 @@ bool CheckPassword(const UserRecord &user, const QString &typed)
         Db::SqlStatement s(QStringLiteral("update qx_utilisateurs set hashmdp = "));
         s.rawText(HashForStorage(given)).sql(QStringLiteral(", motutil = ")).rawText(QString());
         s.sql(QStringLiteral(" where codeutil = ")).rawText(Codage::EncodeText(user.code));
+        // The program's own: a rewrite that did not land is made at the next login.
+        const Db::OwnWrites own(*SharedDatabase);
         if (!SharedDatabase->execute(s))
             SharedDatabase->clearError();
     }
@@ -150,10 +152,9 @@ bool SetPassword(const QString &plainCode, const QString &plain)
     Db::SqlStatement s(QStringLiteral("update qx_utilisateurs set hashmdp = "));
     s.rawText(HashForStorage(plain)).sql(QStringLiteral(", motutil = ")).rawText(QString());
     s.sql(QStringLiteral(" where codeutil = ")).rawText(Codage::EncodeText(plainCode));
-    if (SharedDatabase->execute(s))
-        return true;
-    SharedDatabase->clearError();
-    return false;
+    // One transaction: a change whose answer is lost is settled like every other save.
+    return Tx::Run(*SharedDatabase, [&] { return SharedDatabase->execute(s) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed; })
+           == Tx::Outcome::Done;
 }
 
 namespace {

@@ -411,6 +411,7 @@ struct Doubt {
     qint64 session = 0, serial = 0;
     QTime at;
     bool told = true;
+    QString note, noteTitle; // told once it is found landed (see setNoteIfLanded)
 };
 QVector<Doubt> g_doubts;
 // The marks of sessions whose connection went away and that could not delete their row when
@@ -635,6 +636,10 @@ void OdbcDatabase::settleDoubt()
         if (it->told)
             Msg::TellWhenIdle(commitSettled(landed, it->at), Msg::Ok | (landed ? Msg::Information : Msg::Exclamation),
                               landed ? QStringLiteral("Information") : QStringLiteral("Attention"), m_closing ? 0 : identity());
+        if (landed && !it->note.isEmpty()) {
+            qWarning("%s", qPrintable(it->note));
+            Msg::TellWhenIdle(it->note, Msg::Ok | Msg::Exclamation, it->noteTitle, m_closing ? 0 : identity());
+        }
         it = g_doubts.erase(it);
     }
     setError(pending);
@@ -899,6 +904,21 @@ bool OdbcDatabase::reopen(const SqlStatement &cause)
     return true;
 }
 
+namespace {
+bool startsWithWord(const SqlStatement &stmt, std::initializer_list<const char *> words)
+{
+    const QString t = stmt.textSql().trimmed();
+    for (const char *word : words)
+        if (t.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+// A statement that changes nothing: run again on a new connection without harm.
+bool isRead(const SqlStatement &stmt) { return startsWithWord(stmt, {"select", "show", "with"}); }
+// A statement that changes rows (not the schema, nor the session's settings).
+bool changesRows(const SqlStatement &stmt) { return startsWithWord(stmt, {"insert", "update", "delete", "replace"}); }
+} // namespace
+
 QString OdbcDatabase::databaseName() const { return m_catalog; }
 
 bool OdbcDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql), nullptr, nullptr); }
@@ -906,7 +926,29 @@ bool OdbcDatabase::rawExecute(const QString &sql) { return run(SqlStatement(sql)
 bool OdbcDatabase::execute(const SqlStatement &stmt)
 {
     endReadForWrite();
-    return run(stmt, nullptr, nullptr);
+    if (run(stmt, nullptr, nullptr))
+        return true;
+    if (transactionDepth() == 0 && lastError().connectionLost && m_sent && changesRows(stmt))
+        changeLeftInDoubt();
+    return false;
+}
+
+// A change outside any transaction that went to the server and lost its answer: the server may
+// have stored it, and no mark tells whether it did. The user is told so, with how to check
+// (unless it is one of the program's own, which the program makes again where it needs to); a
+// statement that never reached the server (no connection, or the driver could not write it)
+// was not made, and is told so.
+void OdbcDatabase::changeLeftInDoubt()
+{
+    DbError e = lastError();
+    if (e.number == 2006 || e.number == 5014) // the client's "server has gone away" and its socket write error
+        return;
+    e.commitInDoubt = true;
+    if (!ownWrites()) {
+        e.description = serverMayHaveSaved(false);
+        noteDoubt(false);
+    }
+    setError(e);
 }
 
 bool OdbcDatabase::query(const SqlStatement &stmt, Recordset &rs)
@@ -923,16 +965,6 @@ bool OdbcDatabase::queryRows(const SqlStatement &stmt, const RowHandler &handler
 }
 
 namespace {
-// A statement that changes nothing: run again on a new connection without harm.
-bool isRead(const SqlStatement &stmt)
-{
-    const QString t = stmt.textSql().trimmed();
-    for (const char *word : {"select", "show", "with"})
-        if (t.startsWith(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // The driver's answer when the connection is gone: SQLSTATE class 08 (08S01 for a connection
 // cut during a statement, 08003 for a handle whose connection was lost before), the client's
 // "server has gone away", "lost connection" and socket read and write errors (the driver gives
@@ -969,6 +1001,7 @@ DbError withLoss(DbError e, const SqlStatement &stmt)
 
 bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler)
 {
+    m_sent = false;
     if (!m_open) {
         setError(notOpen());
         return false;
@@ -986,6 +1019,7 @@ bool OdbcDatabase::run(const SqlStatement &stmt, Recordset *rs, const RowHandler
     if (!m_dbc && !reopen(stmt))
         return false;
     reconnectedWorkDue();
+    m_sent = false;
     if (!m_dbc) {
         // The connection went again during that work.
         failLost();
@@ -1187,7 +1221,7 @@ bool OdbcDatabase::commitOutermost()
     }
     // Settled once a connection to the database reads the mark: this one opened again, or another.
     const bool told = !ownWrites();
-    g_doubts.append(Doubt{m_where, m_session, serial, QTime::currentTime(), told});
+    g_doubts.append(Doubt{m_where, m_session, serial, QTime::currentTime(), told, m_landedNote, m_landedTitle});
     DbError e = lost;
     e.commitInDoubt = true;
     e.description = told ? serverMayHaveSaved(true) : serverNotAnswering();
@@ -1198,8 +1232,16 @@ bool OdbcDatabase::commitOutermost()
     return false;
 }
 
+void OdbcDatabase::setNoteIfLanded(const QString &text, const QString &title)
+{
+    m_landedNote = text;
+    m_landedTitle = title;
+}
+
 void OdbcDatabase::outermostEnded()
 {
+    m_landedNote.clear();
+    m_landedTitle.clear();
     m_transactionLost = false;
     m_raced = false;
     m_wrote = false;
@@ -1223,6 +1265,7 @@ void OdbcDatabase::outermostEnded()
 // One statement on the open connection, as it goes; handedOut: rows reached the handler.
 bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler, bool *handedOut)
 {
+    m_sent = false;
     if (!m_dbc) {
         setError(notOpen());
         return false;
@@ -1243,6 +1286,7 @@ bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHan
     SQLRETURN rc;
     QByteArray text = toDriver(stmt.textSql());
     if (stmt.params().isEmpty()) {
+        m_sent = true;
         rc = SQLExecDirect(st, driverText(text), SQLINTEGER(text.size()));
     } else {
         rc = SQLPrepare(st, driverText(text), SQLINTEGER(text.size()));
@@ -1260,6 +1304,7 @@ bool OdbcDatabase::runOnce(const SqlStatement &stmt, Recordset *rs, const RowHan
         }
         if (!bindParams(st, stmt.params(), bound))
             return fail(SQL_HANDLE_STMT, st);
+        m_sent = true;
         rc = SQLExecute(st);
     }
     if (!ok(rc) && rc != SQL_NO_DATA)

@@ -22,6 +22,7 @@ public:
     bool transactionLost() const override { return m_transactionLost && transactionDepth() > 0; }
     bool transactionRaced() const override { return m_raced && transactionDepth() > 0; }
     bool clusterNode() const override { return m_cluster; }
+    void setNoteIfLanded(const QString &text, const QString &title) override;
     bool execute(const SqlStatement &stmt) override;
     bool query(const SqlStatement &stmt, Recordset &rs) override;
     bool queryRows(const SqlStatement &stmt, const RowHandler &handler) override;
@@ -48,6 +49,7 @@ private:
     bool readMark(qint64 session, qint64 *serial);
     bool markVerdict(qint64 session, qint64 serial, bool *landed);
     void settleDoubt();
+    void changeLeftInDoubt();
     void deleteMarks();
 
     void *m_env = nullptr;
@@ -83,6 +85,8 @@ private:
     bool m_guarded = false;
     bool m_marked = false; // the session has written its row
     bool m_closing = false;
+    QString m_landedNote, m_landedTitle; // see setNoteIfLanded
+    bool m_sent = false; // the last statement's run was asked of the server
 };
 
 // The table of commit marks (one row per open session, with the time of its last mark),

@@ -366,7 +366,7 @@ QString freshStamp(const QString &previous)
 
 } // namespace
 
-bool ReadChangeStamp()
+bool ReadChangeStamp(bool ownRead)
 {
     if (!SharedDatabase) {
         readFailedMessage();
@@ -374,11 +374,13 @@ bool ReadChangeStamp()
     }
     Db::Database &db = *SharedDatabase;
     db.clearError();
+    const auto told = [&] { return !(ownRead && db.connectionTrouble()); };
     SharedSqlText = Db::SqlStatement("select utilmaj from qx_refresh");
     if (!db.query(SharedSqlText, SharedRecordset)) {
         SharedRecordset.close();
         db.clearError();
-        readFailedMessage();
+        if (told())
+            readFailedMessage();
         return false;
     }
     if (SharedRecordset.recordCount() > 0) {
@@ -411,6 +413,8 @@ bool ReadChangeStamp()
         inserted = true;
         return Outcome::Done;
     });
+    if (r != Outcome::Done && !told())
+        return false;
     if (!stampDone(r))
         return false;
     // After a first insertion the boards start from a value that differs from the stamp.

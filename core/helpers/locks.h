@@ -27,8 +27,10 @@ bool ReleaseLock(int lockType, qint64 recordId);
 // delete of a record that task rows refer to: a task save's check that its references still
 // stand and such a delete never pass each other, on one server or across a cluster's nodes.
 inline constexpr const char *TaskWritersTurn = "qx_refresh";
-// Reads the stamp into LastRefreshStamp (inserts a first one into an empty table).
-bool ReadChangeStamp();
+// Reads the stamp into LastRefreshStamp (inserts a first one into an empty table). own: a read
+// the user did not ask for (the board's tick), which tells nothing when it fails because the
+// server went away: the next one tries again.
+bool ReadChangeStamp(bool own = false);
 // Writes a new stamp, different from the one the table held.
 bool WriteChangeStamp();
 

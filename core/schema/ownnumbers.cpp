@@ -198,6 +198,9 @@ bool GiveOwnNumbers(const IndexDef &d, bool ranked, QVector<Renumbered> *out)
         for (const Group &g : groups)
             if (!renumberGroup(d, ranked, g, &moved))
                 return Tx::Outcome::WriteFailed;
+        // A commit that lands after its answer was lost tells it once that is found out; this
+        // open then tells nothing of it, and the next one finds nothing to renumber.
+        SharedDatabase->setNoteIfLanded(RenumberedText(moved), QStringLiteral("Attention"));
         return Tx::Outcome::Done;
     }, &error);
     if (done != Tx::Outcome::Done) {

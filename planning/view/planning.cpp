@@ -644,10 +644,13 @@ void Planning::Form_Activate()
                                       + QStringLiteral(" and noid not in (select noid from qx_periode)")
                                       + QStringLiteral(" and (blocadm is null or blocadm <> 1)"),
                                   {Db::DateCodec::encode(Clock::today().addDays(-1))});
+        // The program's own: the next opening locks what this one could not, and a server gone
+        // away is told by the board's load, the user's operation.
+        const Db::OwnWrites own(*SharedDatabase);
         const Tx::Outcome done = Tx::Run(*SharedDatabase, [&] {
             return SharedDatabase->execute(st) ? Tx::Outcome::Done : Tx::Outcome::WriteFailed;
         });
-        if (done != Tx::Outcome::Done) {
+        if (done != Tx::Outcome::Done && !SharedDatabase->connectionTrouble()) {
             Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des blocages administratifs"), Msg::Ok | Msg::Critical,
                         QStringLiteral("Erreur"));
         }
@@ -1344,7 +1347,8 @@ void Planning::Timer3_Timer()
     // otherwise waits for the next one without a message.
     if (SharedDatabase && SharedDatabase->connectionTrouble() && !SharedDatabase->reconnect())
         return;
-    if (!lecturesbase::ReadChangeStamp())
+    // The tick is the board's own: a server that goes away during its read is not told either.
+    if (!lecturesbase::ReadChangeStamp(true))
         return;
     if (LastRefreshStamp == SeenRefreshStamp)
         return;

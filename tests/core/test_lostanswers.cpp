@@ -4,9 +4,14 @@
 // whose answer was lost is settled only once the old session can no longer commit; the
 // program's own lock writes left in doubt are settled by the program, never told as the
 // user's save, and neither is the message poll's claim of a message it shows; every operation
-// that fails is told once; an action after an outage connects again first.
+// that fails is told once; an action after an outage connects again first; a change whose
+// answer was lost is told as it may stand; the board's own refresh tells nothing; a renumbering
+// that landed in doubt is told once settled.
 
 #include "core/clock.h"
+#include "core/schema/schema.h"
+#include "core/connection/description.h"
+#include "core/connection/registry.h"
 #include "core/database.h"
 #include "core/db/odbcdatabase.h"
 #include "core/helpers/locks.h"
@@ -15,6 +20,7 @@
 #include "messaging/messagepoll.h"
 #include "messaging/messagestore.h"
 #include "messaging/postit.h"
+#include "planning/view/planning.h"
 #include "shell/adminseed.h"
 #include "tasks/data/taskrecord.h"
 #include "tests/messaging/messagingfixture.h"
@@ -23,6 +29,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/tasks/taskfixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -99,6 +106,23 @@ struct Through {
             }
             return false;
         });
+    }
+    // The held statement goes on to the server (lands) or its session ends, the server answers
+    // again, and the workstation's connection is opened again, as the polls do.
+    bool serverBack(bool lands)
+    {
+        bool ok = true;
+        if (proxy->holding()) {
+            if (lands)
+                ok = proxy->release();
+            else
+                proxy->dropHeld();
+        }
+        proxy->refuse(false);
+        QCoreApplication::processEvents();
+        ok = SharedDatabase->reconnect() && ok;
+        QCoreApplication::processEvents();
+        return ok;
     }
     // A connection of the checks, straight to the server or to a node.
     std::unique_ptr<Db::Database> check(int node = 0) const
@@ -289,13 +313,7 @@ private slots:
         const QStringList told = silent ? QStringList() : QStringList{Db::serverNotAnswering()};
         QCOMPARE(rec.texts(), told);
 
-        if (lands)
-            QVERIFY(db.proxy->release());
-        else
-            db.proxy->dropHeld();
-        db.proxy->refuse(false);
-        QCoreApplication::processEvents();
-        QVERIFY(SharedDatabase->reconnect()); // as the polls do
+        QVERIFY(db.serverBack(lands));
         QVERIFY(stamp || seed ? run() : lecturesbase::ReadChangeStamp());
         QCoreApplication::processEvents();
         QCOMPARE(rec.texts(), told);
@@ -434,6 +452,233 @@ private slots:
         std::unique_ptr<Db::Database> check = db.check();
         QVERIFY(check);
         QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_taches_desc")), 1);
+    }
+
+    // A change the user asked for, made outside any transaction or inside one, whose statement
+    // goes to the server and loses its answer while the server stays away: what is told is true
+    // of what is stored. The description's save is one transaction: its write held is rolled
+    // back ("not made"), its commit held is settled by the mark and told once found out. The
+    // post-it's delete, one statement, may have been stored and is told so; one that never
+    // reached the server (its connection already gone) was not made, and is told so.
+    void aChangeIsToldAsItStands_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("lands");
+        for (const char *where : {"server", "cluster"}) {
+            QTest::addRow("%s, description, its write", where) << where << "description write" << true;
+            for (bool lands : {true, false})
+                QTest::addRow("%s, description, its commit, %s", where, lands ? "landing" : "dropped") << where << "description commit" << lands;
+        }
+        for (bool lands : {true, false})
+            QTest::addRow("server, post-it's delete, %s", lands ? "landing" : "dropped") << "server" << "delete" << lands;
+        QTest::newRow("server, post-it's delete, never sent") << "server" << "delete unsent" << false;
+    }
+    void aChangeIsToldAsItStands()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, change);
+        QFETCH(bool, lands);
+        Through db;
+        THROUGH_OPEN(db, where);
+        const bool description = change.startsWith(QLatin1String("description"));
+        QString number;
+        if (description) {
+            DialogExchange = QStringLiteral("Agence Ø Ł");
+            QVERIFY(Connection::WriteDescription());
+        } else {
+            QVERIFY(MsgFixture::seed());
+            CurrentUserCode = QStringLiteral("jd");
+            Messages::Outgoing m;
+            m.title = QStringLiteral("Rappel Ω");
+            m.text = QStringLiteral("À lire 中");
+            const Messages::SendResult sent = Messages::Send(*SharedDatabase, m, MsgFixture::enc(QStringLiteral("martin")),
+                                                             {QStringLiteral("U") + MsgFixture::enc(QStringLiteral("jd"))});
+            QCOMPARE(int(sent.outcome), int(Messages::SendOutcome::Sent));
+            number = QString::number(sent.number);
+            MessagePoll::ReceiveMessages();
+            QCOMPARE(postitsOnScreen(), QStringList{number});
+        }
+        QxTest::MsgRecorder rec;
+        bool held = false;
+        if (change == QLatin1String("delete unsent")) {
+            // The board's tick loses the connection, silently; the server stays away.
+            db.holdWithServerAway(QStringLiteral("select utilmaj"), &held);
+            QVERIFY(!lecturesbase::ReadChangeStamp(true));
+            db.proxy->dropHeld();
+            Db::setStatementObserver({});
+            QCoreApplication::processEvents();
+        } else {
+            db.holdWithServerAway(change == QLatin1String("description write") ? QStringLiteral("qx_description set description")
+                                  : description                                ? QStringLiteral("COMMIT")
+                                                                               : QStringLiteral("suppdest = 1"),
+                                  &held);
+        }
+        QString told;
+        if (description) {
+            DialogExchange = QStringLiteral("Siège Ω 中");
+            QVERIFY(!Connection::WriteDescription());
+            told = change == QLatin1String("description commit") ? Db::serverMayHaveSaved(true) : Db::serverNotAnswering();
+        } else {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("postit") && w->isVisible())
+                    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Supprimer")), Qt::LeftButton);
+            told = change == QLatin1String("delete") ? Db::serverMayHaveSaved(false) : Db::serverNotAnswering();
+        }
+        Db::setStatementObserver({});
+        QVERIFY(held);
+        QCOMPARE(rec.texts(), QStringList{told});
+
+        QVERIFY(db.serverBack(lands));
+        // A save settled from its mark is told once what became of it.
+        const bool settled = change == QLatin1String("description commit");
+        QCOMPARE(rec.count(), settled ? 2 : 1);
+        if (settled)
+            QVERIFY2(rec.texts().last().contains(lands ? QStringLiteral("a bien été enregistrée") : QStringLiteral("il faut la refaire")),
+                     qPrintable(rec.texts().last()));
+        db.proxy.reset(); // the held session ends
+        std::unique_ptr<Db::Database> check = db.check();
+        QVERIFY(check);
+        const bool stored = lands && change != QLatin1String("description write");
+        if (description) {
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_description")), 1);
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_description where description = 'Siège Ω 中'")), stored ? 1 : 0);
+        } else {
+            QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_messages where suppdest = 1 and noidmessage = ") + number), stored ? 1 : 0);
+        }
+    }
+
+    // The board's automatic refresh is the board's own: the server goes away during its tick's
+    // read of the change stamp, and nothing is told; the ticks while it stays away tell nothing
+    // either, and once it is back a tick finds the change and loads the board again. The user's
+    // own refresh, the server away, is told.
+    void theBoardsOwnRefreshTellsNothing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("server") << "server";
+        QTest::newRow("cluster") << "cluster";
+    }
+    void theBoardsOwnRefreshTellsNothing()
+    {
+        QFETCH(QString, where);
+        QxTest::freshSettings();
+        Through db;
+        THROUGH_OPEN(db, where);
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement("delete from qx_paramplan")));
+        QVERIFY(SharedDatabase->execute(Db::SqlStatement(
+            "insert into qx_paramplan (hordeb, horfin, durjour, jourstrav, hordmatmens, horfmatmens, hordapmens, horfapmens, hordmatann, "
+            "horfapann) values ('08:00', '18:00', '10:00', '1111100', '08:00', '12:00', '14:00', '18:00', '08:00', '18:00')")));
+        UserManagementOn = false;
+        Module1::WriteRegistryValue("Planning", "Raffraichissement", "5");
+        Module1::WriteRegistryValue("Planning", "RaffAuto", "1");
+        auto board = std::make_unique<Planning>();
+        board->resize(1000, 600);
+        board->show();
+        PlanningOpen = true;
+        board->Form_Activate();
+        QCOMPARE(board->refreshCount(), 1);
+        QCOMPARE(board->RefreshSeconds, 5);
+        QVERIFY(board->Timer3->isActive());
+        QxTest::MsgRecorder rec;
+        board->Timer3->setInterval(10);
+        // Each tick is due once its last refresh is far enough: the clock stands still.
+        const auto tickDue = [&] { board->LastRefreshTime = -3600; };
+
+        bool held = false;
+        db.holdWithServerAway(QStringLiteral("select utilmaj from qx_refresh"), &held);
+        tickDue();
+        QTRY_VERIFY(held);
+        Db::setStatementObserver({});
+        db.proxy->dropHeld();
+        tickDue();
+        QTRY_VERIFY(board->LastRefreshTime != -3600); // a tick while the server stays away
+        QCOMPARE(rec.texts(), QStringList());
+
+        db.proxy->refuse(false);
+        {
+            std::unique_ptr<Db::Database> other = db.check();
+            QVERIFY(other);
+            QVERIFY(other->execute(Db::SqlStatement("update qx_refresh set utilmaj = 'POSTE-B/00036000'")));
+        }
+        const int before = board->refreshCount();
+        tickDue();
+        QTRY_VERIFY(board->refreshCount() > before);
+        QCOMPARE(rec.texts(), QStringList());
+
+        // The refresh the user asks for.
+        board->RefreshSeconds = 0;
+        db.holdWithServerAway(QStringLiteral("select utilmaj from qx_refresh"), &held);
+        board->item("Raffimmediat")->trigger();
+        Db::setStatementObserver({});
+        QVERIFY(held);
+        QVERIFY(!rec.texts().isEmpty());
+        QCOMPARE(rec.texts().first(), Db::serverNotAnswering());
+        db.proxy->dropHeld();
+        board.reset();
+        PlanningOpen = false;
+    }
+
+    // The rows an older build stored under one number get numbers of their own at an open, and
+    // the commit of that renumbering loses its answer while the server stays away. The open
+    // tells what it could not do; once the server answers again, a renumbering that landed is
+    // told then, once ("Chacune a maintenant le sien"), and the next open finds nothing to
+    // renumber; one that did not land is made and told by the next open.
+    void aRenumberingLeftInDoubtIsToldOnceLanded_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("lands");
+        for (const char *where : {"server", "cluster"})
+            for (bool lands : {true, false})
+                QTest::addRow("%s, %s", where, lands ? "landing" : "dropped") << where << lands;
+    }
+    void aRenumberingLeftInDoubtIsToldOnceLanded()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, lands);
+        Through db;
+        THROUGH_OPEN(db, where);
+        QStringList stored;
+        for (const char *name : {"Dupont SA", "Martin SARL Ø", "Ω 中"})
+            stored << QString::fromLatin1(QxTest::ClientRowInsert).arg(7).arg(QString::fromUtf8(name));
+        QVERIFY(QxTest::storeAsOlderBuild(QStringLiteral("qx_societes"), stored, false));
+        QxTest::MsgRecorder rec;
+        bool renumbering = false, held = false;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (answered || held)
+                return false;
+            if (sql.startsWith(QLatin1String("update qx_societes set noidsoc")))
+                renumbering = true;
+            else if (renumbering && sql == QLatin1String("COMMIT")) {
+                db.proxy->arm();
+                db.proxy->refuse(true);
+                held = true;
+            }
+            return false;
+        });
+        Connection::CreateOrUpgradeSchema();
+        Db::setStatementObserver({});
+        QVERIFY(held && db.proxy->holding());
+        const QString note = QStringLiteral("Chacune a maintenant le sien");
+        const auto notes = [&] {
+            const QStringList texts = rec.texts();
+            return int(std::count_if(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.contains(note); }));
+        };
+        QCOMPARE(notes(), 0);
+        const int toldBefore = rec.count();
+
+        QVERIFY(db.serverBack(lands));
+        QCOMPARE(notes(), lands ? 1 : 0);
+        QCOMPARE(rec.count(), toldBefore + (lands ? 1 : 0));
+        if (lands)
+            QVERIFY2(rec.texts().last().contains(QStringLiteral("«\u00a0Ω 中\u00a0» : désormais")), qPrintable(rec.texts().last()));
+
+        QVERIFY(Connection::CreateOrUpgradeSchema());
+        QCOMPARE(notes(), 1);
+        std::unique_ptr<Db::Database> check = db.check();
+        QVERIFY(check);
+        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_societes")), 3);
+        QCOMPARE(count(*check, QStringLiteral("select count(distinct noidsoc) from qx_societes")), 3);
+        QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_societes where noidsoc = 7 and libsoc = 'Dupont SA'")), 1);
     }
 
     // During an outage the message poll tries the server in vain; the server is back, and the
