@@ -80,7 +80,6 @@ void openRow(GesUtilisateurs *w, const QString &code)
 class TestUsersWorkstations : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { PasswordHash::SetDefaultIterations(50); }
     void cleanup() { QxTest::closeSharedDatabase(); }
 
     void userDeletedMeanwhile_data()
