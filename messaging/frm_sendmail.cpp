@@ -139,6 +139,7 @@ void Frm_SendMail::Form_Activate()
     chkHTMLFormat->setChecked(read("HTML", QStringLiteral("0")) != QLatin1String("0"));
     LoadMailSettings();
     TxtDest->setText(DialogResult);
+    m_shown = SettingsEdit::Shown(kept());
     FirstActivationDone = true;
 }
 
@@ -220,10 +221,17 @@ void Frm_SendMail::closeLater()
     QTimer::singleShot(0, this, [this] { close(); });
 }
 
+SettingsEdit::Values Frm_SendMail::kept() const
+{
+    const auto flag = [](const QCheckBox *b) { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {{kMail, QStringLiteral("Recep"), flag(ChkRecep)}, {kMail, QStringLiteral("HTML"), flag(chkHTMLFormat)}};
+}
+
 void Frm_SendMail::closeEvent(QCloseEvent *e)
 {
-    Module1::WriteRegistryValue(kMail, QStringLiteral("Recep"), ChkRecep->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    Module1::WriteRegistryValue(kMail, QStringLiteral("HTML"), chkHTMLFormat->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // Boxes the window never read are not written.
+    if (FirstActivationDone)
+        m_shown.save(kept());
     m_password.clear();
     e->accept();
 }

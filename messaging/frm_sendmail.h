@@ -4,6 +4,7 @@
 // workstation's settings, or handed to the desktop's mail program as a mailto: link.
 // The SMTP password is held in this object only, never in a control.
 
+#include "core/connection/settingsedit.h"
 #include "messaging/qxmailer.h"
 
 #include <QVector>
@@ -66,6 +67,9 @@ protected:
 
 private:
     void closeLater();
+    // The two boxes the close keeps (HTML, return receipt), as written.
+    SettingsEdit::Values kept() const;
+    SettingsEdit::Shown m_shown;
     std::unique_ptr<QXMailer> m_sender;
     QString m_password;
     bool m_closing = false;

@@ -391,6 +391,7 @@ void Frm_SendMessage::Form_Activate()
     CheckAccuse->setChecked(read("Accuse", QStringLiteral("0")) != QLatin1String("0"));
     CheckClignot->setChecked(read("Clignote", QStringLiteral("0")) != QLatin1String("0"));
     ConservMessage->setChecked(read("Conserve", QStringLiteral("0")) != QLatin1String("0"));
+    m_shown = SettingsEdit::Shown(defaults());
     ActivationDone = true;
     preselect();
     if (m_closing)
@@ -871,13 +872,21 @@ bool Frm_SendMessage::SendInternalMessage()
         Msg::MsgBox(QStringLiteral("Erreur lors de la création du message"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
-    auto write = [](const char *name, const QString &v) { Module1::WriteRegistryValue(kSection, QString::fromLatin1(name), v); };
-    write("PicFond", QString::number(Board::longFromColour(m_back)));
-    write("PicTexte", QString::number(Board::longFromColour(m_text)));
-    write("Gras", CheckGras->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    write("Italique", CheckItalique->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    write("Accuse", CheckAccuse->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    write("Clignote", CheckClignot->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    write("Conserve", ConservMessage->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_shown.save(defaults());
     return true;
+}
+
+SettingsEdit::Values Frm_SendMessage::defaults() const
+{
+    SettingsEdit::Values out;
+    const auto value = [&](const char *name, const QString &text) { out.append({kSection, QString::fromLatin1(name), text}); };
+    const auto flag = [](const QCheckBox *b) { return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
+    value("PicFond", QString::number(Board::longFromColour(m_back)));
+    value("PicTexte", QString::number(Board::longFromColour(m_text)));
+    value("Gras", flag(CheckGras));
+    value("Italique", flag(CheckItalique));
+    value("Accuse", flag(CheckAccuse));
+    value("Clignote", flag(CheckClignot));
+    value("Conserve", flag(ConservMessage));
+    return out;
 }

@@ -4,6 +4,7 @@
 // and options (read receipt, keep a copy), and the send. Opened modeless from the main
 // window's menu (one at a time) or modally as the answer to a post-it.
 
+#include "core/connection/settingsedit.h"
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 
@@ -123,6 +124,9 @@ private:
     void closeLater();
     void preselect();
     QIcon image(int position) const;
+    // The message's look and options that a send keeps as the next one's defaults, as written.
+    SettingsEdit::Values defaults() const;
+    SettingsEdit::Shown m_shown;
     QColor m_back;
     QColor m_text;
     bool m_closing = false;

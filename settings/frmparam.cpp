@@ -525,6 +525,7 @@ void FrmParam::Form_Activate()
         closeLater();
         return;
     }
+    ReadSettings = SettingsEdit::Shown(shownSettings());
     Activated = true;
     ShowEntityWords();
 }
@@ -722,9 +723,8 @@ QString FrmParam::secretOf(const QLineEdit *box, const QString &stored) const
 
 // --- Saving ---------------------------------------------------------------------------------
 
-void FrmParam::Valider_Click()
+SettingsEdit::Values FrmParam::shownSettings() const
 {
-    FormBehaviour::validateFocusedField(this);
     WorkstationSettings::Values v;
     v.introSeconds = qMax(0, DurPan->currentIndex());
     v.trayOpens = OuvAuto[1]->isChecked() ? 1 : OuvAuto[2]->isChecked() ? 2 : 0;
@@ -759,8 +759,14 @@ void FrmParam::Valider_Click()
         v.hotKeyPosition[i] = qMax(0, ToucheRacc[i]->currentIndex());
     }
     v.startWithSystem = DemAuto->isChecked();
+    return WorkstationSettings::Written(v, OptionAff[0]->isChecked() ? 0 : 1);
+}
+
+void FrmParam::Valider_Click()
+{
+    FormBehaviour::validateFocusedField(this);
     PresentationMode = OptionAff[0]->isChecked() ? 0 : 1;
-    WorkstationSettings::Save(v, PresentationMode);
+    ReadSettings.save(shownSettings());
 
     // The three groups of definitions are saved together or not at all; the window stays
     // open with its entries when one fails.

@@ -5,6 +5,7 @@
 // Modeless and single (SettingsFormOpen); at every close the main window re-applies its
 // presentation and re-reads its timers.
 
+#include "core/connection/settingsedit.h"
 #include "core/windowref.h"
 #include "core/helpers/listwrite.h"
 #include "core/sharedstate.h"
@@ -43,6 +44,9 @@ public:
     // The entity words and the definitions as read at the open (or at the last refusal), what
     // Valider compares with.
     ListWrite::Rows ReadTerms, ReadFields, ReadData;
+    // The workstation's settings as the window showed them at the open, what Valider compares
+    // with: another copy of the program may change the settings file meanwhile.
+    SettingsEdit::Shown ReadSettings;
 
     // --- Controls ----------------------------------------------------------------------
     QTabWidget *SSTab1 = nullptr;
@@ -122,6 +126,8 @@ private:
     void closeLater();
     // The secret a password box stands for: kept when it shows the placeholder.
     QString secretOf(const QLineEdit *box, const QString &stored) const;
+    // The workstation's settings as Valider writes them from the boxes.
+    SettingsEdit::Values shownSettings() const;
 };
 
 inline WindowRef<FrmParam> FrmParamInstance(&SettingsFormOpen);

@@ -15,7 +15,6 @@ QString read(const QString &section, const QString &name, const QString &def = Q
 {
     return Module1::ReadRegistryValue(section, name, def);
 }
-void write(const QString &section, const QString &name, const QString &value) { Module1::WriteRegistryValue(section, name, value); }
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // A stored number reduced to its digits; -1 when it has none or is too long to be one.
@@ -27,14 +26,6 @@ int digitsValue(const QString &text)
     return ok ? v : -1;
 }
 
-// A secret: an empty value removes it.
-void storeSecret(const QString &section, const QString &name, const QString &value)
-{
-    if (value.isEmpty())
-        Secrets::Remove(section, name);
-    else
-        Secrets::Store(section, name, value);
-}
 } // namespace
 
 QStringList KeyEntries()
@@ -106,50 +97,53 @@ Values Load(bool loginToo)
     return v;
 }
 
-void Save(const Values &v, int presentation)
+SettingsEdit::Values Written(const Values &v, int presentation)
 {
-    write(kUtil, QStringLiteral("pan"), QString::number(v.introSeconds));
-    write(kUtil, QStringLiteral("ouv"), QString::number(v.trayOpens));
-    write(kConnect, QStringLiteral("Auto"), flag(v.autoLogin));
-    storeSecret(kConnect, QStringLiteral("Login"), v.autoLogin ? v.login : QString());
-    storeSecret(kConnect, QStringLiteral("Mdp"), v.autoLogin ? v.password : QString());
+    SettingsEdit::Values out;
+    const auto value = [&](const QString &section, const QString &name, const QString &text) { out.append({section, name, text}); };
+    const auto secret = [&](const QString &section, const QString &name, const QString &text) {
+        out.append({section, name, text, SettingsEdit::Store::Secret});
+    };
+    value(kUtil, QStringLiteral("pan"), QString::number(v.introSeconds));
+    value(kUtil, QStringLiteral("ouv"), QString::number(v.trayOpens));
+    value(kConnect, QStringLiteral("Auto"), flag(v.autoLogin));
+    secret(kConnect, QStringLiteral("Login"), v.autoLogin ? v.login : QString());
+    secret(kConnect, QStringLiteral("Mdp"), v.autoLogin ? v.password : QString());
 
-    write(kMail, QStringLiteral("MailFROM"), v.mailFrom);
-    write(kMail, QStringLiteral("ServSMTP"), v.smtpServer);
-    write(kMail, QStringLiteral("PortSMTP"), v.smtpPort);
-    write(kMail, QStringLiteral("AuthSMTP"), v.smtpAuth);
-    write(kMail, QStringLiteral("UtilSMTP"), v.smtpUser);
-    write(kMail, QStringLiteral("ProxySMTP"), v.smtpProxy);
-    storeSecret(kMail, QStringLiteral("PasseSMTP"), v.smtpPassword);
-    write(kMail, QStringLiteral("TypeMess"), flag(v.directMail));
-    write(kMail, QStringLiteral("EnvoiDate"), flag(v.mailDates));
-    write(kMail, QStringLiteral("EnvoiCli"), flag(v.mailClients));
-    write(kMail, QStringLiteral("EnvoiComment"), flag(v.mailComment));
+    value(kMail, QStringLiteral("MailFROM"), v.mailFrom);
+    value(kMail, QStringLiteral("ServSMTP"), v.smtpServer);
+    value(kMail, QStringLiteral("PortSMTP"), v.smtpPort);
+    value(kMail, QStringLiteral("AuthSMTP"), v.smtpAuth);
+    value(kMail, QStringLiteral("UtilSMTP"), v.smtpUser);
+    value(kMail, QStringLiteral("ProxySMTP"), v.smtpProxy);
+    secret(kMail, QStringLiteral("PasseSMTP"), v.smtpPassword);
+    value(kMail, QStringLiteral("TypeMess"), flag(v.directMail));
+    value(kMail, QStringLiteral("EnvoiDate"), flag(v.mailDates));
+    value(kMail, QStringLiteral("EnvoiCli"), flag(v.mailClients));
+    value(kMail, QStringLiteral("EnvoiComment"), flag(v.mailComment));
 
-    write(kUtil, QStringLiteral("Images"), v.imagesFolder);
-    write(kUtil, QStringLiteral("Documents"), v.documentsFolder);
-    write(kUtil, QStringLiteral("RepHTML"), v.htmlFolder);
+    value(kUtil, QStringLiteral("Images"), v.imagesFolder);
+    value(kUtil, QStringLiteral("Documents"), v.documentsFolder);
+    value(kUtil, QStringLiteral("RepHTML"), v.htmlFolder);
     for (int i = 0; i < 9; ++i)
-        write(kUtil, QStringLiteral("HTML") + QString::number(i), flag(v.htmlPeriods[i]));
-    write(kUtil, QStringLiteral("HTMLNBJ"), v.htmlDays);
-    write(kUtil, QStringLiteral("HTMLWPIX"), v.htmlWidth);
+        value(kUtil, QStringLiteral("HTML") + QString::number(i), flag(v.htmlPeriods[i]));
+    value(kUtil, QStringLiteral("HTMLNBJ"), v.htmlDays);
+    value(kUtil, QStringLiteral("HTMLWPIX"), v.htmlWidth);
     for (int i = 0; i < 3; ++i)
-        write(kUtil, QStringLiteral("HTMLPLAN") + QString::number(i), flag(v.htmlPlannings[i]));
+        value(kUtil, QStringLiteral("HTMLPLAN") + QString::number(i), flag(v.htmlPlannings[i]));
 
     const QStringList seconds = PollSeconds();
     if (v.pollPosition >= 0 && v.pollPosition < seconds.size())
-        write(kUtil, QStringLiteral("Messages"), seconds[v.pollPosition]);
-    write(kUtil, QStringLiteral("presentation"), QString::number(presentation));
+        value(kUtil, QStringLiteral("Messages"), seconds[v.pollPosition]);
+    value(kUtil, QStringLiteral("presentation"), QString::number(presentation));
     const QStringList codes = KeyCodes();
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i);
-        write(kUtil, QStringLiteral("Racc") + n, flag(v.hotKeyOn[i]));
-        write(kUtil, QStringLiteral("Touche") + n, codes.value(v.hotKeyPosition[i], codes.first()));
+        value(kUtil, QStringLiteral("Racc") + n, flag(v.hotKeyOn[i]));
+        value(kUtil, QStringLiteral("Touche") + n, codes.value(v.hotKeyPosition[i], codes.first()));
     }
-    if (v.startWithSystem)
-        Module1::AddToWindowsStartup();
-    else
-        Module1::RemoveFromWindowsStartup();
+    out.append({QString(), QString(), flag(v.startWithSystem), SettingsEdit::Store::Startup});
+    return out;
 }
 
 QString CheckedSmtpPort(const QString &text)

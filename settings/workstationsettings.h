@@ -4,6 +4,8 @@
 // stored forms, and the rules of its number boxes. Secrets (the automatic login and the SMTP
 // password) go through Secrets: the desktop keyring, or scrambled in the owner-only file.
 
+#include "core/connection/settingsedit.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -35,9 +37,9 @@ struct Values {
 
 // Reads every value; loginToo reads the automatic login (only while user management is on).
 Values Load(bool loginToo);
-// Writes every value of the window, in the order of the window's validation.
-// presentation: 0 tray icon, 1 normal window.
-void Save(const Values &v, int presentation);
+// Every value of the window as its validation writes it, in that order (SettingsEdit writes
+// them). presentation: 0 tray icon, 1 normal window.
+SettingsEdit::Values Written(const Values &v, int presentation);
 
 // The hot key lists: "A" to "Z" then "0" to "9", and their key codes "65".."90", "48".."57".
 QStringList KeyEntries();

@@ -421,13 +421,18 @@ bool GesUtilisateurs::LoadUser()
     MotDePasse2->clear();
     MdpVide->setChecked(false);
     m_loadedAdmin = false;
-    if (found == Users::Lookup::Missing) {
-        m_storedUser = false;
+    m_storedUser = found == Users::Lookup::Found;
+    // Empty boxes keep a stored user's password; a new user's are its password.
+    for (QLineEdit *e : {MotDePasse1, MotDePasse2})
+        e->setPlaceholderText(m_storedUser ? QStringLiteral("inchangé") : QString());
+    if (!m_storedUser) {
+        // A new user, whatever the editor held before: nothing of it to delete.
+        m_read.clear();
         RessourceUtil->setCurrentIndex(0);
         LibUtil->clear();
+        Supprimer->setEnabled(false);
         return true;
     }
-    m_storedUser = true;
     CodeUtil->setText(user.code);
     LibUtil->setText(user.label);
     // A resource or group deleted since is named and kept: no other stands in its place.
@@ -587,6 +592,12 @@ void GesUtilisateurs::ListView1_DblClick()
     QTreeWidgetItem *item = ListView1->currentItem();
     if (!item)
         return;
+    // A row of a user deleted meanwhile opens no new user under its code.
+    if (Users::ReadUser(item->text(0), nullptr) == Users::Lookup::Missing) {
+        Msg::MsgBox(QStringLiteral("Cet utilisateur n'existe plus !"), Msg::Ok | Msg::Exclamation, QStringLiteral("Disparition"));
+        ResetWindow();
+        return;
+    }
     CodeUtil->setEnabled(true);
     CodeUtil->setText(item->text(0));
     CodeUtil_Validate();
@@ -792,10 +803,14 @@ bool GesUtilisateurs::SaveUser()
     edit.setPassword = MdpVide->isChecked() || !MotDePasse1->text().isEmpty();
     edit.password = MdpVide->isChecked() ? QString() : MotDePasse1->text();
     edit.groups = numbers(CodeGroupe);
-    bool conflicted = false;
-    if (Users::SaveUser(edit, m_storedUser ? &m_read : nullptr, &conflicted))
+    bool conflicted = false, gone = false;
+    if (Users::SaveUser(edit, m_storedUser ? &m_read : nullptr, &conflicted, &gone))
         return true;
-    if (conflicted) {
+    if (gone) {
+        // Deleted meanwhile: the window drops it as after a delete, the list read again. The
+        // code typed again makes a new user.
+        ResetWindow();
+    } else if (conflicted) {
         // The user as stored now.
         CodeUtil->setEnabled(true);
         CodeUtil_Validate();

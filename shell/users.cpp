@@ -171,10 +171,12 @@ ListWrite::Rows UserRows(const QString &label, qint64 resource, const QList<qint
     return rows;
 }
 
-bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read, bool *conflicted)
+bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read, bool *conflicted, bool *gone)
 {
     if (conflicted)
         *conflicted = false;
+    if (gone)
+        *gone = false;
     const QString failed = QStringLiteral("Erreur lors de la mise à jour de l'utilisateur");
     const QString readFailed = QStringLiteral("Erreur lors de la lecture des codes utilisateurs");
     if (!dbReady()) {
@@ -308,10 +310,13 @@ bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read, bool *conflicte
         for (const QString &key : conflicts)
             names << (key == QLatin1String("libelle") ? (read ? read->value(key).value(0) : edit.label) : EntityTerms::Singular(ResourceTerms));
         // A user deleted meanwhile is never stored again.
-        if (ListWrite::IsGone(conflicts))
+        if (ListWrite::IsGone(conflicts)) {
             ListWrite::TellEntryRefused(QStringLiteral("l'utilisateur"), edit.code.trimmed(), conflicts);
-        else
+            if (gone)
+                *gone = true;
+        } else {
             ListWrite::TellConflict(QStringLiteral("l'utilisateur"), names);
+        }
         if (conflicted)
             *conflicted = true;
         break;

@@ -71,12 +71,12 @@ ListWrite::Rows UserRows(const QString &label, qint64 resource, const QList<qint
 // messages of the users window and returns false on failure, with nothing changed. With read
 // (UserRows of the user as the window read it) only the label, the resource and the groups
 // changed since are written (and the password when one is set); when another workstation
-// changed them too nothing is written and *conflicted is set. Without read the user is
-// written as given.
+// changed them too nothing is written and *conflicted is set, and *gone too when it deleted the
+// user since (it is never stored again by this save). Without read the user is written as given.
 // Refuses a change that would leave group 0 without a member, a new user whose code exists
 // (also when another workstation has just stored it), and a character that the scrambled
 // code or label cannot hold.
-bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read = nullptr, bool *conflicted = nullptr);
+bool SaveUser(const UserEdit &edit, const ListWrite::Rows *read = nullptr, bool *conflicted = nullptr, bool *gone = nullptr);
 
 // One transaction: memberships, reminders as recipient and as creator (live and undo
 // tables), then the user, in the users' turn and the task writers'. Refuses to delete the last

@@ -625,6 +625,43 @@ bool WriteRegistryValue(const QString &section, const QString &valueName, const 
     });
 }
 
+bool WriteRegistryValues(const QVector<RegistryWrite> &values)
+{
+    if (values.isEmpty())
+        return true;
+    return changeFile(SettingsFilePath(), [&](Settings &s) {
+        for (const RegistryWrite &v : values) {
+            if (v.valueName.isEmpty())
+                continue;
+            const QString key = settingsKey(v.section, v.valueName);
+            if (v.onlyOver) {
+                const int line = s.lineOf(key);
+                if ((line < 0 ? QString() : s.value(line)) != *v.onlyOver)
+                    continue;
+            }
+            s.write(key, v.value);
+        }
+        return true;
+    });
+}
+
+bool DeleteOtherRegistryValues(const QString &section, const QStringList &kept)
+{
+    const QString path = SettingsFilePath();
+    if (settingsKey(section).isEmpty())
+        return false;
+    if (!QFileInfo::exists(path))
+        return true;
+    return changeFile(path, [&](Settings &s) {
+        QVector<int> lines = s.linesIn(settingsKey(section));
+        for (const QString &name : kept)
+            for (int line : s.linesOf(settingsKey(section, name)))
+                lines.removeAll(line);
+        s.remove(lines);
+        return true;
+    });
+}
+
 bool DeleteRegistryEntry(const QString &section, const QString &valueName)
 {
     const QString path = SettingsFilePath();

@@ -8,6 +8,9 @@
 // once, when the event loop turns, and the file stays as it was.
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
 
 namespace Module1 {
 
@@ -27,6 +30,20 @@ QString ReadRegistryValue(const QString &section, const QString &valueName, cons
 // Stores value as text, creating the section (and parents) when missing. True only when
 // the file holds it.
 bool WriteRegistryValue(const QString &section, const QString &valueName, const QString &value);
+
+// One value of WriteRegistryValues. With onlyOver, written only while the file still holds that
+// text for it (the empty text standing for absent or empty, as ReadRegistryValue reads it).
+struct RegistryWrite {
+    QString section, valueName, value;
+    std::optional<QString> onlyOver;
+};
+// Stores the values in one change of the file (one read and one write under its lock), so that
+// another copy of the program meets all of them or none. True only when the file holds every
+// value written (those left as onlyOver asks included).
+bool WriteRegistryValues(const QVector<RegistryWrite> &values);
+// Deletes the values of section whose names are not among kept (its header line stays). True
+// when the file holds the change.
+bool DeleteOtherRegistryValues(const QString &section, const QStringList &kept);
 
 // Non-empty valueName: deletes that value; True when it existed and is gone.
 // Empty valueName: deletes the section with everything below it; True when it existed and

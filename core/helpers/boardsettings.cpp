@@ -183,11 +183,6 @@ void writeSetting(const QString &section, const QString &name, const QString &va
     Module1::WriteRegistryValue(section, name, value);
 }
 
-void deleteSection(const QString &section)
-{
-    Module1::DeleteRegistryEntry(section);
-}
-
 QString readPlanningSetting(const QString &name, const QString &defaultText)
 {
     return readSetting(QStringLiteral("Planning"), name, defaultText);

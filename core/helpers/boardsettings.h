@@ -80,10 +80,9 @@ BoardDisplaySettings readDisplaySettings(const SettingReader &read, int presenta
                                          const QString &defaultFont, const FontApplier &applyFont);
 
 // Settings access through the program's registry: one value of a section (the default when
-// absent or empty), writing one value, removing a whole section.
+// absent or empty), writing one value.
 QString readSetting(const QString &section, const QString &name, const QString &defaultText);
 void writeSetting(const QString &section, const QString &name, const QString &value);
-void deleteSection(const QString &section);
 // The same for section "Planning".
 QString readPlanningSetting(const QString &name, const QString &defaultText);
 void writePlanningSetting(const QString &name, const QString &value);

@@ -1,4 +1,5 @@
 #include "planning/view/frm_param_filtres.h"
+#include "core/connection/registry.h"
 #include "core/helpers/boardsettings.h"
 #include "planning/view/frm_param_filtres_table.h"
 
@@ -91,6 +92,7 @@ void Frm_Param_Filtres::Form_Activate()
         it->setCheckState(p.shown ? Qt::Checked : Qt::Unchecked);
         List2 << table[p.index].key;
     }
+    m_shown = SettingsEdit::Shown(written());
 }
 
 void Frm_Param_Filtres::moveRow(int delta)
@@ -113,15 +115,26 @@ void Frm_Param_Filtres::moveRow(int delta)
 void Frm_Param_Filtres::VERSHAUTMISS_Click() { moveRow(-1); }
 void Frm_Param_Filtres::VERSBASMISS_Click() { moveRow(1); }
 
+SettingsEdit::Values Frm_Param_Filtres::written() const
+{
+    SettingsEdit::Values out;
+    for (int i = 0; i < List1->count(); ++i) {
+        // The positions are one order: a row moved writes them all.
+        out.append({Section, List2.value(i), QString::number(i + 1), SettingsEdit::Store::File, QStringLiteral("ordre")});
+        out.append({Section, QStringLiteral("V") + List2.value(i), List1->item(i)->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0")});
+    }
+    out.append({Section, QStringLiteral("NbCol"), NombreCol->currentIndex() == 1 ? QStringLiteral("4") : QStringLiteral("3")});
+    return out;
+}
+
 void Frm_Param_Filtres::Valider_Click()
 {
-    Board::deleteSection(Section);
-    for (int i = 0; i < List1->count(); ++i) {
-        Board::writeSetting(Section, List2.value(i), QString::number(i + 1));
-        Board::writeSetting(Section, QStringLiteral("V") + List2.value(i),
-                            List1->item(i)->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
-    }
-    Board::writeSetting(Section, QStringLiteral("NbCol"), NombreCol->currentIndex() == 1 ? QStringLiteral("4") : QStringLiteral("3"));
+    const SettingsEdit::Values values = written();
+    m_shown.save(values);
+    QStringList names;
+    for (const SettingsEdit::Value &v : values)
+        names << v.name;
+    Module1::DeleteOtherRegistryValues(Section, names);
     accept();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // "Paramétrage des filtres": which boxes of the board's filter bar are shown, in which
-// order, and in how many columns. Reads section "Filtres" when it opens and rewrites it
-// whole on Valider.
+// order, and in how many columns. Reads section "Filtres" when it opens; Valider writes what its
+// user changed (the order as one setting) and removes the values of other names.
+
+#include "core/connection/settingsedit.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -32,5 +34,8 @@ protected:
 
 private:
     void moveRow(int delta);
+    // The section as Valider writes it from the lists.
+    SettingsEdit::Values written() const;
+    SettingsEdit::Shown m_shown;
     bool m_activated = false;
 };

@@ -311,6 +311,7 @@ void ParamPlanning::Form_Activate()
     }
     tabChanged(SSTab1->currentIndex());
     if (LoadDefaultTaskChoices(missing)) {
+        m_shown = SettingsEdit::Shown(WrittenSettings());
         m_activated = true;
     } else {
         QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
@@ -404,31 +405,36 @@ void ParamPlanning::validateNumberBox(QLineEdit *box)
     }
 }
 
-void ParamPlanning::SaveSettings()
+SettingsEdit::Values ParamPlanning::WrittenSettings() const
 {
+    SettingsEdit::Values out;
+    const auto value = [&](const QString &name, const QString &text) { out.append({QStringLiteral("Planning"), name, text}); };
     for (int i = 0; i < 9; ++i)
-        writePlanningSetting(QString::fromLatin1(ColourRows[i].back), QString::number(swatchColour(Couleur[i])));
+        value(QString::fromLatin1(ColourRows[i].back), QString::number(swatchColour(Couleur[i])));
     for (int i = 0; i < 5; ++i)
-        writePlanningSetting(QString::fromLatin1(ColourRows[i].text), QString::number(swatchColour(CoulTexte[i])));
+        value(QString::fromLatin1(ColourRows[i].text), QString::number(swatchColour(CoulTexte[i])));
     for (int k = 0; k < 3; ++k)
-        writePlanningSetting(QString::fromLatin1(FontValues[k]),
-                             StoredChoice::Value(ComboPolice[k], StoredChoice::ItemTexts(ComboPolice[k]), ApercuFont[k]->font().family()));
-    writePlanningSetting(QStringLiteral("NbRessMax"), NbRessMax->text());
-    writePlanningSetting(QStringLiteral("HautMaxRess"), HautMaxRess->text());
-    writePlanningSetting(QStringLiteral("BlocAuto"), BlocAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    writePlanningSetting(QStringLiteral("TacheDef"), StoredChoice::Value(LibTache, NoTache, QStringLiteral("0")));
+        value(QString::fromLatin1(FontValues[k]),
+              StoredChoice::Value(ComboPolice[k], StoredChoice::ItemTexts(ComboPolice[k]), ApercuFont[k]->font().family()));
+    value(QStringLiteral("NbRessMax"), NbRessMax->text());
+    value(QStringLiteral("HautMaxRess"), HautMaxRess->text());
+    value(QStringLiteral("BlocAuto"), BlocAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    value(QStringLiteral("TacheDef"), StoredChoice::Value(LibTache, NoTache, QStringLiteral("0")));
     for (int i = 0; i < 3; ++i)
-        writePlanningSetting(QString::fromLatin1(WidthValues[i]), LargMaxRess[i]->text());
-    writePlanningSetting(QStringLiteral("NbHisto"), keepDigits(NbHisto->text()));
+        value(QString::fromLatin1(WidthValues[i]), LargMaxRess[i]->text());
+    value(QStringLiteral("NbHisto"), keepDigits(NbHisto->text()));
     int mode = 0;
     for (int i = 1; i < 4; ++i)
         if (Coulaff[i]->isChecked()) mode = i;
-    writePlanningSetting(QStringLiteral("CoulAffTache"), QString::number(mode));
-    writePlanningSetting(QStringLiteral("WheelAction"), Wheelaction[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    writePlanningSetting(QStringLiteral("DefilRapide"), DefilRapide->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    writePlanningSetting(QStringLiteral("PhrAffTache"), Frm_Lib[0]->phrase());
-    writePlanningSetting(QStringLiteral("PhrAffBulle"), Frm_Lib[1]->phrase());
+    value(QStringLiteral("CoulAffTache"), QString::number(mode));
+    value(QStringLiteral("WheelAction"), Wheelaction[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    value(QStringLiteral("DefilRapide"), DefilRapide->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    value(QStringLiteral("PhrAffTache"), Frm_Lib[0]->phrase());
+    value(QStringLiteral("PhrAffBulle"), Frm_Lib[1]->phrase());
+    return out;
 }
+
+void ParamPlanning::SaveSettings() { m_shown.save(WrittenSettings()); }
 
 bool ParamPlanning::LoadDefaultTaskChoices(StoredChoice::Missing &missing)
 {
@@ -475,7 +481,11 @@ void ParamPlanning::Valider_Click()
     accept();
 }
 
-void ParamPlanning::Abandonner_Click() { LoadSettings(); }
+void ParamPlanning::Abandonner_Click()
+{
+    LoadSettings();
+    m_shown = SettingsEdit::Shown(WrittenSettings());
+}
 
 void ParamPlanning::Quitter_Click() { reject(); }
 

@@ -2,7 +2,9 @@
 // "Paramétrages du Planning": the user's display settings of the board (section "Planning"):
 // colours, fonts, row counts and sizes, default task type, automatic locking, bar colour
 // mode, wheel, undo depth and the two display phrases. Read when the dialog opens, written
-// only by Valider.
+// only by Valider: what its user changed (another copy of the program may write them meanwhile).
+
+#include "core/connection/settingsedit.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -30,6 +32,8 @@ public:
     void Form_Activate();
     void LoadSettings();
     void SaveSettings();
+    // The values as Valider writes them from the controls.
+    SettingsEdit::Values WrittenSettings() const;
     // Names what it finds missing in missing, and says all of it once the list is filled.
     bool LoadDefaultTaskChoices(StoredChoice::Missing &missing);
     void Valider_Click();
@@ -71,6 +75,7 @@ private:
     void tabChanged(int index);
     void wheelOptionChanged();
     QStringList m_boardFonts;
+    SettingsEdit::Shown m_shown; // as the dialog showed them, since its open or Abandonner
     bool m_activated = false;
     bool m_spinSyncing = false;
 };

@@ -863,8 +863,10 @@ void Planning::SetPeriodKind(bool refresh)
     if (state.BoardPresentation >= 0 && state.BoardPresentation <= 2)
         for (int i = 0; i < 3; ++i)
             item(QString::fromLatin1(pres[i]))->setChecked(i == state.BoardPresentation);
-    writePlanningSetting(QStringLiteral("Periode"), PeriodKind);
-    writePlanningSetting(QStringLiteral("Presentation"), QString::number(state.BoardPresentation));
+    const SettingsEdit::Values period{{QStringLiteral("Planning"), QStringLiteral("Periode"), PeriodKind},
+                                      {QStringLiteral("Planning"), QStringLiteral("Presentation"), QString::number(state.BoardPresentation)}};
+    m_periodShown.save(period);
+    m_periodShown = SettingsEdit::Shown(period);
     const char *cols[] = {"MenCoulTache", "MenCoulCli", "MenCoulUrg", "MenCoulZone"};
     const int mode = BoardDisplaySettings.CoulAffTache >= 1 && BoardDisplaySettings.CoulAffTache <= 3 ? BoardDisplaySettings.CoulAffTache : 0;
     for (int i = 0; i < 4; ++i)

@@ -5,6 +5,7 @@
 // board's menus. What it shows is loaded by the board's data side into the grid; the
 // mouse editing of bars shares the window and its public state.
 
+#include "core/connection/settingsedit.h"
 #include "core/sharedstate.h"
 #include "core/windowref.h"
 #include "planning/view/boardediting.h"
@@ -314,6 +315,9 @@ private:
     QTimer m_coalesce;
     QElapsedTimer m_sinceRefresh;
     QString m_designFont;
+    // The period kind and presentation as this board last wrote them: another copy of the
+    // program on the same settings file keeps the one this board's user did not change.
+    SettingsEdit::Shown m_periodShown;
 };
 
 inline WindowRef<Planning> PlanningInstance(&PlanningOpen);

@@ -51,7 +51,8 @@
 //                                DefTaches, Frm_Avancement, GesUtilisateurs, GesGroupeUtil, ListEquipes,
 //                                ListEtapes, GesUrgences, GesConges, DefZones, GesCompetences, GesJoursFer,
 //                                GesContrats; GesCouts <mode>, SaisTables <table>; GesTaches (the task's
-//                                number), Frm_GesBoiteLettres; GesRessources, GesSocietes (the record's number)
+//                                number), Frm_GesBoiteLettres; GesRessources, GesSocietes (the record's number);
+//                                the board's ParamPlanning and Frm_Param_Filtres, the mail window Frm_SendMail
 //   set <control> <text>         a text box's text, a box's tick (0/1), a list's entry number (chosen), a
 //                                colour's value, a tab's number
 //   key <control> <Enter|Esc>    the key pressed in the control
@@ -79,6 +80,9 @@
 #include "core/sharedstate.h"
 #include "core/widgets/clientwidgets.h"
 #include "messaging/frm_gesboitelettres.h"
+#include "messaging/frm_sendmail.h"
+#include "planning/view/frm_param_filtres.h"
+#include "planning/view/paramplanning.h"
 #include "resources/gesequipes.h"
 #include "resources/gesressources.h"
 #include "resources/resourcestore.h"
@@ -461,6 +465,9 @@ QWidget *openWindow(const QString &name, const QString &number)
              w->MemoNoRessource->setText(number);
              return static_cast<QWidget *>(w);
          }},
+        {QStringLiteral("ParamPlanning"), [] { return static_cast<QWidget *>(new ParamPlanning); }},
+        {QStringLiteral("Frm_Param_Filtres"), [] { return static_cast<QWidget *>(new Frm_Param_Filtres); }},
+        {QStringLiteral("Frm_SendMail"), [] { return static_cast<QWidget *>(new Frm_SendMail); }},
         {QStringLiteral("GesSocietes"), [&] {
              GesSocietes *w = GesSocietesInstance.fresh(nullptr);
              w->NoIdSoc->setText(number);

@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 #include "tests/shell/test_users_fixture.h"
+#include "tests/shell/test_users_window_fixture.h"
 #include "core/modal.h"
 #include "core/openers.h"
 #include "shell/gesgroupeutil.h"
@@ -40,35 +41,6 @@ QStringList items(QListWidget *l)
         out << l->item(i)->text();
     return out;
 }
-
-// Types a code into the code box and presses Enter, as a user does.
-void typeCode(GesUtilisateurs *w, const QString &code)
-{
-    w->CodeUtil->setText(code);
-    QTest::keyClick(w->CodeUtil, Qt::Key_Return);
-}
-
-// Answers the next pick list by choosing the row whose first column is name (none: Esc).
-// Records the offered rows.
-struct PickAnswer {
-    QString name;
-    QStringList offered;
-    void operator()(QWidget *w)
-    {
-        auto *list = w->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
-        QVERIFY(list);
-        offered.clear();
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            offered << list->topLevelItem(i)->text(0);
-            if (list->topLevelItem(i)->text(0) == name)
-                list->setCurrentItem(list->topLevelItem(i));
-        }
-        if (name.isEmpty())
-            static_cast<QDialog *>(w)->reject();
-        else
-            QTest::keyClick(list, Qt::Key_Return);
-    }
-};
 
 bool seedOffice()
 {

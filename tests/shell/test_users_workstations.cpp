@@ -3,13 +3,23 @@
 // between its check that group 0 keeps a member and its commit; the second comes in then. Of
 // the two, one is written and the other refused as the last administrator's, so that group 0
 // keeps a member: on the file, on a server and across two nodes of a cluster.
+// A user that another workstation deletes while the users window shows it: the window drops it
+// as after a delete, and the code typed again makes a new user.
 #include "tests/shell/test_users_fixture.h"
+#include "tests/shell/test_users_window_fixture.h"
 #include "tests/support/actionworkstation.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/workstation.h"
 
+#include "core/modal.h"
 #include "core/sharedstate.h"
+#include "shell/users.h"
 
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 
 using namespace UsersFixture;
@@ -40,12 +50,118 @@ QString usersOf(Db::Database &db)
     return out.join(QLatin1Char(' '));
 }
 
+QStringList listed(QTreeWidget *list)
+{
+    QStringList codes;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        codes << list->topLevelItem(i)->text(0);
+    codes.sort();
+    return codes;
+}
+
+// The window as a reset leaves it: no user in the editor, the code box to type one.
+bool inViewState(GesUtilisateurs *w)
+{
+    return w->CodeUtil->isEnabled() && w->CodeUtil->text().isEmpty() && !w->LibUtil->isEnabled() && !w->Valider->isEnabled()
+           && !w->Supprimer->isEnabled() && w->ListGroupe->count() == 0;
+}
+
+// A row of the user list opened as a user does: chosen, then Enter.
+void openRow(GesUtilisateurs *w, const QString &code)
+{
+    for (int i = 0; i < w->ListView1->topLevelItemCount(); ++i)
+        if (w->ListView1->topLevelItem(i)->text(0) == code)
+            w->ListView1->setCurrentItem(w->ListView1->topLevelItem(i));
+    QTest::keyClick(w->ListView1, Qt::Key_Return);
+}
+
 } // namespace
 
 class TestUsersWorkstations : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { QxTest::closeSharedDatabase(); }
+
+    void userDeletedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("mariadb") << QStringLiteral("mariadb");
+    }
+    // This window shows DAVE and CAROL; another workstation, a process of its own, deletes both.
+    // DAVE's row opened, then CAROL's save, each finds its user gone: told, the list read again
+    // without it, the window as after a delete. CAROL typed again is a new user: nothing of the
+    // old one, its own password and stamps.
+    void userDeletedMeanwhile()
+    {
+        QFETCH(QString, backend);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QString db;
+        QVERIFY(QxTest::openForWorkstations(backend, &db));
+        QVERIFY(addGroup(0, QStringLiteral("Admin")) && addGroup(1, QStringLiteral("Atelier Ø")));
+        QVERIFY(addUser(QStringLiteral("Admin"), QStringLiteral("Admin"), {0}, QStringLiteral("pw"))
+                && addUser(QStringLiteral("CAROL"), QStringLiteral("Carole"), {1}, QStringLiteral("ancien"))
+                && addUser(QStringLiteral("DAVE"), QStringLiteral("David"), {1}, QStringLiteral("d")));
+        QxTest::MsgRecorder rec;
+        QPointer<GesUtilisateurs> w = new GesUtilisateurs;
+        w->show();
+        QCOMPARE(listed(w->ListView1), (QStringList{QStringLiteral("Admin"), QStringLiteral("CAROL"), QStringLiteral("DAVE")}));
+        const auto deleteElsewhere = [&](const QString &code) {
+            return QxTest::runAction(db, {QStringLiteral("POSTE-A"), QStringLiteral("delete-user"), code}) == QStringList{"S", "U"};
+        };
+
+        // DAVE's row, opened once he has gone, opens no user under his code.
+        QVERIFY(deleteElsewhere(QStringLiteral("DAVE")));
+        openRow(w, QStringLiteral("DAVE"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cet utilisateur n'existe plus !")});
+        QCOMPARE(rec.messages().value(0).title, QStringLiteral("Disparition"));
+        QCOMPARE(listed(w->ListView1), (QStringList{QStringLiteral("Admin"), QStringLiteral("CAROL")}));
+        QVERIFY(inViewState(w));
+
+        // CAROL's change, saved once she has gone, is refused and drops her.
+        rec.clear();
+        openRow(w, QStringLiteral("CAROL"));
+        QVERIFY(w->Supprimer->isEnabled() && w->Valider->isEnabled());
+        w->LibUtil->setText(QStringLiteral("Carole Œ"));
+        QVERIFY(deleteElsewhere(QStringLiteral("CAROL")));
+        w->Valider->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Impossible d'enregistrer l'utilisateur : un autre poste a supprimé « CAROL » depuis "
+                                                         "l'ouverture de la fenêtre.\nRien n'a été enregistré : la fenêtre montre maintenant ce "
+                                                         "qui est enregistré.")});
+        QCOMPARE(listed(w->ListView1), QStringList{QStringLiteral("Admin")});
+        QVERIFY(inViewState(w));
+        QCOMPARE(usersOf(*SharedDatabase), QStringLiteral("Admin:0"));
+
+        // Typed again: a new user, with nothing to delete and no group until one is added.
+        rec.clear();
+        typeCode(w, QStringLiteral("CAROL"));
+        QVERIFY(!w->CodeUtil->isEnabled());
+        QVERIFY(w->LibUtil->text().isEmpty() && w->ListGroupe->count() == 0);
+        QVERIFY(!w->Supprimer->isEnabled() && !w->Valider->isEnabled() && !w->MdpVide->isEnabled());
+        QVERIFY(w->MotDePasse1->placeholderText().isEmpty());
+        PickAnswer pick{QStringLiteral("Atelier Ø")};
+        {
+            QxTest::ModalDriver drive(std::ref(pick));
+            w->AjoutGroupe->click();
+        }
+        QVERIFY(w->Valider->isEnabled() && !w->Supprimer->isEnabled());
+        w->LibUtil->setText(QStringLiteral("Carole Ø"));
+        w->MotDePasse1->setText(QStringLiteral("neuf"));
+        w->MotDePasse2->setText(QStringLiteral("neuf"));
+        w->Valider->click();
+        QCOMPARE(rec.count(), 0);
+        QVERIFY(inViewState(w));
+        QCOMPARE(listed(w->ListView1), (QStringList{QStringLiteral("Admin"), QStringLiteral("CAROL")}));
+        Users::UserRecord carol;
+        QCOMPARE(Users::ReadUser(QStringLiteral("CAROL"), &carol), Users::Lookup::Found);
+        QCOMPARE(carol.label, QStringLiteral("Carole Ø"));
+        QVERIFY(Users::CheckPassword(carol, QStringLiteral("neuf")) && !Users::CheckPassword(carol, QStringLiteral("ancien")));
+        QCOMPARE(usersOf(*SharedDatabase), QStringLiteral("Admin:0 CAROL:1"));
+        // Stamped as made here, not as the deleted one was.
+        QCOMPARE(QxTest::storedRows(QStringLiteral("select count(*) from qx_utilisateurs where ordisaisie = 'P1'")), QStringLiteral("1"));
+        w->Quitter->click();
+    }
 
     // held and second: the two actions, the first held after its check; whenHeldWins and
     // whenSecondWins: the users stored when that one is written.

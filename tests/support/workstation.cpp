@@ -9,10 +9,10 @@
 
 namespace QxTest {
 
-Workstation::Workstation(const QString &name, const QString &db)
+Workstation::Workstation(const QString &name, const QString &db, const QString &configHome)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), freshDir(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.isEmpty() ? freshDir(QStringLiteral("config")) : configHome);
     env.insert(QStringLiteral("XDG_DATA_HOME"), freshDir(QStringLiteral("data")));
     env.insert(QStringLiteral("QX_WORKSTATION_DB"), db);
     m_p.setProcessEnvironment(env);

@@ -11,11 +11,12 @@
 namespace QxTest {
 
 // A workstation that works windows (its "windows" mode): one command a line on its standard
-// input, each answered up to its "." line. It has settings of its own and has read the
-// database at its start; its message boxes are kept apart.
+// input, each answered up to its "." line. It has settings of its own (or those of the folder
+// configHome, another copy of the program on the same settings file) and has read the database
+// at its start; its message boxes are kept apart.
 class Workstation {
 public:
-    Workstation(const QString &name, const QString &db);
+    Workstation(const QString &name, const QString &db, const QString &configHome = QString());
     ~Workstation();
     Workstation(const Workstation &) = delete;
     Workstation &operator=(const Workstation &) = delete;
