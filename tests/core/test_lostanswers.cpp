@@ -4,9 +4,10 @@
 // whose answer was lost is settled only once the old session can no longer commit; the
 // program's own lock writes left in doubt are settled by the program, never told as the
 // user's save, and neither is the message poll's claim of a message it shows; every operation
-// that fails is told once, whichever of its statements lost the connection; an action after an
-// outage connects again first; a change whose answer was lost is told as it may stand; the
-// board's own refresh tells nothing; a renumbering that landed in doubt is told once settled.
+// that fails is told once, whichever of its statements lost the connection; a write run again
+// on a new connection starts afresh; an action after an outage connects again first; a change
+// whose answer was lost is told as it may stand; the board's own refresh tells nothing; a
+// renumbering that landed in doubt is told once settled.
 
 #include "core/clock.h"
 #include "core/schema/schema.h"
@@ -21,6 +22,7 @@
 #include "messaging/messagestore.h"
 #include "messaging/postit.h"
 #include "planning/view/planning.h"
+#include "resources/resourcestore.h"
 #include "shell/adminseed.h"
 #include "tasks/data/boardwrites.h"
 #include "tasks/data/taskhistory.h"
@@ -582,6 +584,58 @@ private slots:
         QVERIFY(write());
         QCOMPARE(rec.texts(), QStringList());
         QVERIFY(storedTasks(*check) != stored);
+    }
+
+    // A new resource whose first try loses its connection after the row's insert; another
+    // workstation stores a resource under that number before the second try: the second try
+    // numbers the resource afresh, and the other workstation's resource stays as it was.
+    void aWriteRunAgainStartsAfresh_data()
+    {
+        addWhereRows();
+    }
+    void aWriteRunAgainStartsAfresh()
+    {
+        QFETCH(QString, where);
+        Through db;
+        THROUGH_OPEN(db, where);
+        std::unique_ptr<Db::Database> other = db.check();
+        QVERIFY(other);
+        QxTest::MsgRecorder rec;
+        Resources::ResourceRow first;
+        first.libelle = QStringLiteral("Première");
+        QVERIFY(Resources::SaveResource(*SharedDatabase, &first, {}, nullptr, Resources::AllRights, nullptr, {}) == Tx::Outcome::Done);
+        int phase = 0; // 1 the insert's answer lost, 2 the other resource stored
+        qint64 taken = 0;
+        QString otherError;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!mainThread() || phase == 2)
+                return false;
+            if (phase == 0 && answered && sql.startsWith(QLatin1String("insert into qx_ressources"))) {
+                phase = 1;
+                return true; // the answer lost on the way back: the connection goes
+            }
+            if (phase == 1 && !answered) {
+                phase = 2; // before the second try's first statement
+                Resources::ResourceRow theirs;
+                theirs.libelle = QStringLiteral("Autre poste Ω");
+                if (Resources::SaveResource(*other, &theirs, {}, nullptr, Resources::AllRights, nullptr, {}) == Tx::Outcome::Done)
+                    taken = theirs.noid;
+                else
+                    otherError = other->lastError().description;
+            }
+            return false;
+        });
+        Resources::ResourceRow mine;
+        mine.libelle = QStringLiteral("Nouvelle Ø 中");
+        const Tx::Outcome saved = Resources::SaveResource(*SharedDatabase, &mine, {}, nullptr, Resources::AllRights, nullptr, {});
+        Db::setStatementObserver({});
+        QCOMPARE(phase, 2);
+        QVERIFY2(taken > first.noid, qPrintable(otherError));
+        QCOMPARE(int(saved), int(Tx::Outcome::Done));
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(mine.noid, taken + 1);
+        QCOMPARE(rowsOf(*other, QStringLiteral("select noid, libelle from qx_ressources order by noid")),
+                 QStringLiteral("%1|Première\n%2|Autre poste Ω\n%3|Nouvelle Ø 中").arg(first.noid).arg(taken).arg(mine.noid));
     }
 
     // A change the user asked for, made outside any transaction or inside one, whose statement
