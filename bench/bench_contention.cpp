@@ -2,7 +2,7 @@
 // points. Run by hand (a test runs it at a small size):
 //
 //   ./build/bench_contention [--workstations N] [--saves M] [--kills K] [--operations O] [--catalogue-entries C]
-//                            [--rounds R] [--server TEXT] [file.db]
+//                            [--rounds R] [--node-loss L --node-command PROGRAM] [--server TEXT] [file.db]
 //   ./build/bench_contention --check [--server TEXT] file.db   (the checks alone, on a kept file)
 //
 // Each workstation is a process of this program with its own computer name. It saves M tasks,
@@ -26,7 +26,10 @@
 // create groups; each creates C entries (10) of every numbered catalogue at once; they copy
 // eight occurrences each out of one periodic series, four of them the same for all; and R times
 // (5) they write the first change stamp of an empty table together and start together on a
-// database without administrator. --saves 0 leaves the task part out. Every kind of work prints
+// database without administrator. --saves 0 leaves the task part out. On a cluster, L times
+// (--node-loss, 0 by default) the workstations save without end while a node other than the
+// first is killed and started again by PROGRAM ("PROGRAM kill N", "PROGRAM start N", N from 1,
+// such as scripts/galera-node): every failed save must have been told once, by one message. Every kind of work prints
 // its waits (the 50th and 99th percentiles and the longest).
 // The exit status is 0 when every count is 0.
 
@@ -52,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -171,9 +175,14 @@ void addCostLine(int k)
         line(QStringLiteral("F L%1").arg(k));
 }
 
+// A user tries again a moment after a failure, not at once: a workstation whose server is away
+// fails its saves in a loop otherwise.
+void afterFailure() { QThread::msleep(10); }
+
 // Saves count tasks (forever when count < 0), printing each one once it is committed:
 // "N number serial ms" for a new task, "C number version ms" for a change (ms: how long the
-// save took), "F serial" for a failed save, "E text" for each message shown, "T milliseconds"
+// save took), "F serial" for a failed save, "O number" for a task found changed by another,
+// "L number" for a task whose read failed, "E text" for each message shown, "T milliseconds"
 // at the end.
 int worker(int id, int count, const QString &file)
 {
@@ -188,6 +197,8 @@ int worker(int id, int count, const QString &file)
     });
     QRandomGenerator rnd(quint32(id * 7919 + QCoreApplication::applicationPid()));
     QVector<QPair<qint64, Shape>> mine;
+    // Changes that failed: their commit's answer may have been lost after it landed.
+    QSet<qint64> inDoubt;
     line(QStringLiteral("R"));
     QElapsedTimer t;
     t.start();
@@ -197,8 +208,22 @@ int worker(int id, int count, const QString &file)
             auto &[number, shape] = mine[int(rnd.bounded(mine.size()))];
             Tasks::TaskRecord stored;
             Shape read;
-            if (Tasks::LoadTask(number, stored) != Tasks::LoadResult::Loaded || !Shape::parse(stored.commentaire, read)
-                || read.creator != shape.creator || read.serial != shape.serial || read.version != shape.version) {
+            Tasks::LoadReport partly;
+            const Tasks::LoadResult loaded = Tasks::LoadTask(number, stored, &partly);
+            // A read of the rule or of the reminder that failed (after its message) is a failed
+            // read too: what the task holds is not known.
+            if (loaded == Tasks::LoadResult::Failed || !partly.ruleRead || !partly.reminderRead) {
+                line(QStringLiteral("L %1").arg(number));
+                afterFailure();
+                continue;
+            }
+            const bool parsed = loaded == Tasks::LoadResult::Loaded && Shape::parse(stored.commentaire, read)
+                                && read.creator == shape.creator && read.serial == shape.serial;
+            // This workstation's own change whose failure was told as one that may have been stored.
+            if (parsed && inDoubt.contains(number) && read.version == shape.version + 1)
+                shape = read;
+            inDoubt.remove(number);
+            if (!parsed || read.version != shape.version) {
                 line(QStringLiteral("O %1").arg(number));
                 continue;
             }
@@ -214,7 +239,9 @@ int worker(int id, int count, const QString &file)
             QElapsedTimer took;
             took.start();
             if (!Tasks::SaveTask(r)) {
+                inDoubt.insert(number);
                 line(QStringLiteral("F %1").arg(k));
+                afterFailure();
                 continue;
             }
             shape = next;
@@ -232,6 +259,7 @@ int worker(int id, int count, const QString &file)
             took.start();
             if (!Tasks::SaveTask(r)) {
                 line(QStringLiteral("F %1").arg(k));
+                afterFailure();
                 continue;
             }
             mine.append({r.noid, s});
@@ -368,16 +396,26 @@ bool integrityOk()
 struct Reported {
     QHash<qint64, QPair<int, int>> created; // number -> (workstation, serial)
     QHash<qint64, int> lastVersion;         // number -> last version reported
-    int duplicateNumbers = 0, failed = 0, messages = 0, overwritten = 0, saves = 0;
+    int duplicateNumbers = 0, failed = 0, messages = 0, overwritten = 0, saves = 0, loadsFailed = 0;
+    // Failed saves after which no message, or more than one, was shown.
+    int untold = 0, toldTwice = 0;
     qint64 slowestMs = 0;
     QList<qint64> waits; // of each save, in milliseconds
     QStringList messageSamples;
 
     void take(int id, const QByteArray &out)
     {
+        QStringList told; // the messages since the last outcome
         for (const QByteArray &raw : out.split('\n')) {
             const QString l = QString::fromUtf8(raw);
             const QStringList f = l.split(QLatin1Char(' '));
+            if (l.startsWith(QLatin1String("F "))) {
+                untold += told.isEmpty() ? 1 : 0;
+                if (told.size() > 1 && ++toldTwice <= 3)
+                    messageSamples.prepend(QStringLiteral("told %1 times: ").arg(told.size()) + told.join(QStringLiteral(" | ")));
+            }
+            if (!l.startsWith(QLatin1String("E ")))
+                told.clear();
             if (l.startsWith(QLatin1String("N ")) && f.size() == 4) {
                 const qint64 n = f[1].toLongLong();
                 if (created.contains(n))
@@ -394,7 +432,10 @@ struct Reported {
                 ++failed;
             } else if (l.startsWith(QLatin1String("O "))) {
                 ++overwritten;
+            } else if (l.startsWith(QLatin1String("L "))) {
+                ++loadsFailed;
             } else if (l.startsWith(QLatin1String("E "))) {
+                told << l.mid(2);
                 ++messages;
                 if (messageSamples.size() < 5)
                     messageSamples << l.mid(2);
@@ -480,8 +521,10 @@ void compare(const Reported &rep, const Check &c, int &lost, int &overwritten, b
 }
 
 int taskPart(int workstations, int saves, int kills, const QString &file, qint64 before, int &status);
+int nodeLossPart(int workstations, int rounds, const QString &command, int &status);
 
-int parent(int workstations, int saves, int kills, int operations, int entries, int rounds, QString file, const QString &serverTexts)
+int parent(int workstations, int saves, int kills, int operations, int entries, int rounds, QString file, const QString &serverTexts,
+           int nodeLosses, const QString &nodeCommand)
 {
     const QStringList servers = serverTexts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString server = servers.value(0);
@@ -539,6 +582,10 @@ int parent(int workstations, int saves, int kills, int operations, int entries, 
 
     int status = 0;
     if (saves > 0 && taskPart(workstations, saves, kills, file, before, status) != 0) {
+        dropDatabase();
+        return 2;
+    }
+    if (nodeLosses > 0 && nodeLossPart(workstations, nodeLosses, nodeCommand, status) != 0) {
         dropDatabase();
         return 2;
     }
@@ -626,6 +673,91 @@ int taskPart(int workstations, int saves, int kills, const QString &file, qint64
     return 0;
 }
 
+// A node of the cluster lost and started again: command kill|start number (from 1).
+bool nodeCommand(const QString &command, const char *what, int node)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(command, {QString::fromLatin1(what), QString::number(node)});
+    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The node-loss rounds: the workstations, spread over the nodes, save without end while a node
+// other than the first (which the checks read) is killed, left down for three seconds and
+// started again; then they are killed. Every save that failed must have been told once, and
+// none that was committed lost. 2 when a workstation could not start.
+int nodeLossPart(int workstations, int rounds, const QString &command, int &status)
+{
+    auto report = [&](const char *what, qint64 n) {
+        std::printf("  %-44s %lld\n", what, static_cast<long long>(n));
+        if (n != 0)
+            status = 1;
+    };
+    Reported rep;
+    QElapsedTimer t;
+    t.start();
+    int done = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const int node = 1 + round % int(g_nodes.size() - 1);
+        std::vector<std::unique_ptr<QProcess>> procs;
+        QVector<QByteArray> outs(workstations);
+        for (int i = 0; i < workstations; ++i)
+            procs.emplace_back(startWorker(2000 + round * workstations + i, -1, QString(), i));
+        // Their output read as it comes, so that no workstation waits on a full pipe.
+        const auto pump = [&](int ms) {
+            QElapsedTimer w;
+            w.start();
+            do {
+                for (int i = 0; i < workstations; ++i) {
+                    procs[size_t(i)]->waitForReadyRead(5);
+                    outs[i] += procs[size_t(i)]->readAllStandardOutput();
+                }
+            } while (w.elapsed() < ms);
+        };
+        QElapsedTimer ready;
+        ready.start();
+        while (ready.elapsed() < 60000
+               && std::any_of(outs.cbegin(), outs.cend(), [](const QByteArray &o) { return !o.startsWith("R\n") && !o.contains("\nR\n"); }))
+            pump(50);
+        if (ready.elapsed() >= 60000) {
+            std::fprintf(stderr, "a workstation did not start\n");
+            return 2;
+        }
+        pump(int(QRandomGenerator::global()->bounded(300u, 800u)));
+        const bool lost = nodeCommand(command, "kill", node + 1);
+        if (lost) {
+            pump(3000);
+            if (!nodeCommand(command, "start", node + 1))
+                std::fprintf(stderr, "node %d did not come back\n", node + 1);
+            pump(1500);
+        }
+        for (int i = 0; i < workstations; ++i) {
+            procs[size_t(i)]->kill(); // SIGKILL
+            procs[size_t(i)]->waitForFinished(-1);
+            outs[i] += procs[size_t(i)]->readAllStandardOutput();
+            rep.take(2000 + round * workstations + i, outs[i]);
+        }
+        if (!lost)
+            break;
+        ++done;
+    }
+    const Check c = checkDatabase();
+    int lost = 0, overwritten = 0;
+    compare(rep, c, lost, overwritten, true);
+    std::printf("  %d node losses in %.1f s (%d saves committed, %d failed and %d reads failed while a node was lost)\n", done,
+                t.elapsed() / 1000.0, rep.saves, rep.failed, rep.loadsFailed);
+    report("node losses that could not run", rounds - done);
+    report("failed saves told to no one", rep.untold);
+    report("failed saves told more than once", rep.toldTwice);
+    report("committed saves lost or overwritten", lost + overwritten + rep.overwritten);
+    report("integrity check failures", integrityOk() ? 0 : 1);
+    report("half tasks after the node losses", c.broken + c.orphans + c.unreadable);
+    report("duplicate numbers after the node losses", c.duplicates + rep.duplicateNumbers);
+    for (const QString &m : rep.messageSamples + c.samples)
+        std::printf("    %s\n", qPrintable(m));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -648,6 +780,12 @@ int main(int argc, char **argv)
              QStringLiteral("10"));
     cl.value(QStringLiteral("rounds"), QStringLiteral("n"), QStringLiteral("rounds of first change stamps and first starts"),
              QStringLiteral("5"));
+    cl.value(QStringLiteral("node-loss"), QStringLiteral("n"),
+             QStringLiteral("rounds of a cluster's node killed under its workstations and started again (with --node-command)"),
+             QStringLiteral("0"));
+    cl.value(QStringLiteral("node-command"), QStringLiteral("program"),
+             QStringLiteral("the program that kills a node and starts it again: program kill|start N, N from 1 (scripts/galera-node)"),
+             {}, false);
     cl.value(QStringLiteral("server"), QStringLiteral("text"),
              QStringLiteral("the ODBC connect text of a MariaDB or MySQL server, once per node of a cluster (or QX_BENCH_SERVER, "
                             "one text a line)"),
@@ -678,5 +816,11 @@ int main(int argc, char **argv)
             std::printf("    %s\n", qPrintable(m));
         return c.broken + c.orphans + c.unreadable + c.duplicates == 0 ? 0 : 1;
     }
-    return parent(workstations, std::max(0, saves), kills, operations, entries, rounds, file, server);
+    const int nodeLosses = std::max(0, cl.number(QStringLiteral("node-loss")));
+    const QString nodeProgram = cl.isSet(QStringLiteral("node-command")) ? cl.texts(QStringLiteral("node-command")).value(0) : QString();
+    if (nodeLosses > 0 && (server.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() < 2 || nodeProgram.isEmpty())) {
+        std::fprintf(stderr, "--node-loss wants the nodes of a cluster (--server once per node) and --node-command\n");
+        return 2;
+    }
+    return parent(workstations, std::max(0, saves), kills, operations, entries, rounds, file, server, nodeLosses, nodeProgram);
 }

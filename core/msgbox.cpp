@@ -20,6 +20,7 @@ struct LeftOut {
     QString title;
 };
 QList<LeftOut> g_leftOut;
+quint64 g_told = 0;
 // Shows the message as it stands (the answerer's, or a box over the active window).
 Result present(const Message &m);
 }
@@ -33,6 +34,8 @@ void setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
 bool hasAnswerer() { return static_cast<bool>(answererSlot()); }
 
 void dropLeftOut() { g_leftOut.clear(); }
+
+quint64 toldCount() { return g_told; }
 
 void showLeftOut()
 {
@@ -63,6 +66,7 @@ Result MsgBox(const QString &text, int flags, const QString &title)
             g_leftOut.append({text, flags, title});
         return ResOk;
     }
+    ++g_told;
     if (m.buttons == Ok && !g_aboutAnother && SharedDatabase && SharedDatabase->connectionTrouble()) {
         qWarning("message left out for the lost server connection: %s", qPrintable(m.text));
         if (SharedDatabase->troubleTold())

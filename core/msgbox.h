@@ -37,6 +37,12 @@ void TellWhenIdle(const QString &text, int flags, const QString &title, quint64 
 void dropLeftOut();
 void showLeftOut();
 
+// Grows with each message the user is told through MsgBox: shown, or folded into the notice of
+// the lost server connection already shown for the same failure (not a message left out, which
+// counts once it is shown). A writer compares it before and after its work, so that a failure
+// nothing told yet is told once.
+quint64 toldCount();
+
 using Answerer = std::function<Result(const Message &)>;
 // Installs an answerer (tests); an empty function restores the real box.
 void setAnswerer(Answerer answerer);

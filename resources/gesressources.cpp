@@ -792,8 +792,10 @@ void GesRessources::showSaveFailure(const SaveReport &rep, Tx::Outcome r)
     }
 }
 
-bool GesRessources::SaveResource(const ExtraWrite &extra, bool withSkills)
+bool GesRessources::SaveResource(const ExtraWrite &extra, bool withSkills, bool *extraFailed)
 {
+    if (extraFailed)
+        *extraFailed = false;
     if (!SharedDatabase)
         return false;
     ResourceRow row = rowFromCard();
@@ -806,6 +808,9 @@ bool GesRessources::SaveResource(const ExtraWrite &extra, bool withSkills)
     SaveReport rep;
     const Tx::Outcome r = Resources::SaveResource(*SharedDatabase, &row, services, withSkills ? &skills : nullptr, CardRights, &rep, extra);
     if (r != Tx::Outcome::Done) {
+        // The last try's own fault: one that failed in extra is told by the caller.
+        if (extraFailed)
+            *extraFailed = rep.fault == SaveFault::Extra;
         showSaveFailure(rep, r);
         return false;
     }

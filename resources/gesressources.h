@@ -138,7 +138,8 @@ public:
     // --- Operations (each reports its own failure) -----------------------------------------
     void ResetCard();
     void SSTab1_Click();
-    bool SaveResource(const Resources::ExtraWrite &extra = {}, bool withSkills = false);
+    // extraFailed, when given: the save failed in extra, which the caller tells.
+    bool SaveResource(const Resources::ExtraWrite &extra = {}, bool withSkills = false, bool *extraFailed = nullptr);
     bool LoadResource();
     bool LoadResourceServices();
     bool RefreshServiceRows();

@@ -335,11 +335,7 @@ void GesRessources::Valid_Contrat_Click()
     c.end = typedDate(DateFinContrat);
     c.comment = CommentContrat->toPlainText();
     bool contractFailed = false;
-    const bool ok = SaveResource([&](Db::Database &db, qint64 noid) {
-        const Tx::Outcome r = WriteContract(db, noid, c, ComputerName);
-        contractFailed = r != Tx::Outcome::Done;
-        return r;
-    });
+    const bool ok = SaveResource([&](Db::Database &db, qint64 noid) { return WriteContract(db, noid, c, ComputerName); }, false, &contractFailed);
     if (!ok) {
         if (contractFailed)
             Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des contrats"), Msg::Ok | Msg::Critical, kErr);
@@ -470,11 +466,7 @@ void GesRessources::Valid_Memo_Click()
     m.title = TitreMemo->text();
     m.comment = CommentMemo->toPlainText();
     bool memoFailed = false;
-    const bool ok = SaveResource([&](Db::Database &db, qint64 noid) {
-        const Tx::Outcome r = WriteMemo(db, noid, m, ComputerName);
-        memoFailed = r != Tx::Outcome::Done;
-        return r;
-    });
+    const bool ok = SaveResource([&](Db::Database &db, qint64 noid) { return WriteMemo(db, noid, m, ComputerName); }, false, &memoFailed);
     if (!ok) {
         if (memoFailed)
             Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des mémos"), Msg::Ok | Msg::Critical, kErr);
@@ -641,11 +633,7 @@ void GesRessources::Valid_Ayant_Click()
     d.codeparente = chosenCode(LibParente, CodeParente);
     d.naissance = typedDate(DtNaissAyant);
     bool ayantFailed = false;
-    const bool ok = SaveResource([&](Db::Database &db, qint64 noid) {
-        const Tx::Outcome r = WriteDependant(db, noid, d, ComputerName);
-        ayantFailed = r != Tx::Outcome::Done;
-        return r;
-    });
+    const bool ok = SaveResource([&](Db::Database &db, qint64 noid) { return WriteDependant(db, noid, d, ComputerName); }, false, &ayantFailed);
     if (!ok) {
         if (ayantFailed)
             Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des ayants"), Msg::Ok | Msg::Critical, kErr);

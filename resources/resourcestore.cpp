@@ -153,6 +153,10 @@ Outcome SaveResource(Db::Database &db, ResourceRow *row, const QStringList &serv
     qint64 number = row->noid;
     QString errorText;
     const Outcome r = Tx::RunSerialised(db, creatorsTurn(db, QStringLiteral("qx_ressources"), number <= 0), [&]() {
+        // A try that runs again starts from the card: the number an earlier try read may be
+        // another workstation's resource by now, and what failed in it is not this try's.
+        rep = SaveReport();
+        number = row->noid;
         bool insert = true;
         if (number <= 0) {
             if (!rights[0]) {

@@ -168,7 +168,9 @@ bool DeleteLine(qint64 task, int rgcout)
     return Write::run([&](Write::Failure &f) {
         Db::SqlStatement st(QStringLiteral("delete from qx_taches_couts where noidtache = "));
         st.integer(task).sql(QStringLiteral(" and  rgcout = ")).integer(rgcout);
-        if (Write::stamp(f) && Write::exec(st, f))
+        if (!Write::stamp(f)) // its own message
+            return false;
+        if (Write::exec(st, f))
             return true;
         f.add(QStringLiteral("Erreur lors de la suppression"));
         return false;

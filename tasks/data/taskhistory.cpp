@@ -72,12 +72,18 @@ Db::SqlStatement mine(const QString &head)
     return st;
 }
 
-// The highest snapshot number of this computer (0 when none), -1 when the read fails.
+QString historyReadError() { return QStringLiteral("Erreur lors de la lecture de l'historique"); }
+QString historyUpdateError() { return QStringLiteral("Erreur lors de la mise à jour des historiques"); }
+
+// The highest snapshot number of this computer (0 when none), -1 when the read fails (after
+// its message).
 qint64 lastNumber(Failure &f)
 {
     Db::Recordset rs;
-    if (!Tasks::Write::query(mine(QStringLiteral("select max(nohisto) from histo_taches_desc")), rs, f))
+    if (!Tasks::Write::query(mine(QStringLiteral("select max(nohisto) from histo_taches_desc")), rs, f)) {
+        f.add(historyReadError());
         return -1;
+    }
     rs.moveFirst();
     return rs.recordCount() == 0 || rs.isNull(0) ? 0 : rs.toInt(0);
 }
@@ -208,7 +214,7 @@ bool copySnapshot(qint64 id, int kind, Failure &f, qint64 *number = nullptr)
         // The oldest snapshots beyond the depth go in one set-based step, however far the
         // depth was lowered.
         if (!dropIn(int(next - depth), true, f)) {
-            f.add(QStringLiteral("Erreur lors de la mise à jour des historiques"));
+            f.add(historyUpdateError());
             return false;
         }
         next = depth;
@@ -224,7 +230,7 @@ bool copySnapshot(qint64 id, int kind, Failure &f, qint64 *number = nullptr)
         st.sql(columnsOf(t) + QStringLiteral(" from ") + str(t->live) + QStringLiteral(" where "));
         ownRows(st, t, id);
         if (!exec(st, f)) {
-            f.addFailed(*SharedDatabase, st, QStringLiteral("Erreur lors de la mise à jour des historiques"));
+            f.addFailed(*SharedDatabase, st, historyUpdateError());
             return false;
         }
     }
@@ -256,7 +262,7 @@ bool sealSnapshots(const QVector<qint64> &tasks, qint64 newest, Failure &f)
         if (!prints.contains(id)) {
             const QString print = fingerprint(id, f);
             if (print.isNull()) {
-                f.add(QStringLiteral("Erreur lors de la mise à jour des historiques"));
+                f.add(historyUpdateError());
                 return false;
             }
             prints.insert(id, print);
@@ -265,7 +271,7 @@ bool sealSnapshots(const QVector<qint64> &tasks, qint64 newest, Failure &f)
         st.rawText(prints.value(id)).sql(QStringLiteral(" where nomordi = ")).rawText(computer());
         st.sql(QStringLiteral(" and nohisto = ")).integer(n).sql(QStringLiteral(" and noid = ")).integer(id);
         if (!exec(st, f)) {
-            f.addFailed(*SharedDatabase, st, QStringLiteral("Erreur lors de la mise à jour des historiques"));
+            f.addFailed(*SharedDatabase, st, historyUpdateError());
             return false;
         }
     }
@@ -297,11 +303,7 @@ bool SaveTaskSnapshot(qint64 id, SnapshotKind kind)
 
 bool DropTaskSnapshot(int n)
 {
-    return Tasks::Write::run([&](Failure &f) {
-        const bool ok = dropIn(n, false, f);
-        f.messages.clear(); // no message of its own
-        return ok;
-    });
+    return Tasks::Write::run([&](Failure &f) { return dropIn(n, false, f); }, Tasks::Write::Told::Never);
 }
 
 int TaskSnapshotCount()
@@ -323,6 +325,11 @@ bool UndoLastTaskChange()
     // The task changed or went since the undone change: that change is no longer undone.
     enum class Since { Same, Changed, Deleted } since = Since::Same;
     const bool ok = Tasks::Write::run([&](Failure &f) {
+        const auto dropped = [&](bool done) {
+            if (!done)
+                f.add(historyUpdateError());
+            return done;
+        };
         refused = false;
         since = Since::Same;
         if (!Tasks::Write::stamp(f))
@@ -335,8 +342,10 @@ bool UndoLastTaskChange()
         Db::Recordset rs;
         Db::SqlStatement head = mine(QStringLiteral("select typehisto, noid, empreinte from histo_taches_desc"));
         head.sql(QStringLiteral(" and nohisto = ")).integer(last);
-        if (!Tasks::Write::query(head, rs, f) || rs.recordCount() == 0)
+        if (!Tasks::Write::query(head, rs, f) || rs.recordCount() == 0) {
+            f.add(historyReadError());
             return false;
+        }
         rs.moveFirst();
         const int kind = int(rs.toInt(0));
         const qint64 id = rs.toInt(1);
@@ -348,7 +357,7 @@ bool UndoLastTaskChange()
             bool stands = false;
             const QString now = fingerprint(id, f, &stands);
             if (now.isNull()) {
-                f.add(QStringLiteral("Erreur lors de la lecture de l'historique"));
+                f.add(historyReadError());
                 return false;
             }
             asLeft = now == left;
@@ -356,7 +365,7 @@ bool UndoLastTaskChange()
             // refusal below.
             if (!asLeft && (kind != SnapshotDeletion || !stands || left != printOf({}))) {
                 since = stands ? Since::Changed : Since::Deleted;
-                return dropIn(int(last), false, f);
+                return dropped(dropIn(int(last), false, f));
             }
         }
 
@@ -365,20 +374,20 @@ bool UndoLastTaskChange()
             probe.integer(id);
             Db::Recordset found;
             if (!Tasks::Write::query(probe, found, f)) {
-                f.add(QStringLiteral("Erreur lors de la lecture de l'historique"));
+                f.add(historyReadError());
                 return false;
             }
             if (found.recordCount() > 0) {
                 // The number is in use again: this history cannot be replayed any more.
                 refused = true;
-                return dropIn(-1, false, f);
+                return dropped(dropIn(-1, false, f));
             }
         }
         for (const Twin *t : kRestoreOrder) {
             Db::SqlStatement del(QStringLiteral("delete from ") + str(t->live) + QStringLiteral(" where ") + str(t->key) + QStringLiteral(" = "));
             del.integer(id);
             if (!Tasks::Write::exec(del, f)) {
-                f.addFailed(*SharedDatabase, del, QStringLiteral("Erreur lors de la mise à jour des historiques"));
+                f.addFailed(*SharedDatabase, del, historyUpdateError());
                 return false;
             }
             if (kind == SnapshotCreation)
@@ -393,12 +402,12 @@ bool UndoLastTaskChange()
             if (Schema::HasRankColumn(str(t->history)))
                 ins.sql(QStringLiteral(" and ") + QLatin1String(Schema::DuplicateRankColumn) + QStringLiteral(" = 0"));
             if (!Tasks::Write::exec(ins, f)) {
-                f.addFailed(*SharedDatabase, ins, QStringLiteral("Erreur lors de la mise à jour des historiques"));
+                f.addFailed(*SharedDatabase, ins, historyUpdateError());
                 return false;
             }
         }
         // The restored snapshot leaves the history with the restore, or neither happens.
-        return dropIn(int(last), false, f);
+        return dropped(dropIn(int(last), false, f));
     });
     if (ok && refused) {
         Msg::MsgBox(QStringLiteral("Impossible de réinitialiser l'historique"), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));

@@ -23,8 +23,8 @@ bool SaveTaskSnapshot(qint64 id, SnapshotKind kind);
 bool DropTaskSnapshot(int n);
 
 // Restores this computer's newest snapshot and drops it. True also when there is nothing to
-// undo; false when refused or failed (after a message where the step has one), the live
-// tables then unchanged and the snapshot kept (a refused deletion undo empties the history).
+// undo; false when refused or failed (after its message), the live tables then unchanged and
+// the snapshot kept (a refused deletion undo empties the history).
 // A task that is no longer as the snapshot's change left it (changed or deleted since, by
 // another workstation or another window) is refused with a box saying so, and that snapshot
 // alone leaves the history.

@@ -49,16 +49,17 @@ void noteSnapshot(qint64 id, qint64 newest)
     g_newest = newest;
 }
 
-bool run(const std::function<bool(Failure &)> &body)
+bool run(const std::function<bool(Failure &)> &body, Told told)
 {
     if (!SharedDatabase) {
-        Msg::MsgBox(QStringLiteral("Erreur lors de la lecture de la base"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        if (told == Told::Always)
+            Msg::MsgBox(QStringLiteral("Erreur lors de la lecture de la base"), Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
         return false;
     }
     Db::Database &db = *SharedDatabase;
     Failure f;
-    bool began = false, bodyDone = false;
     const bool outermost = g_runDepth == 0;
+    const quint64 toldBefore = Msg::toldCount();
     struct Depth {
         Depth() { ++g_runDepth; }
         ~Depth() { --g_runDepth; }
@@ -67,12 +68,11 @@ bool run(const std::function<bool(Failure &)> &body)
     // write takes first: the first stamp of an empty table then has no rival.
     const Tx::Outcome r = Tx::RunSerialised(db, QLatin1String(lecturesbase::TaskWritersTurn), [&]() {
         f = Failure();
-        began = true;
         if (outermost)
             g_snapshots.clear();
         const qsizetype noted = g_snapshots.size();
         const qint64 newest = g_newest;
-        bodyDone = body(f) && (!outermost || sealSnapshots(g_snapshots, g_newest, f));
+        const bool bodyDone = body(f) && (!outermost || sealSnapshots(g_snapshots, g_newest, f));
         if (!bodyDone) {
             // Rolled back with the body.
             g_snapshots.resize(noted);
@@ -82,12 +82,17 @@ bool run(const std::function<bool(Failure &)> &body)
     });
     if (r == Tx::Outcome::Done)
         return true;
-    if (!began)
-        f.add(QStringLiteral("Erreur lors de la lecture de la base"));
-    else if (bodyDone)
-        f.add(QStringLiteral("Erreur lors de la mise à jour de la base"));
+    if (told == Told::Never)
+        return false;
     for (const Message &m : f.messages)
         Msg::MsgBox(m.text, m.flags, m.title);
+    // Whatever statement failed, in whichever try: a write that nothing has told of yet (a
+    // step without a message of its own, a transaction that could not begin or commit, a
+    // second try on a new connection that failed before its body) is told once.
+    if (Msg::toldCount() == toldBefore)
+        Msg::MsgBox(r == Tx::Outcome::WriteFailed ? QStringLiteral("Erreur lors de la mise à jour de la base")
+                                                  : QStringLiteral("Erreur lors de la lecture de la base"),
+                    Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
     return false;
 }
 

@@ -51,10 +51,16 @@ QString forUpdate();
 // This computer's name as the history stores it (trimmed, "/" when empty).
 QString computer();
 
+// Whether a failed write is told.
+enum class Told {
+    Always, // its messages, or, when nothing told of it, one of its own
+    Never,  // the caller's operation shows no message
+};
+
 // Runs body in a transaction of SharedDatabase: commit when it returns true, rollback and its
 // messages otherwise. Outermost, a lost race starts it again (a few times) before anything
-// is shown.
-bool run(const std::function<bool(Failure &)> &body);
+// is shown. A failure is told once, whichever of its statements failed.
+bool run(const std::function<bool(Failure &)> &body, Told told = Told::Always);
 
 // The change stamp inside the running transaction; false aborts the write (the stamp has
 // shown its message).

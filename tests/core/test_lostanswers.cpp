@@ -4,9 +4,10 @@
 // whose answer was lost is settled only once the old session can no longer commit; the
 // program's own lock writes left in doubt are settled by the program, never told as the
 // user's save, and neither is the message poll's claim of a message it shows; every operation
-// that fails is told once; an action after an outage connects again first; a change whose
-// answer was lost is told as it may stand; the board's own refresh tells nothing; a renumbering
-// that landed in doubt is told once settled.
+// that fails is told once, whichever of its statements lost the connection; a write run again
+// on a new connection starts afresh; an action after an outage connects again first; a change
+// whose answer was lost is told as it may stand; the board's own refresh tells nothing; a
+// renumbering that landed in doubt is told once settled.
 
 #include "core/clock.h"
 #include "core/schema/schema.h"
@@ -21,7 +22,10 @@
 #include "messaging/messagestore.h"
 #include "messaging/postit.h"
 #include "planning/view/planning.h"
+#include "resources/resourcestore.h"
 #include "shell/adminseed.h"
+#include "tasks/data/boardwrites.h"
+#include "tasks/data/taskhistory.h"
 #include "tasks/data/taskrecord.h"
 #include "tests/messaging/messagingfixture.h"
 #include "tests/support/holdingproxy.h"
@@ -57,6 +61,46 @@ qint64 count(Db::Database &db, const QString &sql)
     }
     rs.moveFirst();
     return rs.toInt(0);
+}
+
+// The rows of a statement, one text a row, read once the node has applied every commit of the
+// cluster; "?" when the read failed.
+QString rowsOf(Db::Database &db, const QString &sql)
+{
+    Db::Recordset rs;
+    if ((db.clusterNode() && !db.execute(Db::SqlStatement("set session wsrep_sync_wait = 15"))) || !db.query(Db::SqlStatement(sql), rs)) {
+        db.clearError();
+        return QStringLiteral("?");
+    }
+    QStringList rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            cells << (rs.isNull(c) ? QStringLiteral("NULL") : rs.text(c));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// What the task writes store: the tasks, their slices and resources, and the snapshots.
+QString storedTasks(Db::Database &db)
+{
+    QStringList parts;
+    for (const char *sql : {"select noid, noidtache, commentaire, blocage from qx_taches_desc order by noid",
+                            "select noid, noiddate, datedeb, datefin from qx_taches_dates order by noid, noiddate",
+                            "select noid, noidressource from qx_taches_ressources order by noid, noidressource",
+                            "select nomordi, nohisto, typehisto, noid, commentaire, empreinte from histo_taches_desc order by nomordi, nohisto",
+                            "select nomordi, nohisto, noid, noiddate, datedeb from histo_taches_dates order by nomordi, nohisto, noiddate"})
+        parts << rowsOf(db, QString::fromLatin1(sql));
+    return parts.join(QStringLiteral("\n--\n"));
+}
+
+// The column "where" of a table, a row on the test server and one on the cluster.
+void addWhereRows()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("server") << "server";
+    QTest::newRow("cluster") << "cluster";
 }
 
 // The numbers of the messages that the post-its on screen show, found by their names.
@@ -454,6 +498,146 @@ private slots:
         QCOMPARE(count(*check, QStringLiteral("select count(*) from qx_taches_desc")), 1);
     }
 
+    // A task's save, a board edit, a delete and an undo whose connection goes at any one of
+    // their statements, the server then away (as when the node under the workstation is killed),
+    // each statement in turn: the write is told once, whichever statement it was (the reads of
+    // its snapshot's number and of its print, the writes, the claim and the begin of the second
+    // run on a new connection), and nothing of it is stored; its commit's answer lost is told as
+    // what may stand, and as not made once the server answers again.
+    void aWriteLosingAnyOfItsStatementsIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("road");
+        for (const char *where : {"server", "cluster"})
+            for (const char *road : {"new task", "changed task", "board move", "deleted task", "undo"})
+                QTest::addRow("%s, %s", where, road) << where << road;
+    }
+    void aWriteLosingAnyOfItsStatementsIsToldOnce()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, road);
+        Through db;
+        THROUGH_OPEN(db, where);
+        Tasks::TaskRecord task = TaskFixture::simpleTask(QStringLiteral("Tâche Ø Ł Ω 中"));
+        QVERIFY(Tasks::SaveTask(task));
+        Tasks::TaskRecord changed = task;
+        changed.commentaire = QStringLiteral("Changée Ω");
+        QVERIFY(Tasks::SaveTask(changed));
+        const auto write = [&] {
+            if (road == QLatin1String("new task")) {
+                Tasks::TaskRecord r = TaskFixture::simpleTask(QStringLiteral("Nouvelle 中"));
+                return Tasks::SaveTask(r);
+            }
+            if (road == QLatin1String("changed task")) {
+                Tasks::TaskRecord r = changed;
+                r.commentaire = QStringLiteral("Encore changée Ł");
+                return Tasks::SaveTask(r);
+            }
+            if (road == QLatin1String("board move"))
+                return Tasks::BoardWrites::MoveSlice({task.noid, 1, task.slices[0].start, task.slices[0].end}, TaskFixture::at(17, 9),
+                                                     TaskFixture::at(17, 12), Tasks::PlanningHours());
+            if (road == QLatin1String("deleted task"))
+                return Tasks::DeleteTask(task.noid);
+            return lecturesbase::UndoLastTaskChange();
+        };
+        std::unique_ptr<Db::Database> check = db.check();
+        QVERIFY(check);
+        const QString stored = storedTasks(*check);
+        QxTest::MsgRecorder rec;
+        // Every write starts on a connection opened again, as after the one before.
+        bool held = false;
+        db.holdWithServerAway(QStringLiteral("select utilmaj"), &held);
+        QVERIFY(!lecturesbase::ReadChangeStamp(true));
+        Db::setStatementObserver({});
+        QVERIFY(held && db.serverBack(false));
+        QCOMPARE(rec.count(), 0);
+
+        QString lost;
+        for (int k = 0; lost != QLatin1String("COMMIT"); ++k) {
+            QVERIFY2(k < 400, "the write never came to its commit");
+            int sent = 0;
+            lost.clear();
+            Db::setStatementObserver([&](const QString &sql, bool answered) {
+                if (answered || !mainThread() || !lost.isEmpty() || sent++ < k)
+                    return false;
+                lost = sql;
+                db.proxy->arm();
+                db.proxy->refuse(true);
+                return false;
+            });
+            const bool done = write();
+            Db::setStatementObserver({});
+            const QString which = QStringLiteral("statement %1: %2; told: %3").arg(k).arg(lost, rec.texts().join(QLatin1Char('|')));
+            QVERIFY2(!lost.isEmpty() && !done, qPrintable(which));
+            const bool commit = lost == QLatin1String("COMMIT");
+            QVERIFY2(rec.texts() == QStringList{commit ? Db::serverMayHaveSaved(true) : Db::serverNotAnswering()}, qPrintable(which));
+            QVERIFY(db.serverBack(false));
+            if (commit) {
+                QVERIFY2(rec.count() == 2 && rec.texts().last().contains(QStringLiteral("il faut la refaire")), qPrintable(which));
+            } else {
+                QVERIFY2(rec.count() == 1, qPrintable(which));
+            }
+            QVERIFY2(storedTasks(*check) == stored, qPrintable(which));
+            rec.clear();
+        }
+        // The same write, the server there, is made and tells nothing.
+        QVERIFY(write());
+        QCOMPARE(rec.texts(), QStringList());
+        QVERIFY(storedTasks(*check) != stored);
+    }
+
+    // A new resource whose first try loses its connection after the row's insert; another
+    // workstation stores a resource under that number before the second try: the second try
+    // numbers the resource afresh, and the other workstation's resource stays as it was.
+    void aWriteRunAgainStartsAfresh_data()
+    {
+        addWhereRows();
+    }
+    void aWriteRunAgainStartsAfresh()
+    {
+        QFETCH(QString, where);
+        Through db;
+        THROUGH_OPEN(db, where);
+        std::unique_ptr<Db::Database> other = db.check();
+        QVERIFY(other);
+        QxTest::MsgRecorder rec;
+        Resources::ResourceRow first;
+        first.libelle = QStringLiteral("Première");
+        QVERIFY(Resources::SaveResource(*SharedDatabase, &first, {}, nullptr, Resources::AllRights, nullptr, {}) == Tx::Outcome::Done);
+        int phase = 0; // 1 the insert's answer lost, 2 the other resource stored
+        qint64 taken = 0;
+        QString otherError;
+        Db::setStatementObserver([&](const QString &sql, bool answered) {
+            if (!mainThread() || phase == 2)
+                return false;
+            if (phase == 0 && answered && sql.startsWith(QLatin1String("insert into qx_ressources"))) {
+                phase = 1;
+                return true; // the answer lost on the way back: the connection goes
+            }
+            if (phase == 1 && !answered) {
+                phase = 2; // before the second try's first statement
+                Resources::ResourceRow theirs;
+                theirs.libelle = QStringLiteral("Autre poste Ω");
+                if (Resources::SaveResource(*other, &theirs, {}, nullptr, Resources::AllRights, nullptr, {}) == Tx::Outcome::Done)
+                    taken = theirs.noid;
+                else
+                    otherError = other->lastError().description;
+            }
+            return false;
+        });
+        Resources::ResourceRow mine;
+        mine.libelle = QStringLiteral("Nouvelle Ø 中");
+        const Tx::Outcome saved = Resources::SaveResource(*SharedDatabase, &mine, {}, nullptr, Resources::AllRights, nullptr, {});
+        Db::setStatementObserver({});
+        QCOMPARE(phase, 2);
+        QVERIFY2(taken > first.noid, qPrintable(otherError));
+        QCOMPARE(int(saved), int(Tx::Outcome::Done));
+        QCOMPARE(rec.count(), 0);
+        QCOMPARE(mine.noid, taken + 1);
+        QCOMPARE(rowsOf(*other, QStringLiteral("select noid, libelle from qx_ressources order by noid")),
+                 QStringLiteral("%1|Première\n%2|Autre poste Ω\n%3|Nouvelle Ø 中").arg(first.noid).arg(taken).arg(mine.noid));
+    }
+
     // A change the user asked for, made outside any transaction or inside one, whose statement
     // goes to the server and loses its answer while the server stays away: what is told is true
     // of what is stored. The description's save is one transaction: its write held is rolled
@@ -554,9 +738,7 @@ private slots:
     // own refresh, the server away, is told.
     void theBoardsOwnRefreshTellsNothing_data()
     {
-        QTest::addColumn<QString>("where");
-        QTest::newRow("server") << "server";
-        QTest::newRow("cluster") << "cluster";
+        addWhereRows();
     }
     void theBoardsOwnRefreshTellsNothing()
     {

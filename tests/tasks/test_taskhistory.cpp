@@ -368,6 +368,61 @@ private slots:
         QCOMPARE(dump(moved.noid), movedRows);
         QCOMPARE(rec.count(), 0);
     }
+
+    // The read of this computer's highest snapshot number fails (the column is gone): the save that
+    // takes a snapshot, the board's edit and the undo each fail, told once in the history's own
+    // words, and nothing of them is stored.
+    void aFailedReadOfTheHistoryIsTold_data()
+    {
+        QxTest::addBackendColumn();
+        QTest::addColumn<QString>("road");
+        for (const char *road : {"new task", "changed task", "board move", "deleted task", "undo"}) {
+            for (const QString &b : QxTest::backends())
+                QTest::addRow("%s/%s", road, qPrintable(b)) << b << QString::fromLatin1(road);
+        }
+    }
+    void aFailedReadOfTheHistoryIsTold()
+    {
+        QFETCH(QString, road);
+        QX_OPEN_TASK_BACKEND(TaskFixture::open);
+        QxTest::MsgRecorder rec;
+        TaskRecord task = TaskFixture::simpleTask(QStringLiteral("Révision Ø Ł"));
+        QVERIFY(SaveTask(task));
+        TaskRecord changed = task;
+        changed.commentaire = QStringLiteral("Changée Ω 中");
+        QVERIFY(SaveTask(changed));
+        const QStringList before = dump(task.noid);
+        const int tasks = count(QStringLiteral("select count(*) from qx_taches_desc"));
+        const int snapshots = count(QStringLiteral("select count(*) from histo_taches_desc"));
+        const int slices = count(QStringLiteral("select count(*) from histo_taches_dates"));
+        // A table of the name without the snapshots' numbers, the snapshots kept aside.
+        for (const char *sql : {"alter table histo_taches_desc rename to histo_taches_desc_hors",
+                                "create table histo_taches_desc (nomordi varchar(50), noid integer)"})
+            QVERIFY2(SharedDatabase->execute(Db::SqlStatement(QString::fromLatin1(sql))), qPrintable(SharedDatabase->lastError().description));
+        bool done = true;
+        if (road == QLatin1String("new task")) {
+            TaskRecord r = TaskFixture::simpleTask(QStringLiteral("Nouvelle"));
+            done = SaveTask(r);
+        } else if (road == QLatin1String("changed task")) {
+            changed.commentaire = QStringLiteral("Encore changée");
+            done = SaveTask(changed);
+        } else if (road == QLatin1String("board move")) {
+            done = BoardWrites::MoveSlice({task.noid, 1, task.slices[0].start, task.slices[0].end}, at(17, 9), at(17, 12), PlanningHours());
+        } else if (road == QLatin1String("deleted task")) {
+            done = DeleteTask(task.noid);
+        } else {
+            done = lecturesbase::UndoLastTaskChange();
+        }
+        QVERIFY(!done);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Erreur lors de la lecture de l'historique")});
+        QCOMPARE(rec.messages()[0].title, QStringLiteral("Erreur"));
+        QCOMPARE(rec.messages()[0].icon, int(Msg::Critical));
+        QCOMPARE(SharedDatabase->transactionDepth(), 0);
+        QCOMPARE(dump(task.noid), before);
+        QCOMPARE(count(QStringLiteral("select count(*) from qx_taches_desc")), tasks);
+        QCOMPARE(count(QStringLiteral("select count(*) from histo_taches_desc_hors")), snapshots);
+        QCOMPARE(count(QStringLiteral("select count(*) from histo_taches_dates")), slices);
+    }
 };
 QX_TEST(TestTaskHistory)
 #include "test_taskhistory.moc"
