@@ -56,15 +56,21 @@ public:
 
 private:
     bool fail(int error, int step);
+    void release();
     QString m_path, m_part;
     Options m_options;
     int m_fd = -1;
+    int m_hold = -1; // the part's lock, held until it has taken the name
     int m_error = 0;
     int m_step = 0;
 };
 
 // The whole of bytes into path. False with the sentence in *why.
 bool Write(const QString &path, const QByteArray &bytes, QString *why = nullptr, const Options &options = {});
+
+// Why no file can be made in folder, as a clause ("le dossier « x » est en lecture seule");
+// empty when one can.
+QString FolderRefusal(const QString &folder);
 
 // what (a noun phrase: "Le fichier « x »") followed by " n'a pas été enregistré : ", cause and ".".
 QString NotSaved(const QString &what, const QString &cause);
