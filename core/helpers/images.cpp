@@ -1,6 +1,8 @@
 #include "core/helpers/images.h"
 #include "core/connection/registry.h"
+#include "core/helpers/readfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -74,9 +76,33 @@ bool ListPictureFiles(const QString &folder, QStringList *names, QString *error)
     return true;
 }
 
+namespace {
+// Why a picture read whole did not decode, as the program's French says it.
+QString decodeFailure(QImageReader::ImageReaderError error)
+{
+    switch (error) {
+    case QImageReader::UnsupportedFormatError: return QStringLiteral("Format d'image non reconnu");
+    case QImageReader::InvalidDataError: return QStringLiteral("Image endommagée");
+    default: return QStringLiteral("Image illisible");
+    }
+}
+} // namespace
+
 QImage LoadPicture(const QString &path, QString *error, const QSize &maxSize)
 {
-    QImageReader reader(path);
+    // Read whole first: a picture folder is the user's, and a pipe or a device in it is neither
+    // waited on nor read without end.
+    const ReadFile::Reading file = ReadFile::Whole(path, ReadFile::DocumentLimit);
+    if (!file.ok()) {
+        if (error)
+            *error = QStringLiteral("Fichier illisible (") + ReadFile::Cause(file) + QLatin1Char(')');
+        return QImage();
+    }
+    QBuffer bytes;
+    bytes.setData(file.bytes);
+    bytes.open(QIODevice::ReadOnly);
+    // The name's ending is the first guess of the format, its bytes the next, as for a file.
+    QImageReader reader(&bytes, QFileInfo(path).suffix().toLower().toLatin1());
     QImage best;
     if (reader.format() == "ico" && reader.imageCount() > 1) {
         // An icon holds several sizes: the 32 x 32 one, else the largest.
@@ -102,7 +128,7 @@ QImage LoadPicture(const QString &path, QString *error, const QSize &maxSize)
     }
     if (best.isNull()) {
         if (error)
-            *error = reader.errorString();
+            *error = decodeFailure(reader.error());
         return QImage();
     }
     if (maxSize.isValid() && (best.width() > maxSize.width() || best.height() > maxSize.height()))
