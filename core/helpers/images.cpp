@@ -76,18 +76,6 @@ bool ListPictureFiles(const QString &folder, QStringList *names, QString *error)
     return true;
 }
 
-namespace {
-// Why a picture read whole did not decode, as the program's French says it.
-QString decodeFailure(QImageReader::ImageReaderError error)
-{
-    switch (error) {
-    case QImageReader::UnsupportedFormatError: return QStringLiteral("Format d'image non reconnu");
-    case QImageReader::InvalidDataError: return QStringLiteral("Image endommagée");
-    default: return QStringLiteral("Image illisible");
-    }
-}
-} // namespace
-
 QImage LoadPicture(const QString &path, QString *error, const QSize &maxSize)
 {
     // Read whole first: a picture folder is the user's, and a pipe or a device in it is neither
@@ -128,7 +116,7 @@ QImage LoadPicture(const QString &path, QString *error, const QSize &maxSize)
     }
     if (best.isNull()) {
         if (error)
-            *error = decodeFailure(reader.error());
+            *error = reader.errorString(); // Qt's own text, in French with the program's translations
         return QImage();
     }
     if (maxSize.isValid() && (best.width() > maxSize.width() || best.height() > maxSize.height()))
