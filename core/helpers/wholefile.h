@@ -3,8 +3,10 @@
 // PDFs, the HTML export's pages and images, the language dump): written into a new file beside
 // its name, every write, the sync and the close checked, then renamed over the name. An older
 // file stays whole until the new one is; a write that fails leaves nothing behind, and says why
-// in French. No Qt file writer here: this Qt's QSaveFile renames a short file over the old one
-// after its flush failed.
+// in French; a write that is killed leaves a part that the next write of the name removes. A
+// replaced file keeps its owner and group as far as the writer may give them; a pipe or a
+// device at the name is not replaced. No Qt file writer here: this Qt's QSaveFile renames a
+// short file over the old one after its flush failed.
 
 #include <QByteArray>
 #include <QString>
