@@ -156,13 +156,10 @@ bool Pending::open()
             ::close(stale);
         if (m_fd >= 0) {
             m_part = part;
-            // Held by a descriptor of its own until the part has taken the name: the close
-            // that is checked below ends no lock. A cleaner of killed parts holds it a moment.
-            m_hold = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-            if (m_hold >= 0 && !lockWhole(m_hold, F_OFD_SETLKW)) {
-                ::close(m_hold);
-                m_hold = -1; // a file system without locks: its parts stay
-            }
+            // Held until the checked close, a moment before the rename (the part, just
+            // written, is then young). A cleaner of killed parts may hold it a moment; on a
+            // file system without locks, parts are never taken for a killed writer's.
+            lockWhole(m_fd, F_OFD_SETLKW);
         } else if (why != EEXIST) {
             return fail(why, CreateStep);
         }
@@ -211,7 +208,6 @@ bool Pending::commit(const std::function<bool(int fd)> &check)
     if (::rename(native(m_part).constData(), native(m_path).constData()) != 0)
         return fail(errno, RenameStep);
     m_part.clear();
-    release();
     return true;
 }
 
@@ -232,14 +228,6 @@ void Pending::discard()
     if (!m_part.isEmpty())
         ::unlink(native(m_part).constData());
     m_part.clear();
-    release();
-}
-
-void Pending::release()
-{
-    if (m_hold >= 0)
-        ::close(m_hold);
-    m_hold = -1;
 }
 
 QString Pending::cause() const

@@ -58,11 +58,9 @@ public:
 
 private:
     bool fail(int error, int step);
-    void release();
     QString m_path, m_part;
     Options m_options;
     int m_fd = -1;
-    int m_hold = -1; // the part's lock, held until it has taken the name
     int m_error = 0;
     int m_step = 0;
 };
