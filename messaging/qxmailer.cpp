@@ -1,6 +1,7 @@
 #include "messaging/qxmailer.h"
 
 #include "core/helpers/general.h"
+#include "core/helpers/readfile.h"
 #include "core/msgbox.h"
 
 #include <QDateTime>
@@ -387,10 +388,13 @@ bool QXMailer::SendMail(bool showFailure)
     QVector<FilePart> files;
     QMimeDatabase mimes;
     for (const QString &path : m_attachments) {
-        QFile f(path);
-        if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        // A pipe or a device picked as a file is neither waited on nor read without end.
+        ReadFile::Reading file = ReadFile::Whole(path, ReadFile::DocumentLimit);
+        if (file.refusal == ReadFile::Refusal::Missing)
             return fail(QStringLiteral("Pièce jointe introuvable : ") + path);
-        files.append({QFileInfo(path).fileName(), f.readAll(), mimes.mimeTypeForFile(path).name()});
+        if (!file.ok())
+            return fail(QStringLiteral("Pièce jointe illisible : ") + path + QStringLiteral(" (") + ReadFile::Cause(file) + QLatin1Char(')'));
+        files.append({QFileInfo(path).fileName(), std::move(file.bytes), mimes.mimeTypeForFile(path).name()});
     }
 
     const bool sendsPassword = SMTPAuthMode == 1 && !(SMTPSendUsername.isEmpty() && SMTPSendPassword.isEmpty());

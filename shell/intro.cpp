@@ -1,5 +1,7 @@
 #include "shell/intro.h"
 #include "core/helpers/general.h"
+#include "core/helpers/images.h"
+#include "core/helpers/readfile.h"
 #include "core/connection/registry.h"
 #include "core/sharedstate.h"
 #include "shell/tray.h"
@@ -7,7 +9,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -143,14 +144,17 @@ void Intro::Form_Load()
 
     IntroLink = IntroBranding::DefaultLink();
     const QString folder = IntroBranding::Folder();
-    QPixmap logo;
-    if (logo.load(folder + QStringLiteral("/logo.jpg"))) {
-        Image2->setPixmap(logo);
+    // Read as any file of the program's folder that someone may put there: a pipe or a
+    // device at the name holds nothing, and the start never waits on it.
+    const QImage logo = Images::LoadPicture(folder + QStringLiteral("/logo.jpg"));
+    if (!logo.isNull()) {
+        Image2->setPixmap(QPixmap::fromImage(logo));
         m_logoLoaded = true;
     }
-    QFile txt(folder + QStringLiteral("/logo.txt"));
-    if (txt.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&txt);
+    const ReadFile::Reading txt = ReadFile::Whole(folder + QStringLiteral("/logo.txt"), 64 << 10);
+    if (txt.ok()) {
+        QByteArray bytes = txt.bytes;
+        QTextStream in(&bytes, QIODevice::ReadOnly | QIODevice::Text);
         if (!in.atEnd())
             Lbl_Copyright[0]->setText(in.readLine().trimmed());
         if (!in.atEnd())

@@ -2,6 +2,8 @@
 #include "core/connection/initext.h"
 #include "core/helpers/ownfile.h"
 #include "core/helpers/general.h"
+#include "core/helpers/readfile.h"
+#include "core/helpers/systemerror.h"
 #include "core/helpers/wholefile.h"
 #include "core/msgbox.h"
 
@@ -56,9 +58,14 @@ const ParsedFile *load(const QString &path, QString &error)
         return nullptr;
     if (c.path == path && c.modified == info.lastModified() && c.size == info.size())
         return &c;
-    QFile f(path);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
-        error = info.isFile() ? f.errorString() : QStringLiteral("%1 n'est pas un fichier").arg(path);
+    // A pipe or a device at the name (a language file is the user's) is neither waited on nor
+    // read without end.
+    const ReadFile::Reading read = ReadFile::Whole(path, ReadFile::TextLimit);
+    if (read.refusal == ReadFile::Refusal::Missing)
+        return nullptr;
+    if (!read.ok()) {
+        error = QStringLiteral("Le fichier ") + WholeFile::Quoted(path) + QStringLiteral(" n'est pas lu : ") + ReadFile::Cause(read)
+                + QLatin1Char('.');
         return nullptr;
     }
     ParsedFile fresh;
@@ -66,7 +73,7 @@ const ParsedFile *load(const QString &path, QString &error)
     fresh.modified = info.lastModified();
     fresh.size = info.size();
     Section *current = nullptr;
-    const IniText::File text = IniText::File::Parse(f.readAll());
+    const IniText::File text = IniText::File::Parse(read.bytes);
     for (int i = 0; i < text.size(); ++i) {
         const IniText::Line &l = text.at(i);
         if (opensSection(l))
@@ -119,7 +126,7 @@ QString refusalText(OwnFile::Refusal refusal, int error)
     case OwnFile::Refusal::SecondName: return QStringLiteral("c'est un second nom d'un autre fichier");
     default: break;
     }
-    return QStringLiteral("erreur %1 du système (%2)").arg(error).arg(qt_error_string(error));
+    return SystemError::Clause(error);
 }
 
 QString fileOrDefault(const QString &file) { return file.isEmpty() ? DefaultIniFile() : file; }

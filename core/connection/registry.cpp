@@ -1,5 +1,6 @@
 #include "core/connection/registry.h"
 #include "core/connection/initext.h"
+#include "core/helpers/readfile.h"
 #include "core/helpers/wholefile.h"
 #include "core/msgbox.h"
 
@@ -15,7 +16,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <sys/stat.h>
 
 
 namespace Module1 {
@@ -405,10 +408,42 @@ private:
     QHash<QString, int> m_read;              // folded key -> the line read
 };
 
-QByteArray readBytes(const QString &path)
+// The settings file is the user's to edit, and a link to anywhere: what is not a regular file
+// (a pipe would hold the start, a device would fill the memory), too large to be settings, or
+// not readable is not read, and then not written either (what it holds is not known). Missing,
+// it reads empty.
+ReadFile::Reading readSettings(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    ReadFile::Reading r = ReadFile::Whole(path, ReadFile::TextLimit);
+    if (r.refusal == ReadFile::Refusal::Missing)
+        r = ReadFile::Reading();
+    return r;
+}
+
+// The settings file is not read, or a change of it not written: told once, and again only
+// after a write went through, so that a run that cannot use the file is not a box for every
+// value.
+std::atomic<bool> &refusalTold() { static std::atomic<bool> told{false}; return told; }
+
+void tellOnce(const QString &text)
+{
+    if (!refusalTold().exchange(true))
+        Msg::TellWhenIdle(text, Msg::Ok | Msg::Exclamation, QString(), 0);
+}
+
+void tellNotRead(const ReadFile::Reading &reading, const QString &path)
+{
+    if (!reading.ok())
+        tellOnce(QStringLiteral("Le fichier des réglages ") + WholeFile::Quoted(path) + QStringLiteral(" n'est pas lu : ")
+                 + ReadFile::Cause(reading) + QStringLiteral(".\nLes réglages par défaut sont pris et les réglages changés ne sont pas gardés."));
+}
+
+// A change of the settings that was not written (a full disk, a file its owner made
+// read-only, a file that was not read), and why.
+void tellNotWritten(const QString &path, const QString &cause)
+{
+    tellOnce(WholeFile::NotSaved(QStringLiteral("Le fichier des réglages ") + WholeFile::Quoted(path), cause)
+             + QStringLiteral("\nLes réglages changés ne sont pas gardés."));
 }
 
 // Reads go through one parse kept while the file stays as it was: some callers (the scrambler's
@@ -420,7 +455,9 @@ public:
         QMutexLocker lock(&m_mutex);
         const QFileInfo info(path);
         if (!m_settings || m_path != path || m_modified != info.lastModified() || m_size != info.size()) {
-            m_settings = std::make_unique<Settings>(readBytes(path));
+            const ReadFile::Reading r = readSettings(path);
+            tellNotRead(r, path);
+            m_settings = std::make_unique<Settings>(r.bytes);
             m_path = path;
             m_modified = info.lastModified();
             m_size = info.size();
@@ -442,24 +479,6 @@ private:
 
 CachedReader &reader() { static CachedReader r; return r; }
 
-// A change of the settings that was not written (a full disk, a file its owner made read-only):
-// told once, and again only after a write that went through, so that a run that cannot write
-// them is not a box for every value.
-void tellNotWritten(const WholeFile::Pending &file, const QString &path)
-{
-    static bool told = false;
-    if (file.error() == 0) {
-        told = false;
-        return;
-    }
-    if (told)
-        return;
-    told = true;
-    Msg::TellWhenIdle(WholeFile::NotSaved(QStringLiteral("Le fichier des réglages ") + WholeFile::Quoted(path), file.cause())
-                          + QStringLiteral("\nLes réglages changés ne sont pas gardés."),
-                      Msg::Ok | Msg::Exclamation, QString(), 0);
-}
-
 // A change of the file: read, changed and written back whole under the lock file that the Qt
 // format's writers take too, so that two writers never lose each other's values. change says
 // whether there is anything to write. The file holds secrets (scrambled passwords): readable by
@@ -467,9 +486,21 @@ void tellNotWritten(const WholeFile::Pending &file, const QString &path)
 template <typename F> bool changeFile(const QString &path, F change)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QLockFile lock(path + QStringLiteral(".lock"));
+    const QString lockPath = path + QStringLiteral(".lock");
+    // The lock file is read by the lock's taker: it too is only ever a regular file.
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(lockPath).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        tellNotWritten(path, QStringLiteral("son verrou ") + WholeFile::Quoted(lockPath) + QStringLiteral(" n'est pas un fichier ordinaire"));
+        return false;
+    }
+    QLockFile lock(lockPath);
     lock.lock();
-    const QByteArray before = readBytes(path);
+    const ReadFile::Reading read = readSettings(path);
+    if (!read.ok()) {
+        tellNotWritten(path, ReadFile::Cause(read));
+        return false;
+    }
+    const QByteArray &before = read.bytes;
     Settings s(before);
     if (!change(s))
         return false;
@@ -479,7 +510,10 @@ template <typename F> bool changeFile(const QString &path, F change)
     WholeFile::Pending out(path, {WholeFile::Access::Private});
     const bool ok = out.open() && out.write(after) && out.commit();
     reader().forget();
-    tellNotWritten(out, path);
+    if (ok)
+        refusalTold() = false;
+    else
+        tellNotWritten(path, out.cause());
     return ok;
 }
 
@@ -516,12 +550,10 @@ QString desktopValue(QString v)
 // the file has none.
 QString entryProgram(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
+    const ReadFile::Reading entry = ReadFile::Whole(path, ReadFile::TextLimit);
     QString exec;
     bool inEntry = false;
-    for (const QByteArray &raw : f.readAll().split('\n')) {
+    for (const QByteArray &raw : entry.bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inEntry = line == QLatin1String("[Desktop Entry]");

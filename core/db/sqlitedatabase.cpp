@@ -16,6 +16,13 @@ namespace {
 
 const int BusyTimeoutMs = 10000;
 
+// The write-ahead log's size kept once a checkpoint has emptied it. Readers that overlap one
+// another (reports on several workstations while others write) keep every checkpoint short of
+// the log's end, and the log grows meanwhile; without a bound it keeps its largest size as
+// long as a connection is open. The log's checkpoints come every thousand pages (1 MB, or 4 MB
+// for a file without a key).
+constexpr qint64 LogSizeLimit = 8 << 20;
+
 // The engine makes its own files beside the database (the write-ahead log, its index, the
 // journal), and this version of it opens them through a link. In a folder shared with other
 // users, a link or a second name of a file of the writer's put in their place would take the
@@ -475,6 +482,20 @@ void SqliteDatabase::outermostEnded()
 {
     if (m_turns)
         m_turns->release();
+    trimLog();
+}
+
+// A log grown past its bound is emptied and cut back at the end of a transaction, the first
+// time no reader still needs its pages: a checkpoint that waits for nobody (another
+// workstation's reader or writer makes it stop short, and a later end tries again).
+void SqliteDatabase::trimLog()
+{
+    struct stat st = {};
+    if (!m_db || ::stat(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), &st) != 0 || st.st_size <= LogSizeLimit)
+        return;
+    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const QString &password, bool create, DbError *error)
@@ -571,6 +592,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString &path, const 
         err = d->lastError();
         return nullptr;
     }
+    d->rawExecute(QStringLiteral("PRAGMA journal_size_limit = %1").arg(LogSizeLimit));
     // A page cache of 2 MB, the engine's own default. With 16 and 64 MB neither the board's load
     // of a month of 80,000 slices nor the reports of a year of 800 resources ran steadily faster
     // (runs alternating between the sizes in one process came out from 15 % quicker to slower;

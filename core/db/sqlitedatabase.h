@@ -36,6 +36,7 @@ private:
     SqliteDatabase() = default;
     bool run(const SqlStatement &stmt, Recordset *rs, const RowHandler *handler);
     DbError errorFromCode(int code) const;
+    void trimLog();
 
     sqlite3 *m_db = nullptr;
     QString m_path;

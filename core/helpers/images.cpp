@@ -1,6 +1,8 @@
 #include "core/helpers/images.h"
 #include "core/connection/registry.h"
+#include "core/helpers/readfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -76,7 +78,19 @@ bool ListPictureFiles(const QString &folder, QStringList *names, QString *error)
 
 QImage LoadPicture(const QString &path, QString *error, const QSize &maxSize)
 {
-    QImageReader reader(path);
+    // Read whole first: a picture folder is the user's, and a pipe or a device in it is neither
+    // waited on nor read without end.
+    const ReadFile::Reading file = ReadFile::Whole(path, ReadFile::DocumentLimit);
+    if (!file.ok()) {
+        if (error)
+            *error = QStringLiteral("Fichier illisible (") + ReadFile::Cause(file) + QLatin1Char(')');
+        return QImage();
+    }
+    QBuffer bytes;
+    bytes.setData(file.bytes);
+    bytes.open(QIODevice::ReadOnly);
+    // The name's ending is the first guess of the format, its bytes the next, as for a file.
+    QImageReader reader(&bytes, QFileInfo(path).suffix().toLower().toLatin1());
     QImage best;
     if (reader.format() == "ico" && reader.imageCount() > 1) {
         // An icon holds several sizes: the 32 x 32 one, else the largest.
@@ -102,7 +116,7 @@ QImage LoadPicture(const QString &path, QString *error, const QSize &maxSize)
     }
     if (best.isNull()) {
         if (error)
-            *error = reader.errorString();
+            *error = reader.errorString(); // Qt's own text, in French with the program's translations
         return QImage();
     }
     if (maxSize.isValid() && (best.width() > maxSize.width() || best.height() > maxSize.height()))

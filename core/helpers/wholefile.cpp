@@ -1,9 +1,10 @@
 #include "core/helpers/wholefile.h"
+#include "core/helpers/systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,7 +14,16 @@ namespace WholeFile {
 
 namespace {
 
-enum Step { NoStep, CreateStep, ReadOnlyTarget, WriteStep, CheckStep, SyncStep, CloseStep, RenameStep };
+enum Step { NoStep, CreateStep, ReadOnlyTarget, NotPlainTarget, WriteStep, CheckStep, SyncStep, CloseStep, RenameStep };
+
+// The new file is made under one of a few names beside the name it replaces, each the writer
+// holds locked while it lives (a lock other workstations see on a shared folder too): the
+// part a killed writer left is found where the next writer of that name looks first, and
+// removed then, so that kills leave at most one part a name in each of these places.
+constexpr int PartSlots = 16;
+// A part younger than this is never taken for a killed writer's, locked or not (its writer
+// may not hold its lock yet, and a server's clock may be a little off).
+constexpr time_t StaleSeconds = 60;
 
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
@@ -36,6 +46,57 @@ QString finalName(const QString &path)
 bool readOnlyFile(const struct stat &st)
 {
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && !(st.st_mode & S_IWUSR);
+}
+
+QString partName(const QFileInfo &target, int slot)
+{
+    // Hidden, and with the name's own ending (a printer takes its format from it).
+    return target.absolutePath() + QStringLiteral("/.qx~") + QString::number(slot) + QLatin1Char('.') + target.fileName();
+}
+
+bool lockWhole(int fd, int command)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    for (;;) {
+        if (::fcntl(fd, command, &fl) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+// The part at name, when a writer that is gone left it: a plain file of one name that nobody
+// holds locked and that has not changed for a while. Removed, and its descriptor, still
+// locked, given back, so that no other writer takes it for stale while this one takes its
+// place; -1 when it stays.
+int removeStalePart(const QByteArray &name)
+{
+    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st = {}, now = {};
+    const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && lockWhole(fd, F_OFD_SETLK)
+                       && std::time(nullptr) - st.st_mtime > StaleSeconds
+                       && ::lstat(name.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino
+                       && ::unlink(name.constData()) == 0;
+    if (stale)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// The replaced file's owner and group stay as far as this process may give them: the
+// super-user gives both back, another user keeps a group it belongs to (colleagues of that
+// group go on replacing the file), the owner being then the writer.
+void keepOwner(int fd, const struct stat &old)
+{
+    struct stat now = {};
+    if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
+        ::fchown(fd, uid_t(-1), old.st_gid);
 }
 
 } // namespace
@@ -72,26 +133,41 @@ bool Pending::open()
                                                  : ::lstat(native(m_path).constData(), &old)) == 0;
     if (replaces && S_ISDIR(old.st_mode))
         return fail(EISDIR, RenameStep);
+    // A pipe or a device (a link to /dev/zero) is not replaced by a file.
+    if (replaces && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+        return fail(EINVAL, NotPlainTarget);
     if (replaces && readOnlyFile(old))
         return fail(EACCES, ReadOnlyTarget);
     if (replaces && S_ISREG(old.st_mode) && !mayAccess(m_path, W_OK))
         return fail(errno == EPERM || errno == EROFS ? errno : EACCES, ReadOnlyTarget); // EPERM: made immutable
     const QFileInfo target(m_path);
     const mode_t mode = m_options.access == Access::Kept ? 0666 : 0600;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        // Hidden, and with the name's own ending (a printer takes its format from it).
-        const QString part = target.absolutePath() + QStringLiteral("/.")
-                             + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1Char('.') + target.fileName();
-        m_fd = ::open(native(part).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    for (int slot = 0; slot < PartSlots && m_fd < 0; ++slot) {
+        const QString part = partName(target, slot);
+        const QByteArray name = native(part);
+        int stale = -1, why = 0;
+        for (;;) {
+            m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            why = m_fd >= 0 ? 0 : errno;
+            if (why != EEXIST || stale >= 0 || (stale = removeStalePart(name)) < 0)
+                break;
+        }
+        if (stale >= 0)
+            ::close(stale);
         if (m_fd >= 0) {
             m_part = part;
-            break;
+            // Held until the checked close, a moment before the rename (the part, just
+            // written, is then young). A cleaner of killed parts may hold it a moment; on a
+            // file system without locks, parts are never taken for a killed writer's.
+            lockWhole(m_fd, F_OFD_SETLKW);
+        } else if (why != EEXIST) {
+            return fail(why, CreateStep);
         }
-        if (errno != EEXIST)
-            return fail(errno, CreateStep);
     }
     if (m_fd < 0)
         return fail(EEXIST, CreateStep);
+    if (replaces && S_ISREG(old.st_mode))
+        keepOwner(m_fd, old);
     const mode_t kept = m_options.access == Access::Private ? 0600 : replaces && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0;
     if (kept && ::fchmod(m_fd, kept) != 0)
         return fail(errno, CreateStep);
@@ -170,6 +246,10 @@ QString Pending::cause() const
     case ENOENT:
     case ENOTDIR: return QStringLiteral("le dossier ") + Quoted(folder) + QStringLiteral(" n'existe pas");
     case EIO: return QStringLiteral("le disque a refusé l'écriture");
+    case EINVAL:
+        if (m_step == NotPlainTarget)
+            return QStringLiteral("ce n'est pas un fichier ordinaire");
+        break;
     case EACCES:
     case EPERM: {
         if (m_step == ReadOnlyTarget && m_error == EACCES)
@@ -187,12 +267,22 @@ QString Pending::cause() const
     }
     default: break;
     }
-    return QStringLiteral("erreur %1 du système (%2)").arg(m_error).arg(qt_error_string(m_error));
+    return SystemError::Clause(m_error);
 }
 
 QString Pending::sentence() const
 {
     return NotSaved(QStringLiteral("Le fichier ") + Quoted(m_path), cause());
+}
+
+QString FolderRefusal(const QString &folder)
+{
+    // A name nothing else uses: its part is made, and forgotten.
+    Pending probe(folder + QStringLiteral("/.qx-essai"));
+    if (!probe.open())
+        return probe.cause();
+    probe.discard();
+    return QString();
 }
 
 bool Write(const QString &path, const QByteArray &bytes, QString *why, const Options &options)

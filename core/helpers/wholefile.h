@@ -3,8 +3,10 @@
 // PDFs, the HTML export's pages and images, the language dump): written into a new file beside
 // its name, every write, the sync and the close checked, then renamed over the name. An older
 // file stays whole until the new one is; a write that fails leaves nothing behind, and says why
-// in French. No Qt file writer here: this Qt's QSaveFile renames a short file over the old one
-// after its flush failed.
+// in French; a write that is killed leaves a part that the next write of the name removes. A
+// replaced file keeps its owner and group as far as the writer may give them; a pipe or a
+// device at the name is not replaced. No Qt file writer here: this Qt's QSaveFile renames a
+// short file over the old one after its flush failed.
 
 #include <QByteArray>
 #include <QString>
@@ -65,6 +67,10 @@ private:
 
 // The whole of bytes into path. False with the sentence in *why.
 bool Write(const QString &path, const QByteArray &bytes, QString *why = nullptr, const Options &options = {});
+
+// Why no file can be made in folder, as a clause ("le dossier « x » est en lecture seule");
+// empty when one can.
+QString FolderRefusal(const QString &folder);
 
 // what (a noun phrase: "Le fichier « x »") followed by " n'a pas été enregistré : ", cause and ".".
 QString NotSaved(const QString &what, const QString &cause);

@@ -10,6 +10,7 @@
 #include "core/helpers/fonts.h"
 #include "core/helpers/formbehaviour.h"
 #include "core/helpers/general.h"
+#include "core/helpers/wholefile.h"
 #include "core/msgbox.h"
 #include "core/sharedstate.h"
 
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -598,13 +598,11 @@ void DessineImgPicture::Command1_Click()
         Msg::MsgBox(QStringLiteral("Fichier ou répertoire incorrect"), Msg::Ok | Msg::Exclamation, QStringLiteral("Erreur"));
         return;
     }
-    {
-        QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("test_XXXXXX.bmp")));
-        if (!probe.open()) {
-            Msg::MsgBox(QStringLiteral("Erreur lors de la création du fichier image"), Msg::Ok | Msg::Critical,
-                        QStringLiteral("Erreur"));
-            return;
-        }
+    if (const QString refusal = WholeFile::FolderRefusal(folder); !refusal.isEmpty()) {
+        Msg::MsgBox(QStringLiteral("Erreur lors de la création du fichier image\r\n") + refusal.left(1).toUpper() + refusal.mid(1)
+                        + QLatin1Char('.'),
+                    Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
+        return;
     }
     const QString base = safeBaseName(LblPer->text());
     for (int p = 1; p <= PageCount; ++p) {
@@ -635,11 +633,11 @@ void DessineImgPicture::force_dessin()
         return;
     }
     {
-        QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("test_XXXXXX.txt")));
-        if (!QFileInfo(folder).isDir() || !probe.open()) {
+        const QString refusal = QFileInfo(folder).isDir() ? WholeFile::FolderRefusal(folder) : QString();
+        if (!QFileInfo(folder).isDir() || !refusal.isEmpty()) {
             Msg::MsgBox(QStringLiteral("Erreur lors de la création du fichier image\r\n")
-                            + (QFileInfo(folder).isDir() ? probe.errorString() : QStringLiteral("Le répertoire ") + folder
-                                                                                      + QStringLiteral(" n'existe pas.")),
+                            + (refusal.isEmpty() ? QStringLiteral("Le répertoire ") + folder + QStringLiteral(" n'existe pas.")
+                                                 : refusal.left(1).toUpper() + refusal.mid(1) + QLatin1Char('.')),
                         Msg::Ok | Msg::Critical, QStringLiteral("Erreur"));
             DialogExchange = QStringLiteral("Erreur fichier");
             return;

@@ -29,7 +29,7 @@ bool SaveDibAsJpeg(const cDIBSection &dib, const QString &fileName, int quality,
     QImageWriter writer(&encoded, "jpeg");
     writer.setQuality(quality);
     if (!writer.write(dib.toImage()))
-        return fail(writer.errorString());
+        return fail(QString::number(int(writer.error()))); // the encoder's status, as the library gave it
     QString why;
     if (!WholeFile::Write(fileName, encoded.data(), &why))
         return fail(why);

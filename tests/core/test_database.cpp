@@ -581,6 +581,42 @@ private slots:
         QCOMPARE(rs.text(0), QStringLiteral("confidentiel"));
     }
 
+    // A report reads (one read state) while another workstation writes much: the write-ahead
+    // log grows meanwhile, its first pages being the report's. Once the report has ended, the
+    // log is cut back, both connections still open, and every row is there.
+    void theLogIsCutBackOnceReadsEnd()
+    {
+        const QString path = QxTest::freshDir() + QStringLiteral("/partage.db");
+        Db::DbError err;
+        auto writer = Db::openSqliteFile(path, QString(), true, &err);
+        QVERIFY2(writer, qPrintable(err.description));
+        QVERIFY(writer->execute("create table qx_t (id integer, lib varchar(20000))"));
+        QVERIFY(writer->execute("insert into qx_t values (0, 'avant')"));
+        auto report = Db::openSqliteFile(path, QString(), false, &err);
+        QVERIFY2(report, qPrintable(err.description));
+        const auto logSize = [&] { return QFileInfo(path + QStringLiteral("-wal")).size(); };
+        const Db::SqlStatement count("select count(*) from qx_t");
+        {
+            Db::ReadState read(report.get());
+            QCOMPARE(ids(*report, count), QList<qint64>{1});
+            QVERIFY(writer->beginTrans());
+            const QString row = QStringLiteral("insert into qx_t values (%1, '") + QString(10000, QChar(0x4E2D)) + QStringLiteral("')");
+            for (int i = 1; i <= 800; ++i)
+                QVERIFY(writer->execute(Db::SqlStatement(row.arg(i))));
+            QVERIFY(writer->commitTrans());
+            QVERIFY2(logSize() > 20 << 20, qPrintable(QString::number(logSize())));
+            QCOMPARE(ids(*report, count), QList<qint64>{1});
+        }
+        QVERIFY2(logSize() <= 8 << 20, qPrintable(QString::number(logSize())));
+        QCOMPARE(ids(*report, count), QList<qint64>{801});
+        QCOMPARE(ids(*writer, count), QList<qint64>{801});
+        QVERIFY(writer->execute("update qx_t set lib = 'après' where id = 0"));
+        QVERIFY2(logSize() <= 8 << 20, qPrintable(QString::number(logSize())));
+        Db::Recordset rs;
+        QVERIFY(report->query("select lib from qx_t where id = 0", rs));
+        QCOMPARE(rs.text(0), QStringLiteral("après"));
+    }
+
     void plainAndMissingFiles()
     {
         QString path;

@@ -1,3 +1,4 @@
+#include "tests/support/pipewithoutwriter.h"
 #include "tests/support/testsupport.h"
 #include "core/connection/iniprofile.h"
 #include "core/helpers/general.h"
@@ -5,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <memory>
 
 using namespace ModProfile;
 
@@ -103,14 +105,36 @@ private slots:
         QCOMPARE(INIProfileRead(QStringLiteral("Langue"), QString(), QStringLiteral("quibrix"), DefaultIniFile()), QStringLiteral("francais"));
     }
 
+    // A language file is the user's: what stands at its name and is no such file (a folder, a
+    // pipe nobody writes into, a file far larger than any) is read as nothing, said in French,
+    // and never waited on.
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a folder") << "folder" << "c'est un dossier, pas un fichier";
+        QTest::newRow("a pipe") << "pipe" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("a file of 17 MB") << "large" << "il dépasse 16 Mo";
+    }
     void failuresAreReported()
     {
-        const QString dir = QxTest::freshDir();
-        QVERIFY(!WriteIniValue(QStringLiteral("k"), QStringLiteral("v"), QStringLiteral("s"), dir));
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        QString path = QxTest::freshDir() + QStringLiteral("/langue.lng");
+        std::unique_ptr<QxTest::PipeWithoutWriter> pipe;
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("pipe"))
+            QVERIFY((pipe = std::make_unique<QxTest::PipeWithoutWriter>(path))->made());
+        else
+            path = writeFile(QStringLiteral("langue.lng"), "[s]\nk=v\n" + QByteArray(17 << 20, ';'));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(!WriteIniValue(QStringLiteral("k"), QStringLiteral("v"), QStringLiteral("s"), path));
         QxTest::MsgRecorder rec;
-        QCOMPARE(INIProfileRead(QStringLiteral("k"), QStringLiteral("d"), QStringLiteral("s"), dir), QStringLiteral("d"));
-        QCOMPARE(rec.count(), 1);
-        QVERIFY(rec.messages()[0].text.startsWith(QStringLiteral("ERREUR INIProfileRead ")));
+        QCOMPARE(INIProfileRead(QStringLiteral("k"), QStringLiteral("d"), QStringLiteral("s"), path), QStringLiteral("d"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("ERREUR INIProfileRead Le fichier « %1 » n'est pas lu : %2.").arg(path, cause)});
+        if (pipe)
+            QVERIFY2(!pipe->waitedOn(), "the read waited on the pipe");
     }
 };
 QX_TEST(TestIniProfile)

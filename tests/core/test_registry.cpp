@@ -1,4 +1,5 @@
 #include "tests/support/owndisk.h"
+#include "tests/support/pipewithoutwriter.h"
 #include "tests/support/testdb.h"
 #include "tests/support/testsupport.h"
 #include "core/connection/registry.h"
@@ -7,11 +8,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSettings>
 #include <sys/stat.h>
 
 using namespace Module1;
+
+namespace {
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    return f.open(QIODevice::ReadOnly) && h.addData(&f) ? h.result() : QByteArray();
+}
+
+} // namespace
 
 class TestRegistry : public QObject {
     Q_OBJECT
@@ -268,6 +281,89 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Le fichier des réglages « %1 » n'a pas été enregistré : c'est un dossier, pas un fichier.\n"
                                                          "Les réglages changés ne sont pas gardés.").arg(SettingsFilePath())});
         QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+    }
+
+    // What stands at the settings file's name and is no settings file is not read, nor written
+    // over: a pipe or a link to one (a read would wait for a writer that never comes), a file
+    // far larger than settings, a file its user may not read (a write would replace values it
+    // never read). The values read as their defaults, that is told once for the reads and the
+    // changes, and the name stays as it stood. A pipe at the lock's name leaves the file as it is.
+    void whatIsNoSettingsFileIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told"); // {file} the settings file, {lock} its lock
+        const QString notRead = QStringLiteral("Le fichier des réglages « {file} » n'est pas lu : %1.\n"
+                                               "Les réglages par défaut sont pris et les réglages changés ne sont pas gardés.");
+        QTest::newRow("a pipe") << "pipe" << notRead.arg(QStringLiteral("ce n'est pas un fichier ordinaire"));
+        QTest::newRow("a link to a pipe") << "link" << notRead.arg(QStringLiteral("ce n'est pas un fichier ordinaire"));
+        QTest::newRow("a file of 17 MB") << "large" << notRead.arg(QStringLiteral("il dépasse 16 Mo"));
+        QTest::newRow("a file its user may not read") << "0200" << notRead.arg(QStringLiteral("vous n'avez pas le droit de le lire"));
+        QTest::newRow("a pipe at its lock's name") << "lock"
+            << "Le fichier des réglages « {file} » n'a pas été enregistré : son verrou « {lock} » n'est pas un fichier ordinaire.\n"
+               "Les réglages changés ne sont pas gardés.";
+    }
+    void whatIsNoSettingsFileIsNotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        const QString path = SettingsFilePath();
+        // Written once as it should: a refusal told before is told again.
+        QVERIFY(WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("Accueil")));
+        const QByteArray settings = "[UTIL]\nPoste=Accueil\n";
+        std::unique_ptr<QxTest::PipeWithoutWriter> pipe;
+        if (kind == QLatin1String("pipe") || kind == QLatin1String("link") || kind == QLatin1String("lock")) {
+            const QString at = kind == QLatin1String("pipe") ? path : kind == QLatin1String("lock") ? path + QStringLiteral(".lock")
+                                                                                                   : QxTest::freshDir() + QStringLiteral("/tube");
+            if (at == path)
+                QVERIFY(QFile::remove(path));
+            pipe = std::make_unique<QxTest::PipeWithoutWriter>(at);
+            QVERIFY(pipe->made());
+            if (kind == QLatin1String("link")) {
+                QVERIFY(QFile::remove(path));
+                QVERIFY(QFile::link(at, path));
+            }
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(settings);
+            if (kind == QLatin1String("large"))
+                for (int i = 0; i < 17 * 16; ++i)
+                    f.write("; " + QByteArray(65533, 'x') + "\n");
+            f.close();
+        }
+        const QByteArray before = pipe && kind != QLatin1String("lock") ? QByteArray() : digest(path);
+        if (kind == QLatin1String("0200"))
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0200), 0);
+        const QString expected = QString(told).replace(QStringLiteral("{file}"), path).replace(QStringLiteral("{lock}"), path + QStringLiteral(".lock"));
+        const bool readable = kind == QLatin1String("lock");
+
+        QxTest::MsgRecorder rec;
+        {
+            QxTest::WithoutRootsFileRights asAnyUser;
+            QVERIFY(asAnyUser.holds());
+            QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("d")), readable ? QStringLiteral("Accueil") : QStringLiteral("d"));
+            QVERIFY(!WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("Bureau")));
+            QVERIFY(!WriteRegistryValue(QStringLiteral("Mail"), QStringLiteral("Serveur"), QStringLiteral("smtp")));
+            QVERIFY(!DeleteRegistryEntry(QStringLiteral("UTIL"), QStringLiteral("Poste")));
+            QCOMPARE(ReadRegistryValue(QStringLiteral("Mail"), QStringLiteral("Serveur"), QStringLiteral("d")), QStringLiteral("d"));
+        }
+        QCoreApplication::processEvents();
+        if (pipe)
+            QVERIFY2(!pipe->waitedOn(), "a read waited on the pipe");
+        QCOMPARE(rec.texts(), QStringList{expected});
+
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        if (kind == QLatin1String("pipe"))
+            QVERIFY(S_ISFIFO(st.st_mode));
+        else if (kind == QLatin1String("link"))
+            QVERIFY(S_ISLNK(st.st_mode));
+        else
+            QCOMPARE(digest(path), before);
+        if (kind == QLatin1String("lock")) {
+            QCOMPARE(::lstat(QFile::encodeName(path + QStringLiteral(".lock")).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+        }
     }
 
     // A full disk, or a settings file its owner made read-only: the file stays byte for byte

@@ -4,6 +4,7 @@
 
 #include "messaging/qxmailer.h"
 #include "tests/messaging/smtpsink.h"
+#include "tests/support/pipewithoutwriter.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -286,6 +287,16 @@ private slots:
         const QStringList before = SmtpSink::files(false);
         QVERIFY(!missing.SendMail());
         QVERIFY(rec.texts().value(0).startsWith(QStringLiteral("Pièce jointe introuvable : ")));
+        // A pipe picked as a file is not waited on.
+        const QString tube = QxTest::freshDir() + QStringLiteral("/tube.pdf");
+        QxTest::PipeWithoutWriter pipe(tube);
+        QVERIFY(pipe.made());
+        QXMailer piped = plainMailer();
+        piped.AddAttachment(tube);
+        rec.clear();
+        QVERIFY(!piped.SendMail());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Pièce jointe illisible : %1 (ce n'est pas un fichier ordinaire)").arg(tube)});
+        QVERIFY(!pipe.waitedOn());
         QVERIFY(SmtpSink::waitForNew(false, before, 300).isEmpty());
 
         // A port where nobody listens.

@@ -1,3 +1,4 @@
+#include "tests/support/pipewithoutwriter.h"
 #include "tests/support/testsupport.h"
 #include "tests/shell/test_principal_fixture.h"
 
@@ -17,8 +18,12 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -366,6 +371,62 @@ private slots:
         General::SetComputerNameForTests(QString());
     }
 
+    // At the settings file's name, a pipe that nobody writes into or a link to /dev/zero: the
+    // program's start, in a process of its own, reads neither (a read would wait for ever, or
+    // fill the memory), tells it once and goes on to its main window; the name stays as it
+    // stood.
+    void aSettingsFileThatIsNoFileHoldsNoStart_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("a pipe") << true;
+        QTest::newRow("a link to /dev/zero") << false;
+    }
+    void aSettingsFileThatIsNoFileHoldsNoStart()
+    {
+        QFETCH(bool, pipe);
+        const QString home = QxTest::freshDir(QStringLiteral("home"));
+        for (const char *folder : {"/config/quibrix", "/data", "/runtime"})
+            QVERIFY(QDir().mkpath(home + QLatin1String(folder)));
+        QVERIFY(QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString file = home + QStringLiteral("/config/quibrix/quibrix.ini");
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+
+        QProcess start;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        start.setProcessEnvironment(env);
+#if !defined(__SANITIZE_ADDRESS__)
+        // A read without end runs out of memory at once, not after the machine's.
+        start.setChildProcessModifier([] {
+            const struct rlimit bound = {rlim_t(1536) << 20, rlim_t(1536) << 20};
+            ::setrlimit(RLIMIT_AS, &bound);
+        });
+#endif
+        start.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_start"));
+        const bool ended = start.waitForFinished(120000);
+        if (!ended) {
+            start.kill();
+            start.waitForFinished(30000);
+        }
+        const QStringList lines = QString::fromUtf8(start.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(ended, qPrintable(QStringLiteral("the start waited, after: ") + lines.join(QStringLiteral(" / "))));
+        QVERIFY2(start.exitStatus() == QProcess::NormalExit && start.exitCode() == 0, qPrintable(start.readAllStandardError()));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^M "))),
+                 QStringList{QStringLiteral("M Quibrix|Le fichier des réglages « %1 » n'est pas lu : ce n'est pas un fichier ordinaire.\\n"
+                                            "Les réglages par défaut sont pris et les réglages changés ne sont pas gardés.").arg(file)});
+        QCOMPARE(lines.last(), QStringLiteral("S 1"));
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        QVERIFY(pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+        if (!pipe)
+            QCOMPARE(QFileInfo(file).symLinkTarget(), QStringLiteral("/dev/zero"));
+    }
+
     // A NUL in the database's path, typed into the file: the open refuses the name with its
     // message before any file is opened, and the database stays whole.
     void nulInTheDatabasePathOpensNothing()
@@ -443,6 +504,22 @@ private slots:
         QVERIFY(intro.logoLoaded());
         QCOMPARE(intro.Label2->text(), QStringLiteral("www.dupont.example"));
         QCOMPARE(intro.IntroLink, QStringLiteral("https://www.dupont.example/"));
+    }
+
+    // Branding files that are no files (a pipe nobody writes into, a link to /dev/zero) are left
+    // aside: the panel shows its own texts and no logo, and waits on nothing.
+    void brandingFilesThatAreNoFiles()
+    {
+        const QString folder = QxTest::freshDir();
+        IntroBranding::SetFolder(folder);
+        QxTest::PipeWithoutWriter txt(folder + QStringLiteral("/logo.txt"));
+        QVERIFY(txt.made());
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/logo.jpg")));
+        Intro intro;
+        QVERIFY(!txt.waitedOn());
+        QVERIFY(!intro.logoLoaded());
+        QCOMPARE(intro.Label2->text(), QStringLiteral("www.quibrix.fr"));
+        QCOMPARE(intro.IntroLink, IntroBranding::DefaultLink());
     }
 };
 QX_TEST(TestStartup)
