@@ -197,6 +197,43 @@ private slots:
         QCOMPARE(rec.texts(), QStringList());
         QCOMPARE(storedRows(QStringLiteral("select noid, urgence from qx_taches_desc order by noid")), QStringLiteral("1|U1;2|0;3|U1"));
     }
+
+    // Item: B's task window shows "<Defaut>" while A makes the first urgency. B's Valider stores
+    // "0", the code of the catalogue its window read, without a word; reopened, the task shows
+    // A's urgency, no box, and is saved with it.
+    void firstUrgencyMadeMeanwhile_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void firstUrgencyMadeMeanwhile()
+    {
+        QFETCH(QString, backend);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QxTest::FirstStart start(backend);
+        QVERIFY(start.ready());
+        QVERIFY(resourceAndType());
+        QxTest::Workstation a(QStringLiteral("POSTE-A"), start.target()), b(QStringLiteral("POSTE-B"), start.target());
+        QVERIFY2(a.ready() && b.ready(), qPrintable(a.failure() + b.failure()));
+        QVERIFY2(b.run({QStringLiteral("user Admin"), QStringLiteral("open GesTaches"), QStringLiteral("set DtDebut 16/03/2026"),
+                        QStringLiteral("set TxtHeures_0 09"), QStringLiteral("set DtFin 16/03/2026"), QStringLiteral("set TxtHeures_1 12")}),
+                 qPrintable(b.failure()));
+        QCOMPARE(b.value(QStringLiteral("text LibUrgence")), kDefault);
+        QVERIFY2(a.run({QStringLiteral("user Admin"), QStringLiteral("open GesUrgences"), QStringLiteral("set CodeUrgence U1"),
+                        QStringLiteral("key CodeUrgence Enter"), QStringLiteral("set LibUrgence Haute Ω"), QStringLiteral("click Valider")}),
+                 qPrintable(a.failure()));
+        QCOMPARE(storedRows(QStringLiteral("select code, libelle from qx_urgences")), QStringLiteral("U1|Haute Ω"));
+
+        QVERIFY2(b.run({QStringLiteral("click Valider")}), qPrintable(b.failure()));
+        QCOMPARE(b.messages(), QStringList());
+        QCOMPARE(b.value(QStringLiteral("closed")), QStringLiteral("1"));
+        QCOMPARE(storedRows(QStringLiteral("select noid, urgence from qx_taches_desc")), QStringLiteral("1|0"));
+
+        QVERIFY2(b.run({QStringLiteral("open GesTaches 1")}), qPrintable(b.failure()));
+        QCOMPARE(b.messages(), QStringList());
+        QCOMPARE(b.value(QStringLiteral("text LibUrgence")), QStringLiteral("Haute Ω"));
+        QVERIFY2(b.run({QStringLiteral("click Valider")}), qPrintable(b.failure()));
+        QCOMPARE(b.messages(), QStringList());
+        QCOMPARE(storedRows(QStringLiteral("select noid, urgence from qx_taches_desc")), QStringLiteral("1|U1"));
+        QCOMPARE(a.messages(), QStringList());
+    }
 };
 
 QX_TEST(TestFirstStart)
