@@ -20,10 +20,32 @@
 #include "tasks/catalogues/tasktypes.h"
 #include "tasks/catalogues/urgencies.h"
 #include "tasks/gestaches.h"
+#include "clients/clientcards.h"
+#include "clients/clientrecord.h"
+#include "clients/defzones.h"
+#include "clients/gescivilites.h"
+#include "clients/gescontrats.h"
+#include "core/codetables/saistables.h"
+#include "core/modal.h"
+#include "resources/gesequipes.h"
+#include "resources/gesressources.h"
+#include "resources/worktime/gesindispo.h"
+#include "resources/worktime/gesprofilhoraire.h"
+#include "settings/frmparam.h"
+#include "shell/gesutilisateurs.h"
+#include "tasks/catalogues/frm_avancement.h"
+#include "tasks/catalogues/gescompetences.h"
+#include "tasks/catalogues/gescouts.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <map>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -45,6 +67,346 @@ bool resourceAndType()
     t.label = QStringLiteral("Pose Ω");
     return Resources::SaveResource(*SharedDatabase, &r, {}, nullptr, Resources::AllRights, nullptr) == Tx::Outcome::Done && r.noid == 1
            && TaskTypes::Save(*SharedDatabase, t, {}, nullptr) == Tx::Outcome::Done;
+}
+
+// A user's work in the windows, one command a line, in the words of the workstation program
+// (tests/programs/workstation.cpp): "open <window> [argument]" opens a window as its opener
+// does (modally), and the commands after it work that window until it closes by itself or an
+// "end" closes it; a window it opens modally in turn takes the commands that follow.
+// "shows <control> <text>" checks the text a control shows. What went wrong is in errors.
+class Work {
+public:
+    QStringList errors;
+
+    void run(const QStringList &commands)
+    {
+        m_queue = commands;
+        QxTest::ModalDriver driver([this](QWidget *w) { work(w); });
+        while (!m_queue.isEmpty()) {
+            const QString c = m_queue.takeFirst();
+            // A window that closed by itself needs no end.
+            if (c != QLatin1String("end") && !open(c))
+                errors << QStringLiteral("outside a window: ") + c;
+        }
+    }
+
+private:
+    QStringList m_queue;
+
+    static QWidget *control(QWidget *w, const QString &name)
+    {
+        return w->objectName() == name ? w : w->findChild<QWidget *>(name);
+    }
+    static QString shown(QWidget *w)
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            return e->text();
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            return c->currentText();
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            return b->isCheckable() ? QString::number(b->isChecked() ? 1 : 0) : b->text();
+        if (auto *l = qobject_cast<QLabel *>(w))
+            return l->text();
+        if (auto *t = qobject_cast<QTreeWidget *>(w)) {
+            QStringList rows;
+            for (int i = 0; i < t->topLevelItemCount(); ++i)
+                rows << t->topLevelItem(i)->text(0);
+            return rows.join(QLatin1Char('|'));
+        }
+        return QString();
+    }
+
+    // The commands of the window w, shown modally, until it closes (by itself, or at "end").
+    void work(QWidget *w)
+    {
+        const QPointer<QWidget> alive(w);
+        while (!m_queue.isEmpty() && alive && alive->isVisible()) {
+            const QString c = m_queue.takeFirst();
+            if (c == QLatin1String("end"))
+                break;
+            if (!apply(w, c))
+                errors << w->objectName() + QStringLiteral(": ") + c;
+        }
+        if (alive && alive->isVisible())
+            alive->close();
+    }
+
+    bool apply(QWidget *window, const QString &command)
+    {
+        const QString verb = command.section(QLatin1Char(' '), 0, 0);
+        const QString name = command.section(QLatin1Char(' '), 1, 1);
+        const QString rest = command.section(QLatin1Char(' '), 2);
+        QWidget *w = control(window, name);
+        if (!w)
+            return false;
+        if (verb == QLatin1String("shows")) {
+            if (shown(w) == rest)
+                return true;
+            errors << name + QStringLiteral(" shows ") + shown(w) + QStringLiteral(", not ") + rest;
+            return true;
+        }
+        if (verb == QLatin1String("click")) {
+            auto *b = qobject_cast<QAbstractButton *>(w);
+            if (!b || !b->isEnabled())
+                return false;
+            b->click();
+            return true;
+        }
+        if (verb == QLatin1String("key")) {
+            w->setFocus();
+            QTest::keyClick(w, rest == QLatin1String("Esc") ? Qt::Key_Escape : Qt::Key_Return);
+            return true;
+        }
+        if (verb == QLatin1String("set")) {
+            if (auto *e = qobject_cast<QLineEdit *>(w)) {
+                e->setFocus();
+                e->setText(rest);
+            } else if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
+                t->setPlainText(rest);
+            } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                b->setChecked(rest == QLatin1String("1"));
+            } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+                c->setCurrentIndex(rest.toInt());
+                emit c->activated(c->currentIndex());
+            } else if (auto *t = qobject_cast<QTabWidget *>(w)) {
+                t->setCurrentIndex(rest.toInt());
+            } else {
+                return false;
+            }
+            return true;
+        }
+        if (verb == QLatin1String("pick") || verb == QLatin1String("open-row")) {
+            auto *t = qobject_cast<QTreeWidget *>(w);
+            for (int i = 0; t && i < t->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *it = t->topLevelItem(i);
+                for (int c = 0; c < t->columnCount(); ++c)
+                    if (it->text(c) == rest) {
+                        t->setCurrentItem(it);
+                        it->setSelected(true);
+                        emit t->itemClicked(it, 0);
+                        if (verb == QLatin1String("open-row"))
+                            emit t->itemDoubleClicked(it, 0);
+                        return true;
+                    }
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // The openers, as the menus, the board and the other windows open each window.
+    bool open(const QString &command)
+    {
+        if (!command.startsWith(QLatin1String("open ")))
+            return false;
+        const QString window = command.section(QLatin1Char(' '), 1, 1);
+        const QString arg = command.section(QLatin1Char(' '), 2);
+        const qint64 n = arg.toLongLong();
+        if (window == QLatin1String("GesTaches")) {
+            // As the board opens it: a stored task, or a range dragged on resource 1's row.
+            QPointer<GesTaches> t = new GesTaches;
+            if (n > 0) {
+                t->NoTache->setText(arg);
+            } else {
+                t->MemoRessource->setText(QStringLiteral("1"));
+                t->DtDebut->setText(QStringLiteral("16/03/2026"));
+                t->TxtHeures[0]->setText(QStringLiteral("09"));
+                t->TxtMinutes[0]->setText(QStringLiteral("00"));
+                t->DtFin->setText(QStringLiteral("16/03/2026"));
+                t->TxtHeures[1]->setText(QStringLiteral("12"));
+                t->TxtMinutes[1]->setText(QStringLiteral("00"));
+            }
+            Modal::exec(t);
+            delete t.data();
+        } else if (window == QLatin1String("GesIndispo")) {
+            if (n > 0)
+                GesIndispo::Open(nullptr, n);
+            else
+                GesIndispo::OpenNew(nullptr, 1, QDate(2026, 3, 17), QStringLiteral("09:00"), QDate(2026, 3, 17), QStringLiteral("18:00"));
+        } else if (QWidget *b = BoardWindows::Fresh(window)) {
+            Modal::exec(b);
+        } else if (window == QLatin1String("GesCouts")) {
+            GesCouts::Open(nullptr, arg);
+        } else if (window == QLatin1String("SaisTables")) {
+            SaisTables::Open(nullptr, arg);
+        } else if (window == QLatin1String("DefZones")) {
+            DefZones::Open(nullptr);
+        } else if (window == QLatin1String("GesCompetences")) {
+            GesCompetences::Open(nullptr);
+        } else if (window == QLatin1String("GesContrats")) {
+            GesContrats::OpenModal(nullptr);
+        } else if (window == QLatin1String("Frm_Avancement")) {
+            Frm_Avancement::Open(nullptr, n);
+        } else if (window == QLatin1String("GesRessources")) {
+            GesRessources::Open(nullptr, arg);
+        } else if (window == QLatin1String("GesSocietes")) {
+            ClientCards::Open(nullptr, n, Clients::CompanyKind);
+        } else if (window == QLatin1String("GesEquipes")) {
+            GesEquipes::Open(nullptr, arg);
+        } else if (window == QLatin1String("GesProfilHoraire")) {
+            GesProfilHoraire::Open(nullptr, n);
+        } else if (window == QLatin1String("GesCivilites")) {
+            CivilitiesFormOpen = true;
+            Modal::exec(GesCivilitesInstance.get());
+            GesCivilitesInstance.release();
+        } else if (window == QLatin1String("FrmParam")) {
+            SettingsFormOpen = true;
+            Modal::exec(FrmParamInstance.get());
+            FrmParamInstance.release();
+        } else if (window == QLatin1String("GesUtilisateurs")) {
+            UsersFormOpen = true;
+            Modal::exec(GesUtilisateursInstance.get());
+            GesUtilisateursInstance.release();
+        } else {
+            return false;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    }
+};
+
+// A save road of the windows: what the user does (resources and types made first through
+// their windows where the road needs them), what he is told, what is stored then.
+struct Road {
+    QStringList commands;
+    QStringList told;
+    QString sql, stored;
+};
+
+const QString kValider = QStringLiteral("click Valider");
+const QString kEnd = QStringLiteral("end");
+
+const QStringList kResource{QStringLiteral("open GesRessources"), QStringLiteral("set CodeRessource Martin Ø"), kValider, kEnd};
+const QStringList kType{QStringLiteral("open DefTaches"), QStringLiteral("set LibTache Pose Ω"), kValider, kEnd};
+const QStringList kUrgency{QStringLiteral("open GesUrgences"), QStringLiteral("set CodeUrgence U1"), QStringLiteral("key CodeUrgence Enter"),
+                           QStringLiteral("set LibUrgence Haute Ł"), kValider, kEnd};
+const QString kTasks = QStringLiteral("select noid, noidtache, urgence, codeconge from qx_taches_desc");
+const QString kNoResource = QStringLiteral("Incomplet|Aucune Ressource définie !");
+const QString kNoType = QStringLiteral("Incomplet|Vous devez d'abord créer des types de Tâches");
+
+std::map<QString, Road> roads()
+{
+    std::map<QString, Road> r;
+    // The task window, as the board opens it on a range of resource 1.
+    r["task, no resource"] = {{QStringLiteral("open GesTaches")}, {kNoResource}, kTasks, QString()};
+    r["task, no task type"] = {kResource + QStringList{QStringLiteral("open GesTaches"), QStringLiteral("shows LibTache Pas de Tâches définies"), kValider, kEnd},
+                               {kNoType}, kTasks, QString()};
+    r["task, no urgency"] = {kResource + kType + QStringList{QStringLiteral("open GesTaches"), QStringLiteral("shows LibUrgence <Defaut>"), kValider},
+                             {}, kTasks, QStringLiteral("1|1|0|/")};
+    r["task, its first type and urgency made from it"] = {
+        kResource + QStringList{QStringLiteral("open GesTaches"), QStringLiteral("click DetTache"), QStringLiteral("set LibTache Pose Ω"), kValider, kEnd,
+                                QStringLiteral("shows LibTache Pose Ω"), QStringLiteral("click DetUrgence"), QStringLiteral("set CodeUrgence U1"),
+                                QStringLiteral("key CodeUrgence Enter"), QStringLiteral("set LibUrgence Haute Ł"), kValider, kEnd,
+                                QStringLiteral("shows LibUrgence Haute Ł"), kValider},
+        {}, kTasks, QStringLiteral("1|1|U1|/")};
+    r["task, the last urgency deleted"] = {
+        kResource + kType + kUrgency + QStringList{QStringLiteral("open GesUrgences"), QStringLiteral("pick ListView1 U1"), QStringLiteral("key ListView1 Enter"),
+                                                   QStringLiteral("click Supprimer"), kEnd, QStringLiteral("open GesTaches"), QStringLiteral("shows LibUrgence <Defaut>"), kValider},
+        {QStringLiteral("Confirmation|Supprimer ce code ?")}, kTasks, QStringLiteral("1|1|0|/")};
+    r["task, the last task type deleted"] = {
+        kResource + kType + QStringList{QStringLiteral("open DefTaches"), QStringLiteral("open-row ListView1 Pose Ω"), QStringLiteral("click Supprimer"), kEnd,
+                                        QStringLiteral("open GesTaches"), QStringLiteral("shows LibTache Pas de Tâches définies"), kValider, kEnd},
+        {QStringLiteral("Confirmation|Supprimer cette Tâche ?"), kNoType}, kTasks, QString()};
+    // The leave window, as the board opens it on a range of resource 1.
+    r["leave, no resource"] = {{QStringLiteral("open GesIndispo")}, {kNoResource}, kTasks, QString()};
+    r["leave, no leave type"] = {kResource + QStringList{QStringLiteral("open GesIndispo"), QStringLiteral("shows LibConge /"), kValider, kEnd},
+                                 {QStringLiteral("Incomplet|Vous devez renseigner le type de congé")}, kTasks, QString()};
+    r["leave, its first leave type"] = {
+        kResource + QStringList{QStringLiteral("open GesConges"), QStringLiteral("set CodeConge CP"), QStringLiteral("key CodeConge Enter"),
+                                QStringLiteral("set LibConge Congés Ω"), QStringLiteral("set NbDefConge 25"), QStringLiteral("set DebutConge 01/06"),
+                                QStringLiteral("set FinConge 31/05"), kValider, kEnd, QStringLiteral("open GesIndispo"), QStringLiteral("set LibConge 1"), kValider},
+        {}, kTasks, QStringLiteral("1|0|/|CP")};
+    r["leave, the last leave type deleted"] = {
+        kResource + QStringList{QStringLiteral("open GesConges"), QStringLiteral("set CodeConge CP"), QStringLiteral("key CodeConge Enter"),
+                                QStringLiteral("set LibConge Congés Ω"), QStringLiteral("set NbDefConge 25"), QStringLiteral("set DebutConge 01/06"),
+                                QStringLiteral("set FinConge 31/05"), kValider, QStringLiteral("open-row ListView1 CP"), QStringLiteral("click Supprimer"), kEnd,
+                                QStringLiteral("open GesIndispo"), QStringLiteral("shows LibConge /"), kValider, kEnd},
+        {QStringLiteral("Confirmation|Etes vous sûr(e) de vouloir supprimer ce code congé ?"), QStringLiteral("Suppression OK|Congé supprimé"),
+         QStringLiteral("Incomplet|Vous devez renseigner le type de congé")}, kTasks, QString()};
+
+    // The catalogue windows: the first entry of an empty catalogue; where the window deletes,
+    // deleted, then made again (under the same code) in the same window.
+    auto again = [](const QStringList &make, const QStringList &remove, const QStringList &remake) { return make + remove + remake + QStringList{kEnd}; };
+    r["urgencies"] = {again({QStringLiteral("open GesUrgences"), QStringLiteral("set CodeUrgence U1"), QStringLiteral("key CodeUrgence Enter"),
+                             QStringLiteral("set LibUrgence Haute Ł"), kValider},
+                            {QStringLiteral("pick ListView1 U1"), QStringLiteral("key ListView1 Enter"), QStringLiteral("click Supprimer")},
+                            {QStringLiteral("set CodeUrgence U1"), QStringLiteral("key CodeUrgence Enter"), QStringLiteral("set LibUrgence Basse Ω"), kValider}),
+                      {QStringLiteral("Confirmation|Supprimer ce code ?")}, QStringLiteral("select code, libelle from qx_urgences"), QStringLiteral("U1|Basse Ω")};
+    r["leave types"] = {again({QStringLiteral("open GesConges"), QStringLiteral("set CodeConge CP"), QStringLiteral("key CodeConge Enter"),
+                               QStringLiteral("set LibConge Congés Ω"), QStringLiteral("set NbDefConge 25"), QStringLiteral("set DebutConge 01/06"),
+                               QStringLiteral("set FinConge 31/05"), kValider},
+                              {QStringLiteral("open-row ListView1 CP"), QStringLiteral("click Supprimer")},
+                              {QStringLiteral("set CodeConge CP"), QStringLiteral("key CodeConge Enter"), QStringLiteral("set LibConge Congés Ł"),
+                               QStringLiteral("set NbDefConge 5"), QStringLiteral("set DebutConge 01/01"), QStringLiteral("set FinConge 31/12"), kValider}),
+                        {QStringLiteral("Confirmation|Etes vous sûr(e) de vouloir supprimer ce code congé ?"), QStringLiteral("Suppression OK|Congé supprimé")},
+                        QStringLiteral("select code, libelle, nombre from qx_conges"),
+                        QStringLiteral("CP|Congés Ł|5")};
+    r["task types"] = {again({QStringLiteral("open DefTaches"), QStringLiteral("set LibTache Pose Ω"), kValider},
+                             {QStringLiteral("open-row ListView1 Pose Ω"), QStringLiteral("click Supprimer")},
+                             {QStringLiteral("set LibTache Dépose Ł"), kValider}),
+                       {QStringLiteral("Confirmation|Supprimer cette Tâche ?")}, QStringLiteral("select noidtache, libtache from qx_taches"),
+                       QStringLiteral("1|Dépose Ł")};
+    r["zones"] = {{QStringLiteral("open DefZones"), QStringLiteral("set LibZone Nord Ø"), kValider, kEnd},
+                  {}, QStringLiteral("select noidzone, libzone from qx_zones"), QStringLiteral("1|Nord Ø")};
+    // A skill needs a domain, made first through its code table.
+    r["skills"] = {{QStringLiteral("open GesCompetences"), QStringLiteral("click DetDomaine"), QStringLiteral("set code ELEC"), QStringLiteral("key code Enter"),
+                    QStringLiteral("set libelle Courant Ø"), kValider, kEnd, QStringLiteral("set LibDomaine 1"), QStringLiteral("set LibCompetence Câblage Ł"),
+                    kValider, kEnd},
+                   {}, QStringLiteral("select noid, codedomaine, libelle from qx_competences"), QStringLiteral("1|ELEC|Câblage Ł")};
+    r["cost items"] = {{QStringLiteral("open GesCouts 1"), QStringLiteral("set LibCout Déplacement Ø"), QStringLiteral("set MtCout 30"), kValider, kEnd},
+                       {}, QStringLiteral("select noid, libcout, typecout from qx_couts"), QStringLiteral("1|Déplacement Ø|1")};
+    r["code table"] = {{QStringLiteral("open SaisTables qx_projets"), QStringLiteral("set code P1"), QStringLiteral("key code Enter"),
+                        QStringLiteral("set libelle Projet 中"), kValider, kEnd},
+                       {}, QStringLiteral("select code, libelle from qx_projets"), QStringLiteral("P1|Projet 中")};
+    r["contract types"] = {again({QStringLiteral("open GesContrats"), QStringLiteral("set CodeContrat C1"), QStringLiteral("key CodeContrat Enter"),
+                                  QStringLiteral("set LibContrat Maintenance Ø"), QStringLiteral("set DureeContrat 3"), kValider},
+                                 {QStringLiteral("open-row ListView1 C1"), QStringLiteral("click Supprimer")},
+                                 {QStringLiteral("set CodeContrat C1"), QStringLiteral("key CodeContrat Enter"), QStringLiteral("set LibContrat Entretien Ł"),
+                                  QStringLiteral("set DureeContrat 7"), kValider}),
+                           {QStringLiteral("Confirmation|Supprimer ce code contrat ?")}, QStringLiteral("select code, libelle, duree from qx_contrats"),
+                           QStringLiteral("C1|Entretien Ł|7")};
+    r["holidays"] = {again({QStringLiteral("open GesJoursFer"), QStringLiteral("set DateFerie 01/05"), QStringLiteral("set LibFerie Fête Ø"), kValider},
+                           {QStringLiteral("open-row ListView1 Fête Ø"), QStringLiteral("click Supprimer")},
+                           {QStringLiteral("set DateFerie 01/05"), QStringLiteral("set LibFerie Fête du travail Ω"), kValider}),
+                     {QStringLiteral("Confirmation|Supprimer ce jour férié ?")}, QStringLiteral("select libelle from qx_joursferies"),
+                     QStringLiteral("Fête du travail Ω")};
+    r["time slots"] = {again({QStringLiteral("open GesHoraires"), QStringLiteral("set SSTab1 2"), QStringLiteral("set LibPredef Matin Ø"),
+                              QStringLiteral("set TxtHeures_9 08"), QStringLiteral("set TxtHeures_10 12"), QStringLiteral("click Valid_HorPredef")},
+                             {QStringLiteral("open-row ListView1 Matin Ø"), QStringLiteral("click Supp_HorPredef")},
+                             {QStringLiteral("set LibPredef Soir Ł"), QStringLiteral("set TxtHeures_9 14"), QStringLiteral("set TxtHeures_10 18"),
+                              QStringLiteral("click Valid_HorPredef")}),
+                       {QStringLiteral("Confirmation|Voulez-vous supprimer cet horaire ?")}, QStringLiteral("select libpredef, hordeb, horfin from qx_horpredef"),
+                       QStringLiteral("Soir Ł|14:00|18:00")};
+    r["steps, no task type"] = {{QStringLiteral("open Frm_Avancement")}, {QStringLiteral("Incomplet|Vous devez d'abord définir des Tâches")},
+                                QStringLiteral("select libetape from qx_etapes"), QString()};
+    r["steps"] = {kType + QStringList{QStringLiteral("open Frm_Avancement"), QStringLiteral("set LibEtape Signé Ø"), kValider, kEnd},
+                  {}, QStringLiteral("select libetape from qx_etapes"), QStringLiteral("Signé Ø")};
+    // The windows of one record whose table starts empty, or with the start's rows.
+    r["company hours"] = {{QStringLiteral("open GesHoraires"), QStringLiteral("set TxtHeures_0 08"), kValider, kEnd},
+                          {}, QStringLiteral("select hordeb, horfin, jourstrav from qx_paramplan"), QStringLiteral("08:00|18:00|1111100")};
+    r["settings: entity words and free fields"] = {
+        {QStringLiteral("open FrmParam"), QStringLiteral("set remplacementsing_0 Technicien Ø"), QStringLiteral("set TxtLibre_0 Secteur Ł"),
+         QStringLiteral("set TxtDonnee_0 Taille Ω"), kValider, kEnd},
+        {}, QStringLiteral("select (select libsing from qx_remplacement where code = 'Ressource'), (select ch1 from qx_chlibres), "
+                           "(select ch1 from qx_donneeslibres) from qx_versions"),
+        QStringLiteral("Technicien Ø|Secteur Ł|Taille Ω")};
+    r["civilities"] = {{QStringLiteral("open GesCivilites"), QStringLiteral("set Racc_0 M. Ø"), kValider, kEnd},
+                       {}, QStringLiteral("select racc from qx_civilites where numero = 0"), QStringLiteral("M. Ø")};
+    r["resources"] = {kResource, {}, QStringLiteral("select noid, libelle from qx_ressources"), QStringLiteral("1|Martin Ø")};
+    r["clients"] = {{QStringLiteral("open GesSocietes"), QStringLiteral("set LibSoc Atelier 中"), kValider, kEnd},
+                    {}, QStringLiteral("select noidsoc, libsoc from qx_societes"), QStringLiteral("1|Atelier 中")};
+    r["teams"] = {kResource + QStringList{QStringLiteral("open GesEquipes"), QStringLiteral("set LibEquipe Nord Ø"), kValider, kEnd},
+                  {}, QStringLiteral("select noequipe, libequipe from qx_equipes"), QStringLiteral("1|Nord Ø")};
+    return r;
+}
+
+// The messages a recorder saw, "title|text" each.
+QStringList said(const QxTest::MsgRecorder &rec)
+{
+    QStringList out;
+    for (const Msg::Message &m : rec.messages())
+        out << m.title + QLatin1Char('|') + m.text;
+    return out;
 }
 
 } // namespace
@@ -81,13 +443,20 @@ class TestFirstStart : public QObject {
         QTest::mouseMove(board->PicDetail, to);
         QTest::mouseRelease(board->PicDetail, Qt::LeftButton, {}, to);
     }
-    // The point of a day of the shown week (0 its Monday) at a time, on the first row.
-    QPoint at(int day, double hours) const
+    // The point of a day of the shown week (0 its Monday) at a time, on a row (0 the first).
+    QPoint at(int day, double hours, int row = 0) const
     {
         const Board::BoardWorkingHours &h = board->BoardWorkingHours;
         const QTime start = QTime::fromString(h.HorDeb, QStringLiteral("hh:mm"));
         const double from = start.hour() + start.minute() / 60.0;
-        return px(day * board->DayWidth + (hours - from) / h.scaleHours() * board->DayWidth + 1, board->RowHeight / 2);
+        return px(day * board->DayWidth + (hours - from) / h.scaleHours() * board->DayWidth + 1, (row + 0.5) * board->RowHeight);
+    }
+    void rightClick(const QPoint &p, const QString &choice)
+    {
+        menuChoice = choice;
+        hover(p);
+        QTest::mousePress(board->PicDetail, Qt::RightButton, {}, p);
+        QTest::mouseRelease(board->PicDetail, Qt::RightButton, {}, p);
     }
     void showBoard()
     {
@@ -233,6 +602,95 @@ private slots:
         QCOMPARE(b.messages(), QStringList());
         QCOMPARE(storedRows(QStringLiteral("select noid, urgence from qx_taches_desc")), QStringLiteral("1|U1"));
         QCOMPARE(a.messages(), QStringList());
+    }
+
+    // Item: the board's edits on the first tasks of a new database: a bar dropped on another
+    // resource's row (the row's record checked as a save checks it) and undone, an occurrence of
+    // a periodic master deleted alone, a task deleted and its deletion undone. Each is done, and
+    // nothing is said but the board's questions.
+    void boardEditsOnFirstStart_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
+    void boardEditsOnFirstStart()
+    {
+        QFETCH(QString, backend);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        QxTest::FirstStart start(backend);
+        QVERIFY(start.ready());
+        Work made;
+        made.run(kResource + QStringList{QStringLiteral("open GesRessources"), QStringLiteral("set CodeRessource Zoé Ł"), kValider, kEnd} + kType);
+        QCOMPARE(made.errors, QStringList());
+        showBoard();
+        QxTest::MsgRecorder rec;
+        bool periodic = false;
+        QxTest::ModalDriver driver([&](QWidget *w) {
+            if (auto *t = qobject_cast<GesTaches *>(w)) {
+                if (periodic)
+                    t->Btn_Periodicite->click();
+                t->Valider->click();
+            } else {
+                w->findChild<QAbstractButton *>(QStringLiteral("Valider"))->click();
+            }
+        });
+        const QString task1 = QStringLiteral("select noidressource from qx_taches_ressources where noid = 1");
+        const QString slice1 = QStringLiteral("select datedeb from qx_taches_dates where noid = 1");
+        drag(at(0, 9), at(0, 12));
+        QCOMPARE(storedRows(task1), QStringLiteral("1"));
+        const QString monday = storedRows(slice1);
+
+        board->RefreshBoard();
+        drag(barOf(1, QDate(2026, 3, 16)), barOf(1, QDate(2026, 3, 16)) + (at(1, 9, 1) - at(0, 9, 0)));
+        QCOMPARE(storedRows(task1), QStringLiteral("2"));
+        QVERIFY(storedRows(slice1) != monday);
+        board->findChild<QAction *>(QStringLiteral("MenAnnulation"))->trigger();
+        QCOMPARE(storedRows(task1), QStringLiteral("1"));
+        QCOMPARE(storedRows(slice1), monday);
+
+        periodic = true;
+        drag(at(2, 14), at(2, 16));
+        periodic = false;
+        board->RefreshBoard();
+        const QPoint thursday = barOf(2, QDate(2026, 3, 19));
+        QVERIFY(thursday.x() >= 0);
+        rec.answer(Msg::ResYes);
+        rightClick(thursday, QStringLiteral("SUPP"));
+        QCOMPARE(storedRows(QStringLiteral("select noidper, commentaire, origine from qx_taches_desc where noid = 3")), QStringLiteral("2|DELETED|-1"));
+
+        rec.answer(Msg::ResYes);
+        rightClick(barOf(1, QDate(2026, 3, 16)), QStringLiteral("SUPP"));
+        QCOMPARE(storedRows(QStringLiteral("select count(*) from qx_taches_desc where noid = 1")), QStringLiteral("0"));
+        board->findChild<QAction *>(QStringLiteral("MenAnnulation"))->trigger();
+        QCOMPARE(storedRows(QStringLiteral("select noid, urgence from qx_taches_desc where noid = 1")), QStringLiteral("1|0"));
+        QCOMPARE(storedRows(task1), QStringLiteral("1"));
+        QCOMPARE(said(rec), (QStringList{QStringLiteral("COnfirmation|Supprimer uniquement l'occurence en cours ?"),
+                                         QStringLiteral("Confirmation|Confirmez vous la suppression ?")}));
+    }
+
+    // Item: every save road of the windows on the database as the first start makes it, and on
+    // one whose catalogue has just lost its last entry: saved, or the user told what to create
+    // first, never refused for an entry the windows offer themselves.
+    void saveRoads_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("road");
+        for (const QString &b : QxTest::backends())
+            for (const auto &[name, road] : roads())
+                QTest::newRow(qPrintable(b + QLatin1Char('/') + name)) << b << name;
+    }
+    void saveRoads()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, road);
+        if (backend == QLatin1String("mariadb"))
+            QX_REQUIRE_MARIADB();
+        const Road r = roads().at(road);
+        QxTest::FirstStart start(backend);
+        QVERIFY(start.ready());
+        QxTest::MsgRecorder rec;
+        Work work;
+        work.run(r.commands);
+        QCOMPARE(work.errors, QStringList());
+        QCOMPARE(said(rec), r.told);
+        QCOMPARE(storedRows(r.sql), r.stored);
     }
 };
 
