@@ -73,7 +73,8 @@ bool resourceAndType()
 // (tests/programs/workstation.cpp): "open <window> [argument]" opens a window as its opener
 // does (modally), and the commands after it work that window until it closes by itself or an
 // "end" closes it; a window it opens modally in turn takes the commands that follow.
-// "shows <control> <text>" checks the text a control shows. What went wrong is in errors.
+// "shows <control> <text>" checks the text a control shows, "enabled <control> <0|1>" whether
+// it can be used. What went wrong is in errors.
 class Work {
 public:
     QStringList errors;
@@ -143,6 +144,11 @@ private:
             if (shown(w) == rest)
                 return true;
             errors << name + QStringLiteral(" shows ") + shown(w) + QStringLiteral(", not ") + rest;
+            return true;
+        }
+        if (verb == QLatin1String("enabled")) {
+            if (w->isEnabled() != (rest == QLatin1String("1")))
+                errors << name + QStringLiteral(" enabled ") + QString::number(w->isEnabled() ? 1 : 0);
             return true;
         }
         if (verb == QLatin1String("click")) {
@@ -239,8 +245,8 @@ private:
             Frm_Avancement::Open(nullptr, n);
         } else if (window == QLatin1String("GesRessources")) {
             GesRessources::Open(nullptr, arg);
-        } else if (window == QLatin1String("GesSocietes")) {
-            ClientCards::Open(nullptr, n, Clients::CompanyKind);
+        } else if (window == QLatin1String("GesSocietes") || window == QLatin1String("GesParticuliers")) {
+            ClientCards::Open(nullptr, n, window == QLatin1String("GesSocietes") ? Clients::CompanyKind : Clients::PersonKind);
         } else if (window == QLatin1String("GesEquipes")) {
             GesEquipes::Open(nullptr, arg);
         } else if (window == QLatin1String("GesProfilHoraire")) {
@@ -307,6 +313,17 @@ std::map<QString, Road> roads()
         kResource + kType + QStringList{QStringLiteral("open DefTaches"), QStringLiteral("open-row ListView1 Pose Ω"), QStringLiteral("click Supprimer"), kEnd,
                                         QStringLiteral("open GesTaches"), QStringLiteral("shows LibTache Pas de Tâches définies"), kValider, kEnd},
         {QStringLiteral("Confirmation|Supprimer cette Tâche ?"), kNoType}, kTasks, QString()};
+    // Its cost lines: the item lists of an empty catalogue, a line that needs the task saved
+    // first (its task type, then "<Defaut>").
+    const QStringList costItem{QStringLiteral("open GesCouts 1"), QStringLiteral("set LibCout Déplacement Ø"), QStringLiteral("set MtCout 30"), kValider, kEnd};
+    const QStringList costLine{QStringLiteral("open GesTaches"), QStringLiteral("set SSTab1 1"), QStringLiteral("set LibCharge 1"),
+                               QStringLiteral("set DateCharge 16/03/2026"), QStringLiteral("set QteCharge 2"), QStringLiteral("click Valid_Charge")};
+    r["cost line, no cost item"] = {kResource + kType + QStringList{QStringLiteral("open GesTaches"), QStringLiteral("set SSTab1 1"), QStringLiteral("shows LibCharge /"),
+                                                                    QStringLiteral("enabled DateCharge 0"), QStringLiteral("enabled Valid_Charge 0"), kEnd},
+                                    {}, kTasks, QString()};
+    r["cost line, no task type"] = {kResource + costItem + costLine + QStringList{kEnd}, {kNoType}, kTasks, QString()};
+    r["cost line, no urgency"] = {kResource + kType + costItem + costLine + QStringList{kEnd}, {}, kTasks + QStringLiteral(" union all select noidtache, noidcout, libelle, nbunitcout from qx_taches_couts"),
+                                  QStringLiteral("1|1|0|/;1|1|/|2")};
     // The leave window, as the board opens it on a range of resource 1.
     r["leave, no resource"] = {{QStringLiteral("open GesIndispo")}, {kNoResource}, kTasks, QString()};
     r["leave, no leave type"] = {kResource + QStringList{QStringLiteral("open GesIndispo"), QStringLiteral("shows LibConge /"), kValider, kEnd},
@@ -394,7 +411,9 @@ std::map<QString, Road> roads()
                        {}, QStringLiteral("select racc from qx_civilites where numero = 0"), QStringLiteral("M. Ø")};
     r["resources"] = {kResource, {}, QStringLiteral("select noid, libelle from qx_ressources"), QStringLiteral("1|Martin Ø")};
     r["clients"] = {{QStringLiteral("open GesSocietes"), QStringLiteral("set LibSoc Atelier 中"), kValider, kEnd},
-                    {}, QStringLiteral("select noidsoc, libsoc from qx_societes"), QStringLiteral("1|Atelier 中")};
+                    {}, QStringLiteral("select noidsoc, libsoc, noidzone from qx_societes"), QStringLiteral("1|Atelier 中|0")};
+    r["private persons"] = {{QStringLiteral("open GesParticuliers"), QStringLiteral("set NomPart Durand Ł"), QStringLiteral("set PrenomPart Zoé"), kValider, kEnd},
+                            {}, QStringLiteral("select noidsoc, typesoc, nomcont, prenomcont, noidzone from qx_societes"), QStringLiteral("1|1|Durand Ł|Zoé|0")};
     r["teams"] = {kResource + QStringList{QStringLiteral("open GesEquipes"), QStringLiteral("set LibEquipe Nord Ø"), kValider, kEnd},
                   {}, QStringLiteral("select noequipe, libequipe from qx_equipes"), QStringLiteral("1|Nord Ø")};
     return r;
@@ -616,11 +635,15 @@ private slots:
             QX_REQUIRE_MARIADB();
         QxTest::FirstStart start(backend);
         QVERIFY(start.ready());
+        QxTest::MsgRecorder rec;
+        // The board of an empty database, and its undo with nothing to undo: not a word.
+        showBoard();
+        board->findChild<QAction *>(QStringLiteral("MenAnnulation"))->trigger();
+        QCOMPARE(said(rec), QStringList());
         Work made;
         made.run(kResource + QStringList{QStringLiteral("open GesRessources"), QStringLiteral("set CodeRessource Zoé Ł"), kValider, kEnd} + kType);
         QCOMPARE(made.errors, QStringList());
-        showBoard();
-        QxTest::MsgRecorder rec;
+        board->RefreshBoard();
         bool periodic = false;
         QxTest::ModalDriver driver([&](QWidget *w) {
             if (auto *t = qobject_cast<GesTaches *>(w)) {
