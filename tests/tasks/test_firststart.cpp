@@ -1,56 +1,55 @@
 // What a new user meets on the database as the program's first start makes it (nothing but the
 // start's own rows): the task window's "<Defaut>" urgency of an empty catalogue saved on every
 // road that stores a task (the board's drag, a periodic master, an occurrence copied out of its
-// rule), never named as gone, also when another workstation (a process of its own) made the
-// first urgency meanwhile; and the windows' save roads over that database, each telling what to
-// create first where the windows ask for it.
+// rule, a cost line), never named as gone, also when another workstation (a process of its own)
+// made the first urgency meanwhile; the windows' save roads over that database and over
+// catalogues that have just lost their last entry, each saved or telling what to create first;
+// and the board's edits and undo on the first tasks.
 #include "tests/support/testsupport.h"
 #include "tests/support/firststart.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workstation.h"
 
-#include "core/clock.h"
-#include "core/connection/registry.h"
-#include "core/helpers/storedchoice.h"
-#include "core/sharedstate.h"
-#include "planning/view/boardhours.h"
-#include "planning/view/frmmenu.h"
-#include "planning/view/planning.h"
-#include "resources/resourcestore.h"
-#include "tasks/catalogues/tasktypes.h"
-#include "tasks/catalogues/urgencies.h"
-#include "tasks/gestaches.h"
 #include "clients/clientcards.h"
 #include "clients/clientrecord.h"
 #include "clients/defzones.h"
 #include "clients/gescivilites.h"
 #include "clients/gescontrats.h"
+#include "core/clock.h"
 #include "core/codetables/saistables.h"
+#include "core/connection/registry.h"
+#include "core/helpers/storedchoice.h"
 #include "core/modal.h"
+#include "core/sharedstate.h"
+#include "planning/view/boardhours.h"
+#include "planning/view/frmmenu.h"
+#include "planning/view/planning.h"
 #include "resources/gesequipes.h"
 #include "resources/gesressources.h"
+#include "resources/resourcestore.h"
 #include "resources/worktime/gesindispo.h"
-#include "resources/worktime/gesprofilhoraire.h"
 #include "settings/frmparam.h"
-#include "shell/gesutilisateurs.h"
 #include "tasks/catalogues/frm_avancement.h"
 #include "tasks/catalogues/gescompetences.h"
 #include "tasks/catalogues/gescouts.h"
+#include "tasks/catalogues/tasktypes.h"
+#include "tasks/catalogues/urgencies.h"
+#include "tasks/gestaches.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QTreeWidget>
-#include <map>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <map>
 
 using QxTest::storedRows;
 
@@ -78,6 +77,9 @@ bool resourceAndType()
 class Work {
 public:
     QStringList errors;
+    // What "other <action> <arguments>" runs another workstation's action on (the one-action
+    // workstation of tests/programs/workstation.cpp): it must have been done ("U").
+    QString other;
 
     void run(const QStringList &commands)
     {
@@ -137,6 +139,8 @@ private:
         const QString verb = command.section(QLatin1Char(' '), 0, 0);
         const QString name = command.section(QLatin1Char(' '), 1, 1);
         const QString rest = command.section(QLatin1Char(' '), 2);
+        if (verb == QLatin1String("other"))
+            return QxTest::runAction(other, QStringList{QStringLiteral("POSTE-B")} + command.mid(6).split(QLatin1Char(' '))).endsWith(QStringLiteral("U"));
         QWidget *w = control(window, name);
         if (!w)
             return false;
@@ -249,8 +253,6 @@ private:
             ClientCards::Open(nullptr, n, window == QLatin1String("GesSocietes") ? Clients::CompanyKind : Clients::PersonKind);
         } else if (window == QLatin1String("GesEquipes")) {
             GesEquipes::Open(nullptr, arg);
-        } else if (window == QLatin1String("GesProfilHoraire")) {
-            GesProfilHoraire::Open(nullptr, n);
         } else if (window == QLatin1String("GesCivilites")) {
             CivilitiesFormOpen = true;
             Modal::exec(GesCivilitesInstance.get());
@@ -259,10 +261,6 @@ private:
             SettingsFormOpen = true;
             Modal::exec(FrmParamInstance.get());
             FrmParamInstance.release();
-        } else if (window == QLatin1String("GesUtilisateurs")) {
-            UsersFormOpen = true;
-            Modal::exec(GesUtilisateursInstance.get());
-            GesUtilisateursInstance.release();
         } else {
             return false;
         }
@@ -309,6 +307,15 @@ std::map<QString, Road> roads()
         kResource + kType + kUrgency + QStringList{QStringLiteral("open GesUrgences"), QStringLiteral("pick ListView1 U1"), QStringLiteral("key ListView1 Enter"),
                                                    QStringLiteral("click Supprimer"), kEnd, QStringLiteral("open GesTaches"), QStringLiteral("shows LibUrgence <Defaut>"), kValider},
         {QStringLiteral("Confirmation|Supprimer ce code ?")}, kTasks, QStringLiteral("1|1|0|/")};
+    // Deleted by another workstation while the window shows it: the save names it; the window's
+    // editor button then reads the list again, which offers "<Defaut>".
+    r["task, the last urgency deleted meanwhile"] = {
+        kResource + kType + kUrgency + QStringList{QStringLiteral("open GesTaches"), QStringLiteral("shows LibUrgence Haute Ł"),
+                                                   QStringLiteral("other delete-entry urgency U1"), kValider, QStringLiteral("click DetUrgence"), kEnd,
+                                                   QStringLiteral("set LibUrgence 0"), QStringLiteral("shows LibUrgence <Defaut>"), kValider},
+        {QStringLiteral("Attention|L'urgence « Haute Ł » n'existe plus : choisissez-en une autre pour enregistrer."),
+         QStringLiteral("Disparition|Cet élément enregistré n'existe plus :\n- Urgence : Haute Ł")},
+        kTasks, QStringLiteral("1|1|0|/")};
     r["task, the last task type deleted"] = {
         kResource + kType + QStringList{QStringLiteral("open DefTaches"), QStringLiteral("open-row ListView1 Pose Ω"), QStringLiteral("click Supprimer"), kEnd,
                                         QStringLiteral("open GesTaches"), QStringLiteral("shows LibTache Pas de Tâches définies"), kValider, kEnd},
@@ -710,6 +717,7 @@ private slots:
         QVERIFY(start.ready());
         QxTest::MsgRecorder rec;
         Work work;
+        work.other = start.target();
         work.run(r.commands);
         QCOMPARE(work.errors, QStringList());
         QCOMPARE(said(rec), r.told);
