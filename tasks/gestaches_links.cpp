@@ -605,9 +605,8 @@ void GesTaches::Btn_DetCli_Click()
 void GesTaches::DetTache_Click()
 {
     // What the lists held (a stored entry kept while no longer offered included) is chosen
-    // again once they are read anew.
-    // The entry of an empty catalogue is no choice: once the editor has made the first types,
-    // the fill's own (the first by label) stands, as for a new task.
+    // again once they are read anew. The entry of an empty catalogue is no choice: once the
+    // editor has made the first types, the fill's own (the first by label) stands.
     const bool placeholder = !TaskTypesFound && LibTache->currentIndex() == 0;
     const StoredChoice::Held held(LibTache, taskTypeNumbers());
     DefTaches::Open(this);

@@ -6,6 +6,8 @@
 // answered as a new user answers it ("Admin", the initial empty password). Nothing is seeded:
 // every catalogue is empty but what the start itself writes.
 
+#include "tests/support/testdb.h"
+
 #include <QString>
 #include <memory>
 
@@ -34,3 +36,12 @@ private:
 };
 
 } // namespace QxTest
+
+// In a test whose _data() has the "backend" column: the program's first start on it (a
+// FirstStart named name), the row skipped when MariaDB is not there.
+#define QX_FIRST_START(name) \
+    QFETCH(QString, backend); \
+    if (backend == QLatin1String("mariadb")) \
+        QX_REQUIRE_MARIADB(); \
+    QxTest::FirstStart name(backend); \
+    QVERIFY(name.ready())

@@ -519,18 +519,14 @@ private slots:
         Clock::setFixed(QDateTime());
     }
 
-    // Item: a new database has no urgency; the task window offers "<Defaut>" alone and stores
+    // a new database has no urgency; the task window offers "<Defaut>" alone and stores
     // its code "0" from the board's drag, for a periodic master and for an occurrence copied out
     // of its rule; reopened, such a task shows "<Defaut>" again and, once urgencies exist, the
     // first by label, never a box saying it has gone.
     void defaultUrgencyOnEveryRoad_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void defaultUrgencyOnEveryRoad()
     {
-        QFETCH(QString, backend);
-        if (backend == QLatin1String("mariadb"))
-            QX_REQUIRE_MARIADB();
-        QxTest::FirstStart start(backend);
-        QVERIFY(start.ready());
+        QX_FIRST_START(start);
         QVERIFY(resourceAndType());
         showBoard();
         QxTest::MsgRecorder rec;
@@ -593,17 +589,13 @@ private slots:
         QCOMPARE(storedRows(QStringLiteral("select noid, urgence from qx_taches_desc order by noid")), QStringLiteral("1|U1;2|0;3|U1"));
     }
 
-    // Item: B's task window shows "<Defaut>" while A makes the first urgency. B's Valider stores
+    // B's task window shows "<Defaut>" while A makes the first urgency. B's Valider stores
     // "0", the code of the catalogue its window read, without a word; reopened, the task shows
     // A's urgency, no box, and is saved with it.
     void firstUrgencyMadeMeanwhile_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void firstUrgencyMadeMeanwhile()
     {
-        QFETCH(QString, backend);
-        if (backend == QLatin1String("mariadb"))
-            QX_REQUIRE_MARIADB();
-        QxTest::FirstStart start(backend);
-        QVERIFY(start.ready());
+        QX_FIRST_START(start);
         QVERIFY(resourceAndType());
         QxTest::Workstation a(QStringLiteral("POSTE-A"), start.target()), b(QStringLiteral("POSTE-B"), start.target());
         QVERIFY2(a.ready() && b.ready(), qPrintable(a.failure() + b.failure()));
@@ -630,18 +622,14 @@ private slots:
         QCOMPARE(a.messages(), QStringList());
     }
 
-    // Item: the board's edits on the first tasks of a new database: a bar dropped on another
+    // the board's edits on the first tasks of a new database: a bar dropped on another
     // resource's row (the row's record checked as a save checks it) and undone, an occurrence of
     // a periodic master deleted alone, a task deleted and its deletion undone. Each is done, and
     // nothing is said but the board's questions.
     void boardEditsOnFirstStart_data() { QxTest::addBackendColumn(); QxTest::addBackendRows(); }
     void boardEditsOnFirstStart()
     {
-        QFETCH(QString, backend);
-        if (backend == QLatin1String("mariadb"))
-            QX_REQUIRE_MARIADB();
-        QxTest::FirstStart start(backend);
-        QVERIFY(start.ready());
+        QX_FIRST_START(start);
         QxTest::MsgRecorder rec;
         // The board of an empty database, and its undo with nothing to undo: not a word.
         showBoard();
@@ -695,7 +683,7 @@ private slots:
                                          QStringLiteral("Confirmation|Confirmez vous la suppression ?")}));
     }
 
-    // Item: every save road of the windows on the database as the first start makes it, and on
+    // every save road of the windows on the database as the first start makes it, and on
     // one whose catalogue has just lost its last entry: saved, or the user told what to create
     // first, never refused for an entry the windows offer themselves.
     void saveRoads_data()
@@ -708,13 +696,9 @@ private slots:
     }
     void saveRoads()
     {
-        QFETCH(QString, backend);
         QFETCH(QString, road);
-        if (backend == QLatin1String("mariadb"))
-            QX_REQUIRE_MARIADB();
         const Road r = roads().at(road);
-        QxTest::FirstStart start(backend);
-        QVERIFY(start.ready());
+        QX_FIRST_START(start);
         QxTest::MsgRecorder rec;
         Work work;
         work.other = start.target();
