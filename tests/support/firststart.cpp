@@ -27,6 +27,7 @@ FirstStart::FirstStart(const QString &backend)
     // administrator's password is made quickly.
     Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("pan"), QStringLiteral("0"));
     Tray::SetAvailableForTests(0);
+    m_iterations = PasswordHash::DefaultIterations();
     PasswordHash::SetDefaultIterations(1);
     if (backend == QLatin1String("mariadb")) {
         QString name;
@@ -73,6 +74,7 @@ FirstStart::~FirstStart()
     closeSharedDatabase();
     Startup::ReleaseInstanceLock();
     Tray::SetAvailableForTests(-1);
+    PasswordHash::SetDefaultIterations(m_iterations);
     ShuttingDown = false;
 }
 

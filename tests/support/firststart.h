@@ -33,6 +33,7 @@ private:
     std::unique_ptr<Principal> m_main;
     QString m_target;
     bool m_ready = false;
+    int m_iterations = 0; // the hashes' cost before, given back at the end
 };
 
 } // namespace QxTest
