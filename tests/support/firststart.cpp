@@ -23,9 +23,10 @@ FirstStart::FirstStart(const QString &backend)
 {
     closeSharedDatabase();
     DatabaseReady = false;
-    // No splash and no tray: the main window stands in for the icon. The hash of the
-    // administrator's password is made quickly.
+    // No splash, the window presentation and no tray (none of them is in the database). The
+    // hash of the administrator's password is made quickly.
     Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("pan"), QStringLiteral("0"));
+    Module1::WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("presentation"), QStringLiteral("1"));
     Tray::SetAvailableForTests(0);
     m_iterations = PasswordHash::DefaultIterations();
     PasswordHash::SetDefaultIterations(1);
@@ -76,6 +77,10 @@ FirstStart::~FirstStart()
     Tray::SetAvailableForTests(-1);
     PasswordHash::SetDefaultIterations(m_iterations);
     ShuttingDown = false;
+    // The next test starts as no one, without user management.
+    UserManagementOn = false;
+    CurrentUserCode.clear();
+    CurrentUserIsAdmin = false;
 }
 
 } // namespace QxTest
