@@ -856,8 +856,9 @@ bool GesTaches::FillUrgencies()
         rows << QStringList{rs.text(0), rs.text(1), rs.text(2), rs.text(3)};
         ranks << int(rs.toInt(4));
     }
+    UrgenciesFound = !rows.isEmpty();
     if (rows.isEmpty()) // the system colour of inactive caption texts
-        rows << QStringList{QStringLiteral("0"), QStringLiteral("<Defaut>"), QString::number(qint32(0x80000013)), QStringLiteral("0")};
+        rows << QStringList{Tasks::DefaultUrgencyCode, QStringLiteral("<Defaut>"), QString::number(qint32(0x80000013)), QStringLiteral("0")};
     const QSignalBlocker block(LibUrgence);
     TabUrgence = rows;
     LibUrgence->clear();

@@ -140,6 +140,7 @@ public:
     bool CloseRequested = false;
     bool IsExistingTask = false;
     bool TaskTypesFound = false;
+    bool UrgenciesFound = false;     // false: the list holds "<Defaut>" alone
     bool MultiRecipient = false;
     bool SpinOnMinutes = false;
     bool FillingPredefinedHours = false;

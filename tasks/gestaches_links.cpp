@@ -605,19 +605,23 @@ void GesTaches::Btn_DetCli_Click()
 void GesTaches::DetTache_Click()
 {
     // What the lists held (a stored entry kept while no longer offered included) is chosen
-    // again once they are read anew.
+    // again once they are read anew. The entry of an empty catalogue is no choice: once the
+    // editor has made the first types, the fill's own (the first by label) stands.
+    const bool placeholder = !TaskTypesFound && LibTache->currentIndex() == 0;
     const StoredChoice::Held held(LibTache, taskTypeNumbers());
     DefTaches::Open(this);
     // A failed refill keeps the lists as they were (and the window with its input).
-    if (FillTaskTypes())
+    if (FillTaskTypes() && !placeholder)
         TaskTypeIndex = held.restore(LibTache, taskTypeNumbers(), EntityTerms::TypeOf(TaskTerms)) + 1;
 }
 
 void GesTaches::DetUrgence_Click()
 {
+    // "<Defaut>" likewise: the first urgency made in the editor is chosen, never named as gone.
+    const bool placeholder = !UrgenciesFound && LibUrgence->currentIndex() == 0;
     const StoredChoice::Held held(LibUrgence, urgencyCodes());
     GesUrgences::Open(this);
-    if (FillUrgencies())
+    if (FillUrgencies() && !placeholder)
         UrgencyIndex = held.restore(LibUrgence, urgencyCodes(), QStringLiteral("Urgence"), Qt::CaseInsensitive) + 1;
 }
 

@@ -90,10 +90,17 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
     StoredChoice::Missing missing;
     TaskTypeIndex = StoredChoice::Select(LibTache, taskTypeNumbers(), QString::number(r.noidtache), &missing, EntityTerms::TypeOf(TaskTerms),
                                          Qt::CaseSensitive, StoredChoice::NumberText(r.noidtache)) + 1;
-    // "/" is no urgency: nothing is chosen and "/" is written back.
-    const bool noUrgency = General::NormalizeSqlText(r.urgence) == QLatin1String("/");
-    UrgencyIndex = StoredChoice::Select(LibUrgence, urgencyCodes(), r.urgence, noUrgency ? nullptr : &missing, QStringLiteral("Urgence"),
-                                        Qt::CaseInsensitive) + 1;
+    // "/" is no urgency: nothing is chosen and "/" is written back. "<Defaut>", saved while
+    // the catalogue was empty, opens on the first urgency by label once urgencies exist.
+    const QString urgency = General::NormalizeSqlText(r.urgence);
+    const bool noUrgency = urgency == QLatin1String("/");
+    if (urgency == Tasks::DefaultUrgencyCode && StoredChoice::Find(urgencyCodes(), urgency, Qt::CaseInsensitive, StoredChoice::Ranks(LibUrgence)) < 0) {
+        LibUrgence->setCurrentIndex(0);
+        UrgencyIndex = 1;
+    } else {
+        UrgencyIndex = StoredChoice::Select(LibUrgence, urgencyCodes(), r.urgence, noUrgency ? nullptr : &missing, QStringLiteral("Urgence"),
+                                            Qt::CaseInsensitive) + 1;
+    }
     StoredChoice::Select(LibProjet, StoredChoice::ItemTexts(CodeProjet), r.codeprojet, &missing, QStringLiteral("Projet"), Qt::CaseInsensitive);
 
     // Resources and clients: one in the combo, several in the list; one that no longer exists

@@ -403,7 +403,10 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
                         chooseAnother(false));
     }
     const QString urgency = r.urgence.trimmed();
-    if (!urgency.isEmpty() && urgency != QLatin1String("/") && (!stored || stored->urgency.trimmed() != urgency)) {
+    // "<Defaut>" is saved whatever the catalogue holds by then: another workstation may have
+    // made the first urgency while this window showed it.
+    if (!urgency.isEmpty() && urgency != QLatin1String("/") && urgency != DefaultUrgencyCode
+        && (!stored || stored->urgency.trimmed() != urgency)) {
         bool stands = false;
         if (!codeStands(QStringLiteral("qx_urgences"), urgency, &stands))
             return false;

@@ -47,6 +47,10 @@ struct TaskReminder {
     QStringList storedCodes;      // set by the load: the recipients as stored (scrambled)
 };
 
+// The urgency code of a task saved while the urgency catalogue held nothing: the task window's
+// "<Defaut>" entry, which stands for no urgency that can have been deleted since.
+inline const QString DefaultUrgencyCode = QStringLiteral("0");
+
 struct TaskRecord {
     qint64 noid = 0;              // 0: a task not stored yet (the save allocates its number)
     qint64 noidtache = 0;         // task type, 0 none
@@ -114,7 +118,8 @@ struct StoredReferences {
 // Inside the running write: every record that record refers to still stands, read under lock
 // until the commit. Its clients and resources are all checked; its task type, urgency, leave
 // type and chosen recipients where the stored row (stored, nullptr for a task not stored) does
-// not hold them already, so that a save writes back what it found stored. False after the
+// not hold them already, so that a save writes back what it found stored. The codes that stand
+// for none (no type, the urgencies "/" and DefaultUrgencyCode) are no reference. False after the
 // refusal naming the first one gone ("Le Client « Dupont SA » n'existe plus : ..."), or a
 // failed read. The task window's and the leave window's saves and the board's drop on another
 // row check through it; the deletes of those records take the task writers' turn

@@ -63,6 +63,7 @@
 //   range-menu <column> <hh:mm>  the right button on the hour profile's day column at a time
 //   get <control>                "= <text>": what the control shows (a list: its rows' texts, or
 //                                ticks, joined by "|"; a colour: its value)
+//   text <control>               "= <text>": the text a box shows (a list box: its chosen entry's)
 //   closed                       "= 1" once the window has gone, else "= 0"
 #include "clients/civilities.h"
 #include "clients/clientrecord.h"
@@ -584,6 +585,11 @@ QString run(const QString &command)
         return QStringLiteral("no control ") + first;
     if (verb == QLatin1String("get")) {
         line(QStringLiteral("= ") + shown(w));
+        return QString();
+    }
+    if (verb == QLatin1String("text")) {
+        auto *c = qobject_cast<QComboBox *>(w);
+        line(QStringLiteral("= ") + (c ? c->currentText() : shown(w)));
         return QString();
     }
     if (verb == QLatin1String("click")) {
