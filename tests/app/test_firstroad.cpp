@@ -245,23 +245,29 @@ class TestFirstRoad : public QObject {
         QxTest::saveWindowPicture(m_board, picture(QStringLiteral("board")));
     }
 
-    void addTaskType()
+    // A catalogue window of the board's settings menu: the entry typed field by field (each
+    // enabled once the one before is left), Valider lists it, Quitter closes the window.
+    void addToCatalogue(const char *item, const QString &window, const QList<std::pair<const char *, QString>> &typed, int column,
+                        const QString &listed)
     {
-        expect(QStringLiteral("DefTaches"), [this](QWidget *types) {
-            auto *label = control<QLineEdit>(types, QStringLiteral("LibTache"));
-            auto *list = control<QTreeWidget>(types, QStringLiteral("ListView1"));
-            QVERIFY(label && list);
-            type(label, kTaskType);
-            control<QPushButton>(types, QStringLiteral("Valider"))->click();
+        expect(window, [&](QWidget *w) {
+            auto *list = control<QTreeWidget>(w, QStringLiteral("ListView1"));
+            QVERIFY(list);
+            QCOMPARE(list->topLevelItemCount(), 0);
+            for (const auto &[name, text] : typed) {
+                auto *box = control<QLineEdit>(w, QString::fromLatin1(name));
+                QVERIFY(box && box->isEnabled());
+                type(box, text);
+            }
+            control<QPushButton>(w, QStringLiteral("Valider"))->click();
             QCOMPARE(told(), QString());
             QCOMPARE(list->topLevelItemCount(), 1);
-            QCOMPARE(list->topLevelItem(0)->text(0), kTaskType);
-            QxTest::saveWindowPicture(types, picture(QStringLiteral("DefTaches")));
-            validate(types, QStringLiteral("Quitter"));
+            QCOMPARE(list->topLevelItem(0)->text(column), listed);
+            QxTest::saveWindowPicture(w, picture(window));
+            validate(w, QStringLiteral("Quitter"));
         });
-        m_board->item(QStringLiteral("MenTaches"))->trigger();
+        m_board->item(QString::fromLatin1(item))->trigger();
         QVERIFY(allWorked());
-        QCOMPARE(stored(QStringLiteral("select noidtache, libtache from qx_taches")), QStringLiteral("1|") + kTaskType);
     }
 
     // Tuesday dragged on the resource's row opens the task window on its working day; the
@@ -324,31 +330,6 @@ class TestFirstRoad : public QObject {
         QCOMPARE(stored(kSlice), QStringLiteral("2027-03-02 09:00:00|2027-03-02 18:00:00"));
         QCOMPARE(stored(QStringLiteral("select noid, noidtache, urgence, commentaire from qx_taches_desc")), QStringLiteral("1|1|0|") + kComment);
         QTRY_VERIFY_WITH_TIMEOUT(barOf(1) >= 0 && m_board->TabPlanning.bar(barOf(1)).start.date() == QDate(2027, 3, 2), kPatience);
-    }
-
-    void addLeaveType()
-    {
-        expect(QStringLiteral("GesConges"), [this](QWidget *types) {
-            auto *list = control<QTreeWidget>(types, QStringLiteral("ListView1"));
-            QVERIFY(list);
-            const std::pair<const char *, QString> typed[] = {{"CodeConge", QStringLiteral("RTT")}, {"LibConge", kLeaveType},
-                                                              {"NbDefConge", QStringLiteral("10")}, {"DebutConge", QStringLiteral("01/01")},
-                                                              {"FinConge", QStringLiteral("31/12")}};
-            for (const auto &[name, text] : typed) {
-                auto *box = control<QLineEdit>(types, QString::fromLatin1(name));
-                QVERIFY(box && box->isEnabled());
-                type(box, text);
-            }
-            control<QPushButton>(types, QStringLiteral("Valider"))->click();
-            QCOMPARE(told(), QString());
-            QCOMPARE(list->topLevelItemCount(), 1);
-            QCOMPARE(list->topLevelItem(0)->text(1), kLeaveType);
-            QxTest::saveWindowPicture(types, picture(QStringLiteral("GesConges")));
-            validate(types, QStringLiteral("Quitter"));
-        });
-        m_board->item(QStringLiteral("MenConge"))->trigger();
-        QVERIFY(allWorked());
-        QCOMPARE(stored(QStringLiteral("select code, libelle, nombre from qx_conges")), QStringLiteral("RTT|") + kLeaveType + QStringLiteral("|10"));
     }
 
     // Thursday dragged with Shift opens the leave window on its working day.
@@ -484,10 +465,18 @@ private slots:
             },
             [] { QCOMPARE(stored(QStringLiteral("select noid, libelle from qx_ressources where noid > 0")), QStringLiteral("1|") + kResource); },
             [&] { openBoard(); },
-            [&] { addTaskType(); },
+            [&] { addToCatalogue("MenTaches", QStringLiteral("DefTaches"), {{"LibTache", kTaskType}}, 0, kTaskType); },
+            [] { QCOMPARE(stored(QStringLiteral("select noidtache, libtache from qx_taches")), QStringLiteral("1|") + kTaskType); },
             [&] { addTask(); },
             [&] { moveAndUndo(); },
-            [&] { addLeaveType(); },
+            [&] {
+                addToCatalogue("MenConge", QStringLiteral("GesConges"),
+                               {{"CodeConge", QStringLiteral("RTT")}, {"LibConge", kLeaveType}, {"NbDefConge", QStringLiteral("10")},
+                                {"DebutConge", QStringLiteral("01/01")}, {"FinConge", QStringLiteral("31/12")}},
+                               1, kLeaveType);
+            },
+            [] { QCOMPARE(stored(QStringLiteral("select code, libelle, nombre, dtdebut, dtfin from qx_conges")),
+                          QStringLiteral("RTT|") + kLeaveType + QStringLiteral("|10|2000-01-01 00:00:00|2000-12-31 00:00:00")); },
             [&] { addLeave(); },
             [&] { preview(); },
             [&] { quit(); },
