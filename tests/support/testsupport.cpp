@@ -10,11 +10,14 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -48,7 +51,7 @@ Msg::Result unexpectedBox(const Msg::Message &m)
 
 // A modal window or box that stays up this long has nobody working it: the test fails
 // with its name and the window is closed, well before QTest's own time-out.
-constexpr int kModalPatienceMs = 60000;
+constexpr int kModalPatienceMs = EventWaitMs;
 
 void watchModalWindows(QObject *owner)
 {
@@ -80,6 +83,35 @@ void watchModalWindows(QObject *owner)
     timer->start(1000);
 }
 }
+
+namespace {
+bool waitShown(QWidget *w, bool active)
+{
+    QPointer<QWidget> window(w ? w->window() : nullptr);
+    const auto there = [&] {
+        if (!window || !window->isVisible())
+            return false;
+        QWindow *handle = window->windowHandle();
+        return handle && (active ? handle->isActive() : handle->isExposed());
+    };
+    // A window that closes itself as it opens (a refusal, a box instead of it) ends the wait.
+    bool shown = false;
+    (void)QTest::qWaitFor([&] {
+        if (there())
+            return true;
+        shown = shown || (window && window->isVisible());
+        return !window || (shown && !window->isVisible());
+    }, EventWaitMs);
+    const bool seen = there();
+    if (!seen && window && window->isVisible())
+        qWarning("the window %s \"%s\" was not %s", window->metaObject()->className(), qPrintable(window->windowTitle()),
+                 active ? "active" : "exposed");
+    return seen;
+}
+} // namespace
+
+bool waitActive(QWidget *w) { return waitShown(w, true); }
+bool waitExposed(QWidget *w) { return waitShown(w, false); }
 
 void guardMessageBoxes() { Msg::setAnswerer(unexpectedBox); }
 RealMessageBoxes::RealMessageBoxes() { Msg::setAnswerer({}); }
@@ -271,14 +303,51 @@ ModalDriver::~ModalDriver() { Modal::setDriver({}); }
 
 } // namespace QxTest
 
+namespace {
+// The rows of one class in Qt Test's order, each as Qt Test takes it on its command line
+// ("function" or "function:tag"), read from the program itself run with -datatags, which lists
+// them and ends.
+QStringList rowsOfClass(const QString &program, const QString &name)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, {QStringLiteral("-class"), name, QStringLiteral("-datatags")});
+    if (!p.waitForStarted() || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    QStringList rows;
+    const QString prefix = name + QLatin1Char(' ');
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(prefix))
+            continue;
+        const QString rest = line.mid(prefix.size());
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        rows << (blank < 0 ? rest : rest.left(blank) + QLatin1Char(':') + rest.mid(blank + 1));
+    }
+    return rows;
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // "-entries" lists the classes, one a line, for the build to make a ctest entry of each.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-entries") == 0) {
+            for (const auto &e : QxTest::registry())
+                printf("%s\n", qPrintable(e.name));
+            return 0;
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One function (one row of its data) may run long on a loaded machine: Qt Test's own guard,
+    // 5 minutes, would end the program in the middle of a wait that was to succeed; ctest's
+    // limit of the entry stays the last guard.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(15 * 60 * 1000));
     // Secrets go to the settings file, never to the tester's own keyring.
     qputenv("QX_NO_KEYRING", "1");
-    // A program that loses cluster nodes on purpose runs on a cluster of its own, when the run
-    // started one (scripts/run-tests), so that no other program meets a node gone.
+    // A class that loses cluster nodes on purpose runs on a cluster of its own, when the run
+    // started one (scripts/run-tests), so that no other class meets a node gone.
     if (qEnvironmentVariable("QX_TEST_GALERA_SET") == QLatin1String("kills") && !qEnvironmentVariableIsEmpty("QX_TEST_GALERA_KILLS_DSNS")) {
         for (const char *part : {"DSNS", "USER", "PASSWORD", "DIR"})
             qputenv((QByteArray("QX_TEST_GALERA_") + part).constData(), qgetenv((QByteArray("QX_TEST_GALERA_KILLS_") + part).constData()));
@@ -298,11 +367,43 @@ int main(int argc, char **argv)
     QxTest::watchModalWindows(&app);
     QxTest::isolateOdbc();
 
-    // "-class Name" runs one class; other arguments go to QTest.
+    // "-class Name" runs one class, and "-part i/n" with it the i-th of n shares of its rows,
+    // dealt in turn in Qt Test's order, so that ctest spreads a long class over the processors;
+    // other arguments go to QTest.
     QStringList args = app.arguments();
     QString only;
     int at = args.indexOf(QStringLiteral("-class"));
     if (at > 0 && at + 1 < args.size()) { only = args[at + 1]; args.remove(at, 2); }
+    int part = 0, parts = 0;
+    at = args.indexOf(QStringLiteral("-part"));
+    if (at > 0 && at + 1 < args.size()) {
+        const QStringList p = args[at + 1].split(QLatin1Char('/'));
+        part = p.value(0).toInt();
+        parts = p.size() == 2 ? p.value(1).toInt() : 0;
+        args.remove(at, 2);
+        if (only.isEmpty() || parts < 1 || part < 1 || part > parts) {
+            fprintf(stderr, "-part i/n takes a share of one class's rows (-class Name), 1 <= i <= n\n");
+            return 2;
+        }
+    }
+    if (!only.isEmpty() && std::none_of(QxTest::registry().cbegin(), QxTest::registry().cend(),
+                                        [&](const auto &e) { return e.name == only; })) {
+        fprintf(stderr, "no test class %s in this program\n", qPrintable(only));
+        return 2;
+    }
+    if (parts > 0) {
+        const QStringList rows = rowsOfClass(QCoreApplication::applicationFilePath(), only);
+        if (rows.isEmpty()) {
+            fprintf(stderr, "the rows of %s could not be listed\n", qPrintable(only));
+            return 2;
+        }
+        QStringList share;
+        for (qsizetype i = part - 1; i < rows.size(); i += parts)
+            share << rows[i];
+        if (share.isEmpty()) // fewer rows than shares: this one has none
+            return 0;
+        args << share;
+    }
 
     int failures = 0;
     for (const auto &e : QxTest::registry()) {

@@ -18,6 +18,17 @@ class QWidget;
 
 namespace QxTest {
 
+// How long a test waits for an event it needs (a window shown, active or gone, another
+// process's line or its end, a server's answer, a mail's arrival): far above the event's time on
+// a quiet machine, so that a loaded one meets it late but meets it. A wait that runs out is a
+// failure of the event, never a claim on how fast it came.
+inline constexpr int EventWaitMs = 60000;
+
+// Waits for the window to be active (exposed), as the user sees it before working it: true when
+// it is; false when it did not come within EventWaitMs, or the window closed itself as it opened.
+bool waitActive(QWidget *w);
+bool waitExposed(QWidget *w);
+
 using Factory = std::function<QObject *()>;
 void registerTest(const char *name, Factory factory);
 
@@ -108,5 +119,14 @@ private:
 };
 
 } // namespace QxTest
+
+// Qt Test's QTRY_* give up after 5 s, which a loaded machine passes: here they wait as every
+// other wait for an event does.
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, QxTest::EventWaitMs)
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, QxTest::EventWaitMs)
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, QxTest::EventWaitMs)
 
 #define QX_TEST(Class) static QxTest::Registrar<Class> qx_test_registrar_##Class(#Class);
