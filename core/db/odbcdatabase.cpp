@@ -536,11 +536,13 @@ bool OdbcDatabase::readMark(qint64 session, qint64 *serial)
 }
 
 namespace {
-// How long a verdict waits for the old session's transaction to end.
-constexpr int VerdictWaitSeconds = 10;
+int g_verdictWaitSeconds = 10;
 // A server that takes no "set statement" (MySQL): its verdicts wait for its own lock wait timeout.
 bool g_plainVerdicts = false;
 } // namespace
+
+int verdictWaitSeconds() { return g_verdictWaitSeconds; }
+void setVerdictWaitSeconds(int seconds) { g_verdictWaitSeconds = seconds; }
 
 // Whether the commit numbered serial of a session landed, told only once no transaction of that
 // session can still commit. The mark is read locking it: the read waits for the lock that the
@@ -561,7 +563,7 @@ bool OdbcDatabase::markVerdict(qint64 session, qint64 serial, bool *landed)
             return false;
         if (!runOnce(SqlStatement(QStringLiteral("START TRANSACTION")), nullptr, nullptr, nullptr))
             return false;
-        Db::SqlStatement q(g_plainVerdicts ? QString() : QStringLiteral("set statement innodb_lock_wait_timeout = %1 for ").arg(VerdictWaitSeconds));
+        Db::SqlStatement q(g_plainVerdicts ? QString() : QStringLiteral("set statement innodb_lock_wait_timeout = %1 for ").arg(g_verdictWaitSeconds));
         q.sql(QStringLiteral("select numtx from ") + table + QStringLiteral(" where noid = ")).integer(session).sql(QStringLiteral(" for update"));
         Recordset rs;
         bool done = runOnce(q, &rs, nullptr, nullptr);

@@ -92,6 +92,11 @@ private:
 // The table of commit marks (one row per open session, with the time of its last mark),
 // created by the schema routine's index step on servers, where rows a day old go.
 inline constexpr const char *CommitMarkTable = "qx_commits";
+// How long the verdict on a commit whose answer was lost waits for the old session's
+// transaction to end (10 s), in seconds. Test seam: a test that lets the old session go once it
+// sees the verdict wait makes that moment certain on a loaded machine with a longer wait.
+int verdictWaitSeconds();
+void setVerdictWaitSeconds(int seconds);
 // The temporary table of a cluster node's session that holds one row while a transaction is open.
 inline constexpr const char *GuardTable = "qx_entx";
 

@@ -33,9 +33,6 @@
 
 namespace {
 
-// What a loaded machine may take for a window to come or go.
-constexpr int kPatience = 30000;
-
 template <class T = QWidget> T *control(QWidget *w, const QString &name)
 {
     T *c = w ? w->findChild<T *>(name) : nullptr;
@@ -127,7 +124,7 @@ class TestFirstRoad : public QObject {
         QPointer<QWidget> open(w);
         control<QPushButton>(w, button)->click();
         QCOMPARE(told(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!open || !open->isVisible(), kPatience);
+        QTRY_VERIFY(!open || !open->isVisible());
     }
 
     // --- The board's mouse, in twips of its grid.
@@ -178,7 +175,7 @@ class TestFirstRoad : public QObject {
     {
         expect(QStringLiteral("Intro"), [this](QWidget *intro) {
             QxTest::saveWindowPicture(intro, picture(QStringLiteral("intro")));
-            QTRY_VERIFY_WITH_TIMEOUT(!intro->isVisible(), kPatience);
+            QTRY_VERIFY(!intro->isVisible());
         });
         if (server)
             expect(QStringLiteral("PannConnect"), [this](QWidget *login) {
@@ -213,7 +210,7 @@ class TestFirstRoad : public QObject {
     {
         QVERIFY(menu(item));
         QWidget *list = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((list = shownWindow(window)), kPatience);
+        QTRY_VERIFY((list = shownWindow(window)));
         auto *rows = control<QTreeWidget>(list, QStringLiteral("ListView1"));
         QVERIFY(rows);
         QCOMPARE(rows->topLevelItemCount(), 0);
@@ -228,14 +225,14 @@ class TestFirstRoad : public QObject {
         QCOMPARE(rows->topLevelItem(0)->text(0), row);
         QxTest::saveWindowPicture(list, picture(window));
         control<QPushButton>(list, QStringLiteral("Quitter"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!shownWindow(window), kPatience);
+        QTRY_VERIFY(!shownWindow(window));
     }
 
     void openBoard()
     {
         QVERIFY(menu("MenPlanning"));
-        QTRY_VERIFY_WITH_TIMEOUT((m_board = qobject_cast<Planning *>(shownWindow(QStringLiteral("Planning")))), kPatience);
-        QTRY_VERIFY_WITH_TIMEOUT(m_board->BoardInitialised, kPatience);
+        QTRY_VERIFY((m_board = qobject_cast<Planning *>(shownWindow(QStringLiteral("Planning")))));
+        QTRY_VERIFY(m_board->BoardInitialised);
         QCOMPARE(told(), QString());
         // A new user's board: this month by resources, the one resource its one row.
         QCOMPARE(m_board->PeriodKind, QStringLiteral("Mensuel"));
@@ -294,7 +291,7 @@ class TestFirstRoad : public QObject {
         QCOMPARE(stored(kSlice), QStringLiteral("2027-03-02 09:00:00|2027-03-02 18:00:00"));
         QCOMPARE(stored(QStringLiteral("select noidressource from qx_taches_ressources where noid = 1")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("select noidsoc from qx_taches_clients where noid = 1")), QStringLiteral("1"));
-        QTRY_VERIFY_WITH_TIMEOUT(barOf(1) >= 0, kPatience);
+        QTRY_VERIFY(barOf(1) >= 0);
         QxTest::saveWindowPicture(m_board, picture(QStringLiteral("board-task")));
 
         // Opened again by a double click: the window reads it back as saved, with nothing to tell.
@@ -318,18 +315,18 @@ class TestFirstRoad : public QObject {
     // A day on with the mouse, then the board's Annuler puts it back.
     void moveAndUndo()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(barOf(1) >= 0, kPatience);
+        QTRY_VERIFY(barOf(1) >= 0);
         const QPoint from = centre(barOf(1));
         drag(from, from + px(1.02 * m_board->DayWidth, 0));
         QCOMPARE(told(), QString());
         QCOMPARE(stored(kSlice), QStringLiteral("2027-03-03 09:00:00|2027-03-03 18:00:00"));
-        QTRY_VERIFY_WITH_TIMEOUT(barOf(1) >= 0 && m_board->TabPlanning.bar(barOf(1)).start.date() == QDate(2027, 3, 3), kPatience);
+        QTRY_VERIFY(barOf(1) >= 0 && m_board->TabPlanning.bar(barOf(1)).start.date() == QDate(2027, 3, 3));
 
         m_board->item(QStringLiteral("MenAnnulation"))->trigger();
         QCOMPARE(told(), QString());
         QCOMPARE(stored(kSlice), QStringLiteral("2027-03-02 09:00:00|2027-03-02 18:00:00"));
         QCOMPARE(stored(QStringLiteral("select noid, noidtache, urgence, commentaire from qx_taches_desc")), QStringLiteral("1|1|0|") + kComment);
-        QTRY_VERIFY_WITH_TIMEOUT(barOf(1) >= 0 && m_board->TabPlanning.bar(barOf(1)).start.date() == QDate(2027, 3, 2), kPatience);
+        QTRY_VERIFY(barOf(1) >= 0 && m_board->TabPlanning.bar(barOf(1)).start.date() == QDate(2027, 3, 2));
     }
 
     // Thursday dragged with Shift opens the leave window on its working day.
@@ -347,7 +344,7 @@ class TestFirstRoad : public QObject {
                                        "join qx_taches_dates t on t.noid = d.noid join qx_taches_ressources r on r.noid = d.noid "
                                        "where d.codeconge <> '/'")),
                  QStringLiteral("2|RTT|2027-03-04 09:00:00|2027-03-04 18:00:00|1"));
-        QTRY_VERIFY_WITH_TIMEOUT(barOf(2) >= 0, kPatience);
+        QTRY_VERIFY(barOf(2) >= 0);
         QVERIFY(m_board->TabPlanning.bar(barOf(2)).isLeave());
         QxTest::saveWindowPicture(m_board, picture(QStringLiteral("board-leave")));
     }
@@ -359,7 +356,7 @@ class TestFirstRoad : public QObject {
         expect(QStringLiteral("DessineImgPicture"), [this](QWidget *w) {
             auto *d = qobject_cast<DessineImgPicture *>(w);
             QVERIFY(d);
-            QTRY_VERIFY_WITH_TIMEOUT(d->ActivationDone, kPatience);
+            QTRY_VERIFY(d->ActivationDone);
             QCOMPARE(told(), QString());
             QVERIFY(!d->LoadFailed);
             QCOMPARE(d->PageCount, 1);
@@ -372,7 +369,7 @@ class TestFirstRoad : public QObject {
             QCOMPARE(bars, QStringList({QStringLiteral("1 ") + kClient, QStringLiteral("2 ")}));
             QxTest::saveWindowPicture(d, picture(QStringLiteral("preview")));
             QTest::keyClick(d, Qt::Key_Escape);
-            QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), kPatience);
+            QTRY_VERIFY(!d->isVisible());
         });
         m_board->item(QStringLiteral("MenImage"))->trigger();
         QVERIFY(allWorked());
@@ -382,7 +379,7 @@ class TestFirstRoad : public QObject {
     void quit()
     {
         m_board->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!shownWindow(QStringLiteral("Planning")), kPatience);
+        QTRY_VERIFY(!shownWindow(QStringLiteral("Planning")));
         QVERIFY(menu("MenQuitter"));
         QCOMPARE(told(), QStringLiteral("Confirmation|Etes vous sûr(e) de vouloir quitter l'application ?"));
         QVERIFY(m_main->isUnloaded());
@@ -396,7 +393,7 @@ private slots:
         m_work.clear();
         m_driver = std::make_unique<QxTest::ModalDriver>([this](QWidget *w) {
             w->activateWindow();
-            (void)QTest::qWaitForWindowActive(w);
+            (void)QxTest::waitActive(w);
             if (const auto work = m_work.take(w->objectName())) {
                 work(w);
                 return;

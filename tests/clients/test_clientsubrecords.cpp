@@ -70,7 +70,7 @@ template <class W> W *openWindow(qint64 number)
     w->NumberLabel()->setText(number > 0 ? QString::number(number) : QString());
     w->show();
     w->activateWindow();
-    (void)QTest::qWaitForWindowActive(w, 2000);
+    (void)QxTest::waitActive(w);
     flush();
     return w;
 }

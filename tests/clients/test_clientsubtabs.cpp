@@ -73,7 +73,7 @@ template <class W> W *openWindow(qint64 number)
     w->NumberLabel()->setText(number > 0 ? QString::number(number) : QString());
     w->show();
     w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w, 2000))
+    if (!QxTest::waitActive(w))
         qWarning("window not active");
     flush();
     return w;

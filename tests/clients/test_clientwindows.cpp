@@ -71,7 +71,7 @@ template <class W> W *openWindow(qint64 number, const QString &tag = QString())
     w->Tag = tag;
     w->show();
     w->activateWindow();
-    (void)QTest::qWaitForWindowActive(w, 2000); // the offscreen platform may not say it is active: best effort
+    (void)QxTest::waitActive(w); // the offscreen platform may not say it is active: best effort
     flush();
     return w;
 }

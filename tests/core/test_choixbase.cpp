@@ -312,7 +312,7 @@ private slots:
         QPointer<ChoixBase> w = ChoixBaseInstance.get();
         WindowRefs::owner() = nullptr;
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QxTest::waitExposed(w));
         QVERIFY((w->frameGeometry().center() - main.frameGeometry().center()).manhattanLength() <= 2);
         w->activateWindow();
         w->NomFic->setFocus();

@@ -74,7 +74,7 @@ QString otherProcess(const QString &path, const QString &sql)
 {
     QProcess p;
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_sqlitestep"), {path, sql});
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(QxTest::EventWaitMs))
         return QStringLiteral("did not end");
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -718,7 +718,7 @@ private slots:
     {
         SaisMotdePasse d;
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QxTest::waitExposed(&d));
         QCOMPARE(d.Description->maxLength(), 80);
         QCOMPARE(d.MotDePasse[0]->maxLength(), 15);
         QCOMPARE(d.MotDePasse[0]->echoMode(), QLineEdit::Password);
@@ -738,7 +738,7 @@ private slots:
         DialogResult.clear();
         GesMdpAccess g;
         g.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(QxTest::waitExposed(&g));
         QCOMPARE(g.MotDePasse->maxLength(), 15);
         g.MotDePasse->setFocus();
         QTest::keyClicks(g.MotDePasse, QStringLiteral("abc"));

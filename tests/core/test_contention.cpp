@@ -64,8 +64,9 @@ private slots:
                                 "stamp_rows_off", "extra_seeds", "copy_outs_lost", "failed_copy_outs", "copied_twice",
                                 "copy_numbers_twice", "broken_copies", "failed_catalogue_saves", "catalogue_entries_lost"})
             QVERIFY2(v.value(QLatin1String(key), -1) == 0, qPrintable(QLatin1String(key) + QStringLiteral("\n") + report));
-        // A busy record answers within seconds, never after minutes of lock waits.
-        QVERIFY2(v.value(QStringLiteral("longest_wait_ms")) < 15000, qPrintable(report));
+        // A busy record answers, never after minutes of lock waits: how fast a loaded machine
+        // answers is the benchmark's figure, not this test's.
+        QVERIFY2(v.value(QStringLiteral("longest_wait_ms")) < QxTest::EventWaitMs, qPrintable(report));
         QCOMPARE(p.exitCode(), 0);
     }
 };

@@ -55,7 +55,7 @@ private slots:
         layout->addWidget(other);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QxTest::waitActive(&window));
         edit->setFocus();
         QPointer<QWidget> owner;
         QxTest::RealMessageBoxes real; // the box itself is what this checks

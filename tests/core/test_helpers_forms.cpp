@@ -59,7 +59,7 @@ private slots:
         QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program + QStringLiteral(" is not built")));
         QProcess p;
         p.start(program);
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(QxTest::EventWaitMs));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         const QString hung = QString::fromUtf8(p.readAllStandardOutput());
@@ -69,7 +69,7 @@ private slots:
     void refusedLeaveCheckKeepsTheFocus()
     {
         EntryWindow e;
-        QVERIFY(QTest::qWaitForWindowActive(&e.w));
+        QVERIFY(QxTest::waitActive(&e.w));
         QVERIFY(e.code->hasFocus());
         e.code->setText(QStringLiteral("bad"));
 
@@ -99,7 +99,7 @@ private slots:
     void enterAndEscapeMoveBetweenFields()
     {
         EntryWindow e;
-        QVERIFY(QTest::qWaitForWindowActive(&e.w));
+        QVERIFY(QxTest::waitActive(&e.w));
         int abandoned = 0;
         FormBehaviour::installFieldNavigation({e.code, e.label, e.count}, [&] { ++abandoned; });
         QTest::keyClick(e.code, Qt::Key_Return);
@@ -123,7 +123,7 @@ private slots:
     void enteringAFieldSelectsItsText()
     {
         EntryWindow e;
-        QVERIFY(QTest::qWaitForWindowActive(&e.w));
+        QVERIFY(QxTest::waitActive(&e.w));
         e.label->setText(QStringLiteral("Dupont"));
         e.count->setValue(42);
         FormBehaviour::installSelectAllOnEntryForChildren(&e.w);
@@ -238,7 +238,7 @@ private slots:
         main.setCentralWidget(new QWidget);
         main.resize(400, 300);
         main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QxTest::waitExposed(&main));
         const int menu = main.menuBar()->height();
         const int frame = main.frameGeometry().height() - main.geometry().height();
         const int side = main.frameGeometry().width() - main.geometry().width();
@@ -249,7 +249,7 @@ private slots:
         QWidget plain;
         plain.resize(200, 100);
         plain.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        QVERIFY(QxTest::waitExposed(&plain));
         QCOMPARE(ModAPI::GetCaptionHeight(&plain), plain.frameGeometry().height() - plain.geometry().height()
                  - int(std::nearbyint((plain.frameGeometry().width() - plain.geometry().width()) / 2.0)));
     }

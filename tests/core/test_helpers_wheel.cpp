@@ -88,7 +88,7 @@ private slots:
     {
         Board board;
         board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVERIFY(QxTest::waitExposed(&board));
         ModAPI::HookWheel(&board);
         QVERIFY(ModAPI::IsWheelHooked());
 
@@ -123,7 +123,7 @@ private slots:
     {
         Board board;
         board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVERIFY(QxTest::waitExposed(&board));
         PlanningOpen = true;
         ModAPI::HookWheel(board.bars);
         roll(&board, QPoint(100, 10), -120);   // over the header

@@ -176,6 +176,15 @@ struct Through {
     }
 };
 
+// The verdict on a lost commit waits for the old session's end as long as the tests wait for an
+// event (the program's own wait is 10 s), so that on a loaded machine, where the test sees the
+// verdict wait and lets the old session go later, that session still ends within the wait.
+struct LongVerdicts {
+    const int previous = Db::verdictWaitSeconds();
+    LongVerdicts() { Db::setVerdictWaitSeconds(QxTest::EventWaitMs / 1000); }
+    ~LongVerdicts() { Db::setVerdictWaitSeconds(previous); }
+};
+
 } // namespace
 
 // The workstation's database through the proxy, on the test server or the cluster ("server",
@@ -232,6 +241,7 @@ private slots:
         QFETCH(QString, where);
         QFETCH(bool, moved);
         QFETCH(bool, lands);
+        LongVerdicts longVerdicts;
         Through db;
         THROUGH_OPEN(db, where);
         const quint16 other = moved ? QxTest::serverPort(db.direct.at(1)) : 0;
@@ -251,14 +261,15 @@ private slots:
         std::thread helper([&] {
             {
                 std::unique_lock<std::mutex> lock(m);
-                if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return phase >= 2 || released; }) || released)
+                if (!cv.wait_for(lock, std::chrono::milliseconds(QxTest::EventWaitMs), [&] { return phase >= 2 || released; }) || released)
                     return;
             }
             const QString waiting = QStringLiteral("select count(*) from information_schema.innodb_trx t join information_schema.processlist p "
                                                    "on p.id = t.trx_mysql_thread_id where t.trx_state = 'LOCK WAIT' and p.db = '%1'")
                                         .arg(db.dbName);
+            // The server draws its table of transactions again every tenth of a second.
             while (!(phase == 3 && !moved) && !committing && !over && (moved || watch.scalar(waiting) == 0))
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(moved ? 1 : 100));
             if (lands)
                 db.proxy->release();
             else
@@ -283,7 +294,7 @@ private slots:
                 // Nothing commits after the verdict's read before the old session's commit ran.
                 committing = true;
                 std::unique_lock<std::mutex> lock(m);
-                cv.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+                cv.wait_for(lock, std::chrono::milliseconds(QxTest::EventWaitMs), [&] { return released; });
             }
             return false;
         });
@@ -330,6 +341,7 @@ private slots:
         QFETCH(QString, write);
         QFETCH(bool, lands);
         PasswordHash::SetDefaultIterations(1);
+        LongVerdicts longVerdicts;
         Through db;
         THROUGH_OPEN(db, where);
         const bool stamp = write == QLatin1String("first stamp");

@@ -78,7 +78,7 @@ public:
     {
         read();
         for (const int target = m_saves + n; m_saves < target; read())
-            if (m_p.state() == QProcess::NotRunning || !m_p.waitForReadyRead(60000))
+            if (m_p.state() == QProcess::NotRunning || !m_p.waitForReadyRead(QxTest::EventWaitMs))
                 return false;
         return true;
     }
@@ -177,7 +177,7 @@ public:
 private:
     static bool synced(Db::Database &db)
     {
-        for (QDeadlineTimer deadline(60000); !deadline.hasExpired();) {
+        for (QDeadlineTimer deadline(QxTest::EventWaitMs); !deadline.hasExpired();) {
             Db::Recordset rs;
             if (db.query(Db::SqlStatement("show status like 'wsrep_local_state_comment'"), rs) && rs.recordCount() == 1) {
                 rs.moveFirst();

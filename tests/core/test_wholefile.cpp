@@ -92,12 +92,12 @@ public:
     ~OtherWriter()
     {
         m_p.kill();
-        m_p.waitForFinished(30000);
+        m_p.waitForFinished(QxTest::EventWaitMs);
     }
     // The line it prints next (its part's "P path", "ok", "failed ...").
     QString line()
     {
-        while (!m_p.canReadLine() && m_p.waitForReadyRead(60000)) {
+        while (!m_p.canReadLine() && m_p.waitForReadyRead(QxTest::EventWaitMs)) {
         }
         return QString::fromUtf8(m_p.readLine()).trimmed();
     }
@@ -105,7 +105,7 @@ public:
     void kill()
     {
         m_p.kill();
-        m_p.waitForFinished(30000);
+        m_p.waitForFinished(QxTest::EventWaitMs);
     }
 
 private:

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include "tests/support/testsupport.h"
+
 namespace SmtpSink {
 
 inline int plainPort() { return qEnvironmentVariableIntValue("QX_TEST_SMTP_PORT"); }
@@ -24,7 +26,7 @@ inline QStringList files(bool tls)
 }
 
 // Waits for a file that was not in before; empty when none came.
-inline QString waitForNew(bool tls, const QStringList &before, int ms = 5000)
+inline QString waitForNew(bool tls, const QStringList &before, int ms = QxTest::EventWaitMs)
 {
     QElapsedTimer t;
     t.start();
@@ -36,6 +38,10 @@ inline QString waitForNew(bool tls, const QStringList &before, int ms = 5000)
     }
     return QString();
 }
+
+// Whether no file came since before. The server stores a message before it answers its end, so
+// a send that has returned has left its file already: nothing to wait for.
+inline bool nothingNew(bool tls, const QStringList &before) { return files(tls) == before; }
 
 // envelope_from, envelope_to (list), auth_login, tls, headers (name -> list of decoded
 // values, lower-case names), addresses (lower-case name of an address header -> list of
@@ -80,7 +86,7 @@ print(json.dumps(out))
     QProcess p;
     const QString py = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
     p.start(py, {QStringLiteral("-c"), QString::fromUtf8(script), file});
-    p.waitForFinished(30000);
+    p.waitForFinished(QxTest::EventWaitMs);
     const QByteArray out = p.readAllStandardOutput();
     if (out.isEmpty())
         qWarning("parse failed: %s", p.readAllStandardError().constData());

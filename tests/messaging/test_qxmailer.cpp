@@ -140,7 +140,7 @@ private slots:
             const QStringList b = SmtpSink::files(false);
             QVERIFY2(!bad.SendMail(false), qPrintable(to));
             QVERIFY(bad.lastError().startsWith(QStringLiteral("Adresse de destinataire incorrecte")));
-            QVERIFY(SmtpSink::waitForNew(false, b, 300).isEmpty());
+            QVERIFY(SmtpSink::nothingNew(false, b));
         }
         QXMailer noFrom = plainMailer();
         noFrom.MailFROM = QStringLiteral("  ");
@@ -202,7 +202,7 @@ private slots:
         const QStringList before = SmtpSink::files(false);
         QVERIFY(!two.SendMail(false));
         QCOMPARE(two.lastError(), QStringLiteral("Adresse de l'émetteur incorrecte : moi@exemple.fr,autre@pirate.fr"));
-        QVERIFY(SmtpSink::waitForNew(false, before, 300).isEmpty());
+        QVERIFY(SmtpSink::nothingNew(false, before));
 
         QXMailer named = plainMailer();
         named.MailTo = QStringLiteral("\"Dupont, Jean\" <toi@exemple.fr>");
@@ -228,7 +228,7 @@ private slots:
                                 "Réponse du serveur : 550-5.1.1 <refuse@exemple.fr>: Recipient address rejected\n"
                                 "550 5.1.1 User unknown in local recipient table"));
         QVERIFY(!rec.texts()[0].contains(QStringLiteral("interrompue")));
-        QVERIFY(SmtpSink::waitForNew(false, before, 300).isEmpty());
+        QVERIFY(SmtpSink::nothingNew(false, before));
     }
 
     void authOverStartTls()
@@ -253,7 +253,7 @@ private slots:
         const QStringList b2 = SmtpSink::files(true);
         QVERIFY(!untrusted.SendMail(false));
         QVERIFY(!untrusted.lastError().contains(QStringLiteral("qxpass")));
-        QVERIFY(SmtpSink::waitForNew(true, b2, 300).isEmpty());
+        QVERIFY(SmtpSink::nothingNew(true, b2));
     }
 
     void noPasswordWithoutTls()
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(rec.messages()[0].title, QStringLiteral("Erreur"));
         QVERIFY(rec.messages()[0].text.contains(QStringLiteral("le mot de passe n'a pas été envoyé")));
         QVERIFY(!rec.messages()[0].text.contains(QStringLiteral("qxpass")));
-        QVERIFY(SmtpSink::waitForNew(false, before, 300).isEmpty());
+        QVERIFY(SmtpSink::nothingNew(false, before));
         // Modes other than 1 send no AUTH at all, so no TLS is required.
         m.SMTPAuthMode = 2;
         QVERIFY2(m.SendMail(false), qPrintable(m.lastError()));
@@ -297,7 +297,7 @@ private slots:
         QVERIFY(!piped.SendMail());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Pièce jointe illisible : %1 (ce n'est pas un fichier ordinaire)").arg(tube)});
         QVERIFY(!pipe.waitedOn());
-        QVERIFY(SmtpSink::waitForNew(false, before, 300).isEmpty());
+        QVERIFY(SmtpSink::nothingNew(false, before));
 
         // A port where nobody listens.
         QTcpServer probe;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/testsupport.h"
+
 namespace PdfReader {
 
 inline bool available()
@@ -21,7 +23,7 @@ inline QString run(const QString &tool, const QStringList &args)
 {
     QProcess p;
     p.start(tool, args);
-    p.waitForFinished(60000);
+    p.waitForFinished(QxTest::EventWaitMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

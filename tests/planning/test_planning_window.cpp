@@ -138,7 +138,7 @@ class TestPlanningWindow : public QObject {
         w->resize(1200, 700);
         w->show();
         w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
+        if (!QxTest::waitActive(w))
             qWarning("the board window did not become active");
         PlanningOpen = true;
         w->Form_Activate();

@@ -149,6 +149,17 @@ bool open(const QString &target)
         std::fprintf(stderr, "cannot open the database: %s\n", qPrintable(err.description));
         return false;
     }
+    // On a node of a cluster, what the cluster committed before the start (what the test wrote
+    // through another node a moment ago) is applied before the first read.
+    if (SharedDatabase->clusterNode()) {
+        Db::Recordset synced;
+        if (!SharedDatabase->execute(Db::SqlStatement("set session wsrep_sync_wait = 1"))
+            || !SharedDatabase->query(Db::SqlStatement("select count(*) from qx_refresh"), synced)
+            || !SharedDatabase->execute(Db::SqlStatement("set session wsrep_sync_wait = 0"))) {
+            std::fprintf(stderr, "the node did not apply the cluster's commits: %s\n", qPrintable(SharedDatabase->lastError().description));
+            return false;
+        }
+    }
     IsAccessDatabase = !server;
     IsMySqlDatabase = server;
     DatabaseKind = SharedDatabase->kind();
@@ -219,81 +230,56 @@ bool deleteEntry(const QString &what, const QString &key)
     return what == QLatin1String("user") && Users::DeleteUser(key);
 }
 
-} // namespace
-
-// The action's status, once the connection is closed as the program closes it.
-int closed(int status)
+// What the action reads first, as its window did, then the action itself to run; empty when the
+// command is unknown or its record cannot be read.
+std::function<int()> prepare(const QString &action, qint64 task, const QStringList &args)
 {
-    Db::setStatementObserver({});
-    if (SharedDatabase)
-        SharedDatabase->close();
-    SharedDatabase.reset();
-    return status;
-}
-
-// The action of the command line, held as --hold asks.
-int act(const QString &hold, const QString &action, qint64 task, const QStringList &args)
-{
-    Msg::setAnswerer([](const Msg::Message &m) {
-        line(QStringLiteral("E ") + QString(m.text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        return Msg::ResOk;
-    });
-    // Held before the statement that follows the matching one: that one has been answered then.
-    bool held = hold.isEmpty(), matched = false;
-    Db::setStatementObserver([&](const QString &sql, bool answered) {
-        if (answered || held)
-            return false;
-        if (!matched) {
-            matched = sql.startsWith(hold);
-        } else {
-            held = true;
-            line(QStringLiteral("H"));
-            char buf[16];
-            if (!std::fgets(buf, sizeof buf, stdin))
-                std::exit(2);
-        }
-        return false;
-    });
-
-    Tasks::BoardWrites::SliceRef ref;
-    line(QStringLiteral("S"));
-    if (action == QLatin1String("lock")) {
-        if (!lecturesbase::TakeLock(0, task)) {
-            line(QStringLiteral("R"));
-            return 0;
-        }
-        line(QStringLiteral("T"));
-        if (!firstSlice(task, &ref))
-            return 2;
-        line(QStringLiteral("D ") + minute(ref.readStart) + QLatin1Char(' ') + minute(ref.readEnd));
-        return 0;
-    }
     const auto told = [](bool done) {
         line(done ? QStringLiteral("U") : QStringLiteral("R"));
         return 0;
     };
+    const auto done = [](bool ok) {
+        line(ok ? QStringLiteral("M") : QStringLiteral("R"));
+        return 0;
+    };
+    if (action == QLatin1String("lock")) {
+        return [task] {
+            if (!lecturesbase::TakeLock(0, task)) {
+                line(QStringLiteral("R"));
+                return 0;
+            }
+            line(QStringLiteral("T"));
+            Tasks::BoardWrites::SliceRef ref;
+            if (!firstSlice(task, &ref))
+                return 2;
+            line(QStringLiteral("D ") + minute(ref.readStart) + QLatin1Char(' ') + minute(ref.readEnd));
+            return 0;
+        };
+    }
     if (action == QLatin1String("delete-user") && args.size() == 2)
-        return told(Users::DeleteUser(args[1]));
+        return [=] { return told(Users::DeleteUser(args[1])); };
     if (action == QLatin1String("set-groups") && args.size() >= 3) {
         Users::UserRecord stored;
         if (Users::ReadUser(args[1], &stored) != Users::Lookup::Found)
-            return 2;
+            return {};
         Users::UserEdit edit;
         edit.code = stored.code;
         edit.label = stored.label;
         edit.resource = stored.resource;
         for (const QString &g : args.mid(2))
             edit.groups << g.toLongLong();
-        return told(Users::SaveUser(edit));
+        return [=] { return told(Users::SaveUser(edit)); };
     }
     if (action == QLatin1String("delete-tasks") && args.size() >= 2) {
-        bool all = true;
-        for (const QString &t : args.mid(1))
-            all = Tasks::DeleteTask(t.toLongLong()) && all;
-        return told(all);
+        return [=] {
+            bool all = true;
+            for (const QString &t : args.mid(1))
+                all = Tasks::DeleteTask(t.toLongLong()) && all;
+            return told(all);
+        };
     }
     if (action == QLatin1String("delete-entry") && args.size() == 3)
-        return told(deleteEntry(args[1], args[2]));
+        return [=] { return told(deleteEntry(args[1], args[2])); };
     if (action == QLatin1String("leave") && args.size() == 3) {
         Leave::LeaveEntry e;
         e.resource = args[1].toLongLong();
@@ -303,30 +289,28 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
         e.days = 1;
         e.resourceName = labelOf(QStringLiteral("resource"), args[1]);
         e.typeName = labelOf(QStringLiteral("leave-type"), args[2]);
-        return told(Leave::SaveLeaveEntry(&e, WorkTime::Rights{{true, true, true}}) == Leave::Fault::None);
+        return [=]() mutable { return told(Leave::SaveLeaveEntry(&e, WorkTime::Rights{{true, true, true}}) == Leave::Fault::None); };
     }
     if (action == QLatin1String("add-skill") && args.size() == 3) {
         TaskTypes::TaskType t;
         bool found = false;
         QVector<TaskTypes::RequiredSkill> required;
         if (!TaskTypes::Read(*SharedDatabase, task, &t, &found) || !found || !TaskTypes::ReadSkills(*SharedDatabase, task, &required))
-            return 2;
+            return {};
         QVector<qint64> skills;
         for (const TaskTypes::RequiredSkill &s : required)
             skills << s.number;
         const ListWrite::Rows read = TaskTypes::TypeRows(t, skills);
         skills << args[2].toLongLong();
-        QStringList conflicts;
-        return told(TaskTypes::Save(*SharedDatabase, t, skills, nullptr, &read, &conflicts) == Tx::Outcome::Done);
+        return [=] {
+            QStringList conflicts;
+            return told(TaskTypes::Save(*SharedDatabase, t, skills, nullptr, &read, &conflicts) == Tx::Outcome::Done);
+        };
     }
-    const auto done = [](bool ok) {
-        line(ok ? QStringLiteral("M") : QStringLiteral("R"));
-        return 0;
-    };
     if (action == QLatin1String("choose") && args.size() == 4) {
         Tasks::TaskRecord r;
         if (Tasks::LoadTask(task, r) != Tasks::LoadResult::Loaded)
-            return 2;
+            return {};
         const QString &what = args[2], &key = args[3];
         Tasks::SaveOptions options;
         options.checkLinks = true;
@@ -349,36 +333,82 @@ int act(const QString &hold, const QString &action, qint64 task, const QStringLi
             r.reminder.recipients = {key};
             options.names.chosenRecipients = {key};
         } else {
-            return 2;
+            return {};
         }
-        return done(Tasks::SaveTask(r, options));
+        return [=]() mutable { return done(Tasks::SaveTask(r, options)); };
     }
     if (action == QLatin1String("move") && (args.size() == 4 || args.size() == 5)) {
+        Tasks::BoardWrites::SliceRef ref;
         const QDateTime start = Db::DateCodec::decode(args[2]), end = Db::DateCodec::decode(args[3]);
         if (!firstSlice(task, &ref, args.value(4).toLongLong()) || !start.isValid() || !end.isValid())
-            return 2;
-        return done(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours()));
+            return {};
+        return [=] { return done(Tasks::BoardWrites::MoveSlice(ref, start, end, Tasks::PlanningHours())); };
     }
     if (action == QLatin1String("move-row") && args.size() == 5) {
         const Tasks::BoardWrites::RowChange row{args[2].toInt(), args[3].toLongLong(), args[4].toLongLong(), QString()};
-        return done(Tasks::BoardWrites::MoveBar(task, nullptr, QDateTime(), QDateTime(), row, Tasks::PlanningHours()));
+        return [=] { return done(Tasks::BoardWrites::MoveBar(task, nullptr, QDateTime(), QDateTime(), row, Tasks::PlanningHours())); };
     }
     if ((action == QLatin1String("rule") && args.size() == 5) || (action == QLatin1String("comment") && args.size() >= 3)) {
         Tasks::TaskRecord r;
         if (Tasks::LoadTask(task, r) != Tasks::LoadResult::Loaded)
-            return 2;
+            return {};
         if (action == QLatin1String("comment")) {
             r.commentaire = args.mid(2).join(QLatin1Char(' '));
         } else {
             if (!r.rule.HasPeriodicity || r.rule.DetPeriode.size() <= Periodicity::ItemJour)
-                return 2;
+                return {};
             r.rule.DetPeriode[Periodicity::ItemHordeb] = args[2];
             r.rule.DetPeriode[Periodicity::ItemHorfin] = args[3];
             r.rule.DetPeriode[Periodicity::ItemJour] = args[4];
         }
-        return done(Tasks::SaveTask(r));
+        return [=]() mutable { return done(Tasks::SaveTask(r)); };
     }
-    return 2;
+    return {};
+}
+
+} // namespace
+
+// The action's status, once the connection is closed as the program closes it.
+int closed(int status)
+{
+    Db::setStatementObserver({});
+    if (SharedDatabase)
+        SharedDatabase->close();
+    SharedDatabase.reset();
+    return status;
+}
+
+// The action of the command line, held as --hold asks. What its window showed (the record, the
+// names it lists, the slice the board drew) is read before "S", as the window read it when it
+// opened: a caller that lets another workstation go once it sees "S" then finds the action at
+// its write.
+int act(const QString &hold, const QString &action, qint64 task, const QStringList &args)
+{
+    Msg::setAnswerer([](const Msg::Message &m) {
+        line(QStringLiteral("E ") + QString(m.text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        return Msg::ResOk;
+    });
+    // Held before the statement that follows the matching one: that one has been answered then.
+    bool held = hold.isEmpty(), matched = false;
+    Db::setStatementObserver([&](const QString &sql, bool answered) {
+        if (answered || held)
+            return false;
+        if (!matched) {
+            matched = sql.startsWith(hold);
+        } else {
+            held = true;
+            line(QStringLiteral("H"));
+            char buf[16];
+            if (!std::fgets(buf, sizeof buf, stdin))
+                std::exit(2);
+        }
+        return false;
+    });
+    const std::function<int()> run = prepare(action, task, args);
+    if (!run)
+        return 2;
+    line(QStringLiteral("S"));
+    return run();
 }
 
 namespace {

@@ -53,7 +53,7 @@ void showActive(QWidget *w)
 {
     w->show();
     QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(QxTest::waitActive(w));
 }
 
 // Types into a box and leaves it as the user does.

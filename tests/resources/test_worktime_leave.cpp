@@ -52,7 +52,7 @@ std::unique_ptr<GesIndispo> openWindow(qint64 number, const QString &start = QSt
     }
     w->show();
     QApplication::setActiveWindow(w.get());
-    (void)QTest::qWaitForWindowActive(w.get());
+    (void)QxTest::waitActive(w.get());
     flush();
     return w;
 }

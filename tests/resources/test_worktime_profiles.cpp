@@ -223,7 +223,7 @@ private slots:
         GesProfilHoraire w;
         w.show();
         QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QxTest::waitActive(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Gestion des Profils Horaires - CREATION"));
         QCOMPARE(w.TempsTotal->text(), QStringLiteral("00:00"));
         QVERIFY(!w.Supprimer->isEnabled());

@@ -497,7 +497,7 @@ private slots:
         CivilitiesFormOpen = true;
         w->show();
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QxTest::waitActive(w));
         std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();
         QVERIFY(other && other->execute(Db::SqlStatement("update qx_civilites set comp = 'Madame Ø' where numero = 1")));
         w->Comp[1]->setText(QStringLiteral("Madame 中"));

@@ -313,7 +313,7 @@ private slots:
         connectedMain(false);
         m->JeReviens();
         m->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QVERIFY(QxTest::waitExposed(m));
         // The title is the window's own caption, and the status bar shows.
         QCOMPARE(m->windowHandle()->title(), m->windowTitle());
         QVERIFY(m->StatusBar1->height() >= m->fontMetrics().height());

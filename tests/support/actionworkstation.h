@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/sharedstate.h"
 #include "tests/support/testdb.h"
+#include "tests/support/testsupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -33,7 +34,7 @@ public:
     // Waits for a line that begins with prefix; false when the process ended first.
     bool waitFor(const QString &prefix)
     {
-        for (QDeadlineTimer deadline(60000);;) {
+        for (QDeadlineTimer deadline(EventWaitMs);;) {
             read();
             for (const QString &l : m_lines)
                 if (l.startsWith(prefix))
@@ -56,7 +57,7 @@ public:
     QStringList end()
     {
         if (m_p.state() != QProcess::NotRunning)
-            m_p.waitForFinished(60000);
+            m_p.waitForFinished(EventWaitMs);
         const bool ended = m_p.state() == QProcess::NotRunning && m_p.exitStatus() == QProcess::NormalExit && m_p.exitCode() == 0;
         read();
         if (!ended)
@@ -118,8 +119,8 @@ inline bool openForTwoWorkstations(const QString &road, QString *first, QString 
 }
 
 // With the first workstation held, lets the second go as far as it can (on another node to its
-// end, on one server to its wait for a turn; the file keeps it out until the first's commit),
-// 30 s at most, then releases the first.
+// end, on one server to its wait for a turn; the file keeps it out until the first's commit,
+// past its "S", its reads done), then releases the first.
 inline void letSecondComeIn(const QString &road, ActionWorkstation &first, ActionWorkstation &second)
 {
     const auto asFarAsItGoes = [&] {
@@ -127,8 +128,11 @@ inline void letSecondComeIn(const QString &road, ActionWorkstation &first, Actio
             return second.waitFor(QStringLiteral("S"));
         return second.finished() || (road == QLatin1String("mariadb") && turnWaitSeen());
     };
-    for (QDeadlineTimer deadline(30000); !asFarAsItGoes() && !deadline.hasExpired();)
+    QDeadlineTimer deadline(EventWaitMs);
+    while (!asFarAsItGoes() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (deadline.hasExpired())
+        qWarning("the second workstation did not come as far as its wait");
     first.release();
 }
 

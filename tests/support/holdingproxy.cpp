@@ -288,7 +288,7 @@ void HoldingProxy::dropHeld()
         return;
     d->dropping = true;
     d->poke();
-    d->changed.wait_for(lock, std::chrono::seconds(10), [this] { return !d->dropping; });
+    d->changed.wait_for(lock, std::chrono::milliseconds(EventWaitMs), [this] { return !d->dropping; });
 }
 
 void HoldingProxy::refuse(bool on)

@@ -8,6 +8,8 @@
 // also refuse new connections (a server that does not answer), or send them to another server
 // (a proxy in front of a cluster's nodes).
 
+#include "tests/support/testsupport.h"
+
 #include <QString>
 #include <memory>
 
@@ -30,7 +32,7 @@ public:
     bool holding() const;
     // The held statement goes to the server: true once the server has answered it (the answer
     // goes nowhere), within ms.
-    bool release(int ms = 60000);
+    bool release(int ms = EventWaitMs);
     // The held statement's session ends without it (the server rolls its transaction back).
     void dropHeld();
     // New connections are closed at once while on.

@@ -25,7 +25,7 @@ Workstation::Workstation(const QString &name, const QString &db, const QString &
 Workstation::~Workstation()
 {
     m_p.closeWriteChannel();
-    if (!m_p.waitForFinished(10000))
+    if (!m_p.waitForFinished(EventWaitMs))
         m_p.kill();
     m_p.waitForFinished();
 }
@@ -59,7 +59,7 @@ QStringList Workstation::answer()
     QStringList lines;
     for (;;) {
         while (!m_p.canReadLine())
-            if (!m_p.waitForReadyRead(60000))
+            if (!m_p.waitForReadyRead(EventWaitMs))
                 return lines << QStringLiteral("no answer: ") + QString::fromUtf8(m_p.readAllStandardError());
         const QString line = QString::fromUtf8(m_p.readLine()).chopped(1);
         if (line == QLatin1String("."))

@@ -210,7 +210,7 @@ private slots:
             auto *u = qobject_cast<GesUrgences *>(w);
             QVERIFY(u);
             u->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(u));
+            QVERIFY(QxTest::waitActive(u));
             typeAndEnter(u->CodeUrgence, QStringLiteral("U9"));
             u->LibUrgence->setText(QStringLiteral("Critique B"));
             std::unique_ptr<Db::Database> other = QxTest::openSecondConnection();

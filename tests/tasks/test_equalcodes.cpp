@@ -66,7 +66,7 @@ void show(QWidget *w)
 {
     w->show();
     QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w);
+    (void)QxTest::waitActive(w);
     flush();
 }
 

@@ -508,7 +508,7 @@ private slots:
         QVERIFY(WindowFixture::open(QStringLiteral("sqlite")));
         QxTest::MsgRecorder rec;
         w = WindowFixture::openWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QxTest::waitActive(w));
         typeAndLeave(w, w->TxtHeures[1], QStringLiteral("30"));
         QCOMPARE(w->TxtHeures[1]->text(), QStringLiteral("23"));
         QCOMPARE(w->NbJours[0]->text(), QStringLiteral("1,00"));
@@ -776,7 +776,7 @@ private slots:
         } else if (way == QLatin1String("slot")) {
             w->LibHorPredef->setCurrentIndex(w->LibHorPredef->findText(QStringLiteral("Soir")));
         } else {
-            QVERIFY(QTest::qWaitForWindowActive(w));
+            QVERIFY(QxTest::waitActive(w));
             typeAndLeave(w, w->TxtHeures[0], way == QLatin1String("late") ? QStringLiteral("22") : QStringLiteral("18"));
             typeAndLeave(w, w->DtFin, QStringLiteral("17032026"));
             typeAndLeave(w, w->TxtHeures[1], QStringLiteral("00"));
@@ -810,7 +810,7 @@ private slots:
         QVERIFY(WindowFixture::insert(QStringLiteral("qx_paramplan"), {{"hordeb", "00:00"}, {"horfin", "24:00"}, {"jourstrav", "1111111"}}));
         QxTest::MsgRecorder rec;
         w = WindowFixture::openWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QxTest::waitActive(w));
         const QString date = day.toString(QStringLiteral("dd/MM/yyyy"));
         typeAndLeave(w, w->DtDebut, date);
         typeAndLeave(w, w->TxtHeures[0], start.left(2));
@@ -946,7 +946,7 @@ private slots:
         QX_OPEN_TASK_BACKEND(WindowFixture::open);
         QxTest::MsgRecorder rec;
         w = WindowFixture::openWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QxTest::waitActive(w));
         auto box = [&](const QString &name) {
             auto *b = w->findChild<QLineEdit *>(name);
             if (b) {
@@ -998,7 +998,7 @@ private slots:
         const QStringList history = TaskFixture::history();
 
         w = WindowFixture::openWindow(1);
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(QxTest::waitActive(w));
         QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("DtFin"))->text(), QStringLiteral("18/03/2026"));
         QLineEdit *end = box(QStringLiteral("DtFin"));
         QTest::keyClick(end, Qt::Key_Escape);
