@@ -1,7 +1,9 @@
 // Task editor benchmark: the task window opened on a new task and on a stored task of the
 // database (2,000 clients, 200 resources, 100 task types, 50 users and groups, 40 cost
 // items), on a SQLite file with the full schema. Prints the medians of the opening (load,
-// first activation with every list, and the first painting) and the statements it runs.
+// first activation with every list, and the first painting) and the statements it runs. A file
+// given that holds no resource (new, or empty) is filled first; a message shown in place of the
+// window ends the benchmark with status 1, since it timed no window.
 //
 //   ./build/bench_taskeditor [--runs N] [file.db]
 #include "benchoptions.h"
@@ -26,6 +28,16 @@ double median(QVector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+// Whether the file holds the benchmark's data already: it has resources.
+bool filled()
+{
+    Db::Recordset rs;
+    if (!SharedDatabase->query(Db::SqlStatement("select count(*) from qx_ressources"), rs) || rs.recordCount() != 1)
+        return false;
+    rs.moveFirst();
+    return rs.toInt(0) > 0;
 }
 
 bool fill()
@@ -78,23 +90,24 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
     BenchOptions::Parser cl(QStringLiteral("Times the opening of the task window, new and on a stored task."), QStringLiteral("file"),
-                            QStringLiteral("the SQLite file to use (default: a temporary one, filled)"));
+                            QStringLiteral("the SQLite file to use, filled when it holds no resource (default: a temporary one)"));
     cl.value(QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("openings of each kind"), QStringLiteral("7"));
     if (const int status = cl.parse(app.arguments()); status >= 0)
         return status;
     const int runs = qMax(1, cl.number(QStringLiteral("runs")));
     QString file = cl.positional();
-    const bool fresh = file.isEmpty();
-    if (fresh)
+    if (file.isEmpty())
         file = home.path() + QStringLiteral("/bench.db");
+    static int told = 0;
     Msg::setAnswerer([](const Msg::Message &m) {
         std::printf("message: %s\n", qPrintable(m.text));
+        ++told;
         return Msg::ResOk;
     });
     Clock::setFixed(QDateTime(QDate(2026, 3, 16), QTime(10, 0)));
     Db::DbError err;
     SharedDatabase = Db::openSqliteFile(file, QString(), true, &err);
-    if (!SharedDatabase || !Connection::CreateOrUpgradeSchema() || (fresh && !fill())) {
+    if (!SharedDatabase || !Connection::CreateOrUpgradeSchema() || (!filled() && !fill())) {
         std::printf("cannot open or fill the database\n");
         return 1;
     }
@@ -117,6 +130,10 @@ int main(int argc, char **argv)
             statements = SharedDatabase->statementCount();
             delete w;
             QCoreApplication::processEvents();
+        }
+        if (told > 0) {
+            std::printf("the %s task's window showed a message in place of opening: no figure\n", stored ? "stored" : "new");
+            return 1;
         }
         std::printf("%s task: opening with every list %.1f ms (median of %d), %lld statements\n", stored ? "stored" : "new", median(times),
                     runs, static_cast<long long>(statements));

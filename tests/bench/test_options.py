@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Every benchmark answers --help with its usage and ends with status 2, creating no file, on an
-unknown option, a stray argument, a value that is not a number or a size out of its range."""
+unknown option, a stray argument, a value that is not a number or a size out of its range. The
+task window's benchmark given a new file fills it and times the window on it, as on its own."""
 import os
 import subprocess
 import sys
@@ -29,6 +30,14 @@ for program in sys.argv[1:]:
             if run.returncode != expected or "Usage:" not in out or left:
                 failures.append(f"{name} {' '.join(args)}: status {run.returncode} (wanted {expected}), "
                                 f"usage {'shown' if 'Usage:' in out else 'missing'}, files left {left}")
+    if name == "bench_taskeditor":
+        with tempfile.TemporaryDirectory() as cwd:
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+            run = subprocess.run([program, "--runs", "1", os.path.join(cwd, "new.db")], cwd=cwd, env=env,
+                                 capture_output=True, text=True, timeout=300)
+            timed = [l for l in run.stdout.splitlines() if "opening with every list" in l]
+            if run.returncode != 0 or len(timed) != 2 or "message:" in run.stdout:
+                failures.append(f"{name} on a new file: status {run.returncode}, {run.stdout.strip()} {run.stderr.strip()}")
 for f in failures:
     print(f)
 sys.exit(1 if failures else 0)
