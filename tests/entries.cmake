@@ -8,7 +8,8 @@
 
 # The classes that take longest, with their time on a quiet machine in seconds, which ctest is
 # told so that the costliest start first, and how many entries share their rows (those that take
-# over a minute and a half). A class not named takes little and runs as one entry.
+# about a minute or more, but for the class whose parts would kill nodes under one another). A
+# class not named takes little and runs as one entry.
 set(long_classes
   # class                          seconds  entries
   settings.TestWorkstations        200      3
@@ -19,15 +20,15 @@ set(long_classes
   planning.TestBoardData           115      2
   settings.TestCatalogueEntries    105      2
   planning.TestBoardEditing         90      2
-  planning.TestOwnNumbers           85      1
-  shell.TestFirstStart              85      1
-  statistics.TestReports            85      1
+  planning.TestOwnNumbers           85      2
+  shell.TestFirstStart              85      2
+  statistics.TestReports            85      2
   core.TestRaces                    75      1
-  tasks.TestReferenceDeletes        75      1
-  resources.TestWorkTimeLeave       70      1
-  core.TestSchema                   70      1
-  clients.TestClientSubTabs         60      1
-  statistics.TestCodeFilters        55      1
+  tasks.TestReferenceDeletes        75      2
+  resources.TestWorkTimeLeave       70      2
+  core.TestSchema                   70      2
+  clients.TestClientSubTabs         60      2
+  statistics.TestCodeFilters        55      2
   statistics.TestReadState          55      1
   core.TestContention               50      1
   core.TestReconnect                50      1

@@ -315,7 +315,7 @@ private slots:
             QVERIFY(holder.stop());
         auto drawn = std::async(std::launch::async, [&turns] { return turns.take(50); });
         // A writer that waited for ever would hold the test: the holder is ended to free it.
-        if (drawn.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        if (drawn.wait_for(std::chrono::milliseconds(QxTest::EventWaitMs)) != std::future_status::ready) {
             holder.end();
             drawn.wait();
             QFAIL("the writer waited for the door past its time");

@@ -4,6 +4,7 @@
 // that the other tests use meanwhile.
 #include "tests/support/testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -204,7 +205,7 @@ class TestClusterRestart : public QObject {
 
     bool waitGone(const QList<qint64> &pids, const QString &pidFile = QString())
     {
-        for (int i = 0; i < 1200; ++i) {
+        for (QDeadlineTimer deadline(QxTest::EventWaitMs); !deadline.hasExpired();) {
             bool any = !pidFile.isEmpty() && QFile::exists(pidFile);
             for (qint64 pid : pids)
                 any = any || alive(pid);
@@ -222,11 +223,12 @@ class TestClusterRestart : public QObject {
     }
 
 private slots:
+    // The machine runs Galera nodes when the run's own cluster started. Without them each function
+    // skips alone: a skip in the class's start would leave Qt Test skipping every class after it.
     void initTestCase()
     {
-        // The machine runs Galera nodes when the run's own cluster started.
         if (qEnvironmentVariableIsEmpty("QX_TEST_GALERA_DIR"))
-            QSKIP("no Galera cluster in this run (run the tests through scripts/run-tests)");
+            return;
         m_dir = QxTest::freshDir(QStringLiteral("galera-restart"));
         QVERIFY(writeOptionFiles());
         const QString make = pageBlock(OneHost, QStringLiteral("mariadb-install-db"));
@@ -239,6 +241,12 @@ private slots:
         const QxTest::ScriptRun table = sql(1, QStringLiteral("create database essai; create table essai.lignes (id int auto_increment primary key, texte varchar(40))"));
         QVERIFY2(table.exitCode == 0, qPrintable(table.err));
         QVERIFY(insertRow(1));
+    }
+
+    void init()
+    {
+        if (m_dir.isEmpty())
+            QSKIP("no Galera cluster in this run (run the tests through scripts/run-tests)");
     }
 
     void cleanupTestCase()
