@@ -479,12 +479,76 @@ private:
 
 CachedReader &reader() { static CachedReader r; return r; }
 
+// Values this run wrote that the settings file did not keep (it was not read, or not written):
+// read back for the rest of the run, so that the run goes on as it was set (the first start's
+// default database among them), as a registry's writes do; the file stays as it was and the
+// write still answers false. A value the file takes later, or a delete of it, ends its hold.
+class HeldValues {
+public:
+    void hold(const QString &path, const QString &key, const QString &value)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_values[path].insert(fold(key), value);
+    }
+    // The key alone, or with every key below it.
+    void release(const QString &path, const QString &key, bool below = false)
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto file = m_values.find(path);
+        if (file == m_values.end())
+            return;
+        const QString folded = fold(key);
+        for (auto it = file->begin(); it != file->end();)
+            it = it.key() == folded || (below && it.key().startsWith(folded + QLatin1Char('/'))) ? file->erase(it) : std::next(it);
+    }
+    std::optional<QString> find(const QString &path, const QString &key) const
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto file = m_values.constFind(path);
+        if (file == m_values.cend())
+            return std::nullopt;
+        const auto it = file->constFind(fold(key));
+        return it == file->cend() ? std::nullopt : std::optional<QString>(*it);
+    }
+    QStringList keysBelow(const QString &path, const QString &section) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList keys;
+        const QString folded = fold(section) + QLatin1Char('/');
+        for (const QString &k : m_values.value(path).keys())
+            if (k.startsWith(folded))
+                keys << k;
+        return keys;
+    }
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QHash<QString, QString>> m_values; // file -> folded key -> value
+};
+
+HeldValues &held() { static HeldValues h; return h; }
+
+// The text this run reads for a key: its held value, else the file's ("" when absent).
+QString currentText(const QString &path, const QString &key)
+{
+    if (const std::optional<QString> v = held().find(path, key))
+        return *v;
+    if (!QFileInfo::exists(path))
+        return QString();
+    return reader().with(path, [&](const Settings &s) {
+        const int line = s.lineOf(key);
+        return line < 0 ? QString() : s.value(line);
+    });
+}
+
 // A change of the file: read, changed and written back whole under the lock file that the Qt
 // format's writers take too, so that two writers never lose each other's values. change says
 // whether there is anything to write. The file holds secrets (scrambled passwords): readable by
-// its owner alone. True when the file holds the change.
-template <typename F> bool changeFile(const QString &path, F change)
+// its owner alone. True when the file holds the change; *refused tells a change the file could
+// not take (not read, or not written), as against one with nothing to change.
+template <typename F> bool changeFile(const QString &path, F change, bool *refused = nullptr)
 {
+    if (refused)
+        *refused = true;
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString lockPath = path + QStringLiteral(".lock");
     // The lock file is read by the lock's taker: it too is only ever a regular file.
@@ -502,6 +566,8 @@ template <typename F> bool changeFile(const QString &path, F change)
     }
     const QByteArray &before = read.bytes;
     Settings s(before);
+    if (refused)
+        *refused = false;
     if (!change(s))
         return false;
     const QByteArray after = s.file().bytes();
@@ -514,6 +580,8 @@ template <typename F> bool changeFile(const QString &path, F change)
         refusalTold() = false;
     else
         tellNotWritten(path, out.cause());
+    if (refused)
+        *refused = !ok;
     return ok;
 }
 
@@ -636,13 +704,7 @@ QString ReadRegistryValue(const QString &section, const QString &valueName, cons
 {
     if (valueName.isEmpty())
         return defaultValue;
-    const QString path = SettingsFilePath();
-    if (!QFileInfo::exists(path))
-        return defaultValue;
-    const QString text = reader().with(path, [&](const Settings &s) {
-        const int line = s.lineOf(settingsKey(section, valueName));
-        return line < 0 ? QString() : s.value(line);
-    });
+    const QString text = currentText(SettingsFilePath(), settingsKey(section, valueName));
     return text.isEmpty() ? defaultValue : text;
 }
 
@@ -651,17 +713,29 @@ bool WriteRegistryValue(const QString &section, const QString &valueName, const 
     if (valueName.isEmpty())
         return false;
     const QString path = SettingsFilePath();
-    return changeFile(path, [&](Settings &s) {
-        s.write(settingsKey(section, valueName), value);
+    const QString key = settingsKey(section, valueName);
+    const bool written = changeFile(path, [&](Settings &s) {
+        s.write(key, value);
         return true;
     });
+    if (written)
+        held().release(path, key);
+    else
+        held().hold(path, key, value);
+    return written;
 }
 
 bool WriteRegistryValues(const QVector<RegistryWrite> &values)
 {
     if (values.isEmpty())
         return true;
-    return changeFile(SettingsFilePath(), [&](Settings &s) {
+    const QString path = SettingsFilePath();
+    // What this run reads for the values written only over a text, before the change: the
+    // values held when the file did not keep them.
+    QVector<QString> seen;
+    for (const RegistryWrite &v : values)
+        seen << (v.onlyOver && !v.valueName.isEmpty() ? currentText(path, settingsKey(v.section, v.valueName)) : QString());
+    const bool written = changeFile(path, [&](Settings &s) {
         for (const RegistryWrite &v : values) {
             if (v.valueName.isEmpty())
                 continue;
@@ -675,6 +749,17 @@ bool WriteRegistryValues(const QVector<RegistryWrite> &values)
         }
         return true;
     });
+    for (int i = 0; i < values.size(); ++i) {
+        const RegistryWrite &v = values.at(i);
+        if (v.valueName.isEmpty())
+            continue;
+        const QString key = settingsKey(v.section, v.valueName);
+        if (written)
+            held().release(path, key);
+        else if (!v.onlyOver || seen.at(i) == *v.onlyOver)
+            held().hold(path, key, v.value);
+    }
+    return written;
 }
 
 bool DeleteOtherRegistryValues(const QString &section, const QStringList &kept)
@@ -682,6 +767,12 @@ bool DeleteOtherRegistryValues(const QString &section, const QStringList &kept)
     const QString path = SettingsFilePath();
     if (settingsKey(section).isEmpty())
         return false;
+    QStringList keptKeys;
+    for (const QString &name : kept)
+        keptKeys << fold(settingsKey(section, name));
+    for (const QString &key : held().keysBelow(path, settingsKey(section)))
+        if (!keptKeys.contains(key))
+            held().release(path, key);
     if (!QFileInfo::exists(path))
         return true;
     return changeFile(path, [&](Settings &s) {
@@ -697,16 +788,22 @@ bool DeleteOtherRegistryValues(const QString &section, const QStringList &kept)
 bool DeleteRegistryEntry(const QString &section, const QString &valueName)
 {
     const QString path = SettingsFilePath();
+    const QString key = settingsKey(section, valueName);
+    held().release(path, key, valueName.isEmpty());
     if (!QFileInfo::exists(path))
         return false;
-    const QString key = settingsKey(section, valueName);
     // The section's header lines stay, with the comments and blank lines around them: the values
     // written into it again go back to their place.
-    return changeFile(path, [&](Settings &s) {
+    bool refused = false;
+    const bool deleted = changeFile(path, [&](Settings &s) {
         const QVector<int> lines = valueName.isEmpty() ? s.linesIn(key) : s.linesOf(key);
         s.remove(lines);
         return !lines.isEmpty();
-    });
+    }, &refused);
+    // A value the file could not lose reads as gone for the rest of the run.
+    if (refused && !valueName.isEmpty())
+        held().hold(path, key, QString());
+    return deleted;
 }
 
 QString StartupEntryPath()

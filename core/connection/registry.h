@@ -5,7 +5,8 @@
 // section, whichever way the file spells it (a file written by hand, or by an older build in
 // lower case), and a write leaves one entry a name. Nothing here throws; a change that could not
 // be written (a full disk, a file its owner made read-only, whose values are still read) is told
-// once, when the event loop turns, and the file stays as it was.
+// once, when the event loop turns, and the file stays as it was; the values so written (or
+// deleted) are read back as written for the rest of the run, while the write answers false.
 
 #include <QString>
 #include <QStringList>

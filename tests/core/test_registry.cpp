@@ -271,6 +271,8 @@ private slots:
         QCOMPARE(ReadRegistryValue(QStringLiteral("Planning"), QStringLiteral("DefilRapide")), QStringLiteral("1"));
     }
 
+    // The value the file did not take is read as written for the rest of the run, as a
+    // registry's writes are; the write answers false, and nothing reaches the file.
     void refusedWriteIsReported()
     {
         // A folder where the file should be: the store cannot be written.
@@ -280,14 +282,22 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Le fichier des réglages « %1 » n'a pas été enregistré : c'est un dossier, pas un fichier.\n"
                                                          "Les réglages changés ne sont pas gardés.").arg(SettingsFilePath())});
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("1"));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("util"), QStringLiteral("X")), QStringLiteral("1"));
+        QVERIFY(!DeleteRegistryEntry(QStringLiteral("UTIL"), QStringLiteral("x")));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
+        QVERIFY(QFileInfo(SettingsFilePath()).isDir());
+        // Another settings folder (another run's) holds nothing of it.
+        QxTest::freshSettings();
         QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("x"), QStringLiteral("d")), QStringLiteral("d"));
     }
 
     // What stands at the settings file's name and is no settings file is not read, nor written
     // over: a pipe or a link to one (a read would wait for a writer that never comes), a file
     // far larger than settings, a file its user may not read (a write would replace values it
-    // never read). The values read as their defaults, that is told once for the reads and the
-    // changes, and the name stays as it stood. A pipe at the lock's name leaves the file as it is.
+    // never read). The values read as their defaults, those written then as written for the rest
+    // of the run, that is told once for the reads and the changes, and the name stays as it
+    // stood. A pipe at the lock's name leaves the file as it is.
     void whatIsNoSettingsFileIsNotRead_data()
     {
         QTest::addColumn<QString>("kind");
@@ -344,8 +354,10 @@ private slots:
             QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("d")), readable ? QStringLiteral("Accueil") : QStringLiteral("d"));
             QVERIFY(!WriteRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("Bureau")));
             QVERIFY(!WriteRegistryValue(QStringLiteral("Mail"), QStringLiteral("Serveur"), QStringLiteral("smtp")));
+            QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("d")), QStringLiteral("Bureau"));
             QVERIFY(!DeleteRegistryEntry(QStringLiteral("UTIL"), QStringLiteral("Poste")));
-            QCOMPARE(ReadRegistryValue(QStringLiteral("Mail"), QStringLiteral("Serveur"), QStringLiteral("d")), QStringLiteral("d"));
+            QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste"), QStringLiteral("d")), QStringLiteral("d"));
+            QCOMPARE(ReadRegistryValue(QStringLiteral("Mail"), QStringLiteral("Serveur"), QStringLiteral("d")), QStringLiteral("smtp"));
         }
         QCoreApplication::processEvents();
         if (pipe)
@@ -367,8 +379,9 @@ private slots:
     }
 
     // A full disk, or a settings file its owner made read-only: the file stays byte for byte
-    // (its values still read), the change is not made, and that is told once for all the values
-    // written, again only after a write went through.
+    // (its values still read), the change is not made in it but read as made for the rest of the
+    // run, and that is told once for all the values written, again only after a write went
+    // through.
     void aFileThatCannotBeWrittenStaysAsItIs_data()
     {
         QTest::addColumn<QString>("kind");
@@ -417,8 +430,9 @@ private slots:
         f.close();
         QCOMPARE(QxTest::fileMode(path), kind == QLatin1String("0400") ? 0400 : 0600);
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("quibrix.ini")} << (disk ? QStringList{QStringLiteral("rempli")} : QStringList())));
-        QCOMPARE(ReadRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin")), QStringLiteral("/srv/base Ø/quibrix.db"));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Base"), QStringLiteral("Chemin")), QString());
         QCOMPARE(ReadRegistryValue(QStringLiteral("UTIL"), QStringLiteral("Poste")), QStringLiteral("Accueil"));
+        QCOMPARE(ReadRegistryValue(QStringLiteral("Mail"), QStringLiteral("Serveur")), QString(4000, QLatin1Char('t')));
 
         // Writable again: the change is made; a later refusal is told again.
         if (kind == QLatin1String("0400"))

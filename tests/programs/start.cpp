@@ -2,13 +2,15 @@
 // folders of its environment (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR). Prints
 // "M title|text" for every message box (its line breaks as "\n"; answered as one who agrees
 // would: Yes, OK) and "W name" for every window shown modally (closed at once); once the start
-// has ended and what it left to tell is told, "S 1" when the main window stands ("S 0" when
-// not), then it quits as the session's end quits the program.
+// has ended and what it left to tell is told, "B 1" when a database is open ("B 0" when not),
+// then "S 1" when the main window stands ("S 0" when not), then it quits as the session's end
+// quits the program.
 #include "app/principal.h"
 #include "core/helpers/qtfrench.h"
 #include "core/memory.h"
 #include "core/modal.h"
 #include "core/msgbox.h"
+#include "core/sharedstate.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -44,6 +46,7 @@ int main(int argc, char **argv)
     const bool started = main->Form_Load();
     for (int turn = 0; turn < 10; ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    print(QStringLiteral("B ") + (SharedDatabase && DatabaseReady ? QLatin1Char('1') : QLatin1Char('0')));
     print(QStringLiteral("S ") + (started && main->isVisible() ? QLatin1Char('1') : QLatin1Char('0')));
     main->Form_QueryUnload(2);
     delete PrincipalInstance.peek();

@@ -371,60 +371,84 @@ private slots:
         General::SetComputerNameForTests(QString());
     }
 
-    // At the settings file's name, a pipe that nobody writes into or a link to /dev/zero: the
-    // program's start, in a process of its own, reads neither (a read would wait for ever, or
-    // fill the memory), tells it once and goes on to its main window; the name stays as it
-    // stood.
-    void aSettingsFileThatIsNoFileHoldsNoStart_data()
+    // At the settings file's name, a pipe that nobody writes into or a link to /dev/zero, or a
+    // settings file of mode 0400: the program's start, in a process of its own, reads neither of
+    // the first two (a read would wait for ever, or fill the memory), writes none, tells it once
+    // and goes on to its main window on the default database, which the file could not name, at
+    // the first start and at the next; the name stays as it stood.
+    void aSettingsFileThatKeepsNothingStartsOnTheDefaultDatabase_data()
     {
-        QTest::addColumn<bool>("pipe");
-        QTest::newRow("a pipe") << true;
-        QTest::newRow("a link to /dev/zero") << false;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told"); // {file} the settings file
+        const QString notRead = QStringLiteral("M Quibrix|Le fichier des réglages « {file} » n'est pas lu : ce n'est pas un fichier ordinaire.\\n"
+                                               "Les réglages par défaut sont pris et les réglages changés ne sont pas gardés.");
+        QTest::newRow("a pipe") << "pipe" << notRead;
+        QTest::newRow("a link to /dev/zero") << "zero" << notRead;
+        QTest::newRow("a file of mode 0400") << "0400"
+            << "M Quibrix|Le fichier des réglages « {file} » n'a pas été enregistré : il est en lecture seule.\\n"
+               "Les réglages changés ne sont pas gardés.";
     }
-    void aSettingsFileThatIsNoFileHoldsNoStart()
+    void aSettingsFileThatKeepsNothingStartsOnTheDefaultDatabase()
     {
-        QFETCH(bool, pipe);
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
         const QString home = QxTest::freshDir(QStringLiteral("home"));
         for (const char *folder : {"/config/quibrix", "/data", "/runtime"})
             QVERIFY(QDir().mkpath(home + QLatin1String(folder)));
         QVERIFY(QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QString file = home + QStringLiteral("/config/quibrix/quibrix.ini");
-        if (pipe)
+        const QByteArray kept = "[UTIL]\npresentation=0\n";
+        if (kind == QLatin1String("pipe")) {
             QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-        else
+        } else if (kind == QLatin1String("zero")) {
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
-
-        QProcess start;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-        start.setProcessEnvironment(env);
-#if !defined(__SANITIZE_ADDRESS__)
-        // A read without end runs out of memory at once, not after the machine's.
-        start.setChildProcessModifier([] {
-            const struct rlimit bound = {rlim_t(1536) << 20, rlim_t(1536) << 20};
-            ::setrlimit(RLIMIT_AS, &bound);
-        });
-#endif
-        start.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_start"));
-        const bool ended = start.waitForFinished(120000);
-        if (!ended) {
-            start.kill();
-            start.waitForFinished(30000);
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(kept) == kept.size());
+            f.close();
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0400), 0);
         }
-        const QStringList lines = QString::fromUtf8(start.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(ended, qPrintable(QStringLiteral("the start waited, after: ") + lines.join(QStringLiteral(" / "))));
-        QVERIFY2(start.exitStatus() == QProcess::NormalExit && start.exitCode() == 0, qPrintable(start.readAllStandardError()));
-        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^M "))),
-                 QStringList{QStringLiteral("M Quibrix|Le fichier des réglages « %1 » n'est pas lu : ce n'est pas un fichier ordinaire.\\n"
-                                            "Les réglages par défaut sont pris et les réglages changés ne sont pas gardés.").arg(file)});
-        QCOMPARE(lines.last(), QStringLiteral("S 1"));
+
+        for (int run = 0; run < 2; ++run) {
+            QProcess start;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+            env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+            start.setProcessEnvironment(env);
+#if !defined(__SANITIZE_ADDRESS__)
+            // A read without end runs out of memory at once, not after the machine's.
+            start.setChildProcessModifier([] {
+                const struct rlimit bound = {rlim_t(1536) << 20, rlim_t(1536) << 20};
+                ::setrlimit(RLIMIT_AS, &bound);
+            });
+#endif
+            start.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qx_start"));
+            const bool ended = start.waitForFinished(120000);
+            if (!ended) {
+                start.kill();
+                start.waitForFinished(QxTest::EventWaitMs);
+            }
+            const QStringList lines = QString::fromUtf8(start.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QVERIFY2(ended, qPrintable(QStringLiteral("the start waited, after: ") + lines.join(QStringLiteral(" / "))));
+            QVERIFY2(start.exitStatus() == QProcess::NormalExit && start.exitCode() == 0, qPrintable(start.readAllStandardError()));
+            QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^M "))), QStringList{QString(told).replace(QStringLiteral("{file}"), file)});
+            QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("B 1"), QStringLiteral("S 1")}));
+            QVERIFY(QFileInfo(home + QStringLiteral("/data/quibrix/quibrix.db")).isFile());
+        }
         struct stat st = {};
         QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
-        QVERIFY(pipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
-        if (!pipe)
+        if (kind == QLatin1String("pipe")) {
+            QVERIFY(S_ISFIFO(st.st_mode));
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(S_ISLNK(st.st_mode));
             QCOMPARE(QFileInfo(file).symLinkTarget(), QStringLiteral("/dev/zero"));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), kept);
+            QCOMPARE(int(st.st_mode & 07777), 0400);
+        }
     }
 
     // A NUL in the database's path, typed into the file: the open refuses the name with its
