@@ -128,7 +128,8 @@ public:
     void ShowClientIcon();
     void UpdateFreeFieldsTabIcon();
 
-    // After a sub-tab's failure: the flag is raised and the window closes as the variant does.
+    // After a sub-tab's failed read: the flag is raised and the window closes as the variant
+    // does. (A failed save leaves the window open, as typed.)
     void CloseAfterFailure() { LoadFailed = true; CloseRoutine(); }
     // The variant's client-name check (with its message) and its closing routine.
     bool CheckClientName() { return NameCheck(); }

@@ -180,10 +180,9 @@ void DependantTab::Valid_Ayant_Click()
         Msg::MsgBox(QStringLiteral("Vous devez saisir au moins le nom ou le prénom"), Msg::Ok | Msg::Exclamation, kIncomplete);
         return;
     }
-    if (!Window->SaveClient(true)) {
-        Window->CloseClientWindow();
+    // A failed client save has told its message: the window and the dependant stay as typed.
+    if (!Window->SaveClient(true))
         return;
-    }
     if (SaveDependant())
         RefreshOrClose();
 }

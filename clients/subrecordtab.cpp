@@ -63,11 +63,8 @@ bool ClientSubRecordTab::ReadyToSave(const QComboBox *type, const QString &noTyp
     }
     if (!Window->CheckClientName())
         return false;
-    if (!Window->SaveClient(true)) {
-        Window->CloseClientWindow();
-        return false;
-    }
-    return true;
+    // A client that could not be saved has said why; the window keeps what was typed.
+    return Window->SaveClient(true);
 }
 
 void ClientSubRecordTab::SaveChecked(const std::function<bool()> &checks, const std::function<bool()> &write)
@@ -77,10 +74,9 @@ void ClientSubRecordTab::SaveChecked(const std::function<bool()> &checks, const 
         return;
     if (!checks() || !Window->CheckClientName())
         return;
-    if (!Window->SaveClient(true)) {
-        CloseAfterFailure();
+    // A failed client save has told its message: the window and the row stay as typed.
+    if (!Window->SaveClient(true))
         return;
-    }
     if (write())
         RefreshOrClose();
 }

@@ -31,12 +31,12 @@ protected:
                           std::function<bool()> checks, std::function<bool()> write, std::function<bool(qint64)> remove);
 
     // Before a memo or a document is written: the pending box check, a type, a date, the
-    // client's name (with their messages), then the client row made sure of (a failure
-    // closes the window). True when the row may be written.
+    // client's name (with their messages), then the client row made sure of (a failure is
+    // told and leaves the window as typed). True when the row may be written.
     bool ReadyToSave(const QComboBox *type, const QString &noType, const QLineEdit *date);
     // The save of a contact, a contract or free data: the pending box check, the page's
-    // checks, the client's name, the client row made sure of (a failure closes the window as
-    // a failed read does), then the row and a refresh.
+    // checks, the client's name, the client row made sure of (a failure is told and leaves
+    // the window as typed), then the row and a refresh.
     void SaveChecked(const std::function<bool()> &checks, const std::function<bool()> &write);
     // The message of a failed or empty read of one row; true when it was found.
     static bool ReadReported(int outcome, const QString &failed, const QString &missing, const QString &missingTitle, int missingIcon);

@@ -468,10 +468,9 @@ void GesRessources::Valid_Memo_Click()
     bool memoFailed = false;
     const bool ok = SaveResource([&](Db::Database &db, qint64 noid) { return WriteMemo(db, noid, m, ComputerName); }, false, &memoFailed);
     if (!ok) {
+        // Told once (the resource's failure by its save, the memo's here); the card stays as typed.
         if (memoFailed)
             Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des mémos"), Msg::Ok | Msg::Critical, kErr);
-        else
-            ResetCard();   // the resource itself could not be saved
         return;
     }
     RefreshMemosTab();
@@ -635,10 +634,9 @@ void GesRessources::Valid_Ayant_Click()
     bool ayantFailed = false;
     const bool ok = SaveResource([&](Db::Database &db, qint64 noid) { return WriteDependant(db, noid, d, ComputerName); }, false, &ayantFailed);
     if (!ok) {
+        // As for a memo: told once, and the card keeps what was typed.
         if (ayantFailed)
             Msg::MsgBox(QStringLiteral("Erreur lors de la mise à jour des ayants"), Msg::Ok | Msg::Critical, kErr);
-        else
-            ResetCard();
         return;
     }
     RefreshDependantsTab();

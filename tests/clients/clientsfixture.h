@@ -23,6 +23,17 @@ inline void flush()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The user "lea" logged in, with these rights on the clients alone.
+inline void setClientRights(bool create, bool modify, bool remove)
+{
+    UserManagementOn = true;
+    CurrentUserCode = QStringLiteral("lea");
+    QVERIFY(exec(Db::SqlStatement("delete from qx_autgroupe")));
+    QVERIFY(exec(Db::SqlStatement("delete from qx_utilgroupe")));
+    QVERIFY(UsersFixture::addMembership(QStringLiteral("lea"), 1));
+    QVERIFY(UsersFixture::grant(1, QStringLiteral("SOCIETE"), create, modify, remove));
+}
+
 inline QString text(const Db::SqlStatement &s)
 {
     Db::Recordset rs;

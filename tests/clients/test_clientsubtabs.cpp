@@ -10,6 +10,7 @@
 #include "core/helpers/general.h"
 #include "messaging/modulemail.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -121,7 +122,12 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         General::SetComputerNameForTests(QStringLiteral("POSTE1"));
     }
-    void cleanup() { flush(); }
+    void cleanup()
+    {
+        flush();
+        UserManagementOn = false;
+        CurrentUserCode.clear();
+    }
     void cleanupTestCase()
     {
         Clock::setFixed(QDateTime());
@@ -370,6 +376,128 @@ private slots:
         QVERIFY(list->selectedItems().isEmpty());
         w->close();
         delete w;
+    }
+
+    // A row validated on a new client that cannot be saved (its user may not create clients,
+    // or the engine refuses the client's row): the save's one message, and the window stays
+    // open with the client and the row as typed, nothing stored. Once the write is accepted,
+    // the same click stores both as typed.
+    void failedClientSaveKeepsTyped_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("family"); // the page's row
+        QTest::addColumn<bool>("person");    // the person window, else the company's
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("valid");  // the page's save button
+        QTest::addColumn<QString>("table");  // where the row would be stored
+        QTest::addColumn<bool>("noRight");   // else the client's insert is refused
+        const struct {
+            const char *family;
+            bool person;
+            int tab;
+            const char *valid, *table;
+        } pages[] = {
+            {"contact", false, 1, "Valid_Contact", "qx_contactsoc"}, {"contract", true, 2, "Valid_Contrat", "qx_contratsoc"},
+            {"free data", false, 4, "Valid_Donnee", "qx_donneesoc"}, {"memo", false, 5, "Valid_Memo", "qx_memosoc"},
+            {"document", true, 6, "Valid_Doc", "qx_documents"},    {"dependant", true, 1, "Valid_Ayant", "qx_ayants"},
+        };
+        for (const QString &backend : QxTest::backends())
+            for (const auto &p : pages)
+                for (const bool noRight : {true, false})
+                    QTest::newRow(qPrintable(QString::fromLatin1(p.family) + (noRight ? QStringLiteral(", no create right/") : QStringLiteral(", write refused/"))
+                                             + backend))
+                        << backend << QString::fromLatin1(p.family) << p.person << p.tab << QString::fromLatin1(p.valid)
+                        << QString::fromLatin1(p.table) << noRight;
+    }
+    void failedClientSaveKeepsTyped()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(QString, family);
+        QFETCH(bool, person);
+        QFETCH(int, tab);
+        QFETCH(QString, valid);
+        QFETCH(QString, table);
+        QFETCH(bool, noRight);
+        QVERIFY(insertRow(QStringLiteral("qx_contrats"), {{"code", "AN"}, {"libelle", "Annuel"}, {"duree", 7}}));
+        QVERIFY(insertRow(QStringLiteral("qx_typememo"), {{"code", "NOTE"}, {"libelle", "Note"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_typedoc"), {{"code", "PLAN"}, {"libelle", "Plan"}}));
+        QVERIFY(insertRow(QStringLiteral("qx_parentes"), {{"code", "FIL"}, {"libelle", "Fils"}}));
+        if (noRight)
+            setClientRights(false, true, false);
+        else
+            QVERIFY(UsersFixture::refuse(QStringLiteral("qx_societes"), QStringLiteral("insert")));
+        const QString typed = QStringLiteral("Ø Ł Ω 中 l'été");
+
+        QxTest::MsgRecorder rec;
+        QPointer<ClientEditor> w = person ? static_cast<ClientEditor *>(openWindow<GesParticuliers>(0)) : openWindow<GesSocietes>(0);
+        QVERIFY(w && w->isVisible());
+        if (person) {
+            static_cast<GesParticuliers *>(w.data())->NomPart->setText(typed);
+            static_cast<GesParticuliers *>(w.data())->PrenomPart->setText(QStringLiteral("Zoé"));
+        } else {
+            static_cast<GesSocietes *>(w.data())->LibSoc->setText(typed);
+        }
+        w->AddressBoxes[3]->setText(QStringLiteral("Łódź"));
+        w->ChampsLibre[0]->setText(QStringLiteral("Ω libre"));
+        w->SSTab1->setCurrentIndex(tab);
+        auto line = [&](const char *name, const QString &value) { ctl<QLineEdit>(w, QString::fromLatin1(name))->setText(value); };
+        auto pick = [&](const char *name) { ctl<QComboBox>(w, QString::fromLatin1(name))->setCurrentIndex(1); };
+        auto note = [&](const char *name) { ctl<QPlainTextEdit>(w, QString::fromLatin1(name))->setPlainText(typed); };
+        if (family == QLatin1String("contact")) {
+            line("NomCont", typed);
+            line("TelCont", QStringLiteral("01 23"));
+        } else if (family == QLatin1String("contract")) {
+            pick("LibContrat");
+            line("DateDebContrat", QStringLiteral("01/09/2026"));
+            line("RefIntContrat", typed);
+            note("CommentContrat");
+        } else if (family == QLatin1String("free data")) {
+            line("Donnee_0", typed);
+            note("Donnee_6");
+        } else if (family == QLatin1String("memo")) {
+            pick("LibMemo");
+            line("DateMemo", QStringLiteral("02/03/2026"));
+            line("TitreMemo", typed);
+            note("CommentMemo");
+        } else if (family == QLatin1String("document")) {
+            pick("LibTypeDoc");
+            line("DateDoc", QStringLiteral("02/03/2026"));
+            line("CommentDoc", typed);
+        } else {
+            line("NomAyant", typed);
+            pick("LibParente");
+            line("DtNaissAyant", QStringLiteral("05/06/2010"));
+        }
+        const QStringList before = QxTest::controlValues(w);
+        auto *button = ctl<QAbstractButton>(w, valid);
+        button->click();
+        flush();
+        const QString told = noRight  ? QStringLiteral("Vous n'avez pas le droit de créer des ") + (person ? QStringLiteral("Particuliers") : QStringLiteral("Sociétés"))
+                             : person ? QStringLiteral("Erreur lors de la mise à jour")
+                                      : QStringLiteral("Erreur lors de la mise à jour de la Société");
+        QCOMPARE(rec.texts(), QStringList{told});
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(QxTest::controlValues(w), before);
+        QVERIFY(w->NumberLabel()->text().isEmpty());
+        QCOMPARE(w->SSTab1->currentIndex(), tab);
+        QCOMPARE(count(Db::SqlStatement("select count(*) from qx_societes")), 0);
+        QCOMPARE(count(Db::SqlStatement(QStringLiteral("select count(*) from ") + table)), 0);
+        if (backend == QLatin1String("sqlite") && !noRight)
+            QxTest::saveWindowPicture(w, QStringLiteral("client-save-refused-") + QString(family).replace(QLatin1Char(' '), QLatin1Char('-')));
+
+        if (!noRight) {
+            QVERIFY(exec(Db::SqlStatement("drop trigger qxrefuse_insert")));
+            rec.clear();
+            button->click();
+            flush();
+            QCOMPARE(rec.count(), 0);
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->NumberLabel()->text(), QStringLiteral("1"));
+            QCOMPARE(text(Db::SqlStatement(person ? "select nomcont from qx_societes where noidsoc = 1" : "select libsoc from qx_societes where noidsoc = 1")),
+                     typed);
+            QCOMPARE(count(Db::SqlStatement(QStringLiteral("select count(*) from ") + table)), 1);
+        }
+        delete w.data();
     }
 
     // The mail button: one address opens at once, several go through the picker in page order.

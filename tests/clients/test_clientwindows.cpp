@@ -38,16 +38,6 @@ template <class T> T *child(QWidget *w, const char *name)
 }
 QLineEdit *edit(QWidget *w, const char *name) { return child<QLineEdit>(w, name); }
 
-void setRights(bool create, bool modify, bool remove)
-{
-    UserManagementOn = true;
-    CurrentUserCode = QStringLiteral("lea");
-    QVERIFY(exec(Db::SqlStatement("delete from qx_autgroupe")));
-    QVERIFY(exec(Db::SqlStatement("delete from qx_utilgroupe")));
-    QVERIFY(UsersFixture::addMembership(QStringLiteral("lea"), 1));
-    QVERIFY(UsersFixture::grant(1, QStringLiteral("SOCIETE"), create, modify, remove));
-}
-
 bool addCode(const QString &table, const QString &code, const QString &label)
 {
     return insertRow(table, {{QStringLiteral("code"), code}, {QStringLiteral("libelle"), label}});
@@ -331,7 +321,7 @@ private slots:
         QVERIFY(addClient({{"noidsoc", 8}, {"typesoc", 0}, {"libsoc", "Stocké"}}));
         QVERIFY(addChild(8));
         // Without the modify right: tabs closed, name locked, Valider writes nothing.
-        setRights(true, false, false);
+        setClientRights(true, false, false);
         const QString stamp = text(Db::SqlStatement("select ordimodif from qx_societes where noidsoc = 8"));
         QPointer<GesSocietes> w = openWindow<GesSocietes>(8);
         QVERIFY(edit(w, "LibSoc")->isReadOnly());
@@ -351,7 +341,7 @@ private slots:
         delete w;
 
         // Delete: consultation refuses; No to either question stops; two Yes delete.
-        setRights(true, true, true);
+        setClientRights(true, true, true);
         w = openWindow<GesSocietes>(8, QStringLiteral("pastouche"));
         QVERIFY(w->Supprimer->isEnabled());
         rec.clear();

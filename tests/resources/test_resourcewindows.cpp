@@ -103,7 +103,12 @@ private slots:
         ComputerName = QStringLiteral("P1");
         UserManagementOn = false;
     }
-    void cleanup() { flush(); }
+    void cleanup()
+    {
+        flush();
+        UserManagementOn = false;
+        CurrentUserCode.clear();
+    }
     void cleanupTestCase() { QxTest::closeSharedDatabase(); }
 
     // A new card: its captions, the label check, services and skills from the pick list, and
@@ -425,6 +430,93 @@ private slots:
         QTRY_VERIFY(!w);
         QCOMPARE(rec.count(), 1);
         QCOMPARE(rows(QStringLiteral("qx_verrou"), QStringLiteral("nomordi = 'P2'")), 1);
+    }
+
+    // A memo or a dependant validated on a new card whose resource cannot be saved (its user
+    // may not create resources, or the engine refuses the resource's row): the save's one
+    // message, and the card stays open with everything typed, nothing stored. Once the write
+    // is accepted, the same click stores the resource and the row.
+    void failedResourceSaveKeepsTyped_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("memo");    // else a dependant
+        QTest::addColumn<bool>("noRight"); // else the resource's insert is refused
+        for (const QString &backend : QxTest::backends())
+            for (const bool memo : {true, false})
+                for (const bool noRight : {true, false})
+                    QTest::newRow(qPrintable(QString::fromLatin1(memo ? "memo" : "dependant") + (noRight ? QStringLiteral(", no create right/") : QStringLiteral(", write refused/"))
+                                             + backend))
+                        << backend << memo << noRight;
+    }
+    void failedResourceSaveKeepsTyped()
+    {
+        QX_OPEN_BACKEND(true);
+        QFETCH(bool, memo);
+        QFETCH(bool, noRight);
+        seedCodes();
+        if (noRight) {
+            QVERIFY(UsersFixture::addGroup(1, QStringLiteral("Saisie")));
+            QVERIFY(UsersFixture::grant(1, QStringLiteral("RESSOURCES"), 0, 1, 1));
+            QVERIFY(UsersFixture::addUser(QStringLiteral("jean"), QStringLiteral("Jean"), {1}));
+            UserManagementOn = true;
+            CurrentUserCode = QStringLiteral("jean");
+        } else {
+            QVERIFY(UsersFixture::refuse(QStringLiteral("qx_ressources"), QStringLiteral("insert")));
+        }
+        QxTest::MsgRecorder rec;
+        Windows win;
+        QPointer<GesRessources> w = openCard(QString());
+        QVERIFY(w);
+        w->CodeRessource->setText(QStringLiteral("Dupont ") + Unicode());
+        w->NomRessource->setText(Unicode());
+        w->VilleRessource->setText(QStringLiteral("Łódź"));
+        win.pick = QStringLiteral("AT");
+        w->AjoutService_Click();
+        QCOMPARE(w->ListViewServ->topLevelItemCount(), 1);
+        if (memo) {
+            w->SSTab1->setCurrentIndex(3);
+            w->LibMemo->setCurrentIndex(1);
+            w->DateMemo->setText(QStringLiteral("02/03/2026"));
+            w->TitreMemo->setText(Unicode());
+            w->CommentMemo->setPlainText(Unicode());
+        } else {
+            w->SSTab1->setCurrentIndex(4);
+            w->NomAyant->setText(Unicode());
+            w->PrenomAyant->setText(QStringLiteral("Léa"));
+            w->LibParente->setCurrentIndex(1);
+            w->DtNaissAyant->setText(QStringLiteral("05/06/2010"));
+        }
+        const QStringList before = QxTest::controlValues(w);
+        QPushButton *valid = memo ? w->Valid_Memo : w->Valid_Ayant;
+        valid->click();
+        flush();
+        QCOMPARE(rec.texts(), QStringList{noRight ? QStringLiteral("Vous n'avez pas le droit de créer une Ressource")
+                                                  : QStringLiteral("Erreur lors de la mise à jour de la Ressource")});
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(QxTest::controlValues(w), before);
+        QVERIFY(w->NoRessource->text().isEmpty());
+        QCOMPARE(w->SSTab1->currentIndex(), memo ? 3 : 4);
+        QCOMPARE(rows(QStringLiteral("qx_ressources")) + rows(QStringLiteral("qx_ressserv")), 0);
+        QCOMPARE(rows(memo ? QStringLiteral("qx_memosoc") : QStringLiteral("qx_ayants")), 0);
+        if (!noRight && backend == QLatin1String("sqlite"))
+            QxTest::saveWindowPicture(w, memo ? QStringLiteral("gesressources-memo-save-refused") : QStringLiteral("gesressources-dependant-save-refused"));
+
+        if (!noRight) {
+            QVERIFY(exec(Db::SqlStatement("drop trigger qxrefuse_insert")));
+            rec.clear();
+            valid->click();
+            flush();
+            QCOMPARE(rec.count(), 0);
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->NoRessource->text(), QStringLiteral("1"));
+            QCOMPARE(text(QStringLiteral("select nomressource from qx_ressources where noid = 1")), Unicode());
+            QCOMPARE(rows(QStringLiteral("qx_ressserv"), QStringLiteral("noressource = 1")), 1);
+            QCOMPARE(memo ? text(QStringLiteral("select titrememo from qx_memosoc where noressource = 1"))
+                          : text(QStringLiteral("select nomayant from qx_ayants where noidressource = 1")),
+                     Unicode());
+        }
+        w->close();
+        flush();
     }
 
     // Deletion from the card: two questions, then the resource and its sole tasks go; a user

@@ -98,6 +98,17 @@ inline bool insertRow(const QString &table, const QVariantMap &values)
     return exec(s);
 }
 
+// A trigger that refuses every statement of kind ("insert", "update", "delete") on table, as
+// an engine refuses a write; dropped with "drop trigger qxrefuse_" + kind.
+inline bool refuse(const QString &table, const QString &kind)
+{
+    const QString sql = DatabaseKind == Db::BackendKind::SqliteFile
+                            ? QStringLiteral("create trigger qxrefuse_%1 before %1 on %2 begin select raise(abort, 'refused by the test'); end")
+                            : QStringLiteral("create trigger qxrefuse_%1 before %1 on %2 for each row signal sqlstate '45000' "
+                                             "set message_text = 'refused by the test'");
+    return exec(Db::SqlStatement(sql.arg(kind, table)));
+}
+
 inline bool addResource(qint64 noid, const QString &label)
 {
     return insertRow(QStringLiteral("qx_ressources"), {{QStringLiteral("noid"), noid}, {QStringLiteral("libelle"), label}});

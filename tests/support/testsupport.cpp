@@ -3,8 +3,16 @@
 #include "core/sharedstate.h"
 
 #include "core/helpers/qtfrench.h"
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -195,6 +203,54 @@ QString saveWindowPicture(QWidget *w, const QString &name)
     QCoreApplication::processEvents();
     const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     return w->grab().save(file) ? file : QString();
+}
+
+QStringList controlValues(QWidget *w)
+{
+    QStringList out;
+    if (!w)
+        return out;
+    for (QWidget *c : w->findChildren<QWidget *>()) {
+        if (c->window() != w->window())
+            continue; // a window of its own (a picker it owns), not one of its controls
+        const QString name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+        QString value;
+        if (auto *e = qobject_cast<QLineEdit *>(c)) {
+            if (qobject_cast<QComboBox *>(e->parentWidget()))
+                continue; // an editable combo's box: the combo tells its text
+            value = e->text();
+        } else if (auto *p = qobject_cast<QPlainTextEdit *>(c)) {
+            value = p->toPlainText();
+        } else if (auto *t = qobject_cast<QTextEdit *>(c)) {
+            value = t->toPlainText();
+        } else if (auto *b = qobject_cast<QComboBox *>(c)) {
+            value = QString::number(b->currentIndex()) + QLatin1Char(':') + b->currentText();
+        } else if (auto *s = qobject_cast<QAbstractSpinBox *>(c)) {
+            value = s->text();
+        } else if (auto *k = qobject_cast<QAbstractButton *>(c)) {
+            if (!k->isCheckable())
+                continue;
+            value = k->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        } else if (auto *tree = qobject_cast<QTreeWidget *>(c)) {
+            QStringList rows;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                QStringList cells;
+                for (int col = 0; col < tree->columnCount(); ++col)
+                    cells << tree->topLevelItem(i)->text(col);
+                rows << cells.join(QLatin1Char('|'));
+            }
+            value = rows.join(QLatin1Char('/'));
+        } else if (auto *list = qobject_cast<QListWidget *>(c)) {
+            QStringList rows;
+            for (int i = 0; i < list->count(); ++i)
+                rows << list->item(i)->text();
+            value = rows.join(QLatin1Char('/'));
+        } else {
+            continue;
+        }
+        out << name + QLatin1Char('=') + value;
+    }
+    return out;
 }
 
 QString sourceFile(const QString &relativePath)

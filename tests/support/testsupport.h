@@ -58,6 +58,12 @@ void freshSettings();
 // grabbed as the user sees them: laid out, at their own size, with the installed fonts.
 QString saveWindowPicture(QWidget *w, const QString &name);
 
+// The value of every input control of the window (not of the windows it owns) as
+// "name=value", in the order of its widget tree: text boxes, combos (position and text), check and option buttons, spin and date
+// boxes, the rows of its lists. What the user typed, compared before and after an action
+// that must leave it as it was.
+QStringList controlValues(QWidget *w);
+
 // Outside a MsgRecorder (or another answerer a test installs) a message box fails the
 // running test at once with its text and gets the negative answer (No, Cancel, Abort),
 // so that no test ever waits for a click. The common main installs this guard before each

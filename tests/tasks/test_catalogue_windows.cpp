@@ -80,16 +80,7 @@ bool addDomain(const QString &code, const QString &label)
     return insertRow(QStringLiteral("qx_domaines"), {{QStringLiteral("code"), code}, {QStringLiteral("libelle"), label}});
 }
 
-// A trigger that refuses every statement of kind ("insert", "update", "delete") on table, as
-// an engine refuses a write.
-bool refuse(const QString &table, const QString &kind)
-{
-    const QString sql = DatabaseKind == Db::BackendKind::SqliteFile
-                            ? QStringLiteral("create trigger qxrefuse_%1 before %1 on %2 begin select raise(abort, 'refused by the test'); end")
-                            : QStringLiteral("create trigger qxrefuse_%1 before %1 on %2 for each row signal sqlstate '45000' "
-                                             "set message_text = 'refused by the test'");
-    return exec(Db::SqlStatement(sql.arg(kind, table)));
-}
+using UsersFixture::refuse;
 
 // Logged in as a user whose only group grants these rights on code.
 bool logInWith(const QString &code, int c, int m, int d)
