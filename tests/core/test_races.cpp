@@ -164,7 +164,10 @@ public:
             m_cut.reset();
         }
         if (m_killed.size() > 1 && m_alone) {
-            ok = m_alone->execute(Db::SqlStatement("set global wsrep_provider_options = 'pc.bootstrap=YES'")) && ok;
+            // The others join a primary component only: one started before the bootstrap has
+            // taken finds none and stops.
+            ok = m_alone->execute(Db::SqlStatement("set global wsrep_provider_options = 'pc.bootstrap=YES'"))
+                 && status(*m_alone, "wsrep_cluster_status", "Primary") && ok;
             m_alone.reset();
         }
         for (int n : std::exchange(m_killed, {}))
@@ -175,13 +178,15 @@ public:
     void leftAlone(std::unique_ptr<Db::Database> db) { m_alone = std::move(db); }
 
 private:
-    static bool synced(Db::Database &db)
+    static bool synced(Db::Database &db) { return status(db, "wsrep_local_state_comment", "Synced"); }
+    // Waits until the node's status variable reads value.
+    static bool status(Db::Database &db, const char *variable, const char *value)
     {
         for (QDeadlineTimer deadline(QxTest::EventWaitMs); !deadline.hasExpired();) {
             Db::Recordset rs;
-            if (db.query(Db::SqlStatement("show status like 'wsrep_local_state_comment'"), rs) && rs.recordCount() == 1) {
+            if (db.query(Db::SqlStatement(QStringLiteral("show status like '%1'").arg(QLatin1String(variable))), rs) && rs.recordCount() == 1) {
                 rs.moveFirst();
-                if (rs.text(1) == QLatin1String("Synced"))
+                if (rs.text(1) == QLatin1String(value))
                     return true;
             }
             db.clearError();
@@ -262,10 +267,10 @@ private slots:
         QString logs;
         for (auto &p : workstations) {
             QVERIFY(p->waitForFinished(120000));
-            logs += QString::fromUtf8(p->readAllStandardError());
+            const QString err = QString::fromUtf8(p->readAllStandardError());
+            logs += err;
             const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            QVERIFY2(p->exitCode() == 0 && lines.value(lines.size() - 1) == QLatin1String("ok"),
-                     qPrintable(lines.join('\n') + QString::fromUtf8(p->readAllStandardError())));
+            QVERIFY2(p->exitCode() == 0 && lines.value(lines.size() - 1) == QLatin1String("ok"), qPrintable(lines.join('\n') + QLatin1Char('\n') + err));
             for (const QString &l : lines)
                 if (l.startsWith(QLatin1String("M ")))
                     told << l.mid(2).split(QLatin1String("\\n"));
