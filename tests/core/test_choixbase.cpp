@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,13 +161,29 @@ private slots:
         QCOMPARE(base("ODBC"), QStringLiteral("0")); // the next start takes the same road
     }
 
+    // Also on a settings file its owner made read-only: the chosen file is the run's, told once
+    // that the settings file does not keep it.
+    void choosingAFileOpensItAtOnce_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("settings kept") << false;
+        QTest::newRow("a read-only settings file") << true;
+    }
     void choosingAFileOpensItAtOnce()
     {
+        QFETCH(bool, readOnly);
         const QString first = newFile(QStringLiteral("Première"));
         const QString second = newFile(QStringLiteral("Seconde"));
         setBase("Chemin", first);
         QxTest::MsgRecorder rec;
         QVERIFY(Connection::OpenDatabase(false));
+        const QString settings = Module1::SettingsFilePath();
+        QFile kept(settings);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QByteArray before = kept.readAll();
+        kept.close();
+        if (readOnly)
+            QCOMPARE(::chmod(QFile::encodeName(settings).constData(), 0400), 0);
         QPointer<ChoixBase> w = showChoixBase();
         QCOMPARE(w->NomFic->text(), first);
         QVERIFY(w->Description->isEnabled());
@@ -180,6 +197,15 @@ private slots:
         QCOMPARE(base("ODBC"), QStringLiteral("0")); // the file that opened is the road now
         QVERIFY(DatabaseReady);
         QCOMPARE(w->Description->text(), QStringLiteral("Seconde"));
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.texts(), readOnly ? QStringList{QStringLiteral("Le fichier des réglages « %1 » n'a pas été enregistré : il est en lecture seule.\n"
+                                                                    "Les réglages changés ne sont pas gardés.").arg(settings)}
+                                       : QStringList());
+        if (readOnly) {
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), before);
+            kept.close();
+        }
 
         // Cancelling the file dialog changes nothing.
         ChoixBase::chooseFile = [](QWidget *, const QString &) { return QString(); };
@@ -188,6 +214,8 @@ private slots:
         QCOMPARE(SharedDatabase.get(), open);
         QCOMPARE(base("Chemin"), second);
         delete w;
+        if (readOnly)
+            QCOMPARE(::chmod(QFile::encodeName(settings).constData(), 0600), 0);
     }
 
     // A new name chosen here makes a file that only its owner can read, its journals too.
