@@ -5,6 +5,10 @@
 #include "core/connection/secrets.h"
 #include "core/connection/settingsedit.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <sys/stat.h>
+
 using SettingsEdit::Store;
 using SettingsEdit::Value;
 
@@ -60,6 +64,33 @@ private slots:
             put(name, meanwhile);
         QVERIFY(opened.save({{kSection, name, now}}));
         QCOMPARE(Module1::ReadRegistryValue(kSection, name), after);
+    }
+
+    // A settings file its owner made read-only: the save answers false, told once, the file stays
+    // as it was, and the run reads what the window wrote, the value left alone as it stood.
+    void aFileThatKeepsNothing()
+    {
+        put(QStringLiteral("NbRessMax"), QStringLiteral("20"));
+        put(QStringLiteral("HautLigne"), QStringLiteral("300"));
+        const SettingsEdit::Shown opened({{kSection, QStringLiteral("NbRessMax"), QStringLiteral("20")},
+                                          {kSection, QStringLiteral("HautLigne"), QStringLiteral("300")}});
+        const QString path = Module1::SettingsFilePath();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0400), 0);
+        QxTest::MsgRecorder rec;
+        QVERIFY(!opened.save({{kSection, QStringLiteral("NbRessMax"), QStringLiteral("30")},
+                              {kSection, QStringLiteral("HautLigne"), QStringLiteral("300")}}));
+        QCoreApplication::processEvents();
+        QCOMPARE(rec.count(), 1);
+        QCOMPARE(Module1::ReadRegistryValue(kSection, QStringLiteral("NbRessMax")), QStringLiteral("30"));
+        QCOMPARE(Module1::ReadRegistryValue(kSection, QStringLiteral("HautLigne")), QStringLiteral("300"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
     }
 
     // The positions of an order: one moved writes every one, over another copy's order.
