@@ -687,6 +687,11 @@ void GesTaches::ReadRefusedListAgain(Tasks::Reference refused)
             settleSingleChoice(LibUtil, CodeUtil, RecipientIndex, CodeListUtil->item(0)->text());
             if (RecipientIndex > 0)
                 SelectRecipient();
+        } else if (n == 0) {
+            // The only recipient has gone: none stands in its place (a reminder goes to no one
+            // the user did not choose), and the save says so until one is chosen.
+            LibUtil->setCurrentIndex(-1);
+            RecipientIndex = 0;
         }
         ShowRecipientControls();
         break;

@@ -521,14 +521,16 @@ std::map<QString, Refusal> refusals()
                    {refused(QStringLiteral("Le Client « Bistrot Ø » n'existe plus : retirez-le de la Tâche"))},
                    QStringLiteral("select d.noid, d.commentaire, (select count(*) from qx_taches_clients c where c.noid = d.noid) from qx_taches_desc d"),
                    QStringLiteral("1|Révision Ω|0")};
-    // The reminder goes to the list's first entry once Zoé has gone: the group "Admin".
+    // Zoé, the only recipient, has gone: no one stands in her place, and the save says so.
     r["reminder recipient"] = {kResource + kType + openTask
                                    + QStringList{QStringLiteral("set SSTab1 2"), QStringLiteral("set AlerteAvant 1"), QStringLiteral("choose LibUtil Zoé"),
                                                  QStringLiteral("other delete-entry user zoé"), kValider, QStringLiteral("lists LibUtil Admin|Admin"),
-                                                 QStringLiteral("shows AlerteAvant ") + Tasks::AlertLeadCaptions().value(1), commentStays, kValider},
-                               {refused(QStringLiteral("L'utilisateur « zoé » n'existe plus : retirez-le de l'alerte"))},
+                                                 QStringLiteral("shows LibUtil "), QStringLiteral("shows AlerteAvant ") + Tasks::AlertLeadCaptions().value(1),
+                                                 commentStays, kValider, kEnd},
+                               {refused(QStringLiteral("L'utilisateur « zoé » n'existe plus : retirez-le de l'alerte")),
+                                QStringLiteral("Erreur|Vous n'allez envoyer le message à personne !!!")},
                                QStringLiteral("select d.noid, d.commentaire, (select count(*) from qx_alertes a where a.noid = d.noid) from qx_taches_desc d"),
-                               QStringLiteral("1|Révision Ω|1"), true};
+                               QString(), true};
     // Only chosen in the window, then the editor's refill: the fill's choice, nothing said.
     r["urgency, its editor opened"] = {kResource + kType + kUrgency + urgencyBasse + openTask
                                            + QStringList{QStringLiteral("choose LibUrgence Haute Ł"), QStringLiteral("other delete-entry urgency U1"),
