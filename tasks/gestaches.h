@@ -253,6 +253,8 @@ public:
     void DetTache_Click();
     void DetUrgence_Click();
     void DetProjet_Click();
+    // After a save refused for a record another workstation deleted: its list read again.
+    void ReadRefusedListAgain(Tasks::Reference refused);
     void SendMail_Click();
     // The icon of a picture file of the images folder through the window's cache; a null icon
     // when there is no folder, no name or the file cannot be read.
@@ -312,6 +314,12 @@ private:
     static QString ClientLabel(const Db::Recordset &rs);
     QIcon swatch(const QComboBox *box, const QString &stored) const;
 
+    // Drops the rows of a resource or client list whose record the codes no longer hold.
+    static void dropGoneRows(QTreeWidget *list, const QComboBox *codes);
+
+    // What the stored task holds (as loaded, or as last saved in full; null for a task not
+    // stored): the refills after a catalogue editor name only such an entry as gone.
+    QString m_storedTaskType, m_storedUrgency, m_storedProject;
     QHash<const QLineEdit *, bool> m_changed;
     QHash<int, QIcon> m_pictures;          // position in ListImages -> picture
     qint64 m_lockedTask = 0;               // the task whose lock this window holds

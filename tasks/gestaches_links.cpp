@@ -608,7 +608,7 @@ void GesTaches::DetTache_Click()
     // again once they are read anew. The entry of an empty catalogue is no choice: once the
     // editor has made the first types, the fill's own (the first by label) stands.
     const bool placeholder = !TaskTypesFound && LibTache->currentIndex() == 0;
-    const StoredChoice::Held held(LibTache, taskTypeNumbers());
+    const StoredChoice::Held held(LibTache, taskTypeNumbers(), m_storedTaskType);
     DefTaches::Open(this);
     // A failed refill keeps the lists as they were (and the window with its input).
     if (FillTaskTypes() && !placeholder)
@@ -619,7 +619,7 @@ void GesTaches::DetUrgence_Click()
 {
     // "<Defaut>" likewise: the first urgency made in the editor is chosen, never named as gone.
     const bool placeholder = !UrgenciesFound && LibUrgence->currentIndex() == 0;
-    const StoredChoice::Held held(LibUrgence, urgencyCodes());
+    const StoredChoice::Held held(LibUrgence, urgencyCodes(), m_storedUrgency);
     GesUrgences::Open(this);
     if (FillUrgencies() && !placeholder)
         UrgencyIndex = held.restore(LibUrgence, urgencyCodes(), QStringLiteral("Urgence"), Qt::CaseInsensitive) + 1;
@@ -627,10 +627,79 @@ void GesTaches::DetUrgence_Click()
 
 void GesTaches::DetProjet_Click()
 {
-    const StoredChoice::Held held(LibProjet, StoredChoice::ItemTexts(CodeProjet));
+    const StoredChoice::Held held(LibProjet, StoredChoice::ItemTexts(CodeProjet), m_storedProject);
     const QString picked = SaisTables::Open(this, QStringLiteral("qx_projets"));
     if (FillProjects())
         held.restore(LibProjet, StoredChoice::ItemTexts(CodeProjet), QStringLiteral("Projet"), Qt::CaseInsensitive, picked);
+}
+
+void GesTaches::dropGoneRows(QTreeWidget *list, const QComboBox *codes)
+{
+    for (int i = list->topLevelItemCount() - 1; i >= 0; --i)
+        if (codes->findText(list->topLevelItem(i)->text(1), Qt::MatchExactly) < 0)
+            delete list->takeTopLevelItem(i);
+}
+
+void GesTaches::ReadRefusedListAgain(Tasks::Reference refused)
+{
+    // The list shows what is stored now, chosen as a fresh fill chooses (an empty catalogue's
+    // placeholder included), so that the next Valider saves what the window shows. A resource,
+    // client or recipient that has gone leaves the task's rows, as the refusal asked. The
+    // refusal has named the record: nothing more is said, and every other field stays.
+    switch (refused) {
+    case Tasks::Reference::TaskType:
+        FillTaskTypes();
+        break;
+    case Tasks::Reference::Urgency:
+        FillUrgencies();
+        break;
+    case Tasks::Reference::Resource: {
+        // The cost entry's resource shares the list: its choice stays.
+        auto chargeValues = [this] { return QStringList{QStringLiteral("0")} + StoredChoice::ItemTexts(CodeRessource); };
+        const QString charge = StoredChoice::Value(LibChargeRessource, chargeValues(), QString());
+        // When none is left the fill says so, and the rows stay for the save to refuse.
+        if (!FillResourceChoice())
+            break;
+        if (!charge.isNull())
+            ChargeResourceIndex = StoredChoice::Select(LibChargeRessource, chargeValues(), charge, nullptr, ResourceTerms[0]) + 1;
+        dropGoneRows(ListRessource, CodeRessource);
+        settleResources();
+        break;
+    }
+    case Tasks::Reference::Client:
+        if (!FillClientChoice())
+            break;
+        dropGoneRows(ListClient, CodeClient);
+        settleClients();
+        break;
+    case Tasks::Reference::Recipient: {
+        if (!FillRecipients())
+            break;
+        // A recipient listed as gone since the load is the stored one, which the save keeps.
+        for (int i = ListUtil->topLevelItemCount() - 1; i >= 0; --i)
+            if (!StoredChoice::IsGone(ListUtil->topLevelItem(i)) && CodeUtil->findText(CodeListUtil->item(i)->text(), Qt::MatchExactly) < 0) {
+                delete ListUtil->takeTopLevelItem(i);
+                delete CodeListUtil->takeItem(i);
+            }
+        const int n = ListUtil->topLevelItemCount();
+        MultiRecipient = n >= 2;
+        if (n == 1) {
+            settleSingleChoice(LibUtil, CodeUtil, RecipientIndex, CodeListUtil->item(0)->text());
+            if (RecipientIndex > 0)
+                SelectRecipient();
+        } else if (n == 0) {
+            // The only recipient has gone: none stands in its place (a reminder goes to no one
+            // the user did not choose), and the save says so until one is chosen.
+            LibUtil->setCurrentIndex(-1);
+            RecipientIndex = 0;
+        }
+        ShowRecipientControls();
+        break;
+    }
+    case Tasks::Reference::LeaveType:
+    case Tasks::Reference::None:
+        break;
+    }
 }
 
 // --- Confirmation mail -----------------------------------------------------------------------

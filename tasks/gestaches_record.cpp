@@ -88,6 +88,9 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
     // A stored choice the lists no longer offer is named once the load is over, and nothing
     // (or a row marked as gone) stands in its place: no other entry is written for it.
     StoredChoice::Missing missing;
+    m_storedTaskType = QString::number(r.noidtache);
+    m_storedUrgency = r.urgence;
+    m_storedProject = r.codeprojet;
     TaskTypeIndex = StoredChoice::Select(LibTache, taskTypeNumbers(), QString::number(r.noidtache), &missing, EntityTerms::TypeOf(TaskTerms),
                                          Qt::CaseSensitive, StoredChoice::NumberText(r.noidtache)) + 1;
     // "/" is no urgency: nothing is chosen and "/" is written back. "<Defaut>", saved while
@@ -384,8 +387,20 @@ bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Task
         if (code.startsWith(QLatin1Char('U')))
             options.names.chosenRecipients << Codage::DecodeText(code.mid(1));
     }
-    if (!Tasks::SaveTask(r, options))
+    Tasks::Reference refused = Tasks::Reference::None;
+    options.refused = &refused;
+    const bool stored = !NoTache->text().isEmpty();
+    if (!Tasks::SaveTask(r, options)) {
+        if (refused != Tasks::Reference::None)
+            ReadRefusedListAgain(refused);
         return false;
+    }
+    // A cost line leaves a stored row as it was.
+    if (!fromCostTab || !stored) {
+        m_storedTaskType = QString::number(r.noidtache);
+        m_storedUrgency = r.urgence;
+        m_storedProject = r.codeprojet;
+    }
     PlanningNeedsRedraw = true;
     // A task this window created is kept from other workstations while it stays open (taken
     // again by the next save when the take fails).

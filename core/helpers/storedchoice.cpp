@@ -155,6 +155,12 @@ Held::Held(const QComboBox *box, const QStringList &values)
     m_kept = !m_value.isNull();
 }
 
+Held::Held(const QComboBox *box, const QStringList &values, const QString &stored) : Held(box, values)
+{
+    m_storedKnown = true;
+    m_stored = stored;
+}
+
 int Held::restore(QComboBox *box, const QStringList &values, const QString &field, Qt::CaseSensitivity cs, const QString &picked,
                   Missing *missing) const
 {
@@ -164,6 +170,9 @@ int Held::restore(QComboBox *box, const QStringList &values, const QString &fiel
             return Select(box, values, picked, nullptr, field, cs);
     }
     if (m_value.isNull())
+        return box->currentIndex();
+    if (!m_kept && m_storedKnown && (m_stored.isNull() || Find({m_stored}, m_value, cs) != 0)
+        && Find(values, m_value, cs, Ranks(box)) < 0)
         return box->currentIndex();
     Missing own;
     Missing *said = m_kept ? nullptr : missing ? missing : &own;

@@ -81,6 +81,10 @@ public:
     // values: the values of box's entries as they stand (values.at(i) for entry i). What is
     // held is the chosen entry's value, else the stored value the box keeps, else nothing.
     Held(const QComboBox *box, const QStringList &values);
+    // The same for a window that knows what its record holds as stored (stored; a null string
+    // for a record not stored yet): a chosen entry of another value that has gone was only
+    // chosen in the window, so it is not named and the fill's own choice stands.
+    Held(const QComboBox *box, const QStringList &values, const QString &stored);
     // Selects again the entry of the held value among the new values (or picked, the value the
     // editor handed back, when the list has it) and returns its position. A held value the list
     // no longer offers is kept as Select keeps it: a stored value the box kept already stays
@@ -94,6 +98,8 @@ private:
     QString m_value;
     QString m_text;
     bool m_kept = false;
+    bool m_storedKnown = false;
+    QString m_stored;
 };
 
 // The values of a list whose entry i stands for the number i: "0" .. count - 1.

@@ -353,6 +353,7 @@ bool GesIndispo::LoadLeaveEntry()
     // A leave type or resource that no longer exists is named and not replaced by another
     // one: an unchanged save writes the type back, and asks for a resource.
     StoredChoice::Missing missing;
+    StoredLeaveType = e.code;
     StoredChoice::Select(LibConge, CodeConge, e.code, &missing, QStringLiteral("Type de congé"), Qt::CaseInsensitive);
     Commentaire->setText(e.comment);
     BlocTache->setChecked(e.blocked);
@@ -424,6 +425,7 @@ bool GesIndispo::SaveLeaveEntry()
     switch (Leave::SaveLeaveEntry(&e, FormRights)) {
     case Leave::Fault::None:
         NoConge->setText(QString::number(e.number));
+        StoredLeaveType = e.code;
         return true;
     case Leave::Fault::NoRight:
     case Leave::Fault::ReadOnly:
@@ -432,7 +434,14 @@ bool GesIndispo::SaveLeaveEntry()
                     Msg::Ok | Msg::Information, QStringLiteral("Désolée"));
         return false;
     case Leave::Fault::Failed:
-        return false; // the task writer has shown its message
+        // The task writer has shown its message. A leave type or resource another workstation
+        // deleted meanwhile: its list is read again as stored, chosen as a fresh fill chooses,
+        // the other fields as typed.
+        if (e.refused == Tasks::Reference::LeaveType)
+            LoadLeaveTypeList();
+        else if (e.refused == Tasks::Reference::Resource)
+            LoadResourceList();
+        return false;
     }
     return false;
 }
@@ -567,7 +576,7 @@ void GesIndispo::LibHorPredef_Click()
 
 void GesIndispo::DetConge_Click()
 {
-    const StoredChoice::Held held(LibConge, CodeConge);
+    const StoredChoice::Held held(LibConge, CodeConge, StoredLeaveType);
     GesConges::Open(this); // raises ModalDepth around its display
     // The list is read again; when it cannot be, the previous one stays and the entry can
     // still be saved. The type held (a stored one kept while no longer offered included) is

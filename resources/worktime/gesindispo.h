@@ -68,6 +68,7 @@ public:
     int SpinTarget = 0;               // 0 hours, 1 minutes
     Tasks::PlanningHours WorkHours;   // the company's day as the counts use it
     WorkTime::Rights FormRights = {false, false, false};
+    QString StoredLeaveType;          // the leave type the stored entry holds; null for a new one
     bool DateChanged[2] = {false, false};
     bool TimeChanged[2][2] = {{false, false}, {false, false}}; // [index][0 hours, 1 minutes]
 

@@ -41,6 +41,7 @@ bool IsReadOnly(const LeaveEntry &entry) { return entry.blocked && UserManagemen
 
 Fault SaveLeaveEntry(LeaveEntry *entry, const WorkTime::Rights &rights)
 {
+    entry->refused = Tasks::Reference::None;
     if (!rights[entry->number > 0 ? 1 : 0])
         return Fault::NoRight;
     if (IsReadOnly(*entry))
@@ -64,6 +65,7 @@ Fault SaveLeaveEntry(LeaveEntry *entry, const WorkTime::Rights &rights)
     if (!entry->resourceName.isEmpty())
         options.names.resources.insert(entry->resource, entry->resourceName);
     options.names.leaveType = entry->typeName;
+    options.refused = &entry->refused;
     if (!Tasks::SaveTask(r, options))
         return Fault::Failed;
     entry->number = r.noid;

@@ -6,6 +6,7 @@
 // rule of every task write.
 
 #include "resources/worktime/worktimestore.h"
+#include "tasks/data/taskrecord.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,6 +24,8 @@ struct LeaveEntry {
     // How the window names the resource and the leave type, for the refusal of one deleted
     // meanwhile (the number or the code where empty).
     QString resourceName, typeName;
+    // Set by a save refused for a record deleted meanwhile: the resource or the leave type.
+    Tasks::Reference refused = Tasks::Reference::None;
 };
 
 enum class LoadResult { Loaded, NotFound, Failed };
@@ -39,8 +42,9 @@ enum class Fault { None, NoRight, ReadOnly, Failed };
 // stored entry that has gone, or whose number a task took, is stored anew). The "CONGES"
 // create right is needed for a new entry and the modify right for a stored one. Its resource,
 // and its leave type unless the stored entry holds it already, must still exist
-// (Tasks::ReferencesStand): one deleted since is refused, named as the window names it. On
-// success entry->number holds the number. Failed after the task writer's message.
+// (Tasks::ReferencesStand): one deleted since is refused, named as the window names it, and
+// entry->refused says which. On success entry->number holds the number. Failed after the task
+// writer's message.
 Fault SaveLeaveEntry(LeaveEntry *entry, const WorkTime::Rights &rights);
 // Deletes the stored entry with its snapshot in one transaction; an entry already gone, or
 // a number held by a task, deletes nothing. The delete right is needed.

@@ -275,6 +275,8 @@ struct SaveOutcome {
 
 bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, Failure &f)
 {
+    if (options.refused)
+        *options.refused = Reference::None; // each try of the write checks anew
     if (!Write::stamp(f))
         return false;
     qint64 n = r.noid;
@@ -316,7 +318,7 @@ bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, F
     }
     out.number = n;
     out.inserted = !exists;
-    if (options.checkLinks && !ReferencesStand(r, exists ? &stored : nullptr, options.names, f))
+    if (options.checkLinks && !ReferencesStand(r, exists ? &stored : nullptr, options.names, f, options.refused))
         return false;
     auto then = [&] { return !options.thenWrite || options.thenWrite(n, f); };
     // The snapshot kind follows what the save found: a stored row is copied before it changes.
@@ -338,10 +340,12 @@ bool saveIn(const TaskRecord &r, const SaveOptions &options, SaveOutcome &out, F
 
 QString UpdateErrorText() { return QStringLiteral("Erreur lors de la mise à jour ") + EntityTerms::OfSingular(TaskTerms); }
 
-bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const ReferenceNames &names, Failure &f)
+bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const ReferenceNames &names, Failure &f, Reference *refused)
 {
     // The board reads itself again after every refusal, as after its other ones.
-    auto gone = [&](const QString &what, const QString &name, const QString &remedy) {
+    auto gone = [&](Reference kind, const QString &what, const QString &name, const QString &remedy) {
+        if (refused)
+            *refused = kind;
         const QString head = what + QStringLiteral(" « ") + name + QStringLiteral(" » n'existe plus : ");
         if (names.chosenIn == ChosenIn::Board)
             f.add(head + QStringLiteral("le planning est relu."), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
@@ -365,7 +369,8 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
             out->insert(rs.toInt(0));
         return true;
     };
-    auto links = [&](const QString &head, const QVector<qint64> &ids, const QHash<qint64, QString> &labels, const EntityTermArray &terms) {
+    auto links = [&](Reference kind, const QString &head, const QVector<qint64> &ids, const QHash<qint64, QString> &labels,
+                     const EntityTermArray &terms) {
         QSet<qint64> there;
         if (ids.isEmpty())
             return true;
@@ -374,7 +379,7 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
         const bool feminine = EntityTerms::IsFeminine(terms);
         for (qint64 id : ids)
             if (!there.contains(id))
-                return gone(EntityTerms::ArticleCapital(terms) + terms[0], labels.value(id, QString::number(id)),
+                return gone(kind, EntityTerms::ArticleCapital(terms) + terms[0], labels.value(id, QString::number(id)),
                             names.chosenIn == ChosenIn::LeaveWindow
                                 ? chooseAnother(feminine)
                                 : QStringLiteral("retirez-l") + (feminine ? QStringLiteral("a ") : QStringLiteral("e ")) + EntityTerms::OfSingular(TaskTerms));
@@ -390,15 +395,15 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
         *stands = rank >= 0;
         return true;
     };
-    if (!links(QStringLiteral("select noid from qx_ressources where noid in "), r.resources, names.resources, ResourceTerms)
-        || !links(QStringLiteral("select noidsoc from qx_societes where noidsoc in "), r.clients, names.clients, ClientTerms))
+    if (!links(Reference::Resource, QStringLiteral("select noid from qx_ressources where noid in "), r.resources, names.resources, ResourceTerms)
+        || !links(Reference::Client, QStringLiteral("select noidsoc from qx_societes where noidsoc in "), r.clients, names.clients, ClientTerms))
         return false;
     if (r.noidtache > 0 && (!stored || stored->taskType != r.noidtache)) {
         QSet<qint64> there;
         if (!found(QStringLiteral("select noidtache from qx_taches where noidtache in "), {r.noidtache}, &there))
             return readFailed();
         if (there.isEmpty())
-            return gone(QStringLiteral("Le ") + EntityTerms::TypeOf(TaskTerms),
+            return gone(Reference::TaskType, QStringLiteral("Le ") + EntityTerms::TypeOf(TaskTerms),
                         names.taskType.isEmpty() ? QStringLiteral("n° ") + QString::number(r.noidtache) : names.taskType,
                         chooseAnother(false));
     }
@@ -411,7 +416,7 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
         if (!codeStands(QStringLiteral("qx_urgences"), urgency, &stands))
             return false;
         if (!stands)
-            return gone(QStringLiteral("L'urgence"), names.urgency.isEmpty() ? urgency : names.urgency, chooseAnother(true));
+            return gone(Reference::Urgency, QStringLiteral("L'urgence"), names.urgency.isEmpty() ? urgency : names.urgency, chooseAnother(true));
     }
     const QString leaveType = r.codeconge.trimmed();
     if (r.isLeave() && (!stored || stored->leaveType.trimmed() != leaveType)) {
@@ -419,7 +424,7 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
         if (!codeStands(QStringLiteral("qx_conges"), leaveType, &stands))
             return false;
         if (!stands)
-            return gone(QStringLiteral("Le type de congé"), names.leaveType.isEmpty() ? leaveType : names.leaveType, chooseAnother(false));
+            return gone(Reference::LeaveType, QStringLiteral("Le type de congé"), names.leaveType.isEmpty() ? leaveType : names.leaveType, chooseAnother(false));
     }
     for (const QString &user : names.chosenRecipients) {
         const QString code = Codage::EncodeText(user);
@@ -431,7 +436,7 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
         if (!Write::query(st, rs, f))
             return readFailed();
         if (rs.recordCount() == 0)
-            return gone(QStringLiteral("L'utilisateur"), user, QStringLiteral("retirez-le de l'alerte"));
+            return gone(Reference::Recipient, QStringLiteral("L'utilisateur"), user, QStringLiteral("retirez-le de l'alerte"));
     }
     return true;
 }

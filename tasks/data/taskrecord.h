@@ -107,6 +107,10 @@ struct ReferenceNames {
     ChosenIn chosenIn = ChosenIn::TaskWindow;
 };
 
+// What a save refused because another workstation deleted it meanwhile: the window reads that
+// list again.
+enum class Reference { None, TaskType, Urgency, LeaveType, Resource, Client, Recipient };
+
 // What the stored row of a task refers to.
 struct StoredReferences {
     qint64 taskType = 0;
@@ -123,8 +127,10 @@ struct StoredReferences {
 // refusal naming the first one gone ("Le Client « Dupont SA » n'existe plus : ..."), or a
 // failed read. The task window's and the leave window's saves and the board's drop on another
 // row check through it; the deletes of those records take the task writers' turn
-// (lecturesbase::TaskWritersTurn), so that none passes between this check and the commit.
-bool ReferencesStand(const TaskRecord &record, const StoredReferences *stored, const ReferenceNames &names, Write::Failure &f);
+// (lecturesbase::TaskWritersTurn), so that none passes between this check and the commit. The
+// kind of the one named goes to *refused when given.
+bool ReferencesStand(const TaskRecord &record, const StoredReferences *stored, const ReferenceNames &names, Write::Failure &f,
+                     Reference *refused = nullptr);
 
 struct SaveOptions {
     // The cost and income tabs make sure the task row exists before they write a line: a stored
@@ -137,6 +143,8 @@ struct SaveOptions {
     // record refuses the save with a message naming it as the window does, instead of storing it.
     bool checkLinks = false;
     ReferenceNames names;
+    // Set to the kind of the record the check refused as gone, None otherwise.
+    Reference *refused = nullptr;
     // Written inside the save's transaction once the task row stands (a cost line): its
     // failure rolls the whole save back.
     std::function<bool(qint64 number, Write::Failure &f)> thenWrite;

@@ -4,11 +4,13 @@
 // rule, a cost line), never named as gone, also when another workstation (a process of its own)
 // made the first urgency meanwhile; the windows' save roads over that database and over
 // catalogues that have just lost their last entry, each saved or telling what to create first;
-// and the board's edits and undo on the first tasks.
+// the task and leave windows after another workstation deleted what they chose, the refused
+// list read again; and the board's edits and undo on the first tasks.
 #include "tests/support/testsupport.h"
 #include "tests/support/firststart.h"
 #include "tests/support/testdb.h"
 #include "tests/support/workstation.h"
+#include "tests/shell/test_users_fixture.h"
 
 #include "clients/clientcards.h"
 #include "clients/clientrecord.h"
@@ -34,6 +36,7 @@
 #include "tasks/catalogues/gescouts.h"
 #include "tasks/catalogues/tasktypes.h"
 #include "tasks/catalogues/urgencies.h"
+#include "tasks/data/taskfields.h"
 #include "tasks/gestaches.h"
 
 #include <QAbstractButton>
@@ -72,8 +75,10 @@ bool resourceAndType()
 // (tests/programs/workstation.cpp): "open <window> [argument]" opens a window as its opener
 // does (modally), and the commands after it work that window until it closes by itself or an
 // "end" closes it; a window it opens modally in turn takes the commands that follow.
-// "shows <control> <text>" checks the text a control shows, "enabled <control> <0|1>" whether
-// it can be used. What went wrong is in errors.
+// "shows <control> <text>" checks the text a control shows, "lists <box> <entries>" the entries
+// a list box offers (joined by "|"), "enabled <control> <0|1>" whether it can be used;
+// "choose <box> <text>" chooses the entry of that text as a click does, "picture <name>" saves
+// the window's picture as <name>.png. What went wrong is in errors.
 class Work {
 public:
     QStringList errors;
@@ -110,6 +115,8 @@ private:
             return b->isCheckable() ? QString::number(b->isChecked() ? 1 : 0) : b->text();
         if (auto *l = qobject_cast<QLabel *>(w))
             return l->text();
+        if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+            return p->toPlainText();
         if (auto *t = qobject_cast<QTreeWidget *>(w)) {
             QStringList rows;
             for (int i = 0; i < t->topLevelItemCount(); ++i)
@@ -141,6 +148,8 @@ private:
         const QString rest = command.section(QLatin1Char(' '), 2);
         if (verb == QLatin1String("other"))
             return QxTest::runAction(other, QStringList{QStringLiteral("POSTE-B")} + command.mid(6).split(QLatin1Char(' '))).endsWith(QStringLiteral("U"));
+        if (verb == QLatin1String("picture"))
+            return !QxTest::saveWindowPicture(window, name).isEmpty();
         QWidget *w = control(window, name);
         if (!w)
             return false;
@@ -148,6 +157,22 @@ private:
             if (shown(w) == rest)
                 return true;
             errors << name + QStringLiteral(" shows ") + shown(w) + QStringLiteral(", not ") + rest;
+            return true;
+        }
+        if (verb == QLatin1String("lists")) {
+            auto *c = qobject_cast<QComboBox *>(w);
+            const QString entries = c ? StoredChoice::ItemTexts(c).join(QLatin1Char('|')) : QString();
+            if (entries != rest)
+                errors << name + QStringLiteral(" lists ") + entries + QStringLiteral(", not ") + rest;
+            return c != nullptr;
+        }
+        if (verb == QLatin1String("choose")) {
+            auto *c = qobject_cast<QComboBox *>(w);
+            const int i = c ? c->findText(rest) : -1;
+            if (i < 0)
+                return false;
+            c->setCurrentIndex(i);
+            emit c->activated(i);
             return true;
         }
         if (verb == QLatin1String("enabled")) {
@@ -307,14 +332,13 @@ std::map<QString, Road> roads()
         kResource + kType + kUrgency + QStringList{QStringLiteral("open GesUrgences"), QStringLiteral("pick ListView1 U1"), QStringLiteral("key ListView1 Enter"),
                                                    QStringLiteral("click Supprimer"), kEnd, QStringLiteral("open GesTaches"), QStringLiteral("shows LibUrgence <Defaut>"), kValider},
         {QStringLiteral("Confirmation|Supprimer ce code ?")}, kTasks, QStringLiteral("1|1|0|/")};
-    // Deleted by another workstation while the window shows it: the save names it; the window's
-    // editor button then reads the list again, which offers "<Defaut>".
+    // Deleted by another workstation while the window shows it: the save names it and the
+    // window reads the list again, which offers "<Defaut>" alone; the next Valider saves it.
     r["task, the last urgency deleted meanwhile"] = {
         kResource + kType + kUrgency + QStringList{QStringLiteral("open GesTaches"), QStringLiteral("shows LibUrgence Haute Ł"),
-                                                   QStringLiteral("other delete-entry urgency U1"), kValider, QStringLiteral("click DetUrgence"), kEnd,
-                                                   QStringLiteral("set LibUrgence 0"), QStringLiteral("shows LibUrgence <Defaut>"), kValider},
-        {QStringLiteral("Attention|L'urgence « Haute Ł » n'existe plus : choisissez-en une autre pour enregistrer."),
-         QStringLiteral("Disparition|Cet élément enregistré n'existe plus :\n- Urgence : Haute Ł")},
+                                                   QStringLiteral("other delete-entry urgency U1"), kValider, QStringLiteral("lists LibUrgence <Defaut>"),
+                                                   QStringLiteral("shows LibUrgence <Defaut>"), kValider},
+        {QStringLiteral("Attention|L'urgence « Haute Ł » n'existe plus : choisissez-en une autre pour enregistrer.")},
         kTasks, QStringLiteral("1|1|0|/")};
     r["task, the last task type deleted"] = {
         kResource + kType + QStringList{QStringLiteral("open DefTaches"), QStringLiteral("open-row ListView1 Pose Ω"), QStringLiteral("click Supprimer"), kEnd,
@@ -423,6 +447,134 @@ std::map<QString, Road> roads()
                             {}, QStringLiteral("select noidsoc, typesoc, nomcont, prenomcont, noidzone from qx_societes"), QStringLiteral("1|1|Durand Ł|Zoé|0")};
     r["teams"] = {kResource + QStringList{QStringLiteral("open GesEquipes"), QStringLiteral("set LibEquipe Nord Ø"), kValider, kEnd},
                   {}, QStringLiteral("select noequipe, libequipe from qx_equipes"), QStringLiteral("1|Nord Ø")};
+    return r;
+}
+
+// A save that another workstation's delete (a process of its own) refuses while the window is
+// open, each kind of record a task or a leave entry refers to: the box names it, the window
+// reads that list again (a task's resource, client or recipient leaves its rows) and keeps
+// the rest as typed, and its next Valider saves what it shows. Nothing is said to be gone
+// from what was only chosen in the window; what the stored task holds still is. The last
+// urgency of its catalogue is the road "task, the last urgency deleted meanwhile".
+struct Refusal {
+    QStringList commands;
+    QStringList told;
+    QString sql, stored;
+    bool zoe = false; // the user "zoé" (Zoé) made first, who has no window in these roads
+};
+
+std::map<QString, Refusal> refusals()
+{
+    const QStringList typeDepose{QStringLiteral("open DefTaches"), QStringLiteral("set LibTache Dépose Ł"), kValider, kEnd};
+    const QStringList urgencyBasse{QStringLiteral("open GesUrgences"), QStringLiteral("set CodeUrgence U2"), QStringLiteral("key CodeUrgence Enter"),
+                                   QStringLiteral("set LibUrgence Basse Ω"), kValider, kEnd};
+    const QStringList resourceAline{QStringLiteral("open GesRessources"), QStringLiteral("set CodeRessource Aline Ł"), kValider, kEnd};
+    auto client = [](const QString &name) { return QStringList{QStringLiteral("open GesSocietes"), QStringLiteral("set LibSoc ") + name, kValider, kEnd}; };
+    auto leaveType = [](const QString &code, const QString &label) {
+        return QStringList{QStringLiteral("open GesConges"), QStringLiteral("set CodeConge ") + code, QStringLiteral("key CodeConge Enter"),
+                           QStringLiteral("set LibConge ") + label, QStringLiteral("set NbDefConge 25"), QStringLiteral("set DebutConge 01/06"),
+                           QStringLiteral("set FinConge 31/05"), kValider, kEnd};
+    };
+    const QString comment = QStringLiteral("set Commentaire Révision Ω"), commentStays = QStringLiteral("shows Commentaire Révision Ω");
+    auto refused = [](const QString &text) { return QStringLiteral("Attention|") + text + QStringLiteral(" pour enregistrer."); };
+    // The task's row, its resources and its comment.
+    const QString task = QStringLiteral("select d.noid, d.noidtache, d.urgence, d.commentaire, r.noidressource from qx_taches_desc d "
+                                        "join qx_taches_ressources r on r.noid = d.noid");
+    const QString leave = QStringLiteral("select d.noid, d.codeconge, d.commentaire, r.noidressource from qx_taches_desc d "
+                                         "join qx_taches_ressources r on r.noid = d.noid");
+    const QStringList openTask{QStringLiteral("open GesTaches"), comment};
+
+    std::map<QString, Refusal> r;
+    r["task type"] = {kResource + kType + typeDepose + kUrgency + openTask
+                          + QStringList{QStringLiteral("shows LibTache Dépose Ł"), QStringLiteral("other delete-entry task-type 2"), kValider,
+                                        QStringLiteral("lists LibTache /|Pose Ω"), QStringLiteral("shows LibTache Pose Ω"),
+                                        QStringLiteral("shows LibUrgence Haute Ł"), commentStays, kValider},
+                      {refused(QStringLiteral("Le Type de Tâche « Dépose Ł » n'existe plus : choisissez-en un autre"))}, task,
+                      QStringLiteral("1|1|U1|Révision Ω|1")};
+    r["task type, the last"] = {kResource + kType + openTask
+                                    + QStringList{QStringLiteral("other delete-entry task-type 1"), kValider,
+                                                  QStringLiteral("lists LibTache Pas de Tâches définies"), commentStays, kValider, kEnd},
+                                {refused(QStringLiteral("Le Type de Tâche « Pose Ω » n'existe plus : choisissez-en un autre")), kNoType}, task, QString()};
+    r["urgency"] = {kResource + kType + kUrgency + urgencyBasse + openTask
+                        + QStringList{QStringLiteral("choose LibUrgence Haute Ł"), QStringLiteral("other delete-entry urgency U1"), kValider,
+                                      QStringLiteral("lists LibUrgence Basse Ω"), QStringLiteral("shows LibUrgence Basse Ω"),
+                                      QStringLiteral("shows LibTache Pose Ω"), commentStays, QStringLiteral("picture gestaches-urgence-relue"), kValider},
+                    {refused(QStringLiteral("L'urgence « Haute Ł » n'existe plus : choisissez-en une autre"))}, task,
+                    QStringLiteral("1|1|U2|Révision Ω|1")};
+    r["resource"] = {kResource + resourceAline + kType + openTask
+                         + QStringList{QStringLiteral("shows LibRessource Martin Ø"), QStringLiteral("choose LibRessource Aline Ł"),
+                                       QStringLiteral("other delete-entry resource 2"), kValider, QStringLiteral("lists LibRessource Martin Ø"),
+                                       QStringLiteral("shows LibRessource Martin Ø"), QStringLiteral("shows ListRessource "), commentStays, kValider},
+                     {refused(QStringLiteral("La Ressource « Aline Ł » n'existe plus : retirez-la de la Tâche"))}, task,
+                     QStringLiteral("1|1|0|Révision Ω|1")};
+    // No resource is left: the window says so, and cannot save until one exists.
+    r["resource, the last"] = {kResource + kType + openTask
+                                   + QStringList{QStringLiteral("other delete-entry resource 1"), kValider, QStringLiteral("lists LibRessource "),
+                                                 commentStays, kValider, kEnd},
+                               {refused(QStringLiteral("La Ressource « Martin Ø » n'existe plus : retirez-la de la Tâche")), kNoResource,
+                                QStringLiteral("Incomplet|Vous devez sélectionner une Ressource !")},
+                               task, QString()};
+    r["client"] = {kResource + kType + client(QStringLiteral("Atelier 中")) + client(QStringLiteral("Bistrot Ø")) + openTask
+                       + QStringList{QStringLiteral("choose LibClient Bistrot Ø"), QStringLiteral("other delete-entry client 2"), kValider,
+                                     QStringLiteral("lists LibClient Sans lien avec un Client|Atelier 中"),
+                                     QStringLiteral("shows LibClient Sans lien avec un Client"), QStringLiteral("shows ListClient "), commentStays, kValider},
+                   {refused(QStringLiteral("Le Client « Bistrot Ø » n'existe plus : retirez-le de la Tâche"))},
+                   QStringLiteral("select d.noid, d.commentaire, (select count(*) from qx_taches_clients c where c.noid = d.noid) from qx_taches_desc d"),
+                   QStringLiteral("1|Révision Ω|0")};
+    // Zoé, the only recipient, has gone: no one stands in her place, and the save says so.
+    r["reminder recipient"] = {kResource + kType + openTask
+                                   + QStringList{QStringLiteral("set SSTab1 2"), QStringLiteral("set AlerteAvant 1"), QStringLiteral("choose LibUtil Zoé"),
+                                                 QStringLiteral("other delete-entry user zoé"), kValider, QStringLiteral("lists LibUtil Admin|Admin"),
+                                                 QStringLiteral("shows LibUtil "), QStringLiteral("shows AlerteAvant ") + Tasks::AlertLeadCaptions().value(1),
+                                                 commentStays, kValider, kEnd},
+                               {refused(QStringLiteral("L'utilisateur « zoé » n'existe plus : retirez-le de l'alerte")),
+                                QStringLiteral("Erreur|Vous n'allez envoyer le message à personne !!!")},
+                               QStringLiteral("select d.noid, d.commentaire, (select count(*) from qx_alertes a where a.noid = d.noid) from qx_taches_desc d"),
+                               QString(), true};
+    // Only chosen in the window, then the editor's refill: the fill's choice, nothing said.
+    r["urgency, its editor opened"] = {kResource + kType + kUrgency + urgencyBasse + openTask
+                                           + QStringList{QStringLiteral("choose LibUrgence Haute Ł"), QStringLiteral("other delete-entry urgency U1"),
+                                                         QStringLiteral("click DetUrgence"), kEnd, QStringLiteral("lists LibUrgence Basse Ω"),
+                                                         QStringLiteral("shows LibUrgence Basse Ω"), commentStays, kValider},
+                                       {}, task, QStringLiteral("1|1|U2|Révision Ω|1")};
+    // The stored task's own urgency deleted: the refill names it, and nothing stands for it.
+    const QStringList storedTask{QStringLiteral("open GesTaches"), QStringLiteral("choose LibUrgence Haute Ł"), kValider, QStringLiteral("open GesTaches 1")};
+    r["stored urgency, its editor opened"] = {kResource + kType + kUrgency + urgencyBasse + storedTask
+                                                  + QStringList{comment, QStringLiteral("other delete-entry urgency U1"), QStringLiteral("click DetUrgence"),
+                                                                kEnd, QStringLiteral("shows LibUrgence "), QStringLiteral("choose LibUrgence Basse Ω"), kValider},
+                                              {QStringLiteral("Disparition|Cet élément enregistré n'existe plus :\n- Urgence : Haute Ł")}, task,
+                                              QStringLiteral("1|1|U2|Révision Ω|1")};
+    // Another urgency chosen for the stored task, deleted: not the task's, not named.
+    r["stored task, another urgency, its editor opened"] = {
+        kResource + kType + kUrgency + urgencyBasse + QStringList{QStringLiteral("open GesTaches"), kValider, QStringLiteral("open GesTaches 1")}
+            + QStringList{comment, QStringLiteral("choose LibUrgence Haute Ł"), QStringLiteral("other delete-entry urgency U1"),
+                          QStringLiteral("click DetUrgence"), kEnd, QStringLiteral("shows LibUrgence Basse Ω"), kValider},
+        {}, task, QStringLiteral("1|1|U2|Révision Ω|1")};
+
+    // The leave window, as the board opens it on a range of resource 1.
+    const QString leaveComment = QStringLiteral("set Commentaire Visite Ω"), leaveCommentStays = QStringLiteral("shows Commentaire Visite Ω");
+    const QString noType = QStringLiteral("Incomplet|Vous devez renseigner le type de congé");
+    r["leave type"] = {kResource + leaveType(QStringLiteral("CP"), QStringLiteral("Congés Ω")) + leaveType(QStringLiteral("MAL"), QStringLiteral("Maladie Ł"))
+                           + QStringList{QStringLiteral("open GesIndispo"), leaveComment, QStringLiteral("choose LibConge Maladie Ł"),
+                                         QStringLiteral("other delete-entry leave-type MAL"), kValider, QStringLiteral("lists LibConge /|Congés Ω"),
+                                         QStringLiteral("shows LibConge /"), QStringLiteral("shows LibRessource Martin Ø"), leaveCommentStays,
+                                         QStringLiteral("shows TxtHeures_1 18"), QStringLiteral("picture gesindispo-type-relu"), kValider,
+                                         QStringLiteral("choose LibConge Congés Ω"), kValider},
+                       {refused(QStringLiteral("Le type de congé « Maladie Ł » n'existe plus : choisissez-en un autre")), noType}, leave,
+                       QStringLiteral("1|CP|Visite Ω|1")};
+    r["leave type, the last"] = {kResource + leaveType(QStringLiteral("CP"), QStringLiteral("Congés Ω"))
+                                     + QStringList{QStringLiteral("open GesIndispo"), leaveComment, QStringLiteral("choose LibConge Congés Ω"),
+                                                   QStringLiteral("other delete-entry leave-type CP"), kValider, QStringLiteral("lists LibConge /"),
+                                                   leaveCommentStays, kValider, kEnd},
+                                 {refused(QStringLiteral("Le type de congé « Congés Ω » n'existe plus : choisissez-en un autre")), noType}, leave,
+                                 QString()};
+    r["leave resource"] = {kResource + resourceAline + leaveType(QStringLiteral("CP"), QStringLiteral("Congés Ω"))
+                               + QStringList{QStringLiteral("open GesIndispo"), leaveComment, QStringLiteral("choose LibConge Congés Ω"),
+                                             QStringLiteral("choose LibRessource Aline Ł"), QStringLiteral("other delete-entry resource 2"), kValider,
+                                             QStringLiteral("lists LibRessource Martin Ø"), QStringLiteral("shows LibRessource Martin Ø"),
+                                             QStringLiteral("shows LibConge Congés Ω"), leaveCommentStays, kValider},
+                           {refused(QStringLiteral("La Ressource « Aline Ł » n'existe plus : choisissez-en une autre"))}, leave,
+                           QStringLiteral("1|CP|Visite Ω|1")};
     return r;
 }
 
@@ -699,6 +851,32 @@ private slots:
         QFETCH(QString, road);
         const Road r = roads().at(road);
         QX_FIRST_START(start);
+        QxTest::MsgRecorder rec;
+        Work work;
+        work.other = start.target();
+        work.run(r.commands);
+        QCOMPARE(work.errors, QStringList());
+        QCOMPARE(said(rec), r.told);
+        QCOMPARE(storedRows(r.sql), r.stored);
+    }
+
+    // a record deleted by another workstation while the task or the leave window was open
+    // (refusals()): the refusal, the list read again, the next Valider.
+    void refusedListReadAgain_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("road");
+        for (const QString &b : QxTest::backends())
+            for (const auto &[name, road] : refusals())
+                QTest::newRow(qPrintable(b + QLatin1Char('/') + name)) << b << name;
+    }
+    void refusedListReadAgain()
+    {
+        QFETCH(QString, road);
+        const Refusal r = refusals().at(road);
+        QX_FIRST_START(start);
+        if (r.zoe)
+            QVERIFY(UsersFixture::addUser(QStringLiteral("zoé"), QStringLiteral("Zoé"), {}));
         QxTest::MsgRecorder rec;
         Work work;
         work.other = start.target();
