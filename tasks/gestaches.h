@@ -307,6 +307,9 @@ private:
     int comboEntryOf(const QComboBox *codes, const QString &id) const; // 1-based, 0 none
     void settleClients();
     void settleResources();
+    // The recipients' list after rows left it: one row left becomes the single choice. Their
+    // number.
+    int settleRecipients();
     void finishRemoval(QTreeWidget *list, int position);
     // Appends a resource to the resource combos (a resource created after they were filled).
     void appendResourceEntry(const QString &code, const QString &label, const QIcon &icon);

@@ -520,16 +520,21 @@ void GesTaches::SuppGroupe_Click()
     const int i = ListUtil->indexOfTopLevelItem(current) + 1;
     delete CodeListUtil->takeItem(i - 1);
     delete current;
+    if (settleRecipients() >= 2)
+        finishRemoval(ListUtil, i);
+    ShowRecipientControls();
+}
+
+int GesTaches::settleRecipients()
+{
     const int n = ListUtil->topLevelItemCount();
     MultiRecipient = n >= 2;
     if (n == 1) {
         settleSingleChoice(LibUtil, CodeUtil, RecipientIndex, CodeListUtil->item(0)->text());
         if (RecipientIndex > 0)
             SelectRecipient();
-    } else if (n >= 2) {
-        finishRemoval(ListUtil, i);
     }
-    ShowRecipientControls();
+    return n;
 }
 
 // --- The client's record ---------------------------------------------------------------------
@@ -681,13 +686,7 @@ void GesTaches::ReadRefusedListAgain(Tasks::Reference refused)
                 delete ListUtil->takeTopLevelItem(i);
                 delete CodeListUtil->takeItem(i);
             }
-        const int n = ListUtil->topLevelItemCount();
-        MultiRecipient = n >= 2;
-        if (n == 1) {
-            settleSingleChoice(LibUtil, CodeUtil, RecipientIndex, CodeListUtil->item(0)->text());
-            if (RecipientIndex > 0)
-                SelectRecipient();
-        } else if (n == 0) {
+        if (settleRecipients() == 0) {
             // The only recipient has gone: none stands in its place (a reminder goes to no one
             // the user did not choose), and the save says so until one is chosen.
             LibUtil->setCurrentIndex(-1);

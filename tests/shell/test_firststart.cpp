@@ -587,6 +587,16 @@ QStringList said(const QxTest::MsgRecorder &rec)
     return out;
 }
 
+// The rows of a table of roads, each road on each back-end: "backend/road".
+template <typename Roads> void addRoadRows(const Roads &table)
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("road");
+    for (const QString &b : QxTest::backends())
+        for (const auto &entry : table)
+            QTest::newRow(qPrintable(b + QLatin1Char('/') + entry.first)) << b << entry.first;
+}
+
 } // namespace
 
 class TestFirstStart : public QObject {
@@ -838,14 +848,7 @@ private slots:
     // every save road of the windows on the database as the first start makes it, and on
     // one whose catalogue has just lost its last entry: saved, or the user told what to create
     // first, never refused for an entry the windows offer themselves.
-    void saveRoads_data()
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::addColumn<QString>("road");
-        for (const QString &b : QxTest::backends())
-            for (const auto &[name, road] : roads())
-                QTest::newRow(qPrintable(b + QLatin1Char('/') + name)) << b << name;
-    }
+    void saveRoads_data() { addRoadRows(roads()); }
     void saveRoads()
     {
         QFETCH(QString, road);
@@ -862,14 +865,7 @@ private slots:
 
     // a record deleted by another workstation while the task or the leave window was open
     // (refusals()): the refusal, the list read again, the next Valider.
-    void refusedListReadAgain_data()
-    {
-        QTest::addColumn<QString>("backend");
-        QTest::addColumn<QString>("road");
-        for (const QString &b : QxTest::backends())
-            for (const auto &[name, road] : refusals())
-                QTest::newRow(qPrintable(b + QLatin1Char('/') + name)) << b << name;
-    }
+    void refusedListReadAgain_data() { addRoadRows(refusals()); }
     void refusedListReadAgain()
     {
         QFETCH(QString, road);
