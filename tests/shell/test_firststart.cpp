@@ -456,10 +456,7 @@ std::map<QString, Road> roads()
 // the rest as typed, and its next Valider saves what it shows. Nothing is said to be gone
 // from what was only chosen in the window; what the stored task holds still is. The last
 // urgency of its catalogue is the road "task, the last urgency deleted meanwhile".
-struct Refusal {
-    QStringList commands;
-    QStringList told;
-    QString sql, stored;
+struct Refusal : Road {
     bool zoe = false; // the user "zoé" (Zoé) made first, who has no window in these roads
 };
 
@@ -852,15 +849,8 @@ private slots:
     void saveRoads()
     {
         QFETCH(QString, road);
-        const Road r = roads().at(road);
         QX_FIRST_START(start);
-        QxTest::MsgRecorder rec;
-        Work work;
-        work.other = start.target();
-        work.run(r.commands);
-        QCOMPARE(work.errors, QStringList());
-        QCOMPARE(said(rec), r.told);
-        QCOMPARE(storedRows(r.sql), r.stored);
+        play(roads().at(road), start.target());
     }
 
     // a record deleted by another workstation while the task or the leave window was open
@@ -873,9 +863,16 @@ private slots:
         QX_FIRST_START(start);
         if (r.zoe)
             QVERIFY(UsersFixture::addUser(QStringLiteral("zoé"), QStringLiteral("Zoé"), {}));
+        play(r, start.target());
+    }
+
+private:
+    // The road's commands worked, another workstation's on other: what was told, then stored.
+    void play(const Road &r, const QString &other)
+    {
         QxTest::MsgRecorder rec;
         Work work;
-        work.other = start.target();
+        work.other = other;
         work.run(r.commands);
         QCOMPARE(work.errors, QStringList());
         QCOMPARE(said(rec), r.told);
