@@ -342,13 +342,17 @@ QString UpdateErrorText() { return QStringLiteral("Erreur lors de la mise à jou
 
 bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const ReferenceNames &names, Failure &f, Reference *refused)
 {
-    // The board reads itself again after every refusal, as after its other ones.
+    // The board reads itself again after every refusal, as after its other ones. The task
+    // window reads the refused list again and takes a gone resource, client or recipient out
+    // of the task's rows itself (no remedy given): the user is not asked to do it.
     auto gone = [&](Reference kind, const QString &what, const QString &name, const QString &remedy) {
         if (refused)
             *refused = kind;
         const QString head = what + QStringLiteral(" « ") + name + QStringLiteral(" » n'existe plus : ");
         if (names.chosenIn == ChosenIn::Board)
             f.add(head + QStringLiteral("le planning est relu."), Msg::Ok | Msg::Information, QStringLiteral("Désolé"));
+        else if (remedy.isEmpty())
+            f.add(head + QStringLiteral("la liste est relue."), Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
         else
             f.add(head + remedy + QStringLiteral(" pour enregistrer."), Msg::Ok | Msg::Exclamation, QStringLiteral("Attention"));
         return false;
@@ -380,9 +384,7 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
         for (qint64 id : ids)
             if (!there.contains(id))
                 return gone(kind, EntityTerms::ArticleCapital(terms) + terms[0], labels.value(id, QString::number(id)),
-                            names.chosenIn == ChosenIn::LeaveWindow
-                                ? chooseAnother(feminine)
-                                : QStringLiteral("retirez-l") + (feminine ? QStringLiteral("a ") : QStringLiteral("e ")) + EntityTerms::OfSingular(TaskTerms));
+                            names.chosenIn == ChosenIn::LeaveWindow ? chooseAnother(feminine) : QString());
         return true;
     };
     // The row of a code table that code names, read under lock; false after a failed read.
@@ -436,7 +438,7 @@ bool ReferencesStand(const TaskRecord &r, const StoredReferences *stored, const 
         if (!Write::query(st, rs, f))
             return readFailed();
         if (rs.recordCount() == 0)
-            return gone(Reference::Recipient, QStringLiteral("L'utilisateur"), user, QStringLiteral("retirez-le de l'alerte"));
+            return gone(Reference::Recipient, QStringLiteral("L'utilisateur"), user, QString());
     }
     return true;
 }

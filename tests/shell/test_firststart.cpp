@@ -474,6 +474,8 @@ std::map<QString, Refusal> refusals()
     };
     const QString comment = QStringLiteral("set Commentaire Révision Ω"), commentStays = QStringLiteral("shows Commentaire Révision Ω");
     auto refused = [](const QString &text) { return QStringLiteral("Attention|") + text + QStringLiteral(" pour enregistrer."); };
+    // A gone row the window takes out of the task itself.
+    auto reread = [](const QString &gone) { return QStringLiteral("Attention|") + gone + QStringLiteral(" n'existe plus : la liste est relue."); };
     // The task's row, its resources and its comment.
     const QString task = QStringLiteral("select d.noid, d.noidtache, d.urgence, d.commentaire, r.noidressource from qx_taches_desc d "
                                         "join qx_taches_ressources r on r.noid = d.noid");
@@ -502,20 +504,20 @@ std::map<QString, Refusal> refusals()
                          + QStringList{QStringLiteral("shows LibRessource Martin Ø"), QStringLiteral("choose LibRessource Aline Ł"),
                                        QStringLiteral("other delete-entry resource 2"), kValider, QStringLiteral("lists LibRessource Martin Ø"),
                                        QStringLiteral("shows LibRessource Martin Ø"), QStringLiteral("shows ListRessource "), commentStays, kValider},
-                     {refused(QStringLiteral("La Ressource « Aline Ł » n'existe plus : retirez-la de la Tâche"))}, task,
+                     {reread(QStringLiteral("La Ressource « Aline Ł »"))}, task,
                      QStringLiteral("1|1|0|Révision Ω|1")};
     // No resource is left: the window says so, and cannot save until one exists.
     r["resource, the last"] = {kResource + kType + openTask
                                    + QStringList{QStringLiteral("other delete-entry resource 1"), kValider, QStringLiteral("lists LibRessource "),
                                                  commentStays, kValider, kEnd},
-                               {refused(QStringLiteral("La Ressource « Martin Ø » n'existe plus : retirez-la de la Tâche")), kNoResource,
+                               {reread(QStringLiteral("La Ressource « Martin Ø »")), kNoResource,
                                 QStringLiteral("Incomplet|Vous devez sélectionner une Ressource !")},
                                task, QString()};
     r["client"] = {kResource + kType + client(QStringLiteral("Atelier 中")) + client(QStringLiteral("Bistrot Ø")) + openTask
                        + QStringList{QStringLiteral("choose LibClient Bistrot Ø"), QStringLiteral("other delete-entry client 2"), kValider,
                                      QStringLiteral("lists LibClient Sans lien avec un Client|Atelier 中"),
                                      QStringLiteral("shows LibClient Sans lien avec un Client"), QStringLiteral("shows ListClient "), commentStays, kValider},
-                   {refused(QStringLiteral("Le Client « Bistrot Ø » n'existe plus : retirez-le de la Tâche"))},
+                   {reread(QStringLiteral("Le Client « Bistrot Ø »"))},
                    QStringLiteral("select d.noid, d.commentaire, (select count(*) from qx_taches_clients c where c.noid = d.noid) from qx_taches_desc d"),
                    QStringLiteral("1|Révision Ω|0")};
     // Zoé, the only recipient, has gone: no one stands in her place, and the save says so.
@@ -524,7 +526,7 @@ std::map<QString, Refusal> refusals()
                                                  QStringLiteral("other delete-entry user zoé"), kValider, QStringLiteral("lists LibUtil Admin|Admin"),
                                                  QStringLiteral("shows LibUtil "), QStringLiteral("shows AlerteAvant ") + Tasks::AlertLeadCaptions().value(1),
                                                  commentStays, kValider, kEnd},
-                               {refused(QStringLiteral("L'utilisateur « zoé » n'existe plus : retirez-le de l'alerte")),
+                               {reread(QStringLiteral("L'utilisateur « zoé »")),
                                 QStringLiteral("Erreur|Vous n'allez envoyer le message à personne !!!")},
                                QStringLiteral("select d.noid, d.commentaire, (select count(*) from qx_alertes a where a.noid = d.noid) from qx_taches_desc d"),
                                QString(), true};

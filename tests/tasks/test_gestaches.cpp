@@ -442,7 +442,7 @@ private slots:
             {"urgency", {"open GesUrgences", "open-row ListView1 Urgent", "click Supprimer"}, urgency},
             {"stored urgency", {"open GesUrgences", "open-row ListView1 Urgent", "click Supprimer"}, urgency},
             {"recipient", {"open GesUtilisateurs", "open-row ListView1 martin", "click Supprimer"},
-             QStringLiteral("L'utilisateur « martin » n'existe plus : retirez-le de l'alerte pour enregistrer.")},
+             QStringLiteral("L'utilisateur « martin » n'existe plus : la liste est relue.")},
         };
         for (const QString &backend : QxTest::backends())
             for (const auto &c : cases)
