@@ -323,6 +323,7 @@ private:
     // What the stored task holds (as loaded, or as last saved in full; null for a task not
     // stored): the refills after a catalogue editor name only such an entry as gone.
     QString m_storedTaskType, m_storedUrgency, m_storedProject;
+    void rememberStored(const Tasks::TaskRecord &r);
     QHash<const QLineEdit *, bool> m_changed;
     QHash<int, QIcon> m_pictures;          // position in ListImages -> picture
     qint64 m_lockedTask = 0;               // the task whose lock this window holds

@@ -649,7 +649,7 @@ void GesTaches::ReadRefusedListAgain(Tasks::Reference refused)
 {
     // The list shows what is stored now, chosen as a fresh fill chooses (an empty catalogue's
     // placeholder included), so that the next Valider saves what the window shows. A resource,
-    // client or recipient that has gone leaves the task's rows, as the refusal asked. The
+    // client or recipient that has gone leaves the task's rows, as the refusal says. The
     // refusal has named the record: nothing more is said, and every other field stays.
     switch (refused) {
     case Tasks::Reference::TaskType:

@@ -73,6 +73,13 @@ bool GesTaches::LoadTask()
     return true;
 }
 
+void GesTaches::rememberStored(const Tasks::TaskRecord &r)
+{
+    m_storedTaskType = QString::number(r.noidtache);
+    m_storedUrgency = r.urgence;
+    m_storedProject = r.codeprojet;
+}
+
 void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &report)
 {
     Q_UNUSED(report);
@@ -88,9 +95,7 @@ void GesTaches::showRecord(const Tasks::TaskRecord &r, const Tasks::LoadReport &
     // A stored choice the lists no longer offer is named once the load is over, and nothing
     // (or a row marked as gone) stands in its place: no other entry is written for it.
     StoredChoice::Missing missing;
-    m_storedTaskType = QString::number(r.noidtache);
-    m_storedUrgency = r.urgence;
-    m_storedProject = r.codeprojet;
+    rememberStored(r);
     TaskTypeIndex = StoredChoice::Select(LibTache, taskTypeNumbers(), QString::number(r.noidtache), &missing, EntityTerms::TypeOf(TaskTerms),
                                          Qt::CaseSensitive, StoredChoice::NumberText(r.noidtache)) + 1;
     // "/" is no urgency: nothing is chosen and "/" is written back. "<Defaut>", saved while
@@ -396,11 +401,8 @@ bool GesTaches::SaveTask(bool fromCostTab, const std::function<bool(qint64, Task
         return false;
     }
     // A cost line leaves a stored row as it was.
-    if (!fromCostTab || !stored) {
-        m_storedTaskType = QString::number(r.noidtache);
-        m_storedUrgency = r.urgence;
-        m_storedProject = r.codeprojet;
-    }
+    if (!fromCostTab || !stored)
+        rememberStored(r);
     PlanningNeedsRedraw = true;
     // A task this window created is kept from other workstations while it stays open (taken
     // again by the next save when the take fails).

@@ -61,17 +61,6 @@ void type(QLineEdit *box, const QString &text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-// The entry whose text is given, chosen with the mouse.
-bool choose(QComboBox *box, const QString &text)
-{
-    const int i = box ? box->findText(text) : -1;
-    if (i < 0)
-        return false;
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-    return true;
-}
-
 QString stored(const QString &sql) { return QxTest::storedRows(sql); }
 
 const QString kClient = QStringLiteral("Ørsted Łukasz Ω 中");
@@ -279,7 +268,7 @@ class TestFirstRoad : public QObject {
                      QStringLiteral("02/03/2027 09:00 - 02/03/2027 18:00"));
             QCOMPARE(t->LibRessource->currentText(), kResource);
             QCOMPARE(t->LibTache->currentText(), kTaskType);
-            QVERIFY(choose(t->LibClient, kClient));
+            QVERIFY(QxTest::choose(t->LibClient, kClient));
             t->Commentaire->setPlainText(kComment);
             QxTest::saveWindowPicture(t, picture(QStringLiteral("GesTaches")));
             validate(t);
@@ -333,7 +322,7 @@ class TestFirstRoad : public QObject {
     void addLeave()
     {
         expect(QStringLiteral("GesIndispo"), [this](QWidget *w) {
-            QVERIFY(choose(control<QComboBox>(w, QStringLiteral("LibConge")), kLeaveType));
+            QVERIFY(QxTest::choose(control<QComboBox>(w, QStringLiteral("LibConge")), kLeaveType));
             QCOMPARE(control<QComboBox>(w, QStringLiteral("LibRessource"))->currentText(), kResource);
             QxTest::saveWindowPicture(w, picture(QStringLiteral("GesIndispo")));
             validate(w);

@@ -166,15 +166,8 @@ private:
                 errors << name + QStringLiteral(" lists ") + entries + QStringLiteral(", not ") + rest;
             return c != nullptr;
         }
-        if (verb == QLatin1String("choose")) {
-            auto *c = qobject_cast<QComboBox *>(w);
-            const int i = c ? c->findText(rest) : -1;
-            if (i < 0)
-                return false;
-            c->setCurrentIndex(i);
-            emit c->activated(i);
-            return true;
-        }
+        if (verb == QLatin1String("choose"))
+            return QxTest::choose(qobject_cast<QComboBox *>(w), rest);
         if (verb == QLatin1String("enabled")) {
             if (w->isEnabled() != (rest == QLatin1String("1")))
                 errors << name + QStringLiteral(" enabled ") + QString::number(w->isEnabled() ? 1 : 0);

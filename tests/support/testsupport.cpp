@@ -253,6 +253,16 @@ QStringList controlValues(QWidget *w)
     return out;
 }
 
+bool choose(QComboBox *box, const QString &text)
+{
+    const int i = box ? box->findText(text) : -1;
+    if (i < 0)
+        return false;
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+    return true;
+}
+
 QString sourceFile(const QString &relativePath)
 {
     QFile f(QStringLiteral(QX_SOURCE_DIR "/") + relativePath);

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTest>
 
+class QComboBox;
 class QWidget;
 #include <functional>
 #include <memory>
@@ -63,6 +64,10 @@ QString saveWindowPicture(QWidget *w, const QString &name);
 // boxes, the rows of its lists. What the user typed, compared before and after an action
 // that must leave it as it was.
 QStringList controlValues(QWidget *w);
+
+// Chooses the entry of a combo whose text is given, as a click does (its activated signal
+// included); false when the combo offers no such entry.
+bool choose(QComboBox *box, const QString &text);
 
 // Outside a MsgRecorder (or another answerer a test installs) a message box fails the
 // running test at once with its text and gets the negative answer (No, Cancel, Abort),

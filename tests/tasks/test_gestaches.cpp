@@ -470,18 +470,13 @@ private slots:
         const QStringList before = TaskFixture::rows(tasks);
         QxTest::MsgRecorder rec;
         w = WindowFixture::openWindow(stored);
-        auto choose = [](QComboBox *box, const QString &text) {
-            const int i = box->findText(text);
-            box->setCurrentIndex(i);
-            emit box->activated(i);
-        };
         if (chosen == QLatin1String("type")) {
-            choose(w->LibTache, QStringLiteral("Maintenance"));
+            QVERIFY(QxTest::choose(w->LibTache, QStringLiteral("Maintenance")));
         } else if (chosen == QLatin1String("urgency")) {
-            choose(w->LibUrgence, QStringLiteral("Urgent"));
+            QVERIFY(QxTest::choose(w->LibUrgence, QStringLiteral("Urgent")));
         } else if (chosen == QLatin1String("recipient")) {
             w->AlerteAvant->setCurrentIndex(6);
-            choose(w->LibUtil, QStringLiteral("Martin"));
+            QVERIFY(QxTest::choose(w->LibUtil, QStringLiteral("Martin")));
         }
         w->Commentaire->setPlainText(QStringLiteral("Changé Ø 中"));
         QCOMPARE(rec.count(), 0);
